@@ -1,0 +1,329 @@
+#include "Unit_Dev.h"
+
+#include "Clock.h"
+#include "Convert.h"
+#include "Dialogs.h"
+#include "TextFile.h"
+
+#include <QFile>
+
+Device_Rec DevTable[MaxDevices];
+Device_Rec CurDevice;
+int DevLast = -1;
+int YearChanged = 0;
+QString ReplyFields[MaxReplyFields];
+Chart_rec ChartRec;
+program_rec ProgramRec;
+int StopFlag = 0;
+QString SettingLabels[5];
+int DevicesLeftOut = 0;
+
+void ResetUnitDev() {
+    for (Device_Rec& d : DevTable) d = Device_Rec();
+    CurDevice = Device_Rec();
+    DevLast = -1;
+    YearChanged = 0;
+    for (QString& f : ReplyFields) f.clear();
+    ChartRec = Chart_rec();
+    ProgramRec = program_rec();
+    StopFlag = 0;
+    for (QString& l : SettingLabels) l.clear();
+    DevicesLeftOut = 0;
+}
+
+// ---------------------------------------------------------------- Solar Hijri dates
+
+void GetShamsiDate(DateTimeRec& result, const QDate& gregorian) {
+    const QDateTime now = Now();
+    result.wYear = uint16_t(now.date().year());
+    result.wMonth = uint16_t(now.date().month());
+    result.wDayOfWeek = uint16_t(now.date().dayOfWeek() % 7); // Sunday is 0
+    result.wDay = uint16_t(now.date().day());
+    result.wHour = uint16_t(now.time().hour());
+    result.wMinute = uint16_t(now.time().minute());
+    result.wSecond = uint16_t(now.time().second());
+    result.wMilliseconds = uint16_t(now.time().msec());
+
+    static const int monthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int gy = gregorian.year();
+    const int gm = gregorian.month();
+    int doy = gregorian.day();
+    for (int m = 1; m < gm; ++m) doy += monthLength[m - 1];
+    const bool leap = (gy % 4 == 0 && gy % 100 != 0) || gy % 400 == 0;
+    if (leap && gm > 2) ++doy;
+
+    int year, month, day;
+    if (doy > 79) {
+        year = gy - 621;
+        const int n = doy - 79;
+        if (n <= 186) {
+            month = (n - 1) / 31 + 1;
+            day = (n - 1) % 31 + 1;
+        } else {
+            const int n2 = n - 186;
+            month = (n2 - 1) / 30 + 7;
+            day = (n2 - 1) % 30 + 1;
+        }
+    } else {
+        year = gy - 622;
+        // The loggers count with the plain rule of four here, centuries included.
+        const int n = ((gy - 1) % 4 == 0) ? doy + 11 : doy + 10;
+        month = (n - 1) / 30 + 10;
+        day = (n - 1) % 30 + 1;
+    }
+    result.wYear = uint16_t(((year % 100) + 100) % 100);
+    result.wMonth = uint16_t(month);
+    result.wDay = uint16_t(day);
+}
+
+DateTimeRec ShamsiToday() {
+    DateTimeRec today;
+    GetShamsiDate(today, Now().date());
+    return today;
+}
+
+int ShamsiDayOfYear(int month, int day) {
+    return month < 7 ? 31 * (month - 1) + day : 186 + 30 * (month - 7) + day;
+}
+
+void DayOfYearToShamsi(int dayOfYear, int& month, int& day) {
+    if (dayOfYear <= 186) {
+        month = (dayOfYear - 1) / 31 + 1;
+        day = (dayOfYear - 1) % 31 + 1;
+    } else {
+        month = (dayOfYear - 187) / 30 + 7;
+        day = (dayOfYear - 187) % 30 + 1;
+    }
+}
+
+// ---------------------------------------------------------------- splitting
+
+QStringList SplitKeepLast(const QString& text, const QString& separators, int maxFields, int* separatorCount) {
+    QStringList fields;
+    fields.append(QString());
+    int index = 0;
+    int count = 0;
+    for (const QChar c : text) {
+        if (separators.contains(c)) {
+            ++count;
+            ++index;
+            if (index < maxFields) fields.append(QString());
+        } else if (index < maxFields) {
+            fields[index].append(c);
+        }
+    }
+    if (separatorCount) *separatorCount = count;
+    return fields;
+}
+
+namespace {
+constexpr int LineReaderFields = 21;
+
+QString field(const QStringList& f, int i) { return i < f.size() ? f[i] : QString(); }
+
+QString rootFile(const char* name) { return ProgramRec.RootDir + QLatin1String(name); }
+
+void reportWriteFailure(const QString& path, const QString& reason) {
+    ShowMessage(QStringLiteral("Cannot write %1: %2\nThe file was left as it was.").arg(path, reason));
+}
+} // namespace
+
+void SplitFields(const QString& reply) {
+    for (QString& f : ReplyFields) f.clear();
+    const QStringList fields = SplitKeepLast(reply, QStringLiteral(":,()"), MaxReplyFields);
+    for (int i = 0; i < fields.size(); ++i) ReplyFields[i] = fields[i];
+}
+
+// ---------------------------------------------------------------- DeviceStatus.txt
+
+bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device) {
+    int separators = 0;
+    const QStringList f = SplitKeepLast(line, QStringLiteral("=:,()"), LineReaderFields, &separators);
+    if (separators <= 8) return false;
+    device = Device_Rec();
+    device.Name = field(f, 1);
+    device.IP = field(f, 2);
+    for (int k = 0; k < 4; ++k) {
+        Sensor_Rec& s = device.Sensor[k];
+        s.Name = field(f, 3 + k);
+        if (!s.Name.isEmpty()) s.ChartIndex = runningIndex++;
+        s.LastRef = false;
+        s.SenNumber = k;
+    }
+    device.ID = field(f, 7).left(1);
+    device.SenType = field(f, 8).left(1);
+    device.Connection = field(f, 9).toLower();
+    return true;
+}
+
+void ReadSettingLine(const QString& line) {
+    const QStringList f = SplitKeepLast(line, QStringLiteral("=,()"), LineReaderFields);
+    const QString key = field(f, 0).toLower();
+    auto number = [&](int i) { return StrToInt(field(f, i).trimmed()); };
+
+    if (key.contains(QLatin1String("picfile"))) ProgramRec.picFileName = field(f, 1).trimmed();
+    if (key.contains(QLatin1String("refresh"))) ProgramRec.refresh = number(1);
+    if (key.contains(QLatin1String("online"))) ProgramRec.Online = number(1);
+    if (key.contains(QLatin1String("textfile"))) ProgramRec.textfilename = field(f, 1);
+    if (key.contains(QLatin1String("ver"))) ProgramRec.ver = field(f, 1).trimmed();
+    if (key.contains(QLatin1String("comment")) && !field(f, 1).trimmed().isEmpty())
+        ProgramRec.Comment.append(field(f, 1).trimmed());
+    if (key.contains(QLatin1String("label")))
+        for (int i = 0; i < 5; ++i) SettingLabels[i] = field(f, i + 1);
+    if (key.contains(QLatin1String("timeout"))) {
+        ProgramRec.TimeOut1 = number(1);
+        ProgramRec.TimeOut2 = number(2);
+        ProgramRec.TimeOut3 = number(3);
+    }
+    if (key.contains(QLatin1String("trycnt"))) ProgramRec.tryCnt = number(1);
+    if (key.contains(QLatin1String("timecheak"))) ProgramRec.TIMECHEAK = number(1);
+    if (key.contains(QLatin1String("header"))) ProgramRec.Header = field(f, 1).trimmed();
+    if (key.contains(QLatin1String("showyear"))) ProgramRec.ShowYear = number(1);
+}
+
+void ReadLastRefLine(const QString& line, Sensor_Rec& scratch) {
+    int separators = 0;
+    const QStringList f = SplitKeepLast(line, QStringLiteral(":,()"), LineReaderFields, &separators);
+    if (separators <= 5) return;
+    scratch.ID = field(f, 0).left(1);
+    scratch.SenType = field(f, 1).left(1);
+    scratch.SenNumber = StrToInt(field(f, 2));
+    DateTimeRec last;
+    last.wYear = uint16_t(StrToInt(field(f, 4)));
+    last.wMonth = uint16_t(StrToInt(field(f, 5)));
+    last.wDay = uint16_t(StrToInt(field(f, 6)));
+    last.wHour = uint16_t(StrToInt(field(f, 7)));
+    last.wMinute = uint16_t(StrToInt(field(f, 8)));
+    scratch.Last_ref = last;
+
+    const int i = FindDevById(scratch.ID);
+    const int slot = scratch.SenNumber;
+    if (i == -1 || slot < 0 || slot > 3) return;
+    Sensor_Rec& s = DevTable[i].Sensor[slot];
+    s.ID = scratch.ID;
+    s.SenNumber = slot;
+    s.Last_ref = scratch.Last_ref;
+    s.Now_ref = ShamsiToday();
+    s.LastRef = true;
+}
+
+int FindDevById(const QString& id) {
+    for (int i = 0; i <= DevLast; ++i)
+        if (DevTable[i].ID == id) return i;
+    return -1;
+}
+
+void LoadDevices() {
+    ProgramRec.Comment = QStringList();
+    ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 500;
+    ProgramRec.tryCnt = 3;
+    DevicesLeftOut = 0;
+    int count = 0;
+    int runningIndex = 0;
+
+    auto finish = [&] {
+        DevLast = count - 1;
+        ProgramRec.TotalDev = DevLast;
+        ProgramRec.CurDev = 0;
+        ProgramRec.TimeCnt = 0;
+    };
+
+    try {
+        QStringList lines;
+        if (ReadLines(rootFile(DeviceStatusFileName), lines)) {
+            const DateTimeRec today = ShamsiToday();
+            DateTimeRec first = today;
+            first.wHour = 1;
+            for (const QString& line : lines) {
+                if (line.toLower().contains(QLatin1String("device"))) {
+                    Device_Rec device;
+                    if (!ReadDeviceLine(line, runningIndex, device)) continue;
+                    if (count >= MaxDevices) {
+                        ++DevicesLeftOut;
+                        continue;
+                    }
+                    for (Sensor_Rec& s : device.Sensor) {
+                        s.Last_ref = first;
+                        s.Now_ref = today;
+                        s.LastRef = true;
+                    }
+                    DevTable[count++] = device;
+                    DevLast = count - 1; // FindDevById and a stop mid-file see what is stored
+                } else {
+                    ReadSettingLine(line);
+                }
+            }
+        }
+        finish();
+
+        if (ReadLines(rootFile(LastRefreshFileName), lines)) {
+            Sensor_Rec scratch;
+            for (int i = 1; i < lines.size(); ++i) ReadLastRefLine(lines[i], scratch);
+        }
+        for (int d = 0; d <= DevLast; ++d)
+            for (Sensor_Rec& s : DevTable[d].Sensor) s.Visit = false;
+    } catch (const EConvertError& e) {
+        finish();
+        ShowErrorBox(e.message());
+    }
+
+    if (DevicesLeftOut > 0)
+        ShowMessage(QStringLiteral("DeviceStatus.txt lists more than %1 devices: %2 device lines after the first %1 "
+                                   "were not loaded.")
+                        .arg(MaxDevices)
+                        .arg(DevicesLeftOut));
+}
+
+bool SaveSetting(const QString& key, const QString& value) {
+    const QString path = rootFile(DeviceStatusFileName);
+    if (!QFile::exists(path)) return true;
+    QStringList lines;
+    if (!ReadLines(path, lines)) {
+        reportWriteFailure(path, QStringLiteral("it cannot be read"));
+        return false;
+    }
+    const QString newLine = key + QStringLiteral(" = ") + value;
+    bool replaced = false;
+    for (QString& line : lines) {
+        if (line.contains(key)) {
+            line = newLine;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) lines.append(newLine);
+    QString error;
+    if (!WriteLines(path, lines, &error)) {
+        reportWriteFailure(path, error);
+        return false;
+    }
+    return true;
+}
+
+bool SaveLastRefresh() {
+    QStringList lines{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
+    if (YearChanged != 0) ShowMessage(QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
+    for (int d = 0; d <= DevLast; ++d) {
+        const Device_Rec& dev = DevTable[d];
+        for (int k = 0; k < 4; ++k) {
+            const Sensor_Rec& s = dev.Sensor[k];
+            if (s.Name.isEmpty()) continue;
+            lines.append(QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,")
+                             .arg(dev.ID, dev.SenType)
+                             .arg(s.SenNumber)
+                             .arg(0)
+                             .arg(s.Last_ref.wYear)
+                             .arg(s.Last_ref.wMonth)
+                             .arg(s.Last_ref.wDay)
+                             .arg(s.Last_ref.wHour)
+                             .arg(s.Last_ref.wMinute));
+        }
+    }
+    const QString path = rootFile(LastRefreshFileName);
+    QString error;
+    if (!WriteLines(path, lines, &error)) {
+        reportWriteFailure(path, error);
+        return false;
+    }
+    return true;
+}

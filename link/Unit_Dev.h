@@ -1,0 +1,138 @@
+#pragma once
+// The data core of the logger link: the records passed around the whole system, the device
+// table and the other globals, the two status files beside the program, and the Solar Hijri
+// date routines.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// A date and time; wherever the system keeps a date in it, it is a Solar Hijri date with the
+// two-digit year (the Solar Hijri year modulo 100).
+struct DateTimeRec {
+    uint16_t wYear = 0;
+    uint16_t wMonth = 0;
+    uint16_t wDayOfWeek = 0;
+    uint16_t wDay = 0;
+    uint16_t wHour = 0;
+    uint16_t wMinute = 0;
+    uint16_t wSecond = 0;
+    uint16_t wMilliseconds = 0;
+    bool operator==(const DateTimeRec&) const = default;
+};
+
+struct Sensor_Rec {
+    QString Name; // empty: the slot is not in use
+    QString ID;
+    QString SenType;
+    bool Alarm = false;
+    bool AlarmPhone = false;
+    DateTimeRec Last_ref; // last download
+    DateTimeRec Now_ref;  // the next download reads up to here
+    QString Status;
+    bool Visit = false;
+    QString parent; // path of the sensor's data file
+    int SenNumber = 0;
+    bool LastRef = false;
+    int ChartIndex = 0; // series on the online chart; only for a named slot
+};
+
+struct Device_Rec {
+    QString Name;
+    QString ID; // one letter: the logger's address in every frame
+    QString IP; // a TCP host when it holds ".", else a serial port text such as COM3
+    QString SenType;
+    QString Connection; // lower case; "wireless" marks a radio-linked logger, "sms" a SIM module
+    Sensor_Rec Sensor[4];
+};
+
+struct Chart_rec {
+    int Curr_Mon = 0;
+    int StMon = 0;
+    int EndMon = 0;
+    int Avr_Hour = 0;
+    int hys1L = 0;
+    int hys1H = 0;
+    DateTimeRec LogTime;
+    QString Dev_Type;
+    QString Sensor_Type;
+    int SenNumber = 0;
+    QString FileName;
+};
+
+struct program_rec {
+    int wireless = 0;
+    QString ver;
+    int refresh = 0;
+    int Online = 0;
+    int TotalDev = 0;
+    int CurDev = 0;
+    int TimeCnt = 0;
+    QString picFileName;
+    QString textfilename;
+    QStringList Comment;
+    int TimeOut1 = 500;
+    int TimeOut2 = 500;
+    int TimeOut3 = 500;
+    int tryCnt = 3;
+    QString RootDir;
+    int CntSent = 0;
+    int CntRecive = 0;
+    int TIMECHEAK = 0;
+    QString Header;
+    int ShowYear = 0;
+};
+
+constexpr int MaxDevices = 31;
+constexpr int MaxReplyFields = 31;
+
+extern Device_Rec DevTable[MaxDevices];
+extern Device_Rec CurDevice;
+extern int DevLast;
+extern int YearChanged;
+extern QString ReplyFields[MaxReplyFields];
+extern Chart_rec ChartRec;
+extern program_rec ProgramRec;
+
+// The stop flag: 1 stops every device loop and the online polling.
+extern int StopFlag;
+
+// The five column captions of the settings tab, as the "label" setting gives them; the main
+// window shows them.
+extern QString SettingLabels[5];
+
+// Number of device lines that LoadDevices found beyond the table's 31 entries (not stored).
+extern int DevicesLeftOut;
+
+// Back to the state at program start (for tests and a fresh load).
+void ResetUnitDev();
+
+// --- Solar Hijri dates ---
+// Fills result with the Solar Hijri date of gregorian and the current time of day and weekday.
+void GetShamsiDate(DateTimeRec& result, const QDate& gregorian);
+// The Solar Hijri date of today (the injectable clock).
+DateTimeRec ShamsiToday();
+int ShamsiDayOfYear(int month, int day);
+void DayOfYearToShamsi(int dayOfYear, int& month, int& day);
+
+// The line readers' split: every separator starts the next field, empty fields are kept and
+// the text after the last separator is the last field. At most maxFields fields are kept;
+// *separatorCount (when given) counts every separator of the text.
+QStringList SplitKeepLast(const QString& text, const QString& separators, int maxFields,
+                          int* separatorCount = nullptr);
+
+// --- The status files ---
+void LoadDevices();
+bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device);
+void ReadSettingLine(const QString& line);
+void ReadLastRefLine(const QString& line, Sensor_Rec& scratch);
+int FindDevById(const QString& id);
+// False when the file could not be written (the old file is then unchanged).
+bool SaveSetting(const QString& key, const QString& value);
+bool SaveLastRefresh();
+// Splits a reply into ReplyFields.
+void SplitFields(const QString& reply);
+
+// The names of the two files, in RootDir.
+inline const char* DeviceStatusFileName = "DeviceStatus.txt";
+inline const char* LastRefreshFileName = "Last_refresh.txt";

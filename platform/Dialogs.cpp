@@ -1,0 +1,52 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+BoxHook& hookSlot() {
+    static BoxHook hook;
+    return hook;
+}
+
+int runBox(const BoxCall& call) {
+    if (hookSlot()) return hookSlot()(call);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrOK;
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(call.text);
+    switch (call.kind) {
+    case BoxKind::Message: box.setIcon(QMessageBox::NoIcon); break;
+    case BoxKind::Information: box.setIcon(QMessageBox::Information); break;
+    case BoxKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case BoxKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    if (call.buttons & btnOK) buttons |= QMessageBox::Ok;
+    if (call.buttons & btnCancel) buttons |= QMessageBox::Cancel;
+    if (call.buttons & btnYes) buttons |= QMessageBox::Yes;
+    if (call.buttons & btnNo) buttons |= QMessageBox::No;
+    if (!buttons) buttons = QMessageBox::Ok;
+    box.setStandardButtons(buttons);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return mrOK;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return (call.buttons & btnCancel) ? mrCancel : mrNone;
+    }
+}
+} // namespace
+
+BoxHook SetBoxHook(BoxHook hook) {
+    BoxHook previous = std::move(hookSlot());
+    hookSlot() = std::move(hook);
+    return previous;
+}
+
+void ShowMessage(const QString& text) { runBox({BoxKind::Message, text, btnOK}); }
+
+int MessageDlg(const QString& text, BoxKind kind, int buttons) { return runBox({kind, text, buttons}); }
+
+void ShowErrorBox(const QString& text) { runBox({BoxKind::Error, text, btnOK}); }

@@ -1,0 +1,34 @@
+#pragma once
+// Message boxes of the programs. Every box goes through here so that tests can answer it
+// (SetBoxHook) instead of blocking on a modal window.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+enum class BoxKind { Message, Information, Warning, Error, Confirmation };
+
+// Buttons of a box, combinable.
+enum BoxButton : int { btnOK = 1, btnCancel = 2, btnYes = 4, btnNo = 8 };
+
+// What a box returns: the button that closed it.
+enum BoxResult : int { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+struct BoxCall {
+    BoxKind kind;
+    QString text;
+    int buttons;
+};
+
+// A hook answers a box in place of the user; it returns a BoxResult.
+using BoxHook = std::function<int(const BoxCall&)>;
+
+// Installs a hook (an empty one restores the real boxes) and returns the previous one.
+BoxHook SetBoxHook(BoxHook hook);
+
+// A plain box with OK.
+void ShowMessage(const QString& text);
+// A box of the given kind and buttons; returns the button chosen.
+int MessageDlg(const QString& text, BoxKind kind, int buttons);
+// The application's error box, shown for errors that end a handler.
+void ShowErrorBox(const QString& text);

@@ -1,0 +1,17 @@
+#pragma once
+// Waiting on the window thread. The original slept in small steps and pumped window messages;
+// here a wait runs the event loop, sleeps in the kernel between events, and ends as soon as
+// what it waits for has happened or its deadline has passed.
+#include <functional>
+
+// Runs the event loop for ms milliseconds (a "pump").
+void Pump(int ms);
+
+// Runs the event loop until done() is true or ms milliseconds have passed; true when done.
+// done() is tested after every batch of events, so whatever makes it true must arrive as an
+// event (socket data, a timer, a posted call, a click).
+bool WaitUntil(const std::function<bool()>& done, int ms);
+
+// A prescribed pause during which no click, key or socket data is handled: the window still
+// repaints, but nothing can start or disturb an exchange.
+void PauseWithoutInput(int ms);

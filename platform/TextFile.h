@@ -1,0 +1,16 @@
+#pragma once
+// Text files are read and written whole, as lists of lines.
+#include <QString>
+#include <QStringList>
+
+// Reads the file's lines (CR LF or LF). UTF-8; a file that is not valid UTF-8 is taken as
+// Windows-1256, the code page of Persian Windows installations. False when it cannot be read.
+bool ReadLines(const QString& path, QStringList& lines);
+
+// Writes the lines, each ended by CR LF, in UTF-8, through a temporary file that replaces
+// the old one only when everything was written: a failure leaves the old file as it was.
+// False on failure, with the reason in *error when given.
+bool WriteLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+// Decodes bytes as above (UTF-8, else Windows-1256).
+QString DecodeText(const QByteArray& bytes);

@@ -1,0 +1,113 @@
+#include "Clock.h"
+#include "Convert.h"
+#include "EventWait.h"
+#include "TestSupport.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"42", true, 42},   {"  7", true, 7},    {"-3", true, -3},        {"+5", true, 5},  {"$1F", true, 31},
+        {"", false, 0},     {"7 ", false, 0},    {"abc", false, 0},       {"1.5", false, 0}, {"-", false, 0},
+        {"99999999999", false, 0}, {"-2147483648", true, -2147483647 - 1}, {"٣", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.ok) {
+            EXPECT_EQ(StrToInt(QString::fromUtf8(c.text)), c.value);
+        } else {
+            try {
+                StrToInt(QString::fromUtf8(c.text));
+                ADD_FAILURE() << "no error";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(QString::fromUtf8(c.text)));
+            }
+        }
+    }
+}
+
+TEST(Convert, GuardShowsTheErrorBoxAndEndsTheHandler) {
+    BoxRecorder boxes;
+    bool after = false;
+    Guard([&] {
+        StrToInt(QStringLiteral("x1"));
+        after = true;
+    });
+    EXPECT_FALSE(after);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("'x1' is not a valid integer value"));
+}
+
+TEST(TextFile, ReadsUtf8AndWindowsPersianAndBothLineEnds) {
+    TempProgramFolder folder;
+    folder.write("u.txt", QStringLiteral("comment = سلام\r\nb\nlast").toUtf8());
+    // "سلام" in Windows-1256.
+    folder.write("w.txt", QByteArray("comment = \xd3\xe1\xc7\xe3\r\nx\r\n"));
+    folder.write("empty.txt", QByteArray());
+
+    QStringList lines;
+    ASSERT_TRUE(ReadLines(folder.path() + "u.txt", lines));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("comment = سلام"), "b", "last"}));
+    ASSERT_TRUE(ReadLines(folder.path() + "w.txt", lines));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("comment = سلام"), "x"}));
+    ASSERT_TRUE(ReadLines(folder.path() + "empty.txt", lines));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_FALSE(ReadLines(folder.path() + "missing.txt", lines));
+}
+
+TEST(TextFile, AFailedWriteLeavesTheOldFile) {
+    TempProgramFolder folder;
+    folder.writeLines("keep.txt", {"old"});
+    ASSERT_TRUE(WriteLines(folder.path() + "new.txt", {"a", "b"}));
+    EXPECT_EQ(folder.read("new.txt"), QByteArray("a\r\nb\r\n"));
+
+    // A folder that refuses new files: the temporary file cannot be made.
+    chmod(folder.path().toLocal8Bit().constData(), 0500);
+    QString error;
+    const bool written = WriteLines(folder.path() + "keep.txt", {"new"}, &error);
+    chmod(folder.path().toLocal8Bit().constData(), 0700);
+    if (geteuid() != 0) { // root writes anyway
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(folder.readLines("keep.txt"), QStringList{"old"});
+    }
+    EXPECT_FALSE(WriteLines(folder.path() + "no/such/dir/x.txt", {"x"}, &error));
+}
+
+TEST(EventWait, WaitEndsWhenTheEventComesOrAtTheDeadline) {
+    bool flag = false;
+    QTimer::singleShot(20, [&] { flag = true; });
+    EXPECT_TRUE(WaitUntil([&] { return flag; }, 10000));
+
+    bool never = false;
+    EXPECT_FALSE(WaitUntil([&] { return never; }, 30));
+
+    // Events run inside a pump.
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    Pump(20);
+    EXPECT_TRUE(ran);
+
+    // No clicks or socket data inside a pause, but timers keep running.
+    bool timer = false;
+    QTimer::singleShot(0, [&] { timer = true; });
+    PauseWithoutInput(20);
+    EXPECT_TRUE(timer);
+}
+
+TEST(Clock, FixedClockReplacesNowUntilRestored) {
+    const QDateTime t(QDate(2017, 11, 18), QTime(14, 5, 0));
+    SetFixedClock(t);
+    EXPECT_EQ(Now(), t);
+    SetClock({});
+    EXPECT_NE(Now(), t);
+}

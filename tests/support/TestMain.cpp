@@ -1,0 +1,15 @@
+// Every test binary runs inside one QApplication (offscreen), with message boxes answered by
+// the recorder instead of a person.
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    BoxRecorder::installDefault();
+    return RUN_ALL_TESTS();
+}

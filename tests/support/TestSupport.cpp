@@ -1,0 +1,73 @@
+#include "TestSupport.h"
+
+#include "ProgramFolder.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+int defaultAnswer(const BoxCall& call) {
+    if (call.buttons & btnOK) return mrOK;
+    if (call.buttons & btnYes) return mrYes;
+    return mrOK;
+}
+} // namespace
+
+BoxRecorder::BoxRecorder() {
+    previous_ = SetBoxHook([this](const BoxCall& call) {
+        boxes.push_back(call);
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return defaultAnswer(call);
+    });
+}
+
+BoxRecorder::~BoxRecorder() { SetBoxHook(previous_); }
+
+QStringList BoxRecorder::texts() const {
+    QStringList out;
+    for (const BoxCall& b : boxes) out << b.text;
+    return out;
+}
+
+void BoxRecorder::installDefault() {
+    SetBoxHook([](const BoxCall& call) {
+        qWarning("unexpected message box: %s", qPrintable(call.text));
+        return defaultAnswer(call);
+    });
+}
+
+TempProgramFolder::TempProgramFolder() { SetProgramFolder(path()); }
+
+TempProgramFolder::~TempProgramFolder() { SetProgramFolder(QString()); }
+
+QString TempProgramFolder::path() const { return dir_.path() + QLatin1Char('/'); }
+
+void TempProgramFolder::write(const QString& name, const QByteArray& bytes) const {
+    const QString full = path() + name;
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile f(full);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+void TempProgramFolder::writeLines(const QString& name, const QStringList& lines) const {
+    QByteArray bytes;
+    for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
+    write(name, bytes);
+}
+
+QByteArray TempProgramFolder::read(const QString& name) const {
+    QFile f(path() + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList TempProgramFolder::readLines(const QString& name) const {
+    QStringList lines;
+    ReadLines(path() + name, lines);
+    return lines;
+}

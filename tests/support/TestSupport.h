@@ -1,0 +1,39 @@
+#pragma once
+#include "Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <vector>
+
+// Records every message box and answers it: with the queued answers first, then with OK
+// (or the first button the box offers).
+class BoxRecorder {
+public:
+    BoxRecorder();
+    ~BoxRecorder();
+    std::vector<BoxCall> boxes;
+    std::deque<int> answers;
+    QStringList texts() const;
+    // Installed outside any recorder, so that a stray box never blocks a test.
+    static void installDefault();
+
+private:
+    BoxHook previous_;
+};
+
+// A temporary program folder with files written into it.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const; // ends with "/"
+    void write(const QString& name, const QByteArray& bytes) const;
+    void writeLines(const QString& name, const QStringList& lines) const;
+    QByteArray read(const QString& name) const;
+    QStringList readLines(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
