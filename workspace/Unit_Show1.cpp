@@ -344,21 +344,27 @@ void TForm_Show::DrawALLChart() {
         if (!named[i] && series_[i].active) SetActive(i, false);
 
     const DateTimeRec today = ShamsiToday();
-    for (int d = 0; d <= lastDevice; ++d)
-        for (int slot = 0; slot < 4; ++slot) {
-            const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
-            const int i = sensor.ChartIndex;
-            if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
-            const QString path = SensorRepFile(today.wYear, d, slot);
-            QStringList lines;
-            if (!QFileInfo::exists(path) || !ReadLines(path, lines)) continue;
-            ChartRec.Avr_Hour = 3;
-            if (Form1)
-                Form1->LoadReportData(lines);
-            else
-                LoadReportData(lines);
-            AddSensorDataToChart(Chart2, today.wMonth, i);
-        }
+    try {
+        for (int d = 0; d <= lastDevice; ++d)
+            for (int slot = 0; slot < 4; ++slot) {
+                const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
+                const int i = sensor.ChartIndex;
+                if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
+                const QString path = SensorRepFile(today.wYear, d, slot);
+                QStringList lines;
+                if (!QFileInfo::exists(path) || !ReadLines(path, lines)) continue;
+                ChartRec.Avr_Hour = 3;
+                if (Form1)
+                    Form1->LoadReportData(lines);
+                else
+                    LoadReportData(lines);
+                AddSensorDataToChart(Chart2, today.wMonth, i);
+            }
+    } catch (const EConvertError&) {
+        // A damaged file ends the drawing; what was drawn keeps a fitting scale.
+        RescaleLeftAxis();
+        throw;
+    }
     RescaleLeftAxis();
 }
 
