@@ -40,9 +40,9 @@ QColor seriesColour(int i) {
     return QColor::fromHsv((i * 47) % 360, 230, i % 2 ? 150 : 210);
 }
 
-Qt::PenStyle seriesStyle(int i) {
-    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
-    return styles[(i / 8) % 4];
+// Solid lines only: dashed pens cost the redraw several times more, 31 series of them too much.
+int seriesWidth(int i) {
+    return i < 16 ? 2 : 3;
 }
 } // namespace
 
@@ -72,7 +72,7 @@ TForm_Show::TForm_Show(QWidget* parent)
     for (int i = 0; i < MonitorSeriesCount; ++i) {
         auto* line = new QLineSeries(chart);
         line->setObjectName(QStringLiteral("Series%1").arg(i + 1));
-        line->setPen(QPen(seriesColour(i), 2, seriesStyle(i)));
+        line->setPen(QPen(seriesColour(i), seriesWidth(i)));
         chart->addSeries(line);
         line->attachAxis(axisX_);
         line->attachAxis(axisY_);
