@@ -309,6 +309,7 @@ void TForm1::rescaleLeftAxis() {
     }
     const double pad = hi > lo ? (hi - lo) * 0.05 : 1.0;
     LeftAxis->setRange(lo - pad, hi + pad);
+    LeftAxis->applyNiceNumbers();
 }
 
 void TForm1::DrawMonthReport(int month) {
