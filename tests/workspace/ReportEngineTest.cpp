@@ -255,6 +255,15 @@ TEST_F(ReportEngine, ADayWhoseSmallestAverageIsMinus200HasNoExtremes) {
     EXPECT_EQ(r.table.cell(9, 1), "");
 }
 
+TEST_F(ReportEngine, ExtremeMarksRoundHalvesToTheEvenTenth) {
+    LoadReportData({headerLine(), dayLine(1, 1, Hours{21.2, 21.3}), dayLine(1, 2, Hours{21.7, 21.8})});
+    ChartRec.Avr_Hour = 24;
+    const MonthReport r = DrawMonthReport(1, true, true);
+    ASSERT_EQ(r.dailyMin.size(), 2);
+    EXPECT_EQ(r.dailyMin[0].y(), 21.2); // 21.25
+    EXPECT_EQ(r.dailyMax[1].y(), 21.8); // 21.75
+}
+
 TEST_F(ReportEngine, LaterMonthsHaveThirtyDaysAndDay31IsNeverDrawn) {
     LoadReportData({headerLine(), dayLine(7, 30, sameHours(5.0)), dayLine(7, 31, sameHours(6.0))});
     EXPECT_EQ(HourValid[6][30][0], 1); // stored
