@@ -28,7 +28,7 @@ QString codeOf(double value) {
 }
 
 // A whole year of hourly readings, every hour present, a daily swing around 22 degrees.
-QStringList fullYear() {
+QStringList fullYear(bool everyOtherHour = false) {
     QStringList lines{QStringLiteral("Para(0,1,T,0,1,T,18,28,0,0,96,1,1):245,b#")};
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= (m <= 6 ? 31 : 30); ++d) {
@@ -83,7 +83,7 @@ void run(TForm1& form, QAction* period, const QString& path, const char* label) 
         }
         month1.push_back(m.nsecsElapsed() / 1e6);
     }
-    std::printf("%-8s open-and-draw median %.2f ms (open, decode, compute, fill: %.2f ms); "
+    std::printf("%s: open-and-draw median %.2f ms (open, decode, compute, fill: %.2f ms); "
                 "month 1 redraw and paint %.2f ms\n",
                 label, median(total), median(openOnly), median(month1));
 }
@@ -104,5 +104,9 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     run(form, form.Avrage1hour1, path, "1 hour");
     run(form, form.Avrage3Hour1, path, "3 hours");
+    // The worst case for the line's runs: every other hour missing gives 372 one-point runs.
+    const QString gaps = dir.path() + QStringLiteral("/96/Gaps_b0.rep");
+    WriteLines(gaps, fullYear(true));
+    run(form, form.Avrage1hour1, gaps, "1 hour, every other hour missing");
     return 0;
 }

@@ -241,11 +241,18 @@ TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
     Guard([&] { form->OpenMyFile(writeFile("empty.rep", {})); });
     EXPECT_EQ(boxes.texts().last(), "List index out of bounds (0)");
 
+    // Bytes that are no text at all: the Windows-1256 reading gives a line that is no number.
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i) garbage += char((i * 73 + 11) % 256);
+    folder.write("garbage.rep", garbage);
+    Guard([&] { form->OpenMyFile(folder.path() + "garbage.rep"); });
+    EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);
+
     form->Avrage12Hour1->setChecked(true);
     Guard([&] { form->OpenMyFile(folder.path() + "missing.rep"); });
     EXPECT_TRUE(boxes.texts().last().startsWith("Cannot open file"));
     EXPECT_EQ(ChartRec.Avr_Hour, 12);
-    EXPECT_EQ(ChartRec.FileName, folder.path() + "empty.rep");
+    EXPECT_EQ(ChartRec.FileName, folder.path() + "garbage.rep");
 }
 
 TEST_F(ReportWindow, StatisticsSwitchRedrawsOnlyWhenTheOpenDialogHoldsAFile) {
