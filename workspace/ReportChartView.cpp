@@ -8,7 +8,8 @@
 namespace {
 QString asHtml(const QStringList& lines) {
     QStringList escaped;
-    for (const QString& l : lines) escaped << l.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    for (const QString& l : lines)
+        escaped << l.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     return escaped.join(QStringLiteral("<br>"));
 }
 } // namespace

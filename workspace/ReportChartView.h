@@ -8,7 +8,7 @@ class QGraphicsTextItem;
 
 class ReportChartView : public QChartView {
     Q_OBJECT
-public:
+  public:
     explicit ReportChartView(QWidget* parent = nullptr);
 
     void setTitleLines(const QStringList& lines);
@@ -16,10 +16,10 @@ public:
     void setFootLines(const QStringList& lines);
     QStringList footLines() const { return footLines_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void placeFoot();
 
     QStringList titleLines_;

@@ -15,7 +15,8 @@ long double PeriodMeans[PeriodMeansCount];
 void ResetReportStore() {
     std::memset(HourData, 0, sizeof HourData);
     std::memset(HourValid, 0, sizeof HourValid);
-    for (long double& m : PeriodMeans) m = 0;
+    for (long double& m : PeriodMeans)
+        m = 0;
 }
 
 QStringList SplitPara1(const QString& text, const QString& separators) {
@@ -38,7 +39,9 @@ namespace {
 constexpr int DigitZero = 60; // "<"
 const QString DataSeparators = QStringLiteral(",()");
 
-bool isPressureType() { return ChartRec.Sensor_Type == QLatin1String("P"); }
+bool isPressureType() {
+    return ChartRec.Sensor_Type == QLatin1String("P");
+}
 
 const QString& field(const QStringList& fields, int i) {
     if (i >= fields.size()) throw EListError(i);
@@ -53,10 +56,14 @@ bool HourCodeRaw(const QString& code, int& raw) {
 }
 
 // The band -200.0 .. 159.9 is tested on the raw code so that it never depends on rounding.
-bool HourCodeCounts(int raw) { return isPressureType() ? raw >= 0 && raw <= 3599 : raw >= -1000 && raw <= 2599; }
+bool HourCodeCounts(int raw) {
+    return isPressureType() ? raw >= 0 && raw <= 3599 : raw >= -1000 && raw <= 2599;
+}
 
 namespace {
-double rawValue(int raw) { return raw / 10.0 - (isPressureType() ? 200.0 : 100.0); }
+double rawValue(int raw) {
+    return raw / 10.0 - (isPressureType() ? 200.0 : 100.0);
+}
 } // namespace
 
 double DecodeHourValue(const QString& code) {
@@ -128,8 +135,10 @@ ReportTableLayout SetupReportTable(int P, int days) {
     t.cells[0][0] = QStringLiteral("Day\\Hour");
     t.cells[0][periods + 1] = QStringLiteral(" Min");
     t.cells[0][periods + 2] = QStringLiteral(" Max");
-    for (int k = 1; k <= periods; ++k) t.cells[0][k] = QStringLiteral("  %1").arg(k * P);
-    for (int d = 1; d <= days; ++d) t.cells[d][0] = QString::asprintf("  %d/%d", ChartRec.Curr_Mon, d);
+    for (int k = 1; k <= periods; ++k)
+        t.cells[0][k] = QStringLiteral("  %1").arg(k * P);
+    for (int d = 1; d <= days; ++d)
+        t.cells[d][0] = QString::asprintf("  %d/%d", ChartRec.Curr_Mon, d);
     return t;
 }
 
@@ -158,7 +167,9 @@ const QStringList& ShamsiMonthItems() {
     return items;
 }
 
-QStringList InitialReportFoot() { return {QStringLiteral("Date")}; }
+QStringList InitialReportFoot() {
+    return {QStringLiteral("Date")};
+}
 
 namespace {
 // The year comes from the year folder in the file's path; only 90 to 99 are looked for.
@@ -169,7 +180,9 @@ QString yearText() {
     return QString();
 }
 
-double roundToTenth(double v) { return std::nearbyint(v * 10.0) / 10.0; }
+double roundToTenth(double v) {
+    return std::nearbyint(v * 10.0) / 10.0;
+}
 } // namespace
 
 MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD) {
@@ -232,10 +245,12 @@ QString FormatMeanSD(int n) {
     n = std::min(n, PeriodMeansCount);
     if (n < 2) return QString();
     long double sum = 0;
-    for (int i = 0; i < n; ++i) sum += PeriodMeans[i];
+    for (int i = 0; i < n; ++i)
+        sum += PeriodMeans[i];
     const long double mean = sum / n;
     long double squares = 0;
-    for (int i = 0; i < n; ++i) squares += (PeriodMeans[i] - mean) * (PeriodMeans[i] - mean);
+    for (int i = 0; i < n; ++i)
+        squares += (PeriodMeans[i] - mean) * (PeriodMeans[i] - mean);
     const long double sd = std::sqrt(squares / (n - 1));
     // With a mean of 0 the ratio has no value; a number there would mislead.
     const QString cv = mean == 0 ? QStringLiteral("--") : QString::asprintf("%.2f", double(sd / mean));
@@ -245,8 +260,8 @@ QString FormatMeanSD(int n) {
 // ---------------------------------------------------------------- sensor navigation
 
 QString SensorRepFile(int yy, int device, int slot) {
-    return ProgramRec.RootDir + QString::asprintf("%d/", yy) + DevTable[device].Sensor[slot].Name + QLatin1Char('_') +
-           DevTable[device].ID + QString::number(slot) + QStringLiteral(".rep");
+    return ProgramRec.RootDir + QString::asprintf("%d/", yy) + DevTable[device].Sensor[slot].Name +
+           QLatin1Char('_') + DevTable[device].ID + QString::number(slot) + QStringLiteral(".rep");
 }
 
 namespace {

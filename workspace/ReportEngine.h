@@ -35,7 +35,8 @@ QStringList SplitPara1(const QString& text, const QString& separators);
 bool HourCodeRaw(const QString& code, int& raw);
 // Whether a raw code is a reading for the current sensor type (ChartRec.Sensor_Type).
 bool HourCodeCounts(int raw);
-// The value of an HourCode for the current sensor type ("P" sensors are offset by 200).
+// The value of an HourCode for the current sensor type ("P" sensors are offset by 200); NaN
+// for a code shorter than two characters.
 double DecodeHourValue(const QString& code);
 
 // Applies a data file's header line to ChartRec (only when it has 13 fields or more).

@@ -92,10 +92,11 @@ void TForm1::buildChart() {
     chart->legend()->setAlignment(Qt::AlignTop);
 
     Series3 = makeLine("Series3", QStringLiteral("حدپایین"), QPen(Qt::blue, 1, Qt::DotLine));
-    Series8 = makeMarks("Series8", QStringLiteral("حداکثر روزانه"), QScatterSeries::MarkerShapeCircle, Qt::black);
+    Series8 =
+        makeMarks("Series8", QStringLiteral("حداکثر روزانه"), QScatterSeries::MarkerShapeCircle, Qt::black);
     Series1 = makeLine("Series1", QStringLiteral("گراف سنسور"), QPen(Qt::black, 2));
-    Series7 = makeMarks("Series7", QStringLiteral("حداقل روزانه"), QScatterSeries::MarkerShapeRotatedRectangle,
-                        Qt::blue);
+    Series7 = makeMarks("Series7", QStringLiteral("حداقل روزانه"),
+                        QScatterSeries::MarkerShapeRotatedRectangle, Qt::blue);
     Series5 = makeLine("Series5", QStringLiteral("حد بالا"), QPen(Qt::red, 1, Qt::DotLine));
 
     BottomAxis = new QValueAxis();
@@ -216,7 +217,9 @@ QStringList TForm1::SplitPara1(const QString& text, const QString& separators) c
     return ::SplitPara1(text, separators);
 }
 
-void TForm1::InitReportDefaults() { SetupReportTable(3, 30); }
+void TForm1::InitReportDefaults() {
+    SetupReportTable(3, 30);
+}
 
 void TForm1::SetupReportTable(int P, int days) {
     const ReportTableLayout layout = ::SetupReportTable(P, days);
@@ -256,7 +259,8 @@ void TForm1::drawLimitLines() {
 
 QList<QLineSeries*> TForm1::graphRuns() const {
     QList<QLineSeries*> runs{Series1};
-    for (int i = 0; i + 1 < runsInUse_; ++i) runs << extraRuns_[i];
+    for (int i = 0; i + 1 < runsInUse_; ++i)
+        runs << extraRuns_[i];
     return runs;
 }
 
@@ -273,12 +277,14 @@ void TForm1::fillGraph(const MonthReport& report) {
             Chart1->chart()->addSeries(run);
             run->attachAxis(BottomAxis);
             run->attachAxis(LeftAxis);
-            for (QLegendMarker* m : Chart1->chart()->legend()->markers(run)) m->setVisible(false);
+            for (QLegendMarker* m : Chart1->chart()->legend()->markers(run))
+                m->setVisible(false);
             extraRuns_ << run;
         }
         extraRuns_[i - 1]->replace(runs[i]);
     }
-    for (int i = std::max<int>(runs.size(), 1); i <= runsInUse_ - 1; ++i) extraRuns_[i - 1]->clear();
+    for (int i = std::max<int>(runs.size(), 1); i <= runsInUse_ - 1; ++i)
+        extraRuns_[i - 1]->clear();
     runsInUse_ = std::max<int>(runs.size(), 1);
 }
 
@@ -295,24 +301,26 @@ void TForm1::rescaleLeftAxis() {
     take(Series5);
     take(Series7);
     take(Series8);
-    for (const QLineSeries* run : graphRuns()) take(run);
+    for (const QLineSeries* run : graphRuns())
+        take(run);
     if (!std::isfinite(lo)) {
         lo = 0;
         hi = 1;
     }
     const double pad = hi > lo ? (hi - lo) * 0.05 : 1.0;
     LeftAxis->setRange(lo - pad, hi + pad);
+    LeftAxis->applyNiceNumbers();
 }
 
 void TForm1::DrawMonthReport(int month) {
-    const MonthReport report =
-        ::DrawMonthReport(month, ShowMinMax1->isChecked(), ShowMeanSD1->isChecked());
+    const MonthReport report = ::DrawMonthReport(month, ShowMinMax1->isChecked(), ShowMeanSD1->isChecked());
     fillGraph(report);
     Series8->replace(report.dailyMax);
     Series7->replace(report.dailyMin);
     SetupReportTable(ChartRec.Avr_Hour, report.table.rowCount - 1);
     for (int r = 1; r < report.table.rowCount; ++r)
-        for (int c = 1; c < report.table.colCount; ++c) SG_Table->item(r, c)->setText(report.table.cell(c, r));
+        for (int c = 1; c < report.table.colCount; ++c)
+            SG_Table->item(r, c)->setText(report.table.cell(c, r));
     Chart1->setFootLines(report.foot);
     rescaleLeftAxis();
 }
@@ -359,9 +367,13 @@ void TForm1::Btn_NextClick() {
     DrawMonthReport(ChartRec.Curr_Mon);
 }
 
-void TForm1::LastMonth1Click() { Btn_BackClick(); }
+void TForm1::LastMonth1Click() {
+    Btn_BackClick();
+}
 
-void TForm1::NextMonth1Click() { Btn_NextClick(); }
+void TForm1::NextMonth1Click() {
+    Btn_NextClick();
+}
 
 void TForm1::openNavSensor(int step, const QString& noneMessage) {
     const int yy = ShamsiToday().wYear;
@@ -372,9 +384,13 @@ void TForm1::openNavSensor(int step, const QString& noneMessage) {
     Guard([&] { OpenMyFile(SensorRepFile(yy, NavDevice, NavSensor)); });
 }
 
-void TForm1::BackSenClick() { openNavSensor(-1, QStringLiteral("این گراف مربوط به اولین سنسور است")); }
+void TForm1::BackSenClick() {
+    openNavSensor(-1, QStringLiteral("این گراف مربوط به اولین سنسور است"));
+}
 
-void TForm1::NextSenClick() { openNavSensor(+1, QStringLiteral("این گراف مربوط به آخرین سنسور است")); }
+void TForm1::NextSenClick() {
+    openNavSensor(+1, QStringLiteral("این گراف مربوط به آخرین سنسور است"));
+}
 
 void TForm1::Avrage1hour1Click(QAction* item) {
     item->setChecked(true);
@@ -382,7 +398,9 @@ void TForm1::Avrage1hour1Click(QAction* item) {
     DrawMonthReport(ChartRec.Curr_Mon);
 }
 
-void TForm1::ShowMinMax1Click() { DrawMonthReport(ChartRec.Curr_Mon); }
+void TForm1::ShowMinMax1Click() {
+    DrawMonthReport(ChartRec.Curr_Mon);
+}
 
 void TForm1::ShowMeanSD1Click() {
     if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(ChartRec.Curr_Mon);

@@ -29,7 +29,7 @@ struct TOpenDialog {
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -89,7 +89,7 @@ public:
     // The runs of the averages line drawn by the last redraw (Series1 first).
     QList<QLineSeries*> graphRuns() const;
 
-public slots:
+  public slots:
     void Btn_BackClick();
     void Btn_NextClick();
     void LastMonth1Click();
@@ -102,7 +102,7 @@ public slots:
     void ShowMinMax1Click();
     void ShowMeanSD1Click();
 
-private:
+  private:
     void buildChart();
     void buildTable();
     void buildMenu();
