@@ -8,12 +8,12 @@
 #include <string>
 
 class EConvertError : public std::exception {
-public:
+  public:
     explicit EConvertError(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
     const QString& message() const { return message_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
-private:
+  private:
     QString message_;
     std::string utf8_;
 };
