@@ -1,0 +1,80 @@
+#pragma once
+// The download of logged data: the day walk of one sensor, the pass over one device, the
+// download of all devices and the data file (RepFile) merge. The exchange with the logger and
+// the progress outputs come in through DownloadLink, so the walk runs the same against the
+// communication window and against a scripted stand-in.
+#include "Unit_Dev.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class DownloadLink {
+  public:
+    virtual ~DownloadLink() = default;
+
+    // --- the exchange ---
+    // Sends a command and returns the reply packet or a "Time Out" text.
+    virtual QString Write2Dev(const QString& str1, const Device_Rec& Device1) = 0;
+    virtual bool Connect2Lan(const QString& IP) = 0;
+    virtual bool LanConnected() = 0;
+    virtual void DisconnectLan() = 0;
+    // The pause before a LAN retry run; it lets no click through.
+    virtual void PauseBeforeRetry(int ms);
+
+    // --- the progress dialog, the message list and the communication window ---
+    virtual void ShowProgress() {}
+    virtual void CloseProgress() {}
+    virtual void ReportLine(const QString& line) {}  // Memo_report
+    virtual void MessageLine(const QString& line) {} // the message list
+    virtual void RxLine(const QString& line) {}      // Memo_Rx
+    virtual void SetStatus(const QString& text) {}   // Label_Status
+    virtual void SetCounts(const QString& text) {}   // Label_Cnt
+    virtual void SetAllMaximum(int max) {}
+    virtual void SetAllPosition(int pos) {}
+    virtual void StepAll(int by) {} // +1 per stored sensor, +3 per failed one
+    virtual void SetDayRange(int min, int max) {}
+    virtual void SetDayPosition(int pos) {}
+    virtual void SetCaption(const QString& text) {} // the communication window's caption
+};
+
+// A data file that could not be read or written; ends the device's pass like any error in it.
+class RepFileError : public std::runtime_error {
+  public:
+    explicit RepFileError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+  private:
+    QString message_;
+};
+
+// The failure line of the message list, followed by the device ID.
+inline const char16_t* DeviceFailedLine = u"نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =";
+
+// Pause before each LAN retry run, and the number of runs without a new day after which a
+// LAN sensor gives up.
+constexpr int LanRetryPauseMs = 2000;
+constexpr int LanRetryRuns = 5;
+
+// "%s_%s%d.rep" of the sensor name, device ID and slot. Empty when the name or the ID would
+// lead out of the folder (a path separator or ".."): such names come from the loggers.
+QString RepFileName(const QString& sensorName, const QString& deviceId, int slot);
+
+// The year folder of the download of all devices: RootDir, the two-digit year and "/".
+QString YearFolder(int year);
+
+// Stores the lines read for one sensor in Sensor.parent: a new file takes them all; an
+// existing file loses its last line (the day of the previous download, read then only up to
+// that hour) and gets the new lines without their header, which is removed from Lines.
+// The file is replaced whole, never patched. Throws RepFileError when it cannot be done.
+void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines);
+
+// Reads one sensor's days from Last_ref to Now_ref; 1 when they were stored, else 0.
+int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum);
+
+// Reads the due named sensors of a copy of Dev1 into files named Loc + RepFileName.
+Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc);
+
+// Downloads every device of the table and, unless stopped, saves Last_refresh.txt.
+void DownloadAllDevices(DownloadLink& link);

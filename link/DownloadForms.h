@@ -1,0 +1,19 @@
+#pragma once
+// The download's outputs written into the progress dialog and the message list; the exchange
+// itself is left to the link that derives from it.
+#include "Download.h"
+
+class FormsDownloadLink : public DownloadLink {
+  public:
+    void ShowProgress() override;
+    void CloseProgress() override;
+    void ReportLine(const QString& line) override;
+    void MessageLine(const QString& line) override;
+    void SetStatus(const QString& text) override;
+    void SetCounts(const QString& text) override;
+    void SetAllMaximum(int max) override;
+    void SetAllPosition(int pos) override;
+    void StepAll(int by) override;
+    void SetDayRange(int min, int max) override;
+    void SetDayPosition(int pos) override;
+};

@@ -1,0 +1,171 @@
+#include "Unit_read.h"
+
+#include "Convert.h"
+#include "Dialogs.h"
+#include "Download.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TForm_read* Form_read = nullptr;
+
+namespace {
+template <class T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+const QString NoDeviceChosen = QStringLiteral("لطفا دستگاه را انتخاب کنید");
+} // namespace
+
+QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device) {
+    const QString reply = link.Write2Dev(command, device);
+    if (reply.contains(QLatin1String("Message"))) ShowMessage(reply);
+    return reply;
+}
+
+QStringList TForm_read::MonthItems() {
+    return {QStringLiteral("1-فروردین"), QStringLiteral("2- اردیبهشت"), QStringLiteral("3- خرداد "),
+            QStringLiteral("4- تیر"),    QStringLiteral("5- مرداد "),   QStringLiteral("6- شهریور"),
+            QStringLiteral("7- مهر "),   QStringLiteral("8- آبان "),    QStringLiteral("9- آذر "),
+            QStringLiteral("10- دی "),   QStringLiteral("11- بهمن "),   QStringLiteral("12- اسفند")};
+}
+
+TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+    setObjectName(QStringLiteral("Form_read"));
+    ComboBox1 = named(new QComboBox(this), "ComboBox1");
+    GroupBox1 = named(new QGroupBox(QStringLiteral("انتخاب ماهها برای  داده برداری "), this), "GroupBox1");
+    Label_From = named(new QLabel(QStringLiteral("از ماه"), GroupBox1), "Label_From");
+    Label_To = named(new QLabel(QStringLiteral("تا ماه"), GroupBox1), "Label_To");
+    From_ComboBox = named(new QComboBox(GroupBox1), "From_ComboBox");
+    To_ComboBox = named(new QComboBox(GroupBox1), "To_ComboBox");
+    for (QComboBox* months : {From_ComboBox, To_ComboBox}) {
+        months->addItems(MonthItems());
+        months->setPlaceholderText(QStringLiteral("انتخاب ماه "));
+        months->setCurrentIndex(-1);
+    }
+    Btn_read = named(new QPushButton(QStringLiteral("ذخیره"), this), "Btn_read");
+    Button1 = named(new QPushButton(QStringLiteral("پاک کردن"), this), "Button1");
+    SaveDialog1 = named(new QFileDialog(this), "SaveDialog1");
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+
+    auto* range = new QGridLayout(GroupBox1);
+    range->addWidget(Label_From, 0, 0);
+    range->addWidget(From_ComboBox, 0, 1);
+    range->addWidget(Label_To, 1, 0);
+    range->addWidget(To_ComboBox, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Btn_read);
+    buttons->addWidget(Button1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ComboBox1);
+    layout->addWidget(GroupBox1);
+    layout->addLayout(buttons);
+
+    DeviceItems = [] {
+        QStringList items;
+        for (int i = 0; i <= DevLast; ++i) {
+            const Device_Rec& d = DevTable[i];
+            items << QStringLiteral("%1,%2,%3,%4,%5")
+                         .arg(d.ID, d.Sensor[0].Name, d.Sensor[1].Name, d.Sensor[2].Name, d.Sensor[3].Name);
+        }
+        return items;
+    };
+    RunSaveDialog = [this]() -> QString {
+        if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+            return QString();
+        return SaveDialog1->selectedFiles().constFirst();
+    };
+    Send2QLX = [this](const QString& command, const Device_Rec& device) -> QString {
+        return Link ? SendShowingDeviceMessage(*Link, command, device) : QStringLiteral("Time Out");
+    };
+
+    connect(Btn_read, &QPushButton::clicked, this, [this] { Guard([this] { Btn_readClick(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+    SetReadMode();
+}
+
+void TForm_read::SetReadMode() {
+    setWindowTitle(QStringLiteral("داده برداری از دستگاه"));
+    GroupBox1->setVisible(true);
+    Button1->setVisible(false);
+}
+
+void TForm_read::SetEraseMode() {
+    setWindowTitle(QStringLiteral("پاک کردن حافظه دستگاه"));
+    GroupBox1->setVisible(false);
+    Button1->setVisible(true);
+}
+
+void TForm_read::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm_read::FormShow() {
+    ComboBox1->clear();
+    ComboBox1->addItems(DeviceItems ? DeviceItems() : QStringList());
+    ComboBox1->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
+    ComboBox1->setCurrentIndex(-1);
+}
+
+int TForm_read::chosenDevice() const {
+    const int i = ComboBox1->currentIndex();
+    // Items stand for DevTable entries in order; one past the table is no device.
+    return (i >= 0 && i <= DevLast) ? i : -1;
+}
+
+void TForm_read::disconnectLan() {
+    if (Link && Link->LanConnected()) Link->DisconnectLan();
+}
+
+void TForm_read::Btn_readClick() {
+    const int device = chosenDevice();
+    if (device < 0) {
+        ShowMessage(NoDeviceChosen);
+        ComboBox1->setFocus();
+    } else if (const QString prefix = RunSaveDialog ? RunSaveDialog() : QString(); !prefix.isEmpty()) {
+        StopFlag = 0;
+        const int first = From_ComboBox->currentIndex() + 1;
+        const int last = To_ComboBox->currentIndex() + 1;
+        if (first < 1 || last < 1) {
+            ShowMessage(QStringLiteral("لطفا ماه را انتخاب کنید "));
+        } else {
+            Device_Rec copy = DevTable[device];
+            for (Sensor_Rec& s : copy.Sensor) {
+                s.Visit = false;
+                s.Last_ref.wMonth = uint16_t(first);
+                s.Last_ref.wDay = 1;
+                s.Now_ref.wMonth = uint16_t(last);
+                s.Now_ref.wDay = last < 7 ? 31 : 30;
+            }
+            if (Link) {
+                GetDeviceData(*Link, copy, prefix);
+                Link->CloseProgress();
+            }
+            close();
+        }
+    }
+    disconnectLan();
+}
+
+void TForm_read::Button1Click() {
+    const int device = chosenDevice();
+    if (device < 0) {
+        ShowMessage(NoDeviceChosen);
+        ComboBox1->setFocus();
+    } else if (MessageDlg(QStringLiteral(" آیا مطمئن هستید که می خواهید همه اطلاعات قبلی را پاک کنید"),
+                          BoxKind::Warning, btnOK | btnCancel) == mrOK) {
+        StopFlag = 0;
+        const Device_Rec copy = DevTable[device];
+        if (copy.IP.contains(QLatin1Char('.')) && Link) Link->Connect2Lan(copy.IP);
+        if (Send2QLX) Send2QLX(QStringLiteral("AEraseall(9)"), copy);
+    }
+    disconnectLan();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The read dialog: reads a range of months of one device into data files under a chosen name
+// prefix, without touching the device table or Last_refresh.txt; in erase mode it clears a
+// logger's memory.
+#include "Unit_Dev.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class DownloadLink;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class TForm_read : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm_read(QWidget* parent = nullptr);
+
+    QComboBox* ComboBox1;
+    QGroupBox* GroupBox1;
+    QLabel* Label_From;
+    QLabel* Label_To;
+    QComboBox* From_ComboBox;
+    QComboBox* To_ComboBox;
+    QPushButton* Btn_read;
+    QPushButton* Button1;
+    QFileDialog* SaveDialog1;
+
+    // The twelve month items of both month lists; an item's position + 1 is the month.
+    static QStringList MonthItems();
+
+    // Read mode (month range shown, erase hidden) or erase mode.
+    void SetReadMode();
+    void SetEraseMode();
+
+    void FormShow();
+    void Btn_readClick();
+    void Button1Click();
+
+    // The link the read and the erase talk through (the communication window's).
+    DownloadLink* Link = nullptr;
+    // The main window's device chooser items; by default built the same way from DevTable.
+    std::function<QStringList()> DeviceItems;
+    // Runs the save dialog; the chosen file name, or empty when cancelled.
+    std::function<QString()> RunSaveDialog;
+    // The main window's command entry for the erase; by default the link's send with the
+    // device message shown.
+    std::function<QString(const QString&, const Device_Rec&)> Send2QLX;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    int chosenDevice() const;
+    void disconnectLan();
+};
+
+extern TForm_read* Form_read;
+
+// Sends a command and shows a reply that carries a device message, as the main window's
+// command entry does.
+QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device);

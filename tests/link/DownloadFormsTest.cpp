@@ -1,0 +1,60 @@
+// The download's outputs in the progress dialog and the message list.
+#include "DownloadForms.h"
+#include "TestSupport.h"
+#include "Unit_message.h"
+#include "Unit_wait2.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+namespace {
+class Outputs : public FormsDownloadLink {
+  public:
+    QString Write2Dev(const QString&, const Device_Rec&) override { return QStringLiteral("Time Out"); }
+    bool Connect2Lan(const QString&) override { return false; }
+    bool LanConnected() override { return false; }
+    void DisconnectLan() override {}
+};
+} // namespace
+
+TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
+    TForm_wait2 wait;
+    TForm_Message messages;
+    Form_wait2 = &wait;
+    Form_Message = &messages;
+    Outputs out;
+
+    out.SetAllMaximum(4);
+    out.SetAllPosition(0);
+    out.StepAll(3);
+    out.StepAll(3); // past the maximum: the bar stands full
+    EXPECT_EQ(wait.ProgressBarAll->value(), 4);
+
+    out.SetDayRange(300, 366);
+    EXPECT_EQ(wait.ProgressBar1->minimum(), 300);
+    EXPECT_EQ(wait.ProgressBar1->maximum(), 366);
+    out.SetDayPosition(310);
+    EXPECT_EQ(wait.ProgressBar1->value(), 310);
+    out.SetDayPosition(0); // reset before the next device
+    EXPECT_EQ(wait.ProgressBar1->value(), 300);
+
+    out.ReportLine(QStringLiteral("reading Temp data ..."));
+    out.ReportLine(QStringLiteral("OK"));
+    EXPECT_EQ(wait.Memo_report->toPlainText(), QStringLiteral("reading Temp data ...\nOK"));
+    out.SetStatus(QStringLiteral("Wireless"));
+    out.SetCounts(QStringLiteral("12,11"));
+    EXPECT_EQ(wait.Label_Status->text(), QStringLiteral("Wireless"));
+    EXPECT_EQ(wait.Label_Cnt->text(), QStringLiteral("12,11"));
+    out.MessageLine(QStringLiteral("line"));
+    EXPECT_EQ(messages.Memo1->toPlainText(), QStringLiteral("line"));
+
+    out.ShowProgress();
+    EXPECT_TRUE(wait.isVisible());
+    out.CloseProgress();
+    EXPECT_FALSE(wait.isVisible());
+
+    Form_wait2 = nullptr;
+    Form_Message = nullptr;
+}

@@ -1,0 +1,509 @@
+// The download's day walk, device pass, download of all devices and data file merge, against a
+// scripted logger behind the link seam.
+#include "Download.h"
+#include "Clock.h"
+#include "DownloadFake.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+DateTimeRec At(int y, int m, int d, int h, int min = 0) {
+    DateTimeRec t;
+    t.wYear = uint16_t(y);
+    t.wMonth = uint16_t(m);
+    t.wDay = uint16_t(d);
+    t.wHour = uint16_t(h);
+    t.wMinute = uint16_t(min);
+    return t;
+}
+
+// Date and time down to the minute; the clock fills the other fields.
+QString Ymdhm(const DateTimeRec& t) {
+    return QStringLiteral("%1/%2/%3 %4:%5")
+        .arg(t.wYear)
+        .arg(t.wMonth)
+        .arg(t.wDay)
+        .arg(t.wHour)
+        .arg(t.wMinute);
+}
+
+Device_Rec MakeDevice(const QString& id, const QString& ip, const QStringList& names) {
+    Device_Rec d;
+    d.Name = QStringLiteral("Dev ") + id;
+    d.ID = id;
+    d.IP = ip;
+    d.SenType = QStringLiteral("T");
+    for (int k = 0; k < 4; ++k) {
+        d.Sensor[k].Name = names.value(k);
+        d.Sensor[k].SenNumber = k;
+    }
+    return d;
+}
+
+QStringList Days(const QString& id, int slot, const QList<int>& doys) {
+    QStringList out;
+    for (int d : doys)
+        out << DayLine(id, slot, d);
+    return out;
+}
+
+class DownloadTest : public ::testing::Test {
+  protected:
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    FakeLink link;
+
+    void SetUp() override {
+        ResetUnitDev();
+        ProgramRec.RootDir = folder.path();
+        // 2017-03-25 is 96/1/5.
+        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)));
+    }
+    void TearDown() override {
+        SetClock({});
+        ResetUnitDev();
+    }
+};
+
+} // namespace
+
+TEST(RepFileNameTest, NamesThatLeaveTheFolderAreRefused) {
+    struct Case {
+        QString name, id;
+        int slot;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Temp", "b", 2, "Temp_b2.rep"},
+        {"دما", "a", 0, "دما_a0.rep"},
+        {"x.y", "c", 3, "x.y_c3.rep"},
+        {"../etc", "b", 0, ""},
+        {"a/b", "b", 0, ""},
+        {"a\\b", "b", 0, ""},
+        {"..", "b", 1, ""},
+        {"Temp", "/", 1, ""},
+        {"Temp", "..", 1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RepFileName(c.name, c.id, c.slot), c.expected) << c.name.toStdString();
+}
+
+// --- the merge ---
+
+TEST_F(DownloadTest, AppendRepFileCreatesMergesAndKeepsTheOldHeader) {
+    struct Case {
+        const char* what;
+        QStringList existing; // empty list with exists=false: no file
+        bool exists;
+        QStringList added;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"new file", {}, false, {"H2", "1,5,x,", "1,6,y,"}, {"H2", "1,5,x,", "1,6,y,"}},
+        {"merge",
+         {"H1", "1,3,a,", "1,5,part,"},
+         true,
+         {"H2", "1,5,x,", "1,6,y,"},
+         {"H1", "1,3,a,", "1,5,x,", "1,6,y,"}},
+        {"header only", {"H1"}, true, {"H2", "1,5,x,"}, {"H1", "1,5,x,"}},
+        {"empty file", {}, true, {"H2", "1,5,x,"}, {"H2", "1,5,x,"}},
+    };
+    for (const Case& c : cases) {
+        Sensor_Rec s;
+        s.Last_ref = At(96, 1, 5, 9);
+        s.parent = folder.path() + QStringLiteral("96/T_b0.rep");
+        QFile::remove(s.parent);
+        if (c.exists) folder.writeLines(QStringLiteral("96/T_b0.rep"), c.existing);
+        QStringList lines = c.added;
+        AppendRepFile(s, lines);
+        EXPECT_EQ(folder.readLines(QStringLiteral("96/T_b0.rep")), c.expected) << c.what;
+        if (c.exists && !c.existing.isEmpty()) EXPECT_EQ(lines, c.added.mid(1)) << c.what;
+    }
+}
+
+TEST_F(DownloadTest, AppendRepFileCreatesTheYearFolderOfTheLastDownload) {
+    Sensor_Rec s;
+    s.Last_ref = At(95, 12, 29, 9);
+    s.parent = folder.path() + QStringLiteral("95/T_b0.rep");
+    QStringList lines{"H", "12,29,x,"};
+    AppendRepFile(s, lines);
+    EXPECT_TRUE(QDir(folder.path() + QStringLiteral("95")).exists());
+    EXPECT_EQ(folder.readLines(QStringLiteral("95/T_b0.rep")), QStringList({"H", "12,29,x,"}));
+}
+
+TEST_F(DownloadTest, AppendRepFileThatCannotWriteThrowsAndLeavesNoFile) {
+    Sensor_Rec s;
+    s.Last_ref = At(96, 1, 5, 9);
+    s.parent = folder.path() + QStringLiteral("missing/deeper/T_b0.rep");
+    QStringList lines{"H", "1,5,x,"};
+    EXPECT_THROW(AppendRepFile(s, lines), RepFileError);
+    EXPECT_FALSE(QFile::exists(s.parent));
+}
+
+// --- the walk of one sensor ---
+
+namespace {
+struct WalkCase {
+    const char* what;
+    QString ip;
+    DateTimeRec last, now;
+    // Fails a day (by its day of the year) on its n-th request when the function says so.
+    std::function<bool(int doy, int n)> failDay;
+    int result;
+    QList<int> asked;
+    int pauses;
+    QList<int> stored; // empty: no file
+};
+} // namespace
+
+TEST_F(DownloadTest, SensorWalkAsksTheDaysAndStoresAllOrNothing) {
+    const QString lan = QStringLiteral("192.168.1.20");
+    const QString com = QStringLiteral("COM3");
+    const WalkCase cases[] = {
+        {"serial, plain", com, At(96, 1, 3, 9), At(96, 1, 5, 10), nullptr, 1, {3, 4, 5}, 0, {3, 4, 5}},
+        {"serial, one hour later the same day",
+         com,
+         At(96, 1, 5, 9),
+         At(96, 1, 5, 10),
+         nullptr,
+         1,
+         {5},
+         0,
+         {5}},
+        {"serial, a failed day ends the walk",
+         com,
+         At(96, 1, 3, 9),
+         At(96, 1, 5, 10),
+         [](int doy, int) { return doy == 4; },
+         0,
+         {3, 4},
+         0,
+         {}},
+        {"lan, a day fails once: the last good day is read again",
+         lan,
+         At(96, 1, 3, 9),
+         At(96, 1, 5, 10),
+         [](int doy, int n) { return doy == 4 && n == 1; },
+         1,
+         {3, 4, 3, 4, 5},
+         1,
+         {3, 3, 4, 5}},
+        {"lan, a day never answers: five runs",
+         lan,
+         At(96, 1, 3, 9),
+         At(96, 1, 5, 10),
+         [](int doy, int) { return doy == 4; },
+         0,
+         {3, 4, 3, 4, 3, 4, 3, 4, 3, 4},
+         5,
+         {}},
+        {"lan, the first day fails before any good day",
+         lan,
+         At(96, 1, 3, 9),
+         At(96, 1, 5, 10),
+         [](int doy, int n) { return doy == 3 && n <= 2; },
+         1,
+         {3, 3, 3, 4, 5},
+         2,
+         {3, 4, 5}},
+        {"lan, a new day gives five more runs",
+         lan,
+         At(96, 1, 3, 9),
+         At(96, 1, 5, 10),
+         [](int doy, int n) { return (doy == 4 || doy == 5) && n <= 4; },
+         1,
+         {3, 4, 3, 4, 3, 4, 3, 4, 3, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5},
+         8,
+         {3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 5}},
+        {"serial, across the new year",
+         com,
+         At(95, 12, 28, 9),
+         At(96, 1, 5, 10),
+         nullptr,
+         1,
+         {364, 365, 366},
+         0,
+         {364, 365, 366}},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeLink fake;
+        if (c.failDay) {
+            fake.fault = [&c](const QString&, const QString& cmd, int n) {
+                static const QRegularExpression day(QStringLiteral("AExportDay\\(\\d+,\\d,(\\d+),(\\d+)\\)"));
+                auto m = day.match(cmd);
+                if (m.hasMatch() &&
+                    c.failDay(ShamsiDayOfYear(m.captured(1).toInt(), m.captured(2).toInt()), n))
+                    return QStringLiteral("Time Out CRC");
+                return QString();
+            };
+        }
+        Device_Rec d = MakeDevice(QStringLiteral("b"), c.ip, {"", "", "Temp"});
+        d.Sensor[2].Last_ref = c.last;
+        d.Sensor[2].Now_ref = c.now;
+        const QString name = QStringLiteral("%1/Temp_b2.rep").arg(c.last.wYear);
+        d.Sensor[2].parent = folder.path() + name;
+        QFile::remove(d.Sensor[2].parent);
+
+        EXPECT_EQ(GetSensorGraph(fake, d, 2), c.result);
+        EXPECT_EQ(fake.sent.value(0), QStringLiteral("b ASenPara(0,2)"));
+        EXPECT_EQ(fake.daysAsked(QStringLiteral("b")), c.asked);
+        EXPECT_EQ(fake.events.count(QStringLiteral("pause 2000")), c.pauses);
+        EXPECT_EQ(fake.events.count(QStringLiteral("connect ") + lan), c.pauses);
+        if (c.stored.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(d.Sensor[2].parent));
+        } else {
+            EXPECT_EQ(folder.readLines(name), QStringList{HeaderReply("b", 2)} + Days("b", 2, c.stored));
+        }
+    }
+}
+
+TEST_F(DownloadTest, SensorWalkCommandCarriesTheDayTwice) {
+    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"", "", "Temp"});
+    d.Sensor[2].Last_ref = At(96, 1, 5, 9);
+    d.Sensor[2].Now_ref = At(96, 1, 5, 10);
+    d.Sensor[2].parent = folder.path() + QStringLiteral("96/Temp_b2.rep");
+    GetSensorGraph(link, d, 2);
+    EXPECT_EQ(link.sent, QStringList({"b ASenPara(0,2)", "b AExportDay(5,2,1,5)"}));
+    EXPECT_EQ(link.rx, QStringList{DayReply("b", 2, 5)});
+}
+
+TEST_F(DownloadTest, BadRepliesFailTheSensorAndStoreNothing) {
+    struct Case {
+        const char* what;
+        QString header, day;
+    };
+    const Case cases[] = {
+        {"header not 1", "SenPara(0,0,T):77,b#", ""},
+        {"header time out", "Time Out CRC", ""},
+        {"header device message", "Message(busy):1,b#", ""},
+        {"day with fewer fields", "", "ExportDay(0,2):88,b#"},
+        {"day without its values", "", "ExportDay(0,2,1,5):88,b#"},
+        {"day keyword only", "", "ExportDay:88,b#"},
+        {"day logger reports CRC", "", "CRC(0,1):12,b#"},
+        {"day time out", "", "Time Out CRC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeLink fake;
+        const QString header = c.header, day = c.day;
+        const bool dayFault = c.header.isEmpty();
+        fake.fault = [=](const QString&, const QString& cmd, int) {
+            if (cmd.startsWith(QLatin1String("ASenPara"))) return header;
+            if (dayFault) return day;
+            return QString();
+        };
+        Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
+        d.Sensor[0].Last_ref = At(96, 1, 3, 9);
+        d.Sensor[0].Now_ref = At(96, 1, 5, 10);
+        d.Sensor[0].parent = folder.path() + QStringLiteral("96/Temp_b0.rep");
+        EXPECT_EQ(GetSensorGraph(fake, d, 0), 0);
+        EXPECT_FALSE(QFile::exists(d.Sensor[0].parent));
+        EXPECT_EQ(fake.daysAsked(QStringLiteral("b")).size(), dayFault ? 1 : 0);
+    }
+}
+
+TEST_F(DownloadTest, StopDuringADayStoresNothing) {
+    link.fault = [](const QString&, const QString& cmd, int) {
+        if (cmd == QLatin1String("AExportDay(4,0,1,4)")) {
+            StopFlag = 1;
+            return QStringLiteral("Time Out");
+        }
+        return QString();
+    };
+    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.0.0.5"), {"Temp"});
+    d.Sensor[0].Last_ref = At(96, 1, 3, 9);
+    d.Sensor[0].Now_ref = At(96, 1, 5, 10);
+    d.Sensor[0].parent = folder.path() + QStringLiteral("96/Temp_b0.rep");
+    EXPECT_EQ(GetSensorGraph(link, d, 0), 0);
+    EXPECT_EQ(link.daysAsked(QStringLiteral("b")), QList<int>({3, 4}));
+    EXPECT_FALSE(link.events.contains(QStringLiteral("pause 2000")));
+    EXPECT_FALSE(QFile::exists(d.Sensor[0].parent));
+}
+
+// --- one device ---
+
+TEST_F(DownloadTest, DevicePassStampsStoredSensorsAndStopsAtTheFirstFailure) {
+    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum", "", "Dew"});
+    for (Sensor_Rec& s : d.Sensor) {
+        s.Last_ref = At(96, 1, 4, 9);
+        s.Now_ref = At(96, 1, 5, 10);
+    }
+    link.fault = [](const QString&, const QString& cmd, int) {
+        return cmd.startsWith(QLatin1String("ASenPara(0,1)")) ? QStringLiteral("Time Out CRC") : QString();
+    };
+    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
+
+    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 5, 10, 30)));
+    EXPECT_EQ(Ymdhm(out.Sensor[0].Now_ref), Ymdhm(At(96, 1, 5, 10, 30)));
+    EXPECT_TRUE(out.Sensor[0].Visit);
+    EXPECT_EQ(out.Sensor[0].parent, folder.path() + QStringLiteral("96/Temp_b0.rep"));
+    EXPECT_EQ(Ymdhm(out.Sensor[1].Last_ref), Ymdhm(At(96, 1, 4, 9)));
+    EXPECT_FALSE(out.Sensor[1].Visit);
+    // The failure ends the pass: slot 3 waits for the next download.
+    EXPECT_EQ(Ymdhm(out.Sensor[3].Last_ref), Ymdhm(At(96, 1, 4, 9)));
+    EXPECT_TRUE(out.Sensor[3].parent.isEmpty());
+    EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,3)")));
+    EXPECT_EQ(link.report,
+              QStringList({"reading Temp data ...", "OK", "reading Hum data ...", "Error in read"}));
+    EXPECT_EQ(link.messages, QStringList{QString::fromUtf16(DeviceFailedLine) + "b"});
+    EXPECT_EQ(link.allPos, 4);
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/Temp_b0.rep")),
+              QStringList{HeaderReply("b", 0)} + Days("b", 0, {4, 5}));
+}
+
+TEST_F(DownloadTest, DevicePassSkipsSensorsReadThisHour) {
+    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum"});
+    d.Sensor[0].Last_ref = At(95, 1, 5, 10); // another year, same month, day and hour: skipped
+    d.Sensor[0].Now_ref = At(96, 1, 5, 10);
+    d.Sensor[1].Last_ref = At(96, 1, 5, 9);
+    d.Sensor[1].Now_ref = At(96, 1, 5, 10);
+    GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
+    EXPECT_EQ(link.sent, QStringList({"b ASenPara(0,1)", "b AExportDay(5,1,1,5)"}));
+}
+
+TEST_F(DownloadTest, DevicePassRefusesSensorNamesThatLeaveTheFolder) {
+    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"../../evil", "Hum"});
+    for (Sensor_Rec& s : d.Sensor) {
+        s.Last_ref = At(96, 1, 5, 9);
+        s.Now_ref = At(96, 1, 5, 10);
+    }
+    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
+    EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,0)")));
+    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 5, 9)));
+    ASSERT_EQ(link.messages.size(), 1);
+    EXPECT_TRUE(link.messages[0].contains(QStringLiteral("../../evil")));
+    EXPECT_TRUE(link.messages[0].endsWith(QStringLiteral("Device ID =b")));
+    // The other sensor is still read.
+    EXPECT_TRUE(out.Sensor[1].Visit);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"96"});
+    QDir up(folder.path());
+    up.cdUp();
+    EXPECT_FALSE(QFile::exists(up.filePath(QStringLiteral("evil_b0.rep"))));
+}
+
+TEST_F(DownloadTest, DevicePassAcrossTheNewYearStartsTheNextAtDayOne) {
+    SetFixedClock(QDateTime(QDate(2017, 3, 22), QTime(14, 5))); // 96/1/2
+    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
+    d.Sensor[0].Last_ref = At(95, 12, 29, 20);
+    d.Sensor[0].Now_ref = ShamsiToday();
+    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("95/"));
+    EXPECT_EQ(link.daysAsked("b"), QList<int>({365, 366}));
+    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 1, 1, 5)));
+    EXPECT_EQ(YearChanged, 1);
+    EXPECT_EQ(folder.readLines(QStringLiteral("95/Temp_b0.rep")),
+              QStringList{HeaderReply("b", 0)} + Days("b", 0, {365, 366}));
+}
+
+TEST_F(DownloadTest, DevicePassThatCannotStoreShowsTheConnectBoxAndKeepsLastRef) {
+    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.1.1.1"), {"Temp", "Hum"});
+    for (Sensor_Rec& s : d.Sensor) {
+        s.Last_ref = At(96, 1, 5, 9);
+        s.Now_ref = At(96, 1, 5, 10);
+    }
+    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("nofolder/x/"));
+    EXPECT_EQ(boxes.texts(), QStringList{"Software can not connect to Dev b in :10.1.1.1"});
+    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 5, 9)));
+    EXPECT_FALSE(out.Sensor[0].Visit);
+    EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,1)")));
+    EXPECT_EQ(link.events.value(0), QStringLiteral("connect 10.1.1.1"));
+}
+
+// --- all devices ---
+
+TEST_F(DownloadTest, AllDevicesReadsTheDueDaysAndSavesLastRefresh) {
+    DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1", "", "H1"});
+    DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("192.168.0.9"), {"T2", "H2"});
+    DevLast = 1;
+    DevTable[0].Sensor[0].Last_ref = At(96, 1, 2, 8);
+    DevTable[0].Sensor[2].Last_ref = At(96, 1, 4, 23);
+    DevTable[1].Sensor[0].Last_ref = At(96, 1, 5, 1); // no line in Last_refresh.txt: today, hour 1
+    DevTable[1].Sensor[1].Last_ref = At(96, 1, 3, 12);
+    folder.writeLines(QStringLiteral("96/T1_a0.rep"), {"old header", "1,1,x,", "1,2,part,"});
+
+    DownloadAllDevices(link);
+
+    EXPECT_EQ(link.allMax, 4);
+    EXPECT_EQ(link.allPos, 4);
+    EXPECT_EQ(link.caption, QStringLiteral("Complete"));
+    EXPECT_EQ(link.closes, 1);
+    EXPECT_EQ(link.daysAsked("a"), QList<int>({2, 3, 4, 5, 4, 5}));
+    EXPECT_EQ(link.daysAsked("b"), QList<int>({5, 3, 4, 5}));
+    EXPECT_EQ(link.events, QStringList({"connect 192.168.0.9", "disconnect"}));
+
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/T1_a0.rep")),
+              QStringList({"old header", "1,1,x,"}) + Days("a", 0, {2, 3, 4, 5}));
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/H1_a2.rep")),
+              QStringList{HeaderReply("a", 2)} + Days("a", 2, {4, 5}));
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/T2_b0.rep")),
+              QStringList{HeaderReply("b", 0)} + Days("b", 0, {5}));
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/H2_b1.rep")),
+              QStringList{HeaderReply("b", 1)} + Days("b", 1, {3, 4, 5}));
+    EXPECT_EQ(folder.readLines(QStringLiteral("Last_refresh.txt")),
+              QStringList({"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute", "a,T,0,0,96,1,5,10,30,",
+                           "a,T,2,0,96,1,5,10,30,", "b,T,0,0,96,1,5,10,30,", "b,T,1,0,96,1,5,10,30,"}));
+
+    // A second download within the same hour asks for nothing and writes the same times.
+    FakeLink again;
+    DownloadAllDevices(again);
+    EXPECT_TRUE(again.daysAsked("a").isEmpty());
+    EXPECT_TRUE(again.daysAsked("b").isEmpty());
+    EXPECT_EQ(folder.readLines(QStringLiteral("Last_refresh.txt")).size(), 5);
+}
+
+TEST_F(DownloadTest, AllDevicesStoppedKeepsLastRefreshAndSkipsLaterDevices) {
+    DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1", "H1"});
+    DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2"});
+    DevLast = 1;
+    for (int i = 0; i <= DevLast; ++i)
+        for (Sensor_Rec& s : DevTable[i].Sensor)
+            s.Last_ref = At(96, 1, 3, 9);
+    folder.writeLines(QStringLiteral("Last_refresh.txt"),
+                      {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"});
+    link.fault = [](const QString& id, const QString& cmd, int) {
+        if (cmd == QLatin1String("AExportDay(4,1,1,4)")) {
+            StopFlag = 1; // Cancel clicked while this day was under way
+            return QStringLiteral("Time Out");
+        }
+        return QString();
+    };
+    DownloadAllDevices(link);
+    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[0].Last_ref), Ymdhm(At(96, 1, 5, 10, 30))); // stored before the stop
+    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[1].Last_ref), Ymdhm(At(96, 1, 3, 9)));
+    EXPECT_TRUE(link.daysAsked("b").isEmpty());
+    EXPECT_EQ(folder.readLines(QStringLiteral("Last_refresh.txt")),
+              QStringList{"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"});
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("96/H1_a1.rep")));
+    EXPECT_EQ(link.caption, QStringLiteral("Complete"));
+    EXPECT_EQ(link.closes, 1);
+}
+
+TEST_F(DownloadTest, AllDevicesWithoutDevicesWritesTheHeaderOnly) {
+    DownloadAllDevices(link);
+    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_EQ(link.allMax, 0);
+    EXPECT_EQ(link.caption, QStringLiteral("Complete"));
+    EXPECT_EQ(folder.readLines(QStringLiteral("Last_refresh.txt")),
+              QStringList{"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"});
+}
+
+TEST_F(DownloadTest, AllDevicesTakesTheFolderYearFromDeviceZeroBeforeEachDevice) {
+    SetFixedClock(QDateTime(QDate(2017, 3, 21), QTime(9, 0))); // 96/1/1
+    DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1"});
+    DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2"});
+    DevLast = 1;
+    DevTable[0].Sensor[0].Last_ref = At(95, 12, 30, 9);
+    DevTable[1].Sensor[0].Last_ref = At(95, 12, 30, 9);
+    DownloadAllDevices(link);
+    EXPECT_EQ(YearChanged, 1);
+    EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("95/T1_a0.rep")));
+    // Device 0 crossed into 96 first, so device b's file goes to the new folder, which its own
+    // Last_ref (year 95) does not create.
+    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[0].Last_ref), Ymdhm(At(96, 1, 1, 1)));
+    EXPECT_EQ(boxes.texts().filter(QStringLiteral("Software can not connect to Dev b")).size(), 1);
+}

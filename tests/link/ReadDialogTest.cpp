@@ -1,0 +1,215 @@
+// The read dialog in read and erase mode, against a scripted logger behind the link seam.
+#include "Clock.h"
+#include "DownloadFake.h"
+#include "TestSupport.h"
+#include "Unit_read.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString NoDevice = QStringLiteral("لطفا دستگاه را انتخاب کنید");
+const QString NoMonth = QStringLiteral("لطفا ماه را انتخاب کنید ");
+const QString EraseWarning = QStringLiteral(" آیا مطمئن هستید که می خواهید همه اطلاعات قبلی را پاک کنید");
+
+class ReadDialogTest : public ::testing::Test {
+  protected:
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    FakeLink link;
+    TForm_read form;
+    int saveDialogRuns = 0;
+    QString chosenFile;
+
+    void SetUp() override {
+        ResetUnitDev();
+        ProgramRec.RootDir = folder.path();
+        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+        for (int i = 0; i < 2; ++i) {
+            Device_Rec& d = DevTable[i];
+            d.Name = QStringLiteral("Dev%1").arg(i);
+            d.ID = i == 0 ? QStringLiteral("a") : QStringLiteral("b");
+            d.IP = i == 0 ? QStringLiteral("COM3") : QStringLiteral("192.168.0.9");
+            d.Sensor[0].Name = QStringLiteral("Temp");
+            d.Sensor[2].Name = QStringLiteral("Hum");
+            for (Sensor_Rec& s : d.Sensor) {
+                s.Last_ref = ShamsiToday();
+                s.Last_ref.wHour = 9;
+                s.Now_ref = ShamsiToday();
+            }
+        }
+        DevLast = 1;
+        form.Link = &link;
+        form.RunSaveDialog = [this] {
+            ++saveDialogRuns;
+            return chosenFile;
+        };
+        form.show();
+    }
+    void TearDown() override {
+        SetClock({});
+        ResetUnitDev();
+    }
+    void choose(int device, int from, int to) {
+        form.ComboBox1->setCurrentIndex(device);
+        form.From_ComboBox->setCurrentIndex(from - 1);
+        form.To_ComboBox->setCurrentIndex(to - 1);
+    }
+};
+
+} // namespace
+
+TEST_F(ReadDialogTest, ModesMonthsAndDeviceList) {
+    EXPECT_EQ(form.objectName(), QStringLiteral("Form_read"));
+    const QStringList months{"1-فروردین", "2- اردیبهشت", "3- خرداد ", "4- تیر",  "5- مرداد ", "6- شهریور",
+                             "7- مهر ",   "8- آبان ",    "9- آذر ",   "10- دی ", "11- بهمن ", "12- اسفند"};
+    for (QComboBox* combo : {form.From_ComboBox, form.To_ComboBox}) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        EXPECT_EQ(items, months);
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(combo->placeholderText(), QStringLiteral("انتخاب ماه "));
+    }
+    EXPECT_EQ(form.ComboBox1->count(), 2);
+    EXPECT_EQ(form.ComboBox1->itemText(0), QStringLiteral("a,Temp,,Hum,"));
+    EXPECT_EQ(form.ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(form.ComboBox1->placeholderText(), QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
+    EXPECT_EQ(form.GroupBox1->title(), QStringLiteral("انتخاب ماهها برای  داده برداری "));
+
+    form.SetEraseMode();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("پاک کردن حافظه دستگاه"));
+    EXPECT_FALSE(form.GroupBox1->isVisible());
+    EXPECT_TRUE(form.Button1->isVisible());
+    form.SetReadMode();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("داده برداری از دستگاه"));
+    EXPECT_TRUE(form.GroupBox1->isVisible());
+    EXPECT_FALSE(form.Button1->isVisible());
+
+    // Choosing a device and showing the dialog again leaves no device chosen.
+    form.ComboBox1->setCurrentIndex(1);
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.ComboBox1->currentIndex(), -1);
+}
+
+TEST_F(ReadDialogTest, ReadRefusesWhatIsMissing) {
+    struct Case {
+        const char* what;
+        int device, from, to;
+        QString file;
+        int dialogRuns;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"no device", -1, 1, 2, "x", 0, {NoDevice}},
+        {"save dialog cancelled", 0, 1, 2, "", 1, {}},
+        {"no first month", 0, 0, 2, "x", 1, {NoMonth}},
+        {"no last month", 0, 1, 0, "x", 1, {NoMonth}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        saveDialogRuns = 0;
+        chosenFile = c.file.isEmpty() ? QString() : folder.path() + c.file;
+        choose(c.device, c.from, c.to);
+        StopFlag = 1;
+        QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), c.boxes);
+        EXPECT_EQ(saveDialogRuns, c.dialogRuns);
+        EXPECT_TRUE(link.sent.isEmpty());
+        EXPECT_TRUE(form.isVisible());
+        // The flag is cleared once the file name is chosen.
+        EXPECT_EQ(StopFlag, (c.dialogRuns == 1 && !c.file.isEmpty()) ? 0 : 1);
+    }
+}
+
+TEST_F(ReadDialogTest, ReadAcrossTheYearEndWritesPrefixedFilesAndLeavesTheTableAlone) {
+    const Device_Rec before = DevTable[1];
+    chosenFile = folder.path() + QStringLiteral("march");
+    choose(1, 11, 2);
+    QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+
+    QList<int> expected;
+    for (int d = ShamsiDayOfYear(11, 1); d <= 366; ++d)
+        expected << d;
+    EXPECT_EQ(link.daysAsked("b"), expected + expected);
+    EXPECT_EQ(
+        folder.readLines(QStringLiteral("marchTemp_b0.rep")), QStringList{HeaderReply("b", 0)} + [&] {
+            QStringList l;
+            for (int d : expected)
+                l << DayLine("b", 0, d);
+            return l;
+        }());
+    EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("marchHum_b2.rep")));
+    EXPECT_EQ(DevTable[1].Sensor[0].Last_ref, before.Sensor[0].Last_ref);
+    EXPECT_TRUE(DevTable[1].Sensor[0].parent.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("Last_refresh.txt")));
+    EXPECT_EQ(link.events.first(), QStringLiteral("connect 192.168.0.9"));
+    EXPECT_EQ(link.events.last(), QStringLiteral("disconnect"));
+    EXPECT_EQ(link.closes, 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ReadDialogTest, ReadIntoAnExistingPrefixMergesLikeAnyDataFile) {
+    folder.writeLines(QStringLiteral("marchTemp_a0.rep"), {"old header", "1,30,x,", "1,31,part,"});
+    chosenFile = folder.path() + QStringLiteral("march");
+    choose(0, 2, 2);
+    QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+    QStringList expected{"old header", "1,30,x,"};
+    for (int d = 32; d <= 62; ++d)
+        expected << DayLine("a", 0, d);
+    EXPECT_EQ(folder.readLines(QStringLiteral("marchTemp_a0.rep")), expected);
+}
+
+TEST_F(ReadDialogTest, EraseAsksFirstAndSendsOnlyOnOk) {
+    struct Case {
+        const char* what;
+        int device;
+        int answer;
+        QStringList sent;
+        QStringList events;
+        QStringList boxes;
+    };
+    const QString message = QStringLiteral("Message(Memory erased):12,b#");
+    const Case cases[] = {
+        {"no device", -1, mrOK, {}, {}, {NoDevice}},
+        {"cancel", 1, mrCancel, {}, {}, {EraseWarning}},
+        {"ok, serial", 0, mrOK, {"a AEraseall(9)"}, {}, {EraseWarning}},
+        {"ok, lan",
+         1,
+         mrOK,
+         {"b AEraseall(9)"},
+         {"connect 192.168.0.9", "disconnect"},
+         {EraseWarning, message}},
+    };
+    form.SetEraseMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeLink fake;
+        fake.fault = [&](const QString&, const QString&, int) { return message; };
+        form.Link = &fake;
+        boxes.boxes.clear();
+        boxes.answers = {c.answer};
+        form.ComboBox1->setCurrentIndex(c.device);
+        StopFlag = 1;
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_EQ(fake.sent, c.sent);
+        EXPECT_EQ(fake.events, c.events);
+        EXPECT_EQ(StopFlag, c.sent.isEmpty() ? 1 : 0);
+        if (c.device >= 0) {
+            ASSERT_FALSE(boxes.boxes.empty());
+            EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Warning);
+            EXPECT_EQ(boxes.boxes[0].buttons, btnOK | btnCancel);
+        }
+        if (c.sent.isEmpty() || c.device == 1) EXPECT_EQ(boxes.texts(), c.boxes);
+        EXPECT_TRUE(form.isVisible());
+    }
+    form.Link = &link;
+}
