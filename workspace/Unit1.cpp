@@ -6,6 +6,7 @@
 #include "ReportEngine.h"
 #include "TextFile.h"
 #include "Unit_Dev.h"
+#include "Unit_Show1.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -404,4 +405,8 @@ void TForm1::ShowMinMax1Click() {
 
 void TForm1::ShowMeanSD1Click() {
     if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(ChartRec.Curr_Mon);
+}
+
+void TForm1::BtnShowOnlineClick() {
+    ShowOnlineMonitor();
 }

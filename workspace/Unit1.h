@@ -101,6 +101,8 @@ class TForm1 : public QMainWindow {
     // Both run after the click has inverted the item's check.
     void ShowMinMax1Click();
     void ShowMeanSD1Click();
+    // Downloads all new data and shows the online monitor until it is closed.
+    void BtnShowOnlineClick();
 
   private:
     void buildChart();
