@@ -19,15 +19,18 @@ QString SettingLabels[5];
 int DevicesLeftOut = 0;
 
 void ResetUnitDev() {
-    for (Device_Rec& d : DevTable) d = Device_Rec();
+    for (Device_Rec& d : DevTable)
+        d = Device_Rec();
     CurDevice = Device_Rec();
     DevLast = -1;
     YearChanged = 0;
-    for (QString& f : ReplyFields) f.clear();
+    for (QString& f : ReplyFields)
+        f.clear();
     ChartRec = Chart_rec();
     ProgramRec = program_rec();
     StopFlag = 0;
-    for (QString& l : SettingLabels) l.clear();
+    for (QString& l : SettingLabels)
+        l.clear();
     DevicesLeftOut = 0;
 }
 
@@ -48,7 +51,8 @@ void GetShamsiDate(DateTimeRec& result, const QDate& gregorian) {
     const int gy = gregorian.year();
     const int gm = gregorian.month();
     int doy = gregorian.day();
-    for (int m = 1; m < gm; ++m) doy += monthLength[m - 1];
+    for (int m = 1; m < gm; ++m)
+        doy += monthLength[m - 1];
     const bool leap = (gy % 4 == 0 && gy % 100 != 0) || gy % 400 == 0;
     if (leap && gm > 2) ++doy;
 
@@ -98,7 +102,8 @@ void DayOfYearToShamsi(int dayOfYear, int& month, int& day) {
 
 // ---------------------------------------------------------------- splitting
 
-QStringList SplitKeepLast(const QString& text, const QString& separators, int maxFields, int* separatorCount) {
+QStringList SplitKeepLast(const QString& text, const QString& separators, int maxFields,
+                          int* separatorCount) {
     QStringList fields;
     fields.append(QString());
     int index = 0;
@@ -119,9 +124,13 @@ QStringList SplitKeepLast(const QString& text, const QString& separators, int ma
 namespace {
 constexpr int LineReaderFields = 21;
 
-QString field(const QStringList& f, int i) { return i < f.size() ? f[i] : QString(); }
+QString field(const QStringList& f, int i) {
+    return i < f.size() ? f[i] : QString();
+}
 
-QString rootFile(const char* name) { return ProgramRec.RootDir + QLatin1String(name); }
+QString rootFile(const char* name) {
+    return ProgramRec.RootDir + QLatin1String(name);
+}
 
 void reportWriteFailure(const QString& path, const QString& reason) {
     ShowMessage(QStringLiteral("Cannot write %1: %2\nThe file was left as it was.").arg(path, reason));
@@ -129,9 +138,11 @@ void reportWriteFailure(const QString& path, const QString& reason) {
 } // namespace
 
 void SplitFields(const QString& reply) {
-    for (QString& f : ReplyFields) f.clear();
+    for (QString& f : ReplyFields)
+        f.clear();
     const QStringList fields = SplitKeepLast(reply, QStringLiteral(":,()"), MaxReplyFields);
-    for (int i = 0; i < fields.size(); ++i) ReplyFields[i] = fields[i];
+    for (int i = 0; i < fields.size(); ++i)
+        ReplyFields[i] = fields[i];
 }
 
 // ---------------------------------------------------------------- DeviceStatus.txt
@@ -169,7 +180,8 @@ void ReadSettingLine(const QString& line) {
     if (key.contains(QLatin1String("comment")) && !field(f, 1).trimmed().isEmpty())
         ProgramRec.Comment.append(field(f, 1).trimmed());
     if (key.contains(QLatin1String("label")))
-        for (int i = 0; i < 5; ++i) SettingLabels[i] = field(f, i + 1);
+        for (int i = 0; i < 5; ++i)
+            SettingLabels[i] = field(f, i + 1);
     if (key.contains(QLatin1String("timeout"))) {
         ProgramRec.TimeOut1 = number(1);
         ProgramRec.TimeOut2 = number(2);
@@ -258,20 +270,23 @@ void LoadDevices() {
 
         if (ReadLines(rootFile(LastRefreshFileName), lines)) {
             Sensor_Rec scratch;
-            for (int i = 1; i < lines.size(); ++i) ReadLastRefLine(lines[i], scratch);
+            for (int i = 1; i < lines.size(); ++i)
+                ReadLastRefLine(lines[i], scratch);
         }
         for (int d = 0; d <= DevLast; ++d)
-            for (Sensor_Rec& s : DevTable[d].Sensor) s.Visit = false;
+            for (Sensor_Rec& s : DevTable[d].Sensor)
+                s.Visit = false;
     } catch (const EConvertError& e) {
         finish();
         ShowErrorBox(e.message());
     }
 
     if (DevicesLeftOut > 0)
-        ShowMessage(QStringLiteral("DeviceStatus.txt lists more than %1 devices: %2 device lines after the first %1 "
-                                   "were not loaded.")
-                        .arg(MaxDevices)
-                        .arg(DevicesLeftOut));
+        ShowMessage(
+            QStringLiteral("DeviceStatus.txt lists more than %1 devices: %2 device lines after the first %1 "
+                           "were not loaded.")
+                .arg(MaxDevices)
+                .arg(DevicesLeftOut));
 }
 
 bool SaveSetting(const QString& key, const QString& value) {
@@ -302,7 +317,8 @@ bool SaveSetting(const QString& key, const QString& value) {
 
 bool SaveLastRefresh() {
     QStringList lines{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
-    if (YearChanged != 0) ShowMessage(QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
+    if (YearChanged != 0)
+        ShowMessage(QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
     for (int d = 0; d <= DevLast; ++d) {
         const Device_Rec& dev = DevTable[d];
         for (int k = 0; k < 4; ++k) {

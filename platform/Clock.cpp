@@ -10,9 +10,13 @@ std::function<QDateTime()>& clockSlot() {
 }
 } // namespace
 
-QDateTime Now() { return clockSlot() ? clockSlot()() : QDateTime::currentDateTime(); }
+QDateTime Now() {
+    return clockSlot() ? clockSlot()() : QDateTime::currentDateTime();
+}
 
-void SetClock(std::function<QDateTime()> clock) { clockSlot() = std::move(clock); }
+void SetClock(std::function<QDateTime()> clock) {
+    clockSlot() = std::move(clock);
+}
 
 void SetFixedClock(const QDateTime& start, bool running) {
     if (!running) {

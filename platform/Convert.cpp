@@ -6,7 +6,8 @@ namespace {
 bool parseInt(const QString& text, int& value) {
     int i = 0;
     const int n = int(text.size());
-    while (i < n && text[i] <= QChar(' ')) ++i;
+    while (i < n && text[i] <= QChar(' '))
+        ++i;
     bool negative = false;
     if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     int base = 10;
@@ -37,7 +38,8 @@ bool parseInt(const QString& text, int& value) {
 
 int StrToInt(const QString& text) {
     int value = 0;
-    if (!parseInt(text, value)) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!parseInt(text, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
 

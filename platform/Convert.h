@@ -8,14 +8,22 @@
 #include <string>
 
 class EConvertError : public std::exception {
-public:
+  public:
     explicit EConvertError(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
     const QString& message() const { return message_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
-private:
+  private:
     QString message_;
     std::string utf8_;
+};
+
+// A list read past its end ("List index out of bounds (n)"); it ends a handler in the error box
+// like a conversion error.
+class EListError : public EConvertError {
+public:
+    explicit EListError(int index)
+        : EConvertError(QStringLiteral("List index out of bounds (%1)").arg(index)) {}
 };
 
 // A whole decimal number (optional sign, or "$" and hex digits); leading blanks are allowed,

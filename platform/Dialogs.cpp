@@ -16,11 +16,21 @@ int runBox(const BoxCall& call) {
     QMessageBox box(QApplication::activeWindow());
     box.setText(call.text);
     switch (call.kind) {
-    case BoxKind::Message: box.setIcon(QMessageBox::NoIcon); break;
-    case BoxKind::Information: box.setIcon(QMessageBox::Information); break;
-    case BoxKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case BoxKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case BoxKind::Message:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case BoxKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case BoxKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case BoxKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case BoxKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     QMessageBox::StandardButtons buttons;
     if (call.buttons & btnOK) buttons |= QMessageBox::Ok;
@@ -30,11 +40,16 @@ int runBox(const BoxCall& call) {
     if (!buttons) buttons = QMessageBox::Ok;
     box.setStandardButtons(buttons);
     switch (box.exec()) {
-    case QMessageBox::Ok: return mrOK;
-    case QMessageBox::Cancel: return mrCancel;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    default: return (call.buttons & btnCancel) ? mrCancel : mrNone;
+    case QMessageBox::Ok:
+        return mrOK;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        return (call.buttons & btnCancel) ? mrCancel : mrNone;
     }
 }
 } // namespace
@@ -45,8 +60,14 @@ BoxHook SetBoxHook(BoxHook hook) {
     return previous;
 }
 
-void ShowMessage(const QString& text) { runBox({BoxKind::Message, text, btnOK}); }
+void ShowMessage(const QString& text) {
+    runBox({BoxKind::Message, text, btnOK});
+}
 
-int MessageDlg(const QString& text, BoxKind kind, int buttons) { return runBox({kind, text, buttons}); }
+int MessageDlg(const QString& text, BoxKind kind, int buttons) {
+    return runBox({kind, text, buttons});
+}
 
-void ShowErrorBox(const QString& text) { runBox({BoxKind::Error, text, btnOK}); }
+void ShowErrorBox(const QString& text) {
+    runBox({BoxKind::Error, text, btnOK});
+}

@@ -33,9 +33,13 @@ bool waitLoop(const std::function<bool()>& done, int ms, QEventLoop::ProcessEven
 }
 } // namespace
 
-void Pump(int ms) { waitLoop({}, ms, QEventLoop::AllEvents); }
+void Pump(int ms) {
+    waitLoop({}, ms, QEventLoop::AllEvents);
+}
 
-bool WaitUntil(const std::function<bool()>& done, int ms) { return waitLoop(done, ms, QEventLoop::AllEvents); }
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    return waitLoop(done, ms, QEventLoop::AllEvents);
+}
 
 void PauseWithoutInput(int ms) {
     waitLoop({}, ms, QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);

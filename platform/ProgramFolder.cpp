@@ -12,7 +12,8 @@ QString& folderSlot() {
 
 QString ProgramFolder() {
     if (folderSlot().isEmpty()) {
-        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+        const QString dir =
+            QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
         return QDir(dir).absolutePath() + QLatin1Char('/');
     }
     return folderSlot();

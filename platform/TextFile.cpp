@@ -27,7 +27,8 @@ QString fromWindows1256(const QByteArray& bytes) {
         }
     }
     iconv_close(cd);
-    return QString(reinterpret_cast<const QChar*>(out.constData()), int((out.size() - qsizetype(outLeft)) / 2));
+    return QString(reinterpret_cast<const QChar*>(out.constData()),
+                   int((out.size() - qsizetype(outLeft)) / 2));
 }
 } // namespace
 

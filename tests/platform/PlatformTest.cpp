@@ -15,9 +15,11 @@ TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
         bool ok;
         int value;
     } cases[] = {
-        {"42", true, 42},   {"  7", true, 7},    {"-3", true, -3},        {"+5", true, 5},  {"$1F", true, 31},
-        {"", false, 0},     {"7 ", false, 0},    {"abc", false, 0},       {"1.5", false, 0}, {"-", false, 0},
-        {"99999999999", false, 0}, {"-2147483648", true, -2147483647 - 1}, {"٣", false, 0},
+        {"42", true, 42}, {"  7", true, 7},          {"-3", true, -3},
+        {"+5", true, 5},  {"$1F", true, 31},         {"", false, 0},
+        {"7 ", false, 0}, {"abc", false, 0},         {"1.5", false, 0},
+        {"-", false, 0},  {"99999999999", false, 0}, {"-2147483648", true, -2147483647 - 1},
+        {"٣", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -28,7 +30,8 @@ TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
                 StrToInt(QString::fromUtf8(c.text));
                 ADD_FAILURE() << "no error";
             } catch (const EConvertError& e) {
-                EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(QString::fromUtf8(c.text)));
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("'%1' is not a valid integer value").arg(QString::fromUtf8(c.text)));
             }
         }
     }

@@ -27,11 +27,14 @@ BoxRecorder::BoxRecorder() {
     });
 }
 
-BoxRecorder::~BoxRecorder() { SetBoxHook(previous_); }
+BoxRecorder::~BoxRecorder() {
+    SetBoxHook(previous_);
+}
 
 QStringList BoxRecorder::texts() const {
     QStringList out;
-    for (const BoxCall& b : boxes) out << b.text;
+    for (const BoxCall& b : boxes)
+        out << b.text;
     return out;
 }
 
@@ -42,11 +45,17 @@ void BoxRecorder::installDefault() {
     });
 }
 
-TempProgramFolder::TempProgramFolder() { SetProgramFolder(path()); }
+TempProgramFolder::TempProgramFolder() {
+    SetProgramFolder(path());
+}
 
-TempProgramFolder::~TempProgramFolder() { SetProgramFolder(QString()); }
+TempProgramFolder::~TempProgramFolder() {
+    SetProgramFolder(QString());
+}
 
-QString TempProgramFolder::path() const { return dir_.path() + QLatin1Char('/'); }
+QString TempProgramFolder::path() const {
+    return dir_.path() + QLatin1Char('/');
+}
 
 void TempProgramFolder::write(const QString& name, const QByteArray& bytes) const {
     const QString full = path() + name;
@@ -57,7 +66,8 @@ void TempProgramFolder::write(const QString& name, const QByteArray& bytes) cons
 
 void TempProgramFolder::writeLines(const QString& name, const QStringList& lines) const {
     QByteArray bytes;
-    for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
+    for (const QString& l : lines)
+        bytes += l.toUtf8() + "\r\n";
     write(name, bytes);
 }
 

@@ -10,7 +10,7 @@
 // Records every message box and answers it: with the queued answers first, then with OK
 // (or the first button the box offers).
 class BoxRecorder {
-public:
+  public:
     BoxRecorder();
     ~BoxRecorder();
     std::vector<BoxCall> boxes;
@@ -19,13 +19,13 @@ public:
     // Installed outside any recorder, so that a stray box never blocks a test.
     static void installDefault();
 
-private:
+  private:
     BoxHook previous_;
 };
 
 // A temporary program folder with files written into it.
 class TempProgramFolder {
-public:
+  public:
     TempProgramFolder();
     ~TempProgramFolder();
     QString path() const; // ends with "/"
@@ -34,6 +34,6 @@ public:
     QByteArray read(const QString& name) const;
     QStringList readLines(const QString& name) const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };

@@ -1,0 +1,58 @@
+#include "Unit_message.h"
+
+#include "Forms.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TForm_Message* Form_Message = nullptr;
+
+TForm_Message::TForm_Message(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Form_Message"));
+    setWindowTitle(QStringLiteral("پیامها"));
+    setLayoutDirection(Qt::RightToLeft);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLayoutDirection(Qt::RightToLeft);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("پاک کردن لیست"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1, 1);
+    layout->addLayout(buttons);
+    resize(520, 360);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm_Message::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm_Message::Button2Click);
+}
+
+void TForm_Message::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    CentreOnScreen(this);
+}
+
+void TForm_Message::Button1Click() {
+    close();
+}
+
+void TForm_Message::Button2Click() {
+    Memo1->clear();
+}
+
+void TForm_Message::AddLine(const QString& line) {
+    Memo1->appendPlainText(line);
+}
+
+bool TForm_Message::HasLines() const {
+    return !Memo1->toPlainText().isEmpty();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The message list: failed downloads, clock mismatches and memory warnings collect here.
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+class TForm_Message : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm_Message(QWidget* parent = nullptr);
+
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    void Button1Click();
+    void Button2Click();
+    // Adds a line to the list.
+    void AddLine(const QString& line);
+    bool HasLines() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TForm_Message* Form_Message;

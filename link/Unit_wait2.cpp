@@ -1,0 +1,84 @@
+#include "Unit_wait2.h"
+
+#include "Forms.h"
+#include "Unit_Dev.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TForm_wait2* Form_wait2 = nullptr;
+
+namespace {
+template <class T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+} // namespace
+
+TForm_wait2::TForm_wait2(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Form_wait2"));
+    setWindowTitle(QStringLiteral("Reading "));
+
+    ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
+    ProgressBarAll = named(new QProgressBar(this), "ProgressBarAll");
+    for (QProgressBar* bar : {ProgressBar1, ProgressBarAll}) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+    }
+    Memo_report = named(new QPlainTextEdit(this), "Memo_report");
+    Memo_report->setReadOnly(true);
+    Memo_report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    BtnOk = named(new QPushButton(QStringLiteral("Cancel"), this), "BtnOk");
+    GroupBox1 = named(new QGroupBox(QStringLiteral("Activity"), this), "GroupBox1");
+    Label1 = named(new QLabel(QStringLiteral("Packets : Sent , Received"), GroupBox1), "Label1");
+    Label_Cnt = named(new QLabel(QStringLiteral("0,0"), GroupBox1), "Label_Cnt");
+    Label_Status = named(new QLabel(QStringLiteral("Status"), GroupBox1), "Label_Status");
+    Label_port = named(new QLabel(QStringLiteral("Port"), GroupBox1), "Label_port");
+    Label2 = named(new QLabel(QStringLiteral("Status :"), GroupBox1), "Label2");
+    Label3 = named(new QLabel(QStringLiteral("Port :"), GroupBox1), "Label3");
+    Label4 = named(new QLabel(QString(), this), "Label4");
+
+    auto* activity = new QGridLayout(GroupBox1);
+    activity->addWidget(Label1, 0, 0);
+    activity->addWidget(Label_Cnt, 0, 1);
+    activity->addWidget(Label2, 1, 0);
+    activity->addWidget(Label_Status, 1, 1);
+    activity->addWidget(Label3, 2, 0);
+    activity->addWidget(Label_port, 2, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(ProgressBarAll);
+    layout->addWidget(Memo_report, 1);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(Label4);
+    layout->addWidget(BtnOk, 0, Qt::AlignHCenter);
+    resize(420, 380);
+
+    connect(BtnOk, &QPushButton::clicked, this, &TForm_wait2::BtnOkClick);
+    connect(Memo_report, &QPlainTextEdit::textChanged, this, &TForm_wait2::Memo_reportChange);
+}
+
+void TForm_wait2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm_wait2::FormShow() {
+    Label4->setText(QStringLiteral("Header:") + ProgramRec.Header);
+    CentreOnScreen(this);
+}
+
+void TForm_wait2::BtnOkClick() {
+    StopFlag = 1;
+    close();
+}
+
+void TForm_wait2::Memo_reportChange() {
+    if (Memo_report->document()->blockCount() > ReportLineLimit) Memo_report->clear();
+}

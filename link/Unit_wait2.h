@@ -1,0 +1,41 @@
+#pragma once
+// The progress dialog: state of a download and of the current link, and the Cancel button that
+// stops all device communication.
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+class TForm_wait2 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm_wait2(QWidget* parent = nullptr);
+
+    QProgressBar* ProgressBar1;
+    QProgressBar* ProgressBarAll;
+    QPlainTextEdit* Memo_report;
+    QPushButton* BtnOk;
+    QGroupBox* GroupBox1;
+    QLabel* Label1;
+    QLabel* Label_Cnt;
+    QLabel* Label_Status;
+    QLabel* Label_port;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+
+    // The report holds up to 1000 lines; the 1001st empties it.
+    static constexpr int ReportLineLimit = 1000;
+
+    void FormShow();
+    void BtnOkClick();
+    void Memo_reportChange();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TForm_wait2* Form_wait2;

@@ -1,0 +1,66 @@
+#include "TestSupport.h"
+#include "Unit_Dev.h"
+#include "Unit_message.h"
+#include "Unit_wait2.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(ProgressDialog, ReportIsEmptiedByThe1001stLine) {
+    TForm_wait2 form;
+    for (int i = 1; i <= 1000; ++i)
+        form.Memo_report->appendPlainText(QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(form.Memo_report->document()->blockCount(), 1000);
+    EXPECT_TRUE(form.Memo_report->toPlainText().endsWith("line 1000"));
+
+    form.Memo_report->appendPlainText(QStringLiteral("line 1001"));
+    EXPECT_TRUE(form.Memo_report->toPlainText().isEmpty());
+
+    form.Memo_report->appendPlainText(QStringLiteral("next"));
+    EXPECT_EQ(form.Memo_report->toPlainText(), QStringLiteral("next"));
+}
+
+TEST(ProgressDialog, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
+    ResetUnitDev();
+    TForm_wait2 form;
+    form.show();
+    ASSERT_TRUE(form.isVisible());
+    QTest::mouseClick(form.BtnOk, Qt::LeftButton);
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_FALSE(form.isVisible());
+    StopFlag = 0;
+}
+
+TEST(ProgressDialog, ShowingItNamesTheHeaderSetting) {
+    ResetUnitDev();
+    TForm_wait2 form;
+    form.show();
+    EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:"));
+    form.hide();
+    ProgramRec.Header = QStringLiteral("{");
+    form.show();
+    EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:{"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Reading "));
+    EXPECT_EQ(form.BtnOk->text(), QStringLiteral("Cancel"));
+    ResetUnitDev();
+}
+
+TEST(MessageList, KeepsLinesWhileHiddenUntilEmptied) {
+    TForm_Message form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("پیامها"));
+    EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+    form.show();
+    EXPECT_FALSE(form.HasLines());
+    form.AddLine(QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =b"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton); // OK closes
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.HasLines());
+
+    form.show();
+    QTest::mouseClick(form.Button2, Qt::LeftButton); // empties the list
+    EXPECT_FALSE(form.HasLines());
+    EXPECT_TRUE(form.isVisible());
+}

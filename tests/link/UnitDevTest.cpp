@@ -1,0 +1,317 @@
+#include "Clock.h"
+#include "TestSupport.h"
+#include "Unit_Dev.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+// A loaded device table in a temporary program folder, with the clock fixed at 2017-11-18 14:05
+// (96/8/27 in the loggers' calendar).
+class DeviceTable : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetUnitDev();
+        ProgramRec.RootDir = folder.path();
+        SetFixedClock(QDateTime(QDate(2017, 11, 18), QTime(14, 5, 30)));
+    }
+    void TearDown() override {
+        SetClock({});
+        ResetUnitDev();
+    }
+    void load(const QStringList& status, const QStringList& lastRefresh = {}) {
+        folder.writeLines(DeviceStatusFileName, status);
+        if (!lastRefresh.isEmpty()) folder.writeLines(LastRefreshFileName, lastRefresh);
+        LoadDevices();
+    }
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+};
+
+const QString kHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
+} // namespace
+
+TEST(ShamsiDates, GregorianDaysConvertAsTheLoggersCount) {
+    struct Case {
+        int y, m, d;
+        int sy, sm, sd;
+    } cases[] = {
+        {2016, 2, 29, 94, 12, 10},  {2016, 3, 19, 94, 12, 29}, {2016, 3, 20, 95, 1, 1},
+        {2016, 12, 31, 95, 10, 11}, {2017, 1, 1, 95, 10, 12},  {2017, 3, 20, 95, 12, 30},
+        {2017, 3, 21, 96, 1, 1},    {2017, 6, 21, 96, 3, 31},  {2017, 6, 22, 96, 4, 1},
+        {2017, 9, 22, 96, 6, 31},   {2017, 9, 23, 96, 7, 1},   {2017, 11, 18, 96, 8, 27},
+        {2017, 12, 31, 96, 10, 10}, {2018, 1, 1, 96, 10, 11},  {2021, 3, 20, 99, 12, 30},
+        {2021, 3, 21, 0, 1, 1},     {2101, 1, 1, 79, 10, 12},
+    };
+    // The time of day and the weekday are those of "now", whatever date is converted.
+    SetFixedClock(QDateTime(QDate(2024, 5, 5), QTime(0, 7, 9, 250))); // a Sunday
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QDate(c.y, c.m, c.d).toString(Qt::ISODate).toStdString());
+        DateTimeRec r;
+        GetShamsiDate(r, QDate(c.y, c.m, c.d));
+        EXPECT_EQ(r.wYear, c.sy);
+        EXPECT_EQ(r.wMonth, c.sm);
+        EXPECT_EQ(r.wDay, c.sd);
+        EXPECT_EQ(r.wDayOfWeek, 0);
+        EXPECT_EQ(r.wHour, 0);
+        EXPECT_EQ(r.wMinute, 7);
+        EXPECT_EQ(r.wSecond, 9);
+        EXPECT_EQ(r.wMilliseconds, 250);
+    }
+    SetClock({});
+}
+
+TEST(ShamsiDates, DayOfYearBothWays) {
+    struct Case {
+        int m, d, n;
+    } cases[] = {{1, 1, 1},   {1, 31, 31},  {2, 1, 32},    {6, 31, 186},
+                 {7, 1, 187}, {8, 27, 243}, {12, 29, 365}, {12, 30, 366}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShamsiDayOfYear(c.m, c.d), c.n) << c.m << "/" << c.d;
+        int m = 0, d = 0;
+        DayOfYearToShamsi(c.n, m, d);
+        EXPECT_EQ(m, c.m) << c.n;
+        EXPECT_EQ(d, c.d) << c.n;
+    }
+    // Outside 1..366 the same formulas hold.
+    int m = 0, d = 0;
+    DayOfYearToShamsi(0, m, d);
+    EXPECT_EQ(std::make_pair(m, d), std::make_pair(1, 0));
+    DayOfYearToShamsi(367, m, d);
+    EXPECT_EQ(std::make_pair(m, d), std::make_pair(13, 1));
+}
+
+TEST(FieldSplit, KeepsEmptyFieldsAndTheTextAfterTheLastSeparator) {
+    int count = 0;
+    EXPECT_EQ(SplitKeepLast("a,,b,", ",", 21, &count), (QStringList{"a", "", "b", ""}));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(SplitKeepLast("", ",", 21), QStringList{""});
+    // Fields past the limit are dropped, but every separator is counted.
+    EXPECT_EQ(SplitKeepLast("0,1,2,3", ",", 2, &count), (QStringList{"0", "1"}));
+    EXPECT_EQ(count, 3);
+
+    QString reply;
+    for (int i = 0; i < 41; ++i)
+        reply += QString::number(i) + ",";
+    SplitFields(reply);
+    EXPECT_EQ(ReplyFields[0], "0");
+    EXPECT_EQ(ReplyFields[30], "30");
+    SplitFields(QString());
+    for (const QString& f : ReplyFields)
+        EXPECT_TRUE(f.isEmpty());
+
+    SplitFields(QStringLiteral("Ex_para(2,5,1,0123):99,b#"));
+    EXPECT_EQ(ReplyFields[0], "Ex_para");
+    EXPECT_EQ(ReplyFields[2], "5");
+    EXPECT_EQ(ReplyFields[6], "99");
+    EXPECT_EQ(ReplyFields[7], "b#");
+}
+
+TEST_F(DeviceTable, DeviceLinesFillTheTableInFileOrder) {
+    load({"device  =Store,COM3,Temp,Humid,,,b,T,Wireless,", "refresh = 5",
+          "Device  =Lab,192.168.1.20,,T2,,,c,H,lan,"});
+    ASSERT_EQ(DevLast, 1);
+    EXPECT_EQ(ProgramRec.TotalDev, 1);
+    const Device_Rec& a = DevTable[0];
+    EXPECT_EQ(a.Name, "Store");
+    EXPECT_EQ(a.IP, "COM3");
+    EXPECT_EQ(a.Sensor[0].Name, "Temp");
+    EXPECT_EQ(a.Sensor[1].Name, "Humid");
+    EXPECT_TRUE(a.Sensor[2].Name.isEmpty());
+    EXPECT_EQ(a.ID, "b");
+    EXPECT_EQ(a.SenType, "T");
+    EXPECT_EQ(a.Connection, "wireless");
+    EXPECT_EQ(a.Sensor[0].ChartIndex, 0);
+    EXPECT_EQ(a.Sensor[1].ChartIndex, 1);
+    EXPECT_EQ(DevTable[1].Sensor[1].ChartIndex, 2); // next device's first named sensor
+    EXPECT_EQ(DevTable[1].IP, "192.168.1.20");
+    EXPECT_EQ(ProgramRec.refresh, 5);
+
+    // No Last_refresh line: due from today, hour 1.
+    for (int k = 0; k < 4; ++k) {
+        const Sensor_Rec& s = a.Sensor[k];
+        EXPECT_EQ(s.SenNumber, k);
+        EXPECT_TRUE(s.LastRef);
+        EXPECT_FALSE(s.Visit);
+        EXPECT_EQ(s.Now_ref.wYear, 96);
+        EXPECT_EQ(s.Now_ref.wMonth, 8);
+        EXPECT_EQ(s.Now_ref.wDay, 27);
+        EXPECT_EQ(s.Now_ref.wHour, 14);
+        EXPECT_EQ(s.Last_ref.wDay, 27);
+        EXPECT_EQ(s.Last_ref.wHour, 1);
+        EXPECT_EQ(s.Last_ref.wMinute, 5);
+    }
+    EXPECT_EQ(ProgramRec.CurDev, 0);
+    EXPECT_EQ(ProgramRec.TimeCnt, 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DeviceTable, OddDeviceLines) {
+    load({
+        "device  =Lab (2),COM1,A,B,,,x,T,m,", // cut at the parenthesis: the cells move by two
+        "comment = device room",              // a device line with too few separators: ignored
+        "device  =Short,COM1,a,b,c,d,e,",     // 8 separators: no device
+        "device  =NoId,COM2,S,,,,,,,",        // empty ID and type
+    });
+    ASSERT_EQ(DevLast, 1);
+    EXPECT_EQ(DevTable[0].Name, "Lab ");
+    EXPECT_EQ(DevTable[0].IP, "2");
+    EXPECT_EQ(DevTable[0].Sensor[0].Name, "");
+    EXPECT_EQ(DevTable[0].Sensor[1].Name, "COM1");
+    EXPECT_EQ(DevTable[0].Sensor[3].Name, "B");
+    EXPECT_TRUE(DevTable[0].ID.isEmpty());
+    EXPECT_EQ(DevTable[0].Connection, "x");
+    EXPECT_TRUE(ProgramRec.Comment.isEmpty());
+    EXPECT_EQ(DevTable[1].Name, "NoId");
+    EXPECT_TRUE(DevTable[1].ID.isEmpty());
+    EXPECT_TRUE(DevTable[1].SenType.isEmpty());
+}
+
+TEST_F(DeviceTable, MissingOrSettingsOnlyFileGivesNoDevice) {
+    LoadDevices();
+    EXPECT_EQ(DevLast, -1);
+    EXPECT_EQ(ProgramRec.TotalDev, -1);
+    EXPECT_EQ(ProgramRec.TimeOut1, 500);
+    EXPECT_EQ(ProgramRec.tryCnt, 3);
+    EXPECT_EQ(FindDevById("a"), -1);
+
+    folder.write(DeviceStatusFileName, QByteArray());
+    LoadDevices();
+    EXPECT_EQ(DevLast, -1);
+
+    load({"timeout = 10,20,30", "trycnt = 2"});
+    EXPECT_EQ(DevLast, -1);
+    EXPECT_EQ(ProgramRec.TotalDev, -1);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DeviceTable, SettingsAreMatchedByWordsInTheKey) {
+    load({"picfile = C:\\pictures\\lab.jpg ", "online = 1", "textfile = t.txt ", "Version = 2.1",
+          "Comment0 = First line", "Comment1 = ", "Comment2 = Third (x)", "label = a, b,c,d",
+          "timeout = 100, 200 ,300", "trycnt = 4", "timecheak = 1", "header = { ", "showyear = 1",
+          "unknown = 7"});
+    EXPECT_EQ(ProgramRec.picFileName, "C:\\pictures\\lab.jpg");
+    EXPECT_EQ(ProgramRec.Online, 1);
+    EXPECT_EQ(ProgramRec.textfilename, " t.txt ");
+    EXPECT_EQ(ProgramRec.ver, "2.1");
+    EXPECT_EQ(ProgramRec.Comment, (QStringList{"First line", "Third"}));
+    EXPECT_EQ(SettingLabels[0], " a");
+    EXPECT_EQ(SettingLabels[1], " b");
+    EXPECT_EQ(SettingLabels[3], "d");
+    EXPECT_EQ(SettingLabels[4], "");
+    EXPECT_EQ(ProgramRec.TimeOut1, 100);
+    EXPECT_EQ(ProgramRec.TimeOut2, 200);
+    EXPECT_EQ(ProgramRec.TimeOut3, 300);
+    EXPECT_EQ(ProgramRec.tryCnt, 4);
+    EXPECT_EQ(ProgramRec.TIMECHEAK, 1);
+    EXPECT_EQ(ProgramRec.Header, "{");
+    EXPECT_EQ(ProgramRec.ShowYear, 1);
+
+    // A second load keeps absent settings but resets time-outs, tries and comments.
+    load({"refresh = 2"});
+    EXPECT_EQ(ProgramRec.Online, 1);
+    EXPECT_EQ(ProgramRec.TimeOut2, 500);
+    EXPECT_EQ(ProgramRec.tryCnt, 3);
+    EXPECT_TRUE(ProgramRec.Comment.isEmpty());
+}
+
+TEST_F(DeviceTable, ANonNumberStopsLoadingWithTheConversionError) {
+    load({"device  =A,COM1,s,,,,a,T,x,", "trycnt = 2", "timeout = 100", "device  =B,COM1,s,,,,b,T,x,",
+          "online = 1"});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].text, "'' is not a valid integer value");
+    EXPECT_EQ(DevLast, 0);
+    EXPECT_EQ(ProgramRec.TotalDev, 0);
+    EXPECT_EQ(ProgramRec.tryCnt, 2);
+    EXPECT_EQ(ProgramRec.Online, 0);
+
+    boxes.boxes.clear();
+    load({"device  =A,COM1,s,,,,a,T,x,", "refresh = fast"});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "'fast' is not a valid integer value");
+    EXPECT_EQ(DevLast, 0);
+}
+
+TEST_F(DeviceTable, LastRefreshLinesSetTheLastDownload) {
+    load({"device  =Store,COM3,Temp,Humid,,,b,T,x,"},
+         {"b,T,9,9,9,9,9,9,9,", // the first line is never applied
+          "b,T,1,0,96,8,20,14,5,", "b,T,2,0,96,8,21,3,0,", "z,T,0,0,96,1,1,1,1,", "b,T,7,0,96,1,1,1,1,",
+          "b,T,0,0,"});
+    const Sensor_Rec& humid = DevTable[0].Sensor[1];
+    EXPECT_EQ(humid.Last_ref.wYear, 96);
+    EXPECT_EQ(humid.Last_ref.wMonth, 8);
+    EXPECT_EQ(humid.Last_ref.wDay, 20);
+    EXPECT_EQ(humid.Last_ref.wHour, 14);
+    EXPECT_EQ(humid.Last_ref.wMinute, 5);
+    EXPECT_EQ(humid.ID, "b");
+    EXPECT_EQ(humid.Now_ref.wDay, 27);
+    // A line for an unnamed slot is read too.
+    EXPECT_EQ(DevTable[0].Sensor[2].Last_ref.wDay, 21);
+    // Slot 0 had no line: due from today, hour 1.
+    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wHour, 1);
+    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 27);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DeviceTable, ALastRefreshLineWithMissingNumbersStopsWithTheError) {
+    load({"device  =Store,COM3,Temp,,,,b,T,x,"}, {kHeader, "b,T,0,0,96,8,", "b,T,0,0,96,8,1,1,1,"});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(DevLast, 0);
+    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 27); // the later line was not applied
+}
+
+TEST_F(DeviceTable, SaveLastRefreshWritesNamedSensorsAndReadsBack) {
+    load({"device  =Store,COM3,Temp,,Third,,b,T,x,"}, {kHeader, "b,T,1,0,96,8,20,14,5,"});
+    DevTable[0].Sensor[0].Last_ref = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+    ASSERT_TRUE(SaveLastRefresh());
+    EXPECT_EQ(folder.readLines(LastRefreshFileName),
+              (QStringList{kHeader, "b,T,0,0,96,8,27,14,5,", "b,T,2,0,96,8,27,1,5,"}));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    YearChanged = 1;
+    ASSERT_TRUE(SaveLastRefresh());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
+}
+
+TEST_F(DeviceTable, SaveSettingReplacesTheFirstLineHoldingTheKey) {
+    load({"Comment10 = ten", "device  =A,COM1,s,,,,a,T,x,", "Comment1 = one"});
+    ASSERT_TRUE(SaveSetting("Comment1", "new"));
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName),
+              (QStringList{"Comment1 = new", "device  =A,COM1,s,,,,a,T,x,", "Comment1 = one"}));
+    ASSERT_TRUE(SaveSetting("picfile", "/tmp/p.jpg"));
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName).last(), "picfile = /tmp/p.jpg");
+
+    // No file: nothing is created.
+    QFile::remove(folder.path() + DeviceStatusFileName);
+    SaveSetting("picfile", "x");
+    EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName));
+}
+
+TEST_F(DeviceTable, TheTableHoldsThirtyOneDevicesAndSaysHowManyWereLeftOut) {
+    QStringList lines;
+    for (int i = 0; i < 34; ++i)
+        lines << QStringLiteral("device  =D%1,COM1,s,,,,%2,T,x,").arg(i).arg(QChar('A' + i));
+    load(lines);
+    EXPECT_EQ(DevLast, 30);
+    EXPECT_EQ(DevTable[30].Name, "D30");
+    EXPECT_EQ(DevicesLeftOut, 3);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains("3 device lines"));
+    EXPECT_EQ(FindDevById("a"), -1); // case-sensitive
+    EXPECT_EQ(FindDevById("C"), 2);
+}
+
+TEST_F(DeviceTable, ReadingChangesNothingOnDisk) {
+    // A Windows-1256 file: the device name "انبار" and a setting.
+    const QByteArray status("device  =\xc7\xe4\xc8\xc7\xd1,COM3,T,,,,b,T,x,\r\nrefresh = 3\r\n");
+    folder.write(DeviceStatusFileName, status);
+    folder.write(LastRefreshFileName, QByteArray("header\r\nb,T,0,0,96,8,1,2,3,\r\n"));
+    LoadDevices();
+    EXPECT_EQ(DevTable[0].Name, QStringLiteral("انبار"));
+    EXPECT_EQ(ProgramRec.refresh, 3);
+    EXPECT_EQ(folder.read(DeviceStatusFileName), status);
+    EXPECT_EQ(folder.read(LastRefreshFileName), QByteArray("header\r\nb,T,0,0,96,8,1,2,3,\r\n"));
+}
