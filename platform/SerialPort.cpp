@@ -5,7 +5,9 @@
 #include <QSerialPort>
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
-    connect(port_, &QSerialPort::readyRead, this, &SerialPort::OnComm);
+    connect(port_, &QSerialPort::readyRead, this, [this] {
+        if (!held_) emit OnComm();
+    });
 }
 
 SerialPort::~SerialPort() = default;
@@ -46,8 +48,26 @@ void SerialPort::Output(const QString& text) {
     if (!port_->isOpen()) throw SerialPortError("port is not open");
     const QByteArray bytes = text.toLatin1();
     if (port_->write(bytes) != bytes.size()) throw SerialPortError(port_->errorString().toStdString());
+    // Out on the line now: the pieces of a long output are timed by their caller.
+    port_->flush();
 }
 
 QString SerialPort::Input() {
     return QString::fromLatin1(port_->readAll());
+}
+
+void SerialPort::HoldReceiveEvents() {
+    held_ = true;
+}
+
+void SerialPort::ReleaseReceiveEvents() {
+    if (!held_) return;
+    held_ = false;
+    if (port_->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!held_ && port_->bytesAvailable() > 0) emit OnComm();
+            },
+            Qt::QueuedConnection);
 }

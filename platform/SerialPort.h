@@ -28,6 +28,10 @@ class SerialPort : public QObject {
     void Output(const QString& text);
     // All text received since the last call.
     QString Input();
+    // While held, arriving text waits in the port and raises no receive event; Release raises
+    // the event for what waited.
+    void HoldReceiveEvents();
+    void ReleaseReceiveEvents();
 
   signals:
     // Raised on the owner's thread soon after characters arrive.
@@ -36,4 +40,5 @@ class SerialPort : public QObject {
   private:
     QSerialPort* port_;
     int commPort_ = 1;
+    bool held_ = false;
 };

@@ -99,7 +99,7 @@ class SimWorker : public QObject {
     void acceptConnections() {
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
             socket->setParent(this);
-            auto buffer = std::make_shared<QByteArray>();
+            auto buffer = std::make_shared<Input>();
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
                 QPointer<QTcpSocket> guard(socket);
                 feed(
@@ -123,7 +123,7 @@ class SimWorker : public QObject {
         const ssize_t n = ::read(master_, data, sizeof data);
         if (n <= 0) return;
         feed(
-            ptyBuffer_, QByteArray(data, int(n)), true,
+            ptyInput_, QByteArray(data, int(n)), true,
             [this](const QByteArray& bytes) {
                 qsizetype done = 0;
                 while (master_ >= 0 && done < bytes.size()) {
@@ -135,8 +135,18 @@ class SimWorker : public QObject {
             [] {});
     }
 
-    void feed(QByteArray& buffer, const QByteArray& data, bool serial,
+    // A radio-linked logger gets five copies of a frame back to back and answers the first: a
+    // frame is a copy when it repeats the one before and had begun to arrive when that one
+    // was answered.
+    struct Input {
+        QByteArray buffer;
+        QString previous;
+        bool carried = false;
+    };
+
+    void feed(Input& in, const QByteArray& data, bool serial,
               const std::function<void(const QByteArray&)>& write, const std::function<void()>& close) {
+        QByteArray& buffer = in.buffer;
         buffer += data;
         for (;;) {
             const qsizetype semicolon = buffer.indexOf(';');
@@ -150,8 +160,11 @@ class SimWorker : public QObject {
             buffer.remove(0, end + 1);
             if (frame.startsWith(QLatin1String("111"))) frame.remove(0, 3);
             if (frame.isEmpty()) continue;
-            const auto answer = sim_->handleFrame(frame, serial);
+            const bool copy = serial && in.carried && frame == in.previous;
+            const auto answer = sim_->handleFrame(frame, copy, serial);
             if (answer) deliver(*answer, write, close);
+            in.previous = frame;
+            in.carried = !buffer.isEmpty();
         }
     }
 
@@ -182,7 +195,7 @@ class SimWorker : public QObject {
     int master_ = -1;
     int slave_ = -1;
     QString link_;
-    QByteArray ptyBuffer_;
+    Input ptyInput_;
 };
 
 // ---------------------------------------------------------------- the simulator
@@ -355,18 +368,11 @@ QString QlxSimulator::dayCodes(const SimLogger& logger, int slot, int month, int
     return codes;
 }
 
-std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& frame, bool serial) {
+std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& frame, bool copy, bool serial) {
     std::optional<Answer> answer;
     {
         QMutexLocker lock(&mutex_);
         received_.append(frame);
-        // A radio-linked logger gets several copies of one frame; it answers the first.
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        const bool copy = serial && frame == lastSerialFrame_ && now - lastSerialAt_ < 500;
-        if (serial) {
-            lastSerialFrame_ = frame;
-            lastSerialAt_ = now;
-        }
         static const QRegularExpression shape(QStringLiteral("^(.*):(-?\\d+),(.)[;}]$"),
                                               QRegularExpression::DotMatchesEverythingOption);
         const auto m = shape.match(frame);

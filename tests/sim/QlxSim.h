@@ -57,7 +57,8 @@ enum class Fault {
 };
 
 struct FaultSpec {
-    Fault kind = Fault::None;
+    FaultSpec(Fault k = Fault::None, QByteArray r = {}) : kind(k), raw(std::move(r)) {}
+    Fault kind;
     QByteArray raw;
 };
 
@@ -123,7 +124,7 @@ class QlxSimulator : public QObject {
         bool wireTime = false;
     };
     // Called by the worker for each complete frame; nothing = stay silent.
-    std::optional<Answer> handleFrame(const QString& frame, bool serial);
+    std::optional<Answer> handleFrame(const QString& frame, bool copy, bool serial);
     std::optional<QString> answerCommand(SimLogger& logger, const QString& command);
     void installStandardCommands();
     DateTimeRec clockOf(const SimLogger& logger) const;
@@ -140,8 +141,6 @@ class QlxSimulator : public QObject {
     int splitPause_ = 30;
     bool wireTime_ = false;
     QStringList received_;
-    QString lastSerialFrame_;
-    qint64 lastSerialAt_ = 0;
 
     QThread* thread_ = nullptr;
     SimWorker* worker_ = nullptr;
