@@ -3,6 +3,8 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "Download.h"
+#include "Unit_Comm.h"
+#include "Unit_Comm_Download.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -83,13 +85,16 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
         return SaveDialog1->selectedFiles().constFirst();
     };
     Send2QLX = [this](const QString& command, const Device_Rec& device) -> QString {
-        return Link ? SendShowingDeviceMessage(*Link, command, device) : QStringLiteral("Time Out");
+        DownloadLink* l = link();
+        return l ? SendShowingDeviceMessage(*l, command, device) : QStringLiteral("Time Out");
     };
 
     connect(Btn_read, &QPushButton::clicked, this, [this] { Guard([this] { Btn_readClick(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
     SetReadMode();
 }
+
+TForm_read::~TForm_read() = default;
 
 void TForm_read::SetReadMode() {
     setWindowTitle(QStringLiteral("داده برداری از دستگاه"));
@@ -115,6 +120,13 @@ void TForm_read::FormShow() {
     ComboBox1->setCurrentIndex(-1);
 }
 
+DownloadLink* TForm_read::link() {
+    if (Link) return Link;
+    if (!Form_Comm) return nullptr;
+    if (!commLink_) commLink_ = MakeCommDownloadLink(*Form_Comm);
+    return commLink_.get();
+}
+
 int TForm_read::chosenDevice() const {
     const int i = ComboBox1->currentIndex();
     // Items stand for DevTable entries in order; one past the table is no device.
@@ -122,7 +134,7 @@ int TForm_read::chosenDevice() const {
 }
 
 void TForm_read::disconnectLan() {
-    if (Link && Link->LanConnected()) Link->DisconnectLan();
+    if (DownloadLink* l = link(); l && l->LanConnected()) l->DisconnectLan();
 }
 
 void TForm_read::Btn_readClick() {
@@ -145,9 +157,9 @@ void TForm_read::Btn_readClick() {
                 s.Now_ref.wMonth = uint16_t(last);
                 s.Now_ref.wDay = last < 7 ? 31 : 30;
             }
-            if (Link) {
-                GetDeviceData(*Link, copy, prefix);
-                Link->CloseProgress();
+            if (DownloadLink* l = link()) {
+                GetDeviceData(*l, copy, prefix);
+                l->CloseProgress();
             }
             close();
         }
@@ -164,7 +176,7 @@ void TForm_read::Button1Click() {
                           BoxKind::Warning, btnOK | btnCancel) == mrOK) {
         StopFlag = 0;
         const Device_Rec copy = DevTable[device];
-        if (copy.IP.contains(QLatin1Char('.')) && Link) Link->Connect2Lan(copy.IP);
+        if (DownloadLink* l = link(); l && copy.IP.contains(QLatin1Char('.'))) l->Connect2Lan(copy.IP);
         if (Send2QLX) Send2QLX(QStringLiteral("AEraseall(9)"), copy);
     }
     disconnectLan();

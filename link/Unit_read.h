@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class DownloadLink;
 class QComboBox;
@@ -19,6 +20,7 @@ class TForm_read : public QWidget {
     Q_OBJECT
   public:
     explicit TForm_read(QWidget* parent = nullptr);
+    ~TForm_read() override;
 
     QComboBox* ComboBox1;
     QGroupBox* GroupBox1;
@@ -41,7 +43,8 @@ class TForm_read : public QWidget {
     void Btn_readClick();
     void Button1Click();
 
-    // The link the read and the erase talk through (the communication window's).
+    // The link the read and the erase talk through; when none is set, the communication
+    // window's.
     DownloadLink* Link = nullptr;
     // The main window's device chooser items; by default built the same way from DevTable.
     std::function<QStringList()> DeviceItems;
@@ -55,8 +58,11 @@ class TForm_read : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    DownloadLink* link();
     int chosenDevice() const;
     void disconnectLan();
+
+    std::unique_ptr<DownloadLink> commLink_;
 };
 
 extern TForm_read* Form_read;

@@ -1,0 +1,47 @@
+#include "Unit_Comm_Download.h"
+
+#include "Download.h"
+#include "TcpClient.h"
+#include "Unit_Comm.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+class CommDownloadLink : public FormsDownloadLink {
+  public:
+    explicit CommDownloadLink(TForm_Comm& comm) : comm_(comm) {}
+
+    QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
+        return comm_.Write2Dev(str1, Device1);
+    }
+    bool Connect2Lan(const QString& IP) override { return comm_.Connect2Lan(IP); }
+    bool LanConnected() override { return comm_.IdTCPClient1 && comm_.IdTCPClient1->Connected(); }
+    void DisconnectLan() override {
+        if (comm_.IdTCPClient1) comm_.IdTCPClient1->Disconnect();
+    }
+    void RxLine(const QString& line) override { comm_.Memo_Rx->appendPlainText(line); }
+    void SetCaption(const QString& text) override { comm_.setWindowTitle(text); }
+
+  private:
+    TForm_Comm& comm_;
+};
+} // namespace
+
+std::unique_ptr<DownloadLink> MakeCommDownloadLink(TForm_Comm& comm) {
+    return std::make_unique<CommDownloadLink>(comm);
+}
+
+void TForm_Comm::BtnGetAllClick() {
+    CommDownloadLink link(*this);
+    DownloadAllDevices(link);
+}
+
+Device_Rec TForm_Comm::GetDeviceData(Device_Rec Dev1, QString Loc) {
+    CommDownloadLink link(*this);
+    return ::GetDeviceData(link, Dev1, Loc);
+}
+
+int TForm_Comm::GetSensorGraph(Device_Rec& Dev1, int SenNum) {
+    CommDownloadLink link(*this);
+    return ::GetSensorGraph(link, Dev1, SenNum);
+}

@@ -1,0 +1,368 @@
+// The download and the read dialog against the logger simulator, over TCP on loopback and over
+// a pseudo-terminal, with the clock fixed.
+#include "Clock.h"
+#include "QlxSim.h"
+#include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "Unit_message.h"
+#include "Unit_read.h"
+#include "Unit_wait2.h"
+#include "platform/TcpClient.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QMutex>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+const QString LastRefreshHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
+
+// The 48 hour characters the simulator holds for a day: distinct per device, slot and day.
+QString Codes(const QString& id, int slot, int doy) {
+    const QString unit = id + QString::number(slot) + QStringLiteral("%1").arg(doy, 3, 10, QLatin1Char('0'));
+    return unit.repeated(10).left(48);
+}
+
+// What the logger answers for a day it holds (the simulator's own format).
+std::optional<QString> HeldDay(const SimLogger& l, const QStringList& a) {
+    const int slot = a.value(1).toInt(), month = a.value(2).toInt(), day = a.value(3).toInt();
+    return QStringLiteral("ExportDay(%1,2,%2,%3,%4)")
+        .arg(slot)
+        .arg(month)
+        .arg(day)
+        .arg(Codes(l.ID, slot, ShamsiDayOfYear(month, day)));
+}
+
+QString HeaderPayload(int slot) {
+    return QStringLiteral("SenPara(0,1,Q,%1,T,96,1)").arg(slot);
+}
+
+class DownloadSimTest : public ::testing::Test {
+  protected:
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    QlxSimulator sim;
+    std::unique_ptr<TForm_Comm> comm;
+    std::unique_ptr<TForm_wait2> wait;
+    std::unique_ptr<TForm_Message> messages;
+
+    void SetUp() override {
+        ResetUnitDev();
+        RxBuffer.clear();
+        RxDone = 0;
+        OnlineDone = 0;
+        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+        ProgramRec.RootDir = folder.path();
+        comm = std::make_unique<TForm_Comm>();
+        wait = std::make_unique<TForm_wait2>();
+        messages = std::make_unique<TForm_Message>();
+        Form_Comm = comm.get();
+        Form_wait2 = wait.get();
+        Form_Message = messages.get();
+        // A fixed header per slot, so that the data files can be checked line by line.
+        sim.addCommand(QStringLiteral("ASenPara"),
+                       [](SimLogger&, const QStringList& a) -> std::optional<QString> {
+                           return HeaderPayload(a.value(1).toInt());
+                       });
+    }
+    void TearDown() override {
+        sim.stop();
+        Form_Comm = nullptr;
+        Form_wait2 = nullptr;
+        Form_Message = nullptr;
+        comm.reset();
+        wait.reset();
+        messages.reset();
+        SetClock({});
+        StopFlag = 0;
+        ResetUnitDev();
+    }
+
+    void start(bool tcp, bool serial) {
+        QlxSimulator::Options o;
+        o.tcp = tcp;
+        o.tcpPort = 0;
+        if (serial) o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        if (tcp) SetLoggerTcpPortForTests(sim.tcpPort());
+    }
+    void addLogger(const QString& id, const QStringList& names) {
+        SimLogger l;
+        l.ID = id;
+        for (int k = 0; k < 4; ++k)
+            l.Sensor[k].Name = names.value(k);
+        sim.addLogger(l);
+    }
+    // Gives the logger the days from..to (days of the year) of a slot.
+    void holdDays(const QString& id, int slot, int from, int to) {
+        for (int doy = from; doy <= to; ++doy) {
+            int m = 0, d = 0;
+            DayOfYearToShamsi(doy, m, d);
+            sim.setDay(id, slot, m, d, Codes(id, slot, doy));
+        }
+    }
+    // DeviceStatus.txt with short time-outs, Last_refresh.txt, then the table is loaded.
+    void load(const QStringList& deviceLines, const QStringList& lastRefresh, int tries = 1) {
+        folder.writeLines(QStringLiteral("DeviceStatus.txt"),
+                          deviceLines + QStringList{QStringLiteral("timeout = 0,0,0"),
+                                                    QStringLiteral("trycnt = %1").arg(tries)});
+        if (!lastRefresh.isEmpty()) folder.writeLines(QStringLiteral("Last_refresh.txt"), lastRefresh);
+        LoadDevices();
+    }
+    static QStringList file(const QString& id, int slot, const QList<int>& doys) {
+        QStringList lines{QlxSimulator::ReplyPacket(HeaderPayload(slot), id).mid(1)};
+        for (int doy : doys) {
+            int m = 0, d = 0;
+            DayOfYearToShamsi(doy, m, d);
+            lines << QStringLiteral("%1,%2,%3,").arg(m).arg(d).arg(Codes(id, slot, doy));
+        }
+        return lines;
+    }
+    QStringList read(const QString& name) const { return folder.readLines(name); }
+};
+
+QList<int> Range(int from, int to) {
+    QList<int> out;
+    for (int d = from; d <= to; ++d)
+        out << d;
+    return out;
+}
+
+} // namespace
+
+TEST_F(DownloadSimTest, FirstDownloadWithoutLastRefreshLineAsksForTodayOnly) {
+    start(true, false);
+    addLogger("a", {"Temp"});
+    holdDays("a", 0, 1, 5);
+    load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {});
+    comm->BtnGetAllClick();
+
+    EXPECT_EQ(sim.received().filter("AExportDay").size(), 1);
+    EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, {5}));
+    EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
+    EXPECT_EQ(comm->windowTitle(), QStringLiteral("Complete"));
+    EXPECT_FALSE(wait->isVisible());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DownloadSimTest, SeveralDaysOfTwoDevicesOverTcpAndSerial) {
+    start(true, true);
+    addLogger("a", {"T1", "H1"});
+    addLogger("b", {"", "T2", "", "H2"});
+    holdDays("a", 0, 1, 5);
+    holdDays("a", 1, 1, 5);
+    holdDays("b", 1, 1, 5);
+    holdDays("b", 3, 1, 5);
+    load({"device  =Lab,127.0.0.1,T1,H1,,,a,T,lan,", "device  =Store,COM3,,T2,,H2,b,T,wired,"},
+         {LastRefreshHeader, "a,T,0,0,96,1,2,8,15,", "a,T,1,0,96,1,4,23,0,", "b,T,1,0,96,1,3,9,0,",
+          "b,T,3,0,96,1,5,9,59,"});
+    comm->BtnGetAllClick();
+
+    EXPECT_EQ(read("96/T1_a0.rep"), file("a", 0, Range(2, 5)));
+    EXPECT_EQ(read("96/H1_a1.rep"), file("a", 1, {4, 5}));
+    EXPECT_EQ(read("96/T2_b1.rep"), file("b", 1, Range(3, 5)));
+    EXPECT_EQ(read("96/H2_b3.rep"), file("b", 3, {5}));
+    EXPECT_EQ(read("Last_refresh.txt"),
+              QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,", "a,T,1,0,96,1,5,10,30,",
+                           "b,T,1,0,96,1,5,10,30,", "b,T,3,0,96,1,5,10,30,"}));
+    EXPECT_EQ(wait->ProgressBarAll->value(), 4);
+    EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DownloadSimTest, MergeWithAnExistingFileReplacesItsLastLine) {
+    start(true, false);
+    addLogger("a", {"Temp"});
+    holdDays("a", 0, 1, 5);
+    folder.writeLines("96/Temp_a0.rep", {"SenPara(0,1,old):12,a#", "1,2,old2,", "1,3,part,"});
+    load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,14,0,"});
+    comm->BtnGetAllClick();
+    EXPECT_EQ(read("96/Temp_a0.rep"),
+              QStringList({"SenPara(0,1,old):12,a#", "1,2,old2,"}) + file("a", 0, {3, 4, 5}).mid(1));
+}
+
+TEST_F(DownloadSimTest, YearChangeStoresInTheOldYearAndRestartsAtDayOne) {
+    SetFixedClock(QDateTime(QDate(2017, 3, 22), QTime(14, 5))); // 96/1/2
+    start(false, true);
+    addLogger("a", {"Temp"});
+    holdDays("a", 0, 364, 366);
+    load({"device  =Store,COM3,Temp,,,,a,T,wired,"}, {LastRefreshHeader, "a,T,0,0,95,12,29,20,0,"});
+    comm->BtnGetAllClick();
+    EXPECT_EQ(read("95/Temp_a0.rep"), file("a", 0, {365, 366}));
+    EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,1,1,5,"}));
+    EXPECT_EQ(YearChanged, 1);
+    EXPECT_EQ(boxes.texts(), QStringList{"سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "});
+}
+
+TEST_F(DownloadSimTest, LanDayThatBreaksOffIsReadInALaterRun) {
+    start(true, false);
+    addLogger("a", {"Temp"});
+    holdDays("a", 0, 1, 5);
+    load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
+    // Header and day 3 answered, day 4 breaks off and the logger drops the connection.
+    sim.queueFaults({{Fault::None, {}}, {Fault::None, {}}, {Fault::CloseMidReply, {}}});
+    comm->BtnGetAllClick();
+
+    EXPECT_EQ(sim.received().filter("AExportDay").size(), 5); // 3, 4 | 3, 4, 5
+    EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, {3, 3, 4, 5}));
+    EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
+    EXPECT_EQ(wait->Memo_report->toPlainText(), QStringLiteral("reading Temp data ...\nRetrying4\nOK"));
+}
+
+TEST_F(DownloadSimTest, SerialDayThatFailsStoresNothing) {
+    start(false, true);
+    addLogger("a", {"Temp", "Hum"});
+    holdDays("a", 0, 1, 5);
+    holdDays("a", 1, 1, 5);
+    folder.writeLines("96/Temp_a0.rep", {"H", "1,3,part,"});
+    const QByteArray before = folder.read("96/Temp_a0.rep");
+    load({"device  =Store,COM3,Temp,Hum,,,a,T,wired,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
+    // Day 4 comes back with a damaged checksum.
+    sim.queueFaults({{Fault::None, {}}, {Fault::None, {}}, {Fault::BadChecksum, {}}});
+    comm->BtnGetAllClick();
+
+    EXPECT_EQ(sim.received().filter("AExportDay").size(), 2);
+    EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
+    // The failure ends the device's pass: Hum waits for the next download.
+    EXPECT_FALSE(QFile::exists(folder.path() + "96/Hum_a1.rep"));
+    EXPECT_EQ(read("Last_refresh.txt"),
+              QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,", "a,T,1,0,96,1,5,1,30,"}));
+    EXPECT_EQ(messages->Memo1->toPlainText(),
+              QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =a"));
+    EXPECT_EQ(wait->Memo_report->toPlainText(),
+              QStringLiteral("reading Temp data ...\nRetrying4\nError in read"));
+}
+
+TEST_F(DownloadSimTest, BadRepliesNeverTouchTheFiles) {
+    struct Case {
+        const char* what;
+        QString command;
+        std::optional<QString> payload; // what the logger answers for that command
+        Fault fault = Fault::None;
+        QByteArray raw = {};
+    };
+    const Case cases[] = {
+        {"header not accepted", "ASenPara", QStringLiteral("SenPara(0,0)")},
+        {"day with fewer fields", "AExportDay", QStringLiteral("ExportDay(0,2)")},
+        {"day that breaks off", "", std::nullopt, Fault::Raw, "$ExportDay(0,2,1,3,<<<<"},
+    };
+    start(false, true);
+    addLogger("a", {"Temp"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.addCommand("ASenPara", [](SimLogger&, const QStringList& a) -> std::optional<QString> {
+            return HeaderPayload(a.value(1).toInt());
+        });
+        sim.addCommand("AExportDay", HeldDay);
+        if (!c.command.isEmpty()) {
+            const std::optional<QString> payload = c.payload;
+            sim.addCommand(c.command, [payload](SimLogger&, const QStringList&) { return payload; });
+        }
+        if (c.fault != Fault::None) sim.queueFaults({{Fault::None, {}}, {c.fault, c.raw}});
+        ResetUnitDev();
+        ProgramRec.RootDir = folder.path();
+        folder.writeLines("96/Temp_a0.rep", {"H", "1,3,part,"});
+        folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
+        const QByteArray before = folder.read("96/Temp_a0.rep");
+        load({"device  =Store,COM3,Temp,,,,a,T,wired,"}, {});
+        comm->BtnGetAllClick();
+        EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
+        EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"}));
+        EXPECT_TRUE(messages->Memo1->toPlainText().endsWith("Device ID =a"));
+        messages->Memo1->clear();
+    }
+}
+
+TEST_F(DownloadSimTest, CancelInTheMiddleKeepsLastRefreshAndReadsNoFurtherDevice) {
+    start(false, true);
+    addLogger("a", {"T1", "H1"});
+    addLogger("b", {"T2"});
+    holdDays("a", 0, 1, 5);
+    holdDays("a", 1, 1, 5);
+    holdDays("b", 0, 1, 5);
+    // The logger stays silent on H1's day 4, and the user clicks Cancel while the link waits.
+    sim.addCommand("AExportDay", [](SimLogger& l, const QStringList& a) -> std::optional<QString> {
+        if (l.ID == "a" && a.value(1) == "1" && a.value(3) == "4") return std::nullopt;
+        return HeldDay(l, a);
+    });
+    QObject::connect(&sim, &QlxSimulator::frameReceived, wait.get(), [this](const QString& frame) {
+        if (frame.startsWith("AExportDay(4,1,1,4)")) QTest::mouseClick(wait->BtnOk, Qt::LeftButton);
+    });
+    const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,3,9,0,", "a,T,1,0,96,1,3,9,0,",
+                                  "b,T,0,0,96,1,3,9,0,"};
+    load({"device  =Lab,COM3,T1,H1,,,a,T,wired,", "device  =Store,COM3,T2,,,,b,T,wired,"}, lastRefresh);
+    comm->BtnGetAllClick();
+
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_EQ(read("96/T1_a0.rep"), file("a", 0, {3, 4, 5}));
+    EXPECT_FALSE(QFile::exists(folder.path() + "96/H1_a1.rep"));
+    EXPECT_TRUE(sim.received().filter(",b;").isEmpty());
+    EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
+    // The table holds the stored sensor's new time; the file gets it with the next full download.
+    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 5);
+    EXPECT_EQ(DevTable[0].Sensor[1].Last_ref.wDay, 3);
+    EXPECT_EQ(comm->windowTitle(), QStringLiteral("Complete"));
+}
+
+TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
+    start(true, false);
+    addLogger("a", {"Temp", "", "Hum"});
+    holdDays("a", 0, 337, 366);
+    holdDays("a", 2, 337, 366);
+    load({"device  =Store,127.0.0.1,Temp,,Hum,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
+    const DateTimeRec before = DevTable[0].Sensor[0].Last_ref;
+    TForm_read form;
+    form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("winter_"); };
+    form.show();
+    form.ComboBox1->setCurrentIndex(0);
+    form.From_ComboBox->setCurrentIndex(11); // month 12
+    form.To_ComboBox->setCurrentIndex(0);    // month 1
+    QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+
+    EXPECT_EQ(read("winter_Temp_a0.rep"), file("a", 0, Range(337, 366)));
+    EXPECT_EQ(read("winter_Hum_a2.rep"), file("a", 2, Range(337, 366)));
+    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref, before);
+    EXPECT_FALSE(QFile::exists(folder.path() + "96/Temp_a0.rep"));
+    EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"}));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(wait->isVisible());
+    EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
+}
+
+TEST_F(DownloadSimTest, EraseSendsOnlyAfterOk) {
+    start(true, false);
+    addLogger("a", {"Temp"});
+    load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {});
+    TForm_read form;
+    form.SetEraseMode();
+    form.show();
+    form.ComboBox1->setCurrentIndex(0);
+
+    boxes.answers = {mrCancel};
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_TRUE(sim.received().isEmpty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+
+    boxes.answers = {mrOK};
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ASSERT_EQ(sim.received().size(), 1);
+    EXPECT_TRUE(sim.received()[0].startsWith("AEraseall(9):"));
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Warning);
+    EXPECT_TRUE(boxes.boxes[2].text.startsWith("Message(Memory erased)"));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
+}
