@@ -1,6 +1,9 @@
 #include "OnlineMonitor.h"
 
+#include "link/Unit_Comm.h"
 #include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/TcpClient.h"
 
 #include <QPointF>
 
@@ -134,7 +137,35 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
     return runs;
 }
 
+namespace {
+// The main window's command entry: the send routine, then any text message of the logger
+// shown to the user before the caller gets the reply.
+QString Send2QLX(const QString& str1, const Device_Rec& Device1) {
+    if (!Form_Comm) return QStringLiteral("Time Out");
+    const QString reply = Form_Comm->Write2Dev(str1, Device1);
+    if (reply.contains(QLatin1String("Message"))) ShowMessage(reply);
+    return reply;
+}
+
+MonitorLink CommunicationWindowLink() {
+    MonitorLink link;
+    link.Send2QLX = Send2QLX;
+    link.Connect2Lan = [](const QString& ip) { return Form_Comm && Form_Comm->Connect2Lan(ip); };
+    link.BtnGetAllClick = [] {
+        if (Form_Comm) Form_Comm->BtnGetAllClick();
+    };
+    link.TcpConnected = [] {
+        return Form_Comm && Form_Comm->IdTCPClient1 && Form_Comm->IdTCPClient1->Connected();
+    };
+    link.TcpDisconnect = [] {
+        if (Form_Comm && Form_Comm->IdTCPClient1) Form_Comm->IdTCPClient1->Disconnect();
+    };
+    link.ClearOnlineDone = [] { OnlineDone = 0; };
+    return link;
+}
+} // namespace
+
 MonitorLink& OnlineLink() {
-    static MonitorLink link;
+    static MonitorLink link = CommunicationWindowLink();
     return link;
 }

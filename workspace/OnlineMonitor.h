@@ -89,5 +89,6 @@ struct MonitorLink {
     std::function<void()> ClearOnlineDone;
 };
 
-// The link the monitor uses; empty entries do nothing (Send2QLX then answers "Time Out").
+// The link the monitor uses: the communication window Form_Comm, unless a test replaced it.
+// Empty entries do nothing (Send2QLX then answers "Time Out").
 MonitorLink& OnlineLink();

@@ -4,6 +4,7 @@
 #include "ReportEngine.h"
 #include "Unit1.h"
 #include "link/Frame.h"
+#include "link/Unit_Comm.h"
 #include "link/Unit_message.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
@@ -95,6 +96,11 @@ TForm_Show::TForm_Show(QWidget* parent)
     resize(1000, 700);
     setWindowState(Qt::WindowMaximized);
     FormCreate();
+
+    // A serial logger's "Online" reply arrives in the communication window's receive event.
+    OnlineReplyHook = [](const QString& reply) {
+        if (Form_Show) Form_Show->UpdateTemp(reply);
+    };
 }
 
 QString TForm_Show::Title() {
