@@ -1,0 +1,77 @@
+#include "Frame.h"
+
+#include "platform/Convert.h"
+
+int PacketCRC(const QString& text) {
+    if (text.size() < 3) return -1;
+    int sum = text.startsWith(QLatin1Char('$')) ? 0 : 36;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const qsizetype end = colon < 0 ? text.size() : colon;
+    for (qsizetype i = 0; i < end; ++i) {
+        sum += text.at(i).unicode();
+        if (sum >= 256) sum -= 255;
+    }
+    if (colon < 0) return sum;
+    qsizetype comma = text.indexOf(QLatin1Char(','), colon + 1);
+    if (comma < 0) comma = text.size();
+    return text.mid(colon + 1, comma - colon - 1) == QString::number(sum) ? 0 : 1;
+}
+
+QString BraceCommand(const QString& command) {
+    return QStringLiteral("A{") + command.mid(1);
+}
+
+QString CommandFrame(const QString& command, const QString& id, bool brace) {
+    QString frame = command + QStringLiteral(":%1,%2;").arg(PacketCRC(command)).arg(id);
+    if (brace) frame[frame.indexOf(QLatin1Char(';'))] = QLatin1Char('}');
+    return frame;
+}
+
+QString SerialOutput(const QString& frame, int copies) {
+    QString out;
+    for (int i = 0; i < copies; ++i)
+        out += QStringLiteral("111") + frame;
+    return out;
+}
+
+QString CleanPacket(const QString& received) {
+    QString collected;
+    for (const QChar c : received) {
+        collected.append(c);
+        if (c == QLatin1Char('$')) {
+            collected.clear();
+        } else if (c == QLatin1Char('#')) {
+            if (collected.contains(QLatin1String("Message")) || PacketCRC(collected) == 0) return collected;
+            collected.clear();
+        }
+    }
+    return collected;
+}
+
+bool IsAcceptable(const QString& reply) {
+    return PacketCRC(reply) == 0 || reply.contains(QLatin1String("Message"));
+}
+
+QStringList SplitLanPackets(const QString& reply) {
+    QStringList packets;
+    QString collected;
+    for (const QChar c : reply) {
+        if (c == QLatin1Char('#')) {
+            if (collected.contains(QLatin1Char('('))) packets.append(collected);
+            collected.clear();
+        }
+        collected.append(c);
+        if (c == QLatin1Char('$')) collected.clear();
+    }
+    return packets;
+}
+
+int ComPortNumber(const QString& address) {
+    const qsizetype at = address.toUpper().indexOf(QLatin1String("COM"));
+    if (at < 0) return -1;
+    return StrToInt(address.mid(at + 3));
+}
+
+void LimitReceived(QString& text) {
+    if (text.size() > ReceiveLimit) text.remove(0, text.size() - ReceiveLimit);
+}

@@ -1,0 +1,285 @@
+#include "Unit_Comm.h"
+
+#include "Frame.h"
+#include "Unit_wait2.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/EventWait.h"
+#include "platform/SerialPort.h"
+#include "platform/TcpClient.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TForm_Comm* Form_Comm = nullptr;
+QString RxBuffer;
+int RxDone = 0;
+int OnlineDone = 0;
+std::function<void(const QString&)> OnlineReplyHook;
+
+namespace {
+int loggerPort = 54321;
+
+// The memos log every exchange of a session that may run for months.
+constexpr int MemoLines = 2000;
+
+// The serial wait of one attempt.
+constexpr int SerialReplyWait = 2500;
+
+// The original read a TCP reply in up to 4 reads, each ending after a silence of the read
+// time-out, with 200 ms between them, after a first 100 ms: the wait may last as long.
+int tcpReplyWait(int readTimeout) {
+    return 100 + 3 * 200 + 4 * qMax(readTimeout, 1);
+}
+
+class BusyScope {
+  public:
+    explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+
+  private:
+    bool& flag_;
+};
+} // namespace
+
+int LoggerTcpPort() {
+    return loggerPort;
+}
+void SetLoggerTcpPortForTests(int port) {
+    loggerPort = port;
+}
+
+namespace {
+void ShowLinkPort(const QString& text) {
+    if (Form_wait2) Form_wait2->Label_port->setText(text);
+}
+void ShowLinkStatus(const QString& text) {
+    if (Form_wait2) Form_wait2->Label_Status->setText(text);
+}
+} // namespace
+
+TForm_Comm::TForm_Comm(QWidget* parent)
+    : QWidget(parent), MSComm1(new SerialPort(this)), IdTCPClient1(new TcpClient(this)),
+      Memo_Send(new QPlainTextEdit(this)), Memo_Rx(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("Form_Comm"));
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    IdTCPClient1->setObjectName(QStringLiteral("IdTCPClient1"));
+    Memo_Send->setObjectName(QStringLiteral("Memo_Send"));
+    Memo_Rx->setObjectName(QStringLiteral("Memo_Rx"));
+    for (QPlainTextEdit* memo : {Memo_Send, Memo_Rx}) {
+        memo->setMaximumBlockCount(MemoLines);
+        memo->setReadOnly(false);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Memo_Send);
+    layout->addWidget(Memo_Rx);
+
+    // The designed client: no host, the loggers' port, 2 ms reads.
+    IdTCPClient1->Port = LoggerTcpPort();
+    IdTCPClient1->ReadTimeout = 2;
+    IdTCPClient1->ConnectTimeout = 0;
+    connect(IdTCPClient1, &TcpClient::OnConnected, this, &TForm_Comm::IdTCPClient1Connected);
+    connect(IdTCPClient1, &TcpClient::OnDisconnected, this, &TForm_Comm::IdTCPClient1Disconnected);
+    connect(MSComm1, &SerialPort::OnComm, this, &TForm_Comm::MSComm1Comm);
+}
+
+TForm_Comm::~TForm_Comm() {
+    if (Form_Comm == this) Form_Comm = nullptr;
+}
+
+QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
+    // A command from a click or timer handled inside another exchange's waits would take over
+    // its receive state; it is turned away unsent.
+    if (busy_) return QStringLiteral("Time Out");
+    BusyScope busy(busy_);
+
+    const bool brace = ProgramRec.Header == QLatin1String("{");
+    if (brace) str1 = BraceCommand(str1);
+    const int copies = Device1.Connection.contains(QLatin1String("wireless")) ? 5 : 1;
+    QString result = QStringLiteral("Time Out 2");
+
+    for (int attempt = 0; attempt < ProgramRec.tryCnt; ++attempt) {
+        if (StopFlag == 1) break;
+        QString reply;
+        bool failed = false;
+        try {
+            const QString frame = CommandFrame(str1, Device1.ID, brace);
+            Memo_Send->appendPlainText(frame);
+            if (!Device1.IP.contains(QLatin1Char('.')))
+                reply = serialAttempt(frame, Device1, copies);
+            else
+                reply = tcpAttempt(frame);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (failed) {
+            result = QStringLiteral("Time Out");
+            Pump(ProgramRec.TimeOut3);
+            continue;
+        }
+        reply = CleanStr(reply);
+        if (StopFlag == 1) break;
+        if (!IsAcceptable(reply)) {
+            result = QStringLiteral("Time Out CRC");
+            Pump(ProgramRec.TimeOut2);
+            continue;
+        }
+        result = reply;
+        if (reply.contains(QLatin1String("CRC"))) continue;
+        ++ProgramRec.CntRecive;
+        break;
+    }
+    if (StopFlag == 1) result = QStringLiteral("Time Out");
+    return result;
+}
+
+QString TForm_Comm::serialAttempt(const QString& frame, const Device_Rec& Device1, int copies) {
+    if (!MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
+        MSComm1->setCommPort(ComPortNumber(Device1.IP));
+        MSComm1->setPortOpen(true);
+        MSComm1->setRTSEnable(true);
+        ShowLinkPort(Device1.IP);
+    }
+    Pump(50);
+    // The reply belongs to the wait below, which starts with an empty buffer.
+    MSComm1->HoldReceiveEvents();
+    const QString out = SerialOutput(frame, copies);
+    if (out.size() > SerialFirstPiece) {
+        MSComm1->Output(out.left(SerialFirstPiece));
+        PauseWithoutInput(100);
+        MSComm1->Output(out.mid(SerialFirstPiece));
+    } else {
+        MSComm1->Output(out);
+    }
+    ++ProgramRec.CntSent;
+    return readComport(SerialReplyWait);
+}
+
+QString TForm_Comm::tcpAttempt(const QString& frame) {
+    TcpClient* client = IdTCPClient1;
+    if (!client->Connected()) client->Connect();
+    if (ProgramRec.TimeOut1 > 0) Pump(ProgramRec.TimeOut1);
+    client->WriteLn(frame);
+    ++ProgramRec.CntSent;
+
+    // Everything this attempt receives is kept, so a reply in several parts is whole; the
+    // wait ends as soon as it holds an acceptable packet.
+    QString received;
+    bool complete = false;
+    WaitUntil(
+        [&] {
+            const QString more = client->TakeReceived();
+            if (!more.isEmpty()) {
+                received += more;
+                LimitReceived(received);
+                if (more.contains(QLatin1Char('#'))) complete = IsAcceptable(CleanStr(received));
+            }
+            return complete || StopFlag == 1 || !client->Connected();
+        },
+        tcpReplyWait(client->ReadTimeout));
+    if (!complete) {
+        received += client->TakeReceived();
+        LimitReceived(received);
+    }
+    return received;
+}
+
+QString TForm_Comm::readComport(int t_Out) {
+    RxBuffer.clear();
+    RxDone = 0;
+    QString result = QStringLiteral("Time Out");
+    MSComm1->ReleaseReceiveEvents();
+    WaitUntil([] { return RxDone != 0 || StopFlag == 1; }, (t_Out / 100 + 1) * 100);
+    if (RxDone != 0) result = RxBuffer;
+    return result;
+}
+
+void TForm_Comm::MSComm1Comm() {
+    const QString chunk = MSComm1->Input();
+    if (chunk.isEmpty()) return;
+    if (StopFlag == 1) RxDone = 1;
+    RxBuffer += chunk;
+    LimitReceived(RxBuffer);
+    if (!chunk.contains(QLatin1Char('#'))) return;
+    if (PacketCRC(CleanStr(RxBuffer)) == 0) RxDone = 1;
+    if (RxBuffer.contains(QLatin1String("Message"))) RxDone = 1;
+    if (RxBuffer.contains(QLatin1String("Online")) && OnlineDone == 0) {
+        RxBuffer = CleanStr(RxBuffer);
+        if (PacketCRC(RxBuffer) == 0) {
+            OnlineDone = 1;
+            if (OnlineReplyHook) OnlineReplyHook(RxBuffer);
+        }
+    }
+}
+
+bool TForm_Comm::Connect2Lan(const QString& IP) {
+    // Replacing the client under a waiting exchange would pull its line away.
+    if (busy_) return false;
+    BusyScope busy(busy_);
+    TcpClient* client = nullptr;
+    try {
+        if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
+        delete IdTCPClient1;
+        IdTCPClient1 = nullptr;
+        client = new TcpClient(this);
+        client->setObjectName(QStringLiteral("IdTCPClient1"));
+        IdTCPClient1 = client;
+        client->Port = LoggerTcpPort();
+        client->ReadTimeout = 10;
+        client->Host = IP;
+        client->ConnectTimeout = 1000;
+        QCoreApplication::processEvents();
+    } catch (const std::exception&) {
+        return false;
+    }
+    try {
+        client->Connect();
+    } catch (const std::exception&) {
+        ShowMessage(QStringLiteral("Cannot connect to this  IP: ") + IP);
+        ShowLinkStatus(QStringLiteral("Status:Disconnected"));
+        ShowLinkPort(QStringLiteral("IP:") + IP);
+        return false;
+    }
+    setWindowTitle(QStringLiteral("Connected"));
+    ShowLinkStatus(QStringLiteral("Status:Connected"));
+    ShowLinkPort(QStringLiteral("IP:") + IP);
+    return true;
+}
+
+QString TForm_Comm::ReadBuffer(TcpClient* IdTCPClient2) {
+    QString result;
+    try {
+        for (;;) {
+            result += IdTCPClient2->ReadChar();
+            if (result.size() > 2 * ReceiveLimit) LimitReceived(result);
+        }
+    } catch (const std::exception&) {
+    }
+    LimitReceived(result);
+    return result;
+}
+
+QString TForm_Comm::CleanStr(const QString& s1) {
+    return CleanPacket(s1);
+}
+
+void TForm_Comm::ProcessLan(const QString& strLan) {
+    for (const QString& packet : SplitLanPackets(strLan))
+        get_Rx_Packet(packet);
+}
+
+int TForm_Comm::get_Rx_Packet(const QString& str1) {
+    Memo_Rx->appendPlainText(str1);
+    if (str1.contains(QLatin1String("Message"))) MessageDlg(str1, BoxKind::Information, btnOK | btnCancel);
+    return 0;
+}
+
+void TForm_Comm::IdTCPClient1Connected() {
+    setWindowTitle(QStringLiteral("Connect"));
+}
+
+void TForm_Comm::IdTCPClient1Disconnected() {
+    ShowMessage(QStringLiteral("dc"));
+}

@@ -1,0 +1,67 @@
+#include "TcpClient.h"
+
+#include "EventWait.h"
+
+#include <QTcpSocket>
+
+TcpClient::TcpClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+    connect(socket_, &QTcpSocket::connected, this, &TcpClient::OnConnected);
+    connect(socket_, &QTcpSocket::disconnected, this, &TcpClient::OnDisconnected);
+}
+
+TcpClient::~TcpClient() {
+    // No disconnect event from a client that goes away.
+    socket_->disconnect(this);
+    socket_->abort();
+}
+
+void TcpClient::Connect() {
+    if (Connected()) throw TcpError("already connected");
+    if (Host.isEmpty()) throw TcpError("no host");
+    socket_->abort();
+    socket_->connectToHost(Host, quint16(Port));
+    const int limit = ConnectTimeout > 0 ? ConnectTimeout : DefaultConnectTimeout;
+    WaitUntil(
+        [this] {
+            return socket_->state() == QAbstractSocket::ConnectedState ||
+                   socket_->state() == QAbstractSocket::UnconnectedState;
+        },
+        limit);
+    if (socket_->state() != QAbstractSocket::ConnectedState) {
+        const QString why = socket_->state() == QAbstractSocket::UnconnectedState
+                                ? socket_->errorString()
+                                : QStringLiteral("time-out");
+        socket_->abort();
+        throw TcpError(QStringLiteral("%1:%2: %3").arg(Host).arg(Port).arg(why).toStdString());
+    }
+}
+
+bool TcpClient::Connected() const {
+    return socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void TcpClient::Disconnect() {
+    if (socket_->state() == QAbstractSocket::UnconnectedState) return;
+    socket_->disconnectFromHost();
+    if (socket_->state() != QAbstractSocket::UnconnectedState) socket_->abort();
+}
+
+void TcpClient::WriteLn(const QString& text) {
+    if (!Connected()) throw TcpError("not connected");
+    const QByteArray bytes = text.toLatin1() + "\r\n";
+    if (socket_->write(bytes) != bytes.size()) throw TcpError(socket_->errorString().toStdString());
+    socket_->flush();
+}
+
+QChar TcpClient::ReadChar() {
+    if (socket_->bytesAvailable() == 0) {
+        WaitUntil([this] { return socket_->bytesAvailable() > 0 || !Connected(); }, ReadTimeout);
+    }
+    char c = 0;
+    if (!socket_->getChar(&c)) throw TcpError(Connected() ? "read time-out" : "connection lost");
+    return QChar::fromLatin1(c);
+}
+
+QString TcpClient::TakeReceived() {
+    return QString::fromLatin1(socket_->readAll());
+}

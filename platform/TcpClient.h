@@ -1,0 +1,44 @@
+#pragma once
+// The TCP client the logger link talks through: connect with a time-out, connected test,
+// disconnect, write a line, read one character with a read time-out. Waits run the event
+// loop. Characters are bytes (Latin-1 both ways).
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+class QTcpSocket;
+
+// A failed connect, a write without a connection, a read that timed out or lost its line.
+class TcpError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class TcpClient : public QObject {
+    Q_OBJECT
+  public:
+    explicit TcpClient(QObject* parent = nullptr);
+    ~TcpClient() override;
+
+    QString Host;
+    int Port = 0;
+    int ReadTimeout = 0;    // ms
+    int ConnectTimeout = 0; // ms; 0: the default below
+
+    void Connect();
+    bool Connected() const;
+    void Disconnect();
+    void WriteLn(const QString& text);
+    QChar ReadChar();
+    // All that has arrived and was not read yet (no waiting).
+    QString TakeReceived();
+
+    static constexpr int DefaultConnectTimeout = 5000;
+
+  signals:
+    void OnConnected();
+    void OnDisconnected();
+
+  private:
+    QTcpSocket* socket_;
+};

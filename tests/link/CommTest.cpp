@@ -1,0 +1,360 @@
+#include "Frame.h"
+#include "QlxSim.h"
+#include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "Unit_wait2.h"
+#include "platform/EventWait.h"
+#include "platform/SerialPort.h"
+#include "platform/TcpClient.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// A logger "a" with two named sensors, a communication window, short time-outs.
+class LinkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetUnitDev();
+        ProgramRec.TimeOut1 = 0;
+        ProgramRec.TimeOut2 = 0;
+        ProgramRec.TimeOut3 = 0;
+        ProgramRec.tryCnt = 3;
+        RxBuffer.clear();
+        RxDone = 0;
+        OnlineDone = 0;
+        OnlineReplyHook = nullptr;
+        SimLogger logger;
+        logger.ID = "a";
+        logger.Sensor[0].Name = "Temp";
+        logger.Sensor[1].Name = "Hum";
+        sim.addLogger(logger);
+        comm = std::make_unique<TForm_Comm>();
+        Form_Comm = comm.get();
+        wait2 = std::make_unique<TForm_wait2>();
+        Form_wait2 = wait2.get();
+    }
+    void TearDown() override {
+        comm.reset();
+        Form_wait2 = nullptr;
+        wait2.reset();
+        sim.stop();
+        OnlineReplyHook = nullptr;
+        StopFlag = 0;
+    }
+
+    void startTcp() {
+        QlxSimulator::Options o;
+        o.tcpPort = 0;
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        SetLoggerTcpPortForTests(sim.tcpPort());
+    }
+    void startSerial(const QString& name = "COM3") {
+        QlxSimulator::Options o;
+        o.tcp = false;
+        o.ptyLink = folder.path() + "ports/" + name;
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+    }
+    Device_Rec device(const QString& ip, const QString& connection = {}) {
+        Device_Rec d;
+        d.ID = "a";
+        d.IP = ip;
+        d.Connection = connection;
+        return d;
+    }
+    Device_Rec lan() {
+        EXPECT_TRUE(comm->Connect2Lan("127.0.0.1"));
+        return device("127.0.0.1");
+    }
+    static QString online() { return "Online"; }
+    // The simulator records frames on its own thread; its signal wakes this thread's wait.
+    bool waitForFrames(int n) {
+        QObject receiver;
+        QObject::connect(&sim, &QlxSimulator::frameReceived, &receiver, [] {});
+        return WaitUntil([&] { return sim.receivedCount() >= n; }, 2000);
+    }
+
+    TempProgramFolder folder;
+    QlxSimulator sim;
+    std::unique_ptr<TForm_Comm> comm;
+    std::unique_ptr<TForm_wait2> wait2;
+    QString portLabel() const { return wait2->Label_port->text(); }
+    QString statusLabel() const { return wait2->Label_Status->text(); }
+};
+
+bool isOnlineReply(const QString& reply) {
+    return reply.startsWith("Online(") && reply.endsWith(",a#") && PacketCRC(reply) == 0;
+}
+
+TEST_F(LinkTest, TcpExchange) {
+    startTcp();
+    const Device_Rec d = lan();
+    EXPECT_EQ(comm->windowTitle(), "Connected");
+    EXPECT_EQ(statusLabel(), "Status:Connected");
+    EXPECT_EQ(portLabel(), "IP:127.0.0.1");
+
+    const QString reply = comm->Write2Dev("AOnline()", d);
+    EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+    EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
+    EXPECT_EQ(comm->Memo_Send->toPlainText(), "AOnline():30,a;");
+    EXPECT_EQ(ProgramRec.CntSent, 1);
+    EXPECT_EQ(ProgramRec.CntRecive, 1);
+
+    // the brace form goes out as such and is answered as the command it stands for
+    ProgramRec.Header = "{";
+    EXPECT_TRUE(comm->Write2Dev("AGetPara(1)", d).startsWith("Para(1,"));
+    EXPECT_EQ(sim.received().last(), QStringLiteral("A{GetPara(1):%1,a}").arg(PacketCRC("A{GetPara(1)")));
+}
+
+// Each failure kind once or always, over TCP: what comes back and how often the frame went.
+TEST_F(LinkTest, TcpRetriesByFailureKind) {
+    startTcp();
+    const Device_Rec d = lan();
+    const QByteArray message = "$Message(Low battery)#";
+    const QByteArray otherDevice = QlxSimulator::ReplyPacket("MyDate(5,1,1,1,1)", "b").toLatin1();
+    struct Case {
+        const char* name;
+        QList<FaultSpec> faults;
+        int tryCnt;
+        QString expect; // "online": a valid Online reply
+        int frames;
+    } cases[] = {
+        {"damaged once", {{Fault::BadChecksum}}, 3, online(), 2},
+        {"damaged always", {{Fault::BadChecksum}, {Fault::BadChecksum}}, 2, "Time Out CRC", 2},
+        {"CRC report once", {{Fault::Crc}}, 3, online(), 2},
+        {"CRC report always", {{Fault::Crc}, {Fault::Crc}}, 2, "CRC(Error):90,a#", 2},
+        {"silent once", {{Fault::Silent}}, 3, online(), 2},
+        {"connection closed mid-reply", {{Fault::CloseMidReply}}, 3, online(), 2},
+        {"split with pauses", {{Fault::Split}}, 3, online(), 1},
+        {"message without checksum", {{Fault::Raw, message}}, 3, "Message(Low battery)#", 1},
+        {"a valid packet of another device", {{Fault::Raw, otherDevice}}, 3, otherDevice.mid(1), 1},
+    };
+    sim.setSplit(3, 40); // pauses well above the 10 ms read time-out
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearReceived();
+        sim.queueFaults(c.faults);
+        ProgramRec.tryCnt = c.tryCnt;
+        const QString reply = comm->Write2Dev("AOnline()", d);
+        if (c.expect == online())
+            EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+        else
+            EXPECT_EQ(reply, c.expect);
+        EXPECT_EQ(sim.receivedCount(), c.frames);
+        sim.queueFaults({}); // nothing left over for the next case
+    }
+}
+
+// Whatever a logger sends, the program goes on and the exchange fails cleanly.
+TEST_F(LinkTest, TcpBadInput) {
+    startTcp();
+    const Device_Rec d = lan();
+    ProgramRec.tryCnt = 1;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"garbage", "q!w@e%r^t&y*"},
+        {"dollar without end", "$Online(1,2,3"},
+        {"100 kB without end", "$" + QByteArray(100 * 1024, 'x')},
+        {"binary zeros", QByteArray(64, '\0') + "#" + QByteArray(64, '\0')},
+        {"packet end only", "####"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setFault(Fault::Raw, c.bytes);
+        EXPECT_EQ(comm->Write2Dev("AOnline()", d), "Time Out CRC");
+    }
+    sim.setFault(Fault::None);
+    EXPECT_TRUE(isOnlineReply(comm->Write2Dev("AOnline()", d)));
+}
+
+TEST_F(LinkTest, NothingIsSentWithoutTriesOrWithTheStopFlag) {
+    startTcp();
+    const Device_Rec d = lan();
+    ProgramRec.tryCnt = 0;
+    EXPECT_EQ(comm->Write2Dev("AOnline()", d), "Time Out 2");
+    ProgramRec.tryCnt = 3;
+    StopFlag = 1;
+    EXPECT_EQ(comm->Write2Dev("AOnline()", d), "Time Out");
+    EXPECT_EQ(sim.receivedCount(), 0);
+    EXPECT_EQ(ProgramRec.CntSent, 0);
+}
+
+TEST_F(LinkTest, StopFlagEndsTheWaitWithTimeOut) {
+    startTcp();
+    const Device_Rec d = lan();
+    sim.setFault(Fault::Silent);
+    QTimer::singleShot(50, [] { StopFlag = 1; });
+    EXPECT_EQ(comm->Write2Dev("AOnline()", d), "Time Out");
+    EXPECT_EQ(sim.receivedCount(), 1);
+}
+
+// A click or timer handled inside a wait must not start a second exchange.
+TEST_F(LinkTest, SecondCommandDuringAnExchangeIsRefused) {
+    startTcp();
+    const Device_Rec d = lan();
+    sim.setReplyDelay(200);
+    QString inner = "not run";
+    bool innerConnect = true;
+    QTimer::singleShot(50, [&] {
+        inner = comm->Write2Dev("AGetDate()", d);
+        innerConnect = comm->Connect2Lan("127.0.0.1");
+    });
+    const QString reply = comm->Write2Dev("AOnline()", d);
+    EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+    EXPECT_EQ(inner, "Time Out");
+    EXPECT_FALSE(innerConnect);
+    EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
+    // afterwards the link is free again
+    EXPECT_TRUE(comm->Write2Dev("AGetDate()", d).startsWith("MyDate("));
+}
+
+TEST_F(LinkTest, LanDeviceWithoutConnect2LanTimesOut) {
+    startTcp();
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("127.0.0.1")), "Time Out");
+    EXPECT_EQ(sim.receivedCount(), 0);
+}
+
+TEST_F(LinkTest, Connect2LanFailureIsReported) {
+    QTcpServer probe; // a port with nobody listening
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    SetLoggerTcpPortForTests(probe.serverPort());
+    probe.close();
+    BoxRecorder boxes;
+    EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
+    EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP: 127.0.0.1"});
+    EXPECT_EQ(statusLabel(), "Status:Disconnected");
+    EXPECT_EQ(portLabel(), "IP:127.0.0.1");
+    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+}
+
+TEST_F(LinkTest, ReadBufferReadsUntilSilence) {
+    startTcp();
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    comm->IdTCPClient1->WriteLn("AGetExPa(9):128,a;");
+    EXPECT_EQ(comm->ReadBuffer(comm->IdTCPClient1), "$Ex_para(0,3,1):37,a#");
+    EXPECT_EQ(comm->ReadBuffer(comm->IdTCPClient1), "");
+}
+
+TEST_F(LinkTest, ProcessLanShowsPacketsAndMessages) {
+    BoxRecorder boxes;
+    comm->ProcessLan("Para(0,1):5,a#$Message(Saved):1,a#");
+    EXPECT_EQ(comm->Memo_Rx->toPlainText(), "Para(0,1):5,a\nMessage(Saved):1,a");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Message(Saved):1,a");
+    EXPECT_EQ(boxes.boxes[0].buttons, btnOK | btnCancel);
+}
+
+// ---------------------------------------------------------------- serial line
+
+TEST_F(LinkTest, SerialExchangeOpensThePort) {
+    startSerial();
+    const QString reply = comm->Write2Dev("AOnline()", device("COM3"));
+    EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+    EXPECT_TRUE(comm->MSComm1->PortOpen());
+    EXPECT_EQ(comm->MSComm1->CommPort(), 3);
+    EXPECT_EQ(portLabel(), "COM3");
+    EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
+    EXPECT_EQ(ProgramRec.CntRecive, 1);
+
+    // an open port is used whatever the device's port
+    EXPECT_TRUE(comm->Write2Dev("AGetExPa(9)", device("COM4")).startsWith("Ex_para("));
+    EXPECT_EQ(sim.receivedCount(), 2);
+}
+
+TEST_F(LinkTest, SerialWirelessCopies) {
+    startSerial();
+    const QString reply = comm->Write2Dev("AOnline()", device("COM3", "wireless"));
+    EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+    EXPECT_TRUE(waitForFrames(5));
+    EXPECT_EQ(sim.received(), QStringList(5, "AOnline():30,a;"));
+}
+
+TEST_F(LinkTest, SerialRetriesAndSplitReplies) {
+    startSerial();
+    sim.setSplit(4, 40);
+    struct Case {
+        const char* name;
+        QList<FaultSpec> faults;
+        QString expect;
+        int frames;
+    } cases[] = {
+        {"split in chunks", {{Fault::Split}}, online(), 1},
+        {"damaged once", {{Fault::BadChecksum}}, online(), 2},
+        {"CRC report once", {{Fault::Crc}}, online(), 2},
+        {"message", {{Fault::Raw, "$Message(Door open)#"}}, "Message(Door open)#", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearReceived();
+        sim.queueFaults(c.faults);
+        const QString reply = comm->Write2Dev("AOnline()", device("COM3"));
+        if (c.expect == online())
+            EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+        else
+            EXPECT_EQ(reply, c.expect);
+        EXPECT_EQ(sim.receivedCount(), c.frames);
+    }
+}
+
+TEST_F(LinkTest, SerialSilenceAndEndlessGarbage) {
+    startSerial();
+    ProgramRec.tryCnt = 1;
+    sim.setFault(Fault::Silent);
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM3")), "Time Out CRC");
+    sim.setFault(Fault::Raw, "$" + QByteArray(100 * 1024, 'x'));
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM3")), "Time Out CRC");
+    EXPECT_LE(RxBuffer.size(), ReceiveLimit);
+    EXPECT_EQ(sim.receivedCount(), 2);
+}
+
+TEST_F(LinkTest, SerialPortTroubleGivesTimeOut) {
+    // no "COM" in the address and no port open; then a port that does not exist
+    ProgramRec.tryCnt = 2;
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("XYZ")), "Time Out");
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM9x")), "Time Out");
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM250")), "Time Out");
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_EQ(ProgramRec.CntSent, 0);
+}
+
+TEST_F(LinkTest, SerialOnlineReplyGoesToTheMonitorOncePerPoll) {
+    startSerial();
+    QStringList handed;
+    OnlineReplyHook = [&](const QString& reply) { handed << reply; };
+    const Device_Rec d = device("COM3");
+    const QString first = comm->Write2Dev("AOnline()", d);
+    EXPECT_EQ(handed, QStringList{first});
+    EXPECT_EQ(OnlineDone, 1);
+    comm->Write2Dev("AOnline()", d);
+    EXPECT_EQ(handed.size(), 1);
+    OnlineDone = 0;
+    comm->Write2Dev("AOnline()", d);
+    EXPECT_EQ(handed.size(), 2);
+    // other replies are not handed over
+    OnlineDone = 0;
+    comm->Write2Dev("AGetDate()", d);
+    EXPECT_EQ(handed.size(), 2);
+}
+
+TEST_F(LinkTest, SerialStopFlagDuringTheWait) {
+    startSerial();
+    sim.setFault(Fault::Silent);
+    QTimer::singleShot(100, [] { StopFlag = 1; });
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM3")), "Time Out");
+    EXPECT_EQ(sim.receivedCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "Frame.h"
+#include "platform/Convert.h"
+
+#include <gtest/gtest.h>
+
+TEST(Frame, PacketCRC) {
+    struct Case {
+        const char* text;
+        int crc;
+    } cases[] = {
+        {"abc", 75},
+        {"$abc", 75},
+        {"abc:75,x", 0},
+        {"abc:75", 0},
+        {"abc:075,", 1},
+        {"ab", -1},
+        {"", -1},
+        {"$a", -1},
+        {"abc:76,x", 1},
+        {"abc:,75", 1},
+        {"AOnline()", 30},
+        {"A{Online()", 153},
+        {"abc:75,a#", 0},
+        {"$abc:75,a#", 0},
+        // the sum never goes past 255 after a step
+        {"\xff\xff\xff", 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(PacketCRC(QString::fromLatin1(c.text)), c.crc);
+    }
+}
+
+TEST(Frame, CommandFrameAndSerialOutput) {
+    EXPECT_EQ(CommandFrame("AOnline()", "a", false), "AOnline():30,a;");
+    EXPECT_EQ(CommandFrame(BraceCommand("AOnline()"), "a", true), "A{Online():153,a}");
+    // the first ";" of the whole frame closes the brace form, also inside the command
+    EXPECT_EQ(CommandFrame(BraceCommand("AX;Y"), "b", true),
+              QStringLiteral("A{X}Y:%1,b;").arg(PacketCRC("A{X;Y")));
+    // a command holding ":" carries the verdict, a short one -1
+    EXPECT_EQ(CommandFrame("Aq:1", "c", false), "Aq:1:1,c;");
+    EXPECT_EQ(CommandFrame("AB", "c", false), "AB:-1,c;");
+
+    const QString one = SerialOutput("AOnline():30,a;", 1);
+    EXPECT_EQ(one, "111AOnline():30,a;");
+    EXPECT_LE(one.size(), SerialFirstPiece);
+    const QString five = SerialOutput("AOnline():30,a;", 5);
+    EXPECT_EQ(five.size(), 90);
+    EXPECT_EQ(five.count("111AOnline():30,a;"), 5);
+    EXPECT_EQ(five.size() - SerialFirstPiece, 58);
+}
+
+TEST(Frame, CleanPacketPicksTheFirstAcceptablePacket) {
+    struct Case {
+        const char* received;
+        const char* cleaned;
+    } cases[] = {
+        {"$abc:75,a#", "abc:75,a#"},
+        {"noise$abc:75,a#tail", "abc:75,a#"},
+        {"$abc:74,a#$abc:75,b#", "abc:75,b#"},     // a damaged packet is skipped
+        {"$Message(hi):1,a#", "Message(hi):1,a#"}, // messages pass whatever their checksum
+        {"Time Out", "Time Out"},
+        {"$abc:75,a", "abc:75,a"}, // incomplete: what came after the "$"
+        {"$abc:74,a#rest", "rest"},
+        {"", ""},
+        {"$$$###", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.received);
+        EXPECT_EQ(CleanPacket(QString::fromLatin1(c.received)), QString::fromLatin1(c.cleaned));
+    }
+    EXPECT_TRUE(IsAcceptable("abc:75,a#"));
+    EXPECT_TRUE(IsAcceptable("Message(x)#"));
+    EXPECT_FALSE(IsAcceptable("abc:74,a#"));
+    EXPECT_FALSE(IsAcceptable("Time Out"));
+}
+
+TEST(Frame, SplitLanPackets) {
+    struct Case {
+        const char* reply;
+        QStringList packets;
+    } cases[] = {
+        {"Online(1,2):137,a#", {"Online(1,2):137,a"}},
+        {"A(1):5,a#B(2):6,a#", {"A(1):5,a", "#B(2):6,a"}},
+        {"A(1):5,a#$B(2):6,a#", {"A(1):5,a", "B(2):6,a"}},
+        {"no bracket:5,a#", {}},
+        {"A(1) without end", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        EXPECT_EQ(SplitLanPackets(QString::fromLatin1(c.reply)), c.packets);
+    }
+}
+
+TEST(Frame, ComPortNumber) {
+    EXPECT_EQ(ComPortNumber("COM3"), 3);
+    EXPECT_EQ(ComPortNumber("usb-com12"), 12);
+    EXPECT_EQ(ComPortNumber("ttyUSB0"), -1);
+    EXPECT_THROW(ComPortNumber("COM"), EConvertError);
+    EXPECT_THROW(ComPortNumber("COM3x"), EConvertError);
+}
+
+TEST(Frame, LimitReceivedKeepsTheNewest) {
+    QString text(ReceiveLimit + 10, QLatin1Char('x'));
+    text.append(QLatin1Char('#'));
+    LimitReceived(text);
+    EXPECT_EQ(text.size(), ReceiveLimit);
+    EXPECT_TRUE(text.endsWith(QLatin1Char('#')));
+}
