@@ -4,12 +4,15 @@
 #include "Dialogs.h"
 #include "EventWait.h"
 #include "Forms.h"
+#include "Frame.h"
 #include "MainMenu.h"
 #include "ProgramFolder.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
+#include "SerialPort.h"
 #include "Shell.h"
 #include "TextFile.h"
+#include "Unit_Comm.h"
 #include "Unit_Dev.h"
 #include "Unit_message.h"
 #include "Unit_wait2.h"
@@ -260,9 +263,29 @@ void TForm1::BtnShowOnlineClick() {
     notAvailableYet();
 }
 
-void TForm1::OpenFirstDevicePort() {}
+void TForm1::OpenFirstDevicePort() {
+    const Device_Rec& first = DevTable[0];
+    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.IP.toUpper().contains(QLatin1String("COM")))
+        return;
+    const int port = ComPortNumber(first.IP.toUpper()); // a bad number ends the show steps here
+    if (Form_Comm) {
+        try {
+            Form_Comm->MSComm1->setCommPort(port);
+            Form_Comm->MSComm1->setPortOpen(true);
+            Form_Comm->MSComm1->setRTSEnable(true);
+        } catch (const std::exception&) {
+            const QChar cr(13);
+            ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.IP.toUpper() + cr + cr +
+                        QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + cr +
+                        QStringLiteral("یا شماره پورت سریال تغییر پیدا کرده است؟"));
+        }
+    }
+    if (Form_wait2) Form_wait2->Label_port->setText(first.IP);
+}
 
-void TForm1::CloseSerialPort() {}
+void TForm1::CloseSerialPort() {
+    if (Form_Comm && Form_Comm->MSComm1->PortOpen()) Form_Comm->MSComm1->setPortOpen(false);
+}
 
 // ---------------------------------------------------------------- components
 

@@ -1,17 +1,21 @@
 // Tavrin's start: the windows, the main window's creation and show steps, dropped files and the
 // items that start other programs.
+#include "QlxSim.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
+#include "SerialPort.h"
 #include "Shell.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
 #include "Unit1.h"
+#include "Unit_Comm.h"
 #include "Unit_Dev.h"
 #include "Unit_message.h"
 #include "Unit_wait2.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -202,4 +206,56 @@ TEST_F(MainWindow, MenuWindowsAndItemsNotBuiltYet) {
 
     Form1->close();
     EXPECT_EQ(StopFlag, 1);
+}
+
+TEST_F(MainWindow, FirstDevicesSerialPortOpensAtShow) {
+    QlxSimulator sim;
+    QlxSimulator::Options options;
+    options.tcp = false;
+    options.ptyLink = folder.path() + "ports/COM5";
+    QDir().mkpath(folder.path() + "ports");
+    ASSERT_TRUE(sim.start(options)) << sim.errorString().toStdString();
+
+    folder.writeLines(DeviceStatusFileName, {"device  =Store,com5,Temp,,,,a,T,x,", "Comment0 = Lab"});
+    start();
+    ASSERT_NE(Form_Comm, nullptr);
+    EXPECT_TRUE(Form_Comm->MSComm1->PortOpen());
+    EXPECT_EQ(Form_Comm->MSComm1->CommPort(), 5);
+    EXPECT_EQ(Form_wait2->Label_port->text(), "com5"); // as written
+    EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Lab"});
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindow, PortsThatCannotOpenOrAreNotPortsAtShow) {
+    struct Case {
+        const char* device;
+        bool message;      // the port message
+        bool error;        // the conversion error box; the title is then not set
+        const char* label; // the progress dialog's port label afterwards
+    } cases[] = {
+        {"device  =S,COM77,Temp,,,,a,T,x,", true, false, "COM77"},
+        {"device  =S,COM5x,Temp,,,,a,T,x,", false, true, "Port"},
+        {"device  =S,COM5,,Temp,,,a,T,x,", false, false, "Port"}, // first sensor unnamed
+        {"device  =S,10.0.0.7,Temp,,,,a,T,x,", false, false, "Port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        boxes.boxes.clear();
+        folder.writeLines(DeviceStatusFileName, {c.device, "Comment0 = Lab"});
+        start();
+        EXPECT_FALSE(Form_Comm->MSComm1->PortOpen());
+        EXPECT_EQ(Form_wait2->Label_port->text(), QString::fromUtf8(c.label));
+        ASSERT_EQ(boxes.boxes.size(), size_t(c.message || c.error));
+        if (c.message) {
+            EXPECT_TRUE(boxes.boxes[0].text.startsWith(
+                QStringLiteral("امکان باز شدن این پورت وجود ندارد COM77\r\r")));
+        }
+        if (c.error) {
+            EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+            EXPECT_TRUE(Form1->Chart1->titleLines().isEmpty());
+        } else {
+            EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Lab"});
+        }
+        DestroyTavrinWindows();
+    }
 }
