@@ -1,6 +1,7 @@
 #include "ReportChartView.h"
 
 #include <QChart>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QTextDocument>
@@ -35,7 +36,30 @@ void ReportChartView::resizeEvent(QResizeEvent* event) {
     placeFoot();
 }
 
+void ReportChartView::setBackgroundPicture(const QPixmap& picture) {
+    picture_ = picture;
+    if (picture_.isNull()) {
+        delete pictureItem_;
+        pictureItem_ = nullptr;
+        chart()->setBackgroundVisible(true);
+        return;
+    }
+    if (!pictureItem_) {
+        pictureItem_ = new QGraphicsPixmapItem();
+        pictureItem_->setZValue(-100);
+        scene()->addItem(pictureItem_);
+    }
+    chart()->setBackgroundVisible(false);
+    placeFoot();
+}
+
 void ReportChartView::placeFoot() {
+    if (pictureItem_) {
+        const QRectF area = chart()->geometry();
+        pictureItem_->setPixmap(picture_.scaled(area.size().toSize().expandedTo(QSize(1, 1)),
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        pictureItem_->setPos(area.topLeft());
+    }
     const QRectF area = chart()->rect();
     foot_->setTextWidth(area.width());
     const qreal height = foot_->document()->size().height();

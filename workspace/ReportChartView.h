@@ -2,8 +2,10 @@
 // The chart of the month report: a chart view with title lines above the plot and foot lines
 // below it, both drawn inside the chart so that grabs, prints and exports carry them.
 #include <QChartView>
+#include <QPixmap>
 #include <QStringList>
 
+class QGraphicsPixmapItem;
 class QGraphicsTextItem;
 
 class ReportChartView : public QChartView {
@@ -15,6 +17,9 @@ class ReportChartView : public QChartView {
     QStringList titleLines() const { return titleLines_; }
     void setFootLines(const QStringList& lines);
     QStringList footLines() const { return footLines_; }
+    // A picture stretched behind the whole chart panel; a null pixmap removes it.
+    void setBackgroundPicture(const QPixmap& picture);
+    bool hasBackgroundPicture() const { return !picture_.isNull(); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -25,4 +30,6 @@ class ReportChartView : public QChartView {
     QStringList titleLines_;
     QStringList footLines_;
     QGraphicsTextItem* foot_ = nullptr;
+    QPixmap picture_;
+    QGraphicsPixmapItem* pictureItem_ = nullptr;
 };

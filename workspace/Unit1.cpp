@@ -2,29 +2,49 @@
 
 #include "Convert.h"
 #include "Dialogs.h"
+#include "EventWait.h"
+#include "Forms.h"
+#include "Frame.h"
+#include "MainMenu.h"
+#include "ProgramFolder.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
+#include "SerialPort.h"
+#include "Shell.h"
 #include "TextFile.h"
+#include "Unit_Comm.h"
 #include "Unit_Dev.h"
 #include "Unit_Show1.h"
+#include "Unit_message.h"
+#include "Unit_wait2.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QChart>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QValueAxis>
+#include <array>
 #include <cmath>
 
 TForm1* Form1 = nullptr;
@@ -61,12 +81,18 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     if (!Form1) Form1 = this;
+    setWindowTitle(QStringLiteral("سیستم  مانیتورینگ دماو رطوبت "));
+    setLayoutDirection(Qt::RightToLeft);
+    setAcceptDrops(true);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     setCentralWidget(PageControl1);
+    buildSettingsTab();
     buildChart();
     buildTable();
     buildMenu();
+    PageControl1->setCurrentWidget(TabChart);
+    resize(1000, 700);
     FormCreate();
 }
 
@@ -75,13 +101,242 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
+    YearChanged = 0;
     NavDevice = 0;
     NavSensor = -1;
+    StopFlag = 0;
+    ProgramRec.TIMECHEAK = 0;
+    ProgramRec.Header.clear();
+    ProgramRec.TotalDev = 0;
+    ProgramRec.RootDir = ProgramFolder();
     InitReportDefaults();
+    LoadDevices();
+    const std::array<QLabel*, 5> labels{Label_1, Label_2, Label_3, Label_4, Label_5};
+    for (int i = 0; i < 5; ++i)
+        if (!SettingLabels[i].isNull()) labels[i]->setText(SettingLabels[i]);
+    ComboBox1->clear();
+    ComboBox1->addItems(DeviceChooserItems());
+    ComboBox1->setCurrentIndex(-1);
+    if (!ProgramRec.picFileName.isEmpty() && QFileInfo::exists(ProgramRec.picFileName))
+        Chart1->setBackgroundPicture(QPixmap(ProgramRec.picFileName));
+    ProgramRec.CntSent = 0;
+    ProgramRec.CntRecive = 0;
     ChartRec.Avr_Hour = 3;
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous() || shownOnce_) return;
+    shownOnce_ = true;
+    // After the window is on the screen: the show steps may open dialogs or the monitor.
+    QTimer::singleShot(0, this, [this] { Guard([this] { FormShow(); }); });
+}
+
+void TForm1::FormShow() {
+    Series7->clear();
+    Series8->clear();
+    for (QLineSeries* run : graphRuns())
+        run->clear();
+    if (!StartArguments.isEmpty()) {
+        OpenDialogChart.FileName = StartArguments.first();
+        Open1Click();
+    }
+    FormResize();
+    OpenFirstDevicePort();
+    Chart1->setTitleLines(ProgramRec.Comment);
+    if (ProgramRec.Online == 1) BtnShowOnlineClick();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::FormResize() {
+    if (!Image1 || settingsPicture_.isNull()) return;
+    const QSize room(std::max(1, width() - Gb_Dev->width() - 20), std::max(1, PageControl1->height() - 40));
+    Image1->setPixmap(settingsPicture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormClose() {
+    StopFlag = 1;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    event->acceptProposedAction();
+    AcceptFiles(files);
+}
+
+void TForm1::AcceptFiles(const QStringList& files) {
+    if (files.isEmpty()) return;
+    if (files.size() >= 2) {
+        ShowMessage(QStringLiteral(" please select just 1 file"));
+        return;
+    }
+    OpenDialogChart.FileName = files.first();
+    Guard([&] { OpenMyFile(OpenDialogChart.FileName); });
+}
+
+// ---------------------------------------------------------------- menu handlers
+
+void TForm1::Open1Click() {
+    QString chosen;
+    if (!RunFileDialog({FileDialogKind::Open, OpenDialogChart.FileName, OpenDialogChart.Filter}, &chosen))
+        return;
+    OpenDialogChart.FileName = chosen;
+    OpenMyFile(chosen);
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::AllData1Click() {
+    PageControl1->setCurrentWidget(TabChart);
+    notAvailableYet();
+}
+
+void TForm1::Erasealldata1Click() {
+    PageControl1->setCurrentWidget(TabChart);
+    notAvailableYet();
+}
+
+void TForm1::ExtendedConfig1Click() {
+    notAvailableYet();
+}
+
+void TForm1::N2Click() {
+    PageControl1->setCurrentWidget(TabSheet1);
+    GB_Ext->setVisible(true);
+}
+
+void TForm1::Showreadingreport1Click() {
+    if (Form_wait2) ShowModal(Form_wait2);
+}
+
+void TForm1::N6Click() {
+    if (!Form_Message) return;
+    Form_Message->show();
+    Form_Message->raise();
+    Form_Message->activateWindow();
+}
+
+void TForm1::sms1Click() {
+    const QString notFound = QStringLiteral("برنامهCarvex را پیدا نمی کنم ");
+    if (!QFileInfo::exists(ProgramPath(QStringLiteral("Carvex.exe")))) {
+        ShowMessage(notFound);
+        return;
+    }
+    CloseSerialPort();
+    if (!StartProgram(QStringLiteral("Carvex.exe"))) {
+        ShowMessage(notFound);
+        return;
+    }
+    close();
+}
+
+void TForm1::pdfHelpClick() {
+    OpenDocument(QStringLiteral("Software Help.pdf"));
+}
+
+void TForm1::openfolder1Click() {
+    OpenFolder(ProgramRec.RootDir);
+}
+
+void TForm1::mailto1Click() {
+    if (!StartProgram(QStringLiteral("Quillet.exe")))
+        ShowMessage(QStringLiteral("برنامه ارسال ایمیل را پیدا نمی کنم"));
+}
+
+void TForm1::OpenFirstDevicePort() {
+    const Device_Rec& first = DevTable[0];
+    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.IP.toUpper().contains(QLatin1String("COM")))
+        return;
+    const int port = ComPortNumber(first.IP.toUpper()); // a bad number ends the show steps here
+    if (Form_Comm) {
+        try {
+            Form_Comm->MSComm1->setCommPort(port);
+            Form_Comm->MSComm1->setPortOpen(true);
+            Form_Comm->MSComm1->setRTSEnable(true);
+        } catch (const std::exception&) {
+            const QChar cr(13);
+            ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.IP.toUpper() + cr + cr +
+                        QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + cr +
+                        QStringLiteral("یا شماره پورت سریال تغییر پیدا کرده است؟"));
+        }
+    }
+    if (Form_wait2) Form_wait2->Label_port->setText(first.IP);
+}
+
+void TForm1::CloseSerialPort() {
+    if (Form_Comm && Form_Comm->MSComm1->PortOpen()) Form_Comm->MSComm1->setPortOpen(false);
+}
+
 // ---------------------------------------------------------------- components
+
+// Resources of a static library are registered by hand.
+static void initWorkspaceResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+void TForm1::buildSettingsTab() {
+    initWorkspaceResources();
+    TabSheet1 = new QWidget();
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+
+    Gb_Dev = new QGroupBox(QStringLiteral("Device : "), TabSheet1);
+    Gb_Dev->setObjectName(QStringLiteral("Gb_Dev"));
+    ComboBox1 = new QComboBox(Gb_Dev);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
+    ComboBox1->setMinimumWidth(260);
+    Btn_ClearAlarm = new QPushButton(QStringLiteral("قطع هشدار"), Gb_Dev);
+    Btn_ClearAlarm->setObjectName(QStringLiteral("Btn_ClearAlarm"));
+
+    auto* devLayout = new QGridLayout(Gb_Dev);
+    devLayout->addWidget(ComboBox1, 0, 0, 1, 5);
+    devLayout->addWidget(Btn_ClearAlarm, 0, 5);
+    QLabel** labels[] = {&Label_1, &Label_2, &Label_3, &Label_4, &Label_5};
+    for (int i = 0; i < 5; ++i) {
+        *labels[i] = new QLabel(Gb_Dev);
+        (*labels[i])->setObjectName(QStringLiteral("Label_%1").arg(i + 1));
+        devLayout->addWidget(*labels[i], 1, i);
+    }
+    QGroupBox** sensors[] = {&GB_Sensor1, &GB_Sensor2, &GB_Sensor3, &GB_Sensor4};
+    for (int i = 0; i < 4; ++i) {
+        *sensors[i] = new QGroupBox(QStringLiteral("Sensor %1").arg(i + 1), Gb_Dev);
+        (*sensors[i])->setObjectName(QStringLiteral("GB_Sensor%1").arg(i + 1));
+        devLayout->addWidget(*sensors[i], 2 + i, 0, 1, 6);
+    }
+    GB_Ext = new QGroupBox(Gb_Dev);
+    GB_Ext->setObjectName(QStringLiteral("GB_Ext"));
+    GB_Ext->setVisible(false);
+    devLayout->addWidget(GB_Ext, 6, 0, 1, 6);
+    devLayout->setRowStretch(7, 1);
+
+    Image1 = new QLabel(TabSheet1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setMinimumSize(1, 1);
+    settingsPicture_.load(QStringLiteral(":/resources/settings.jpg"), "JPG");
+
+    auto* layout = new QHBoxLayout(TabSheet1);
+    layout->addWidget(Gb_Dev);
+    layout->addWidget(Image1, 1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("تنظیمات"));
+}
 
 void TForm1::buildChart() {
     TabChart = new QWidget();
@@ -125,9 +380,14 @@ void TForm1::buildChart() {
     Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
     connect(Btn_Back, &QPushButton::clicked, this, &TForm1::Btn_BackClick);
     connect(Btn_Next, &QPushButton::clicked, this, &TForm1::Btn_NextClick);
+    BtnShowOnline = new QPushButton(QStringLiteral("داده برداری و نمایش آنلاین"), TabChart);
+    BtnShowOnline->setObjectName(QStringLiteral("BtnShowOnline"));
+    connect(BtnShowOnline, &QPushButton::clicked, this, [this] { Guard([this] { BtnShowOnlineClick(); }); });
 
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(Btn_Next);
+    buttons->addStretch();
+    buttons->addWidget(BtnShowOnline);
     buttons->addStretch();
     buttons->addWidget(Btn_Back);
     auto* layout = new QVBoxLayout(TabChart);
@@ -165,51 +425,62 @@ void TForm1::buildTable() {
 }
 
 void TForm1::buildMenu() {
-    DisplayMenu = menuBar()->addMenu(QStringLiteral("تنظیمات نمایش "));
-    DisplayMenu->setObjectName(QStringLiteral("DisplayMenu"));
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, QKeySequence key = {}) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) a->setShortcut(key);
-        return a;
-    };
-    LastMonth1 = item(DisplayMenu, "LastMonth1", QStringLiteral("ماه قبل"), Qt::Key_F2);
-    NextMonth1 = item(DisplayMenu, "NextMonth1", QStringLiteral("ماه بعد"), Qt::Key_F3);
-    DisplayMenu->addSeparator()->setObjectName(QStringLiteral("N4"));
-    BackSen = item(DisplayMenu, "BackSen", QStringLiteral("سنسور قبلی"), Qt::Key_F4);
-    NextSen = item(DisplayMenu, "NextSen", QStringLiteral("سنسور بعدی"), Qt::Key_F5);
-    DisplayMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
+    MenuItems = BuildMainMenu(menuBar());
+    auto item = [this](const char* name) { return MenuItems.value(QLatin1String(name)); };
+    Open1 = item("Open1");
+    Exit1 = item("Exit1");
+    LastMonth1 = item("LastMonth1");
+    NextMonth1 = item("NextMonth1");
+    BackSen = item("BackSen");
+    NextSen = item("NextSen");
+    Period1 = item("Period1")->menu();
+    Avrage1hour1 = item("Avrage1hour1");
+    Avrage3Hour1 = item("Avrage3Hour1");
+    Avrage6Hour1 = item("Avrage6Hour1");
+    Avrage12Hour1 = item("Avrage12Hour1");
+    Avrage1day = item("Avrage1day");
+    PeriodGroup = Avrage1hour1->actionGroup();
+    ShowMinMax1 = item("ShowMinMax1");
+    ShowMeanSD1 = item("ShowMeanSD1");
+
+    const std::pair<QAction*, int> periods[] = {
+        {Avrage1hour1, 1}, {Avrage3Hour1, 3}, {Avrage6Hour1, 6}, {Avrage12Hour1, 12}, {Avrage1day, 24}};
+    for (const auto& [a, hours] : periods) {
+        a->setProperty(PeriodProperty, hours);
+        connect(a, &QAction::triggered, this, [this, a = a] { Avrage1hour1Click(a); });
+    }
     connect(LastMonth1, &QAction::triggered, this, &TForm1::LastMonth1Click);
     connect(NextMonth1, &QAction::triggered, this, &TForm1::NextMonth1Click);
     connect(BackSen, &QAction::triggered, this, &TForm1::BackSenClick);
     connect(NextSen, &QAction::triggered, this, &TForm1::NextSenClick);
-
-    Period1 = DisplayMenu->addMenu(QStringLiteral("دوره نمونه برداری"));
-    Period1->setObjectName(QStringLiteral("Period1"));
-    PeriodGroup = new QActionGroup(this);
-    PeriodGroup->setExclusive(true);
-    auto period = [&](const char* name, const QString& caption, int hours) {
-        QAction* a = item(Period1, name, caption);
-        a->setCheckable(true);
-        a->setProperty(PeriodProperty, hours);
-        PeriodGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, a] { Avrage1hour1Click(a); });
-        return a;
-    };
-    Avrage1hour1 = period("Avrage1hour1", QStringLiteral("یک ساعت "), 1);
-    Avrage3Hour1 = period("Avrage3Hour1", QStringLiteral("سه ساعت"), 3);
-    Avrage6Hour1 = period("Avrage6Hour1", QStringLiteral("شش ساعت"), 6);
-    Avrage12Hour1 = period("Avrage12Hour1", QStringLiteral("دوازده ساعت"), 12);
-    Avrage1day = period("Avrage1day", QStringLiteral("یک روز"), 24);
-    Avrage3Hour1->setChecked(true);
-
-    ShowMinMax1 = item(DisplayMenu, "ShowMinMax1", QStringLiteral("نمایش حد اقل و حد اکثر روزانه "));
-    ShowMinMax1->setCheckable(true);
-    ShowMeanSD1 = item(DisplayMenu, "ShowMeanSD1", QStringLiteral("نمایش  میانگین و انحراف معیار "));
-    ShowMeanSD1->setCheckable(true);
-    ShowMeanSD1->setChecked(true);
     connect(ShowMinMax1, &QAction::triggered, this, &TForm1::ShowMinMax1Click);
     connect(ShowMeanSD1, &QAction::triggered, this, &TForm1::ShowMeanSD1Click);
+
+    const std::pair<const char*, void (TForm1::*)()> handlers[] = {
+        {"Open1", &TForm1::Open1Click},
+        {"Exit1", &TForm1::Exit1Click},
+        {"AllData1", &TForm1::AllData1Click},
+        {"Erasealldata1", &TForm1::Erasealldata1Click},
+        {"ExtendedConfig1", &TForm1::ExtendedConfig1Click},
+        {"N2", &TForm1::N2Click},
+        {"Showreadingreport1", &TForm1::Showreadingreport1Click},
+        {"N6", &TForm1::N6Click},
+        {"sms1", &TForm1::sms1Click},
+        {"pdfHelp", &TForm1::pdfHelpClick},
+        {"openfolder1", &TForm1::openfolder1Click},
+        {"mailto1", &TForm1::mailto1Click},
+    };
+    for (const auto& [name, handler] : handlers)
+        connect(item(name), &QAction::triggered, this, [this, h = handler] { Guard([&] { (this->*h)(); }); });
+
+    // Items whose windows are not built yet say so rather than doing nothing.
+    for (const char* name : {"SaveasBitmap1", "SaveAsTextFile1", "Print1", "EditComment1", "backimage1",
+                             "AddComment1", "About1", "site1"})
+        connect(item(name), &QAction::triggered, this, &TForm1::notAvailableYet);
+}
+
+void TForm1::notAvailableYet() {
+    ShowMessage(QStringLiteral("این امکان هنوز در این نسخه آماده نیست.\nThis feature is not available yet."));
 }
 
 // ---------------------------------------------------------------- the month report

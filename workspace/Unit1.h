@@ -1,11 +1,16 @@
 #pragma once
 // The main window of Tavrin. The month report's chart, table, month and sensor navigation and
 // display switches live here; the numbers come from ReportEngine.
+#include <QHash>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStringList>
 
 class QAction;
 class QActionGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineSeries;
 class QMenu;
 class QPushButton;
@@ -33,8 +38,16 @@ class TForm1 : public QMainWindow {
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Start steps of the window that the report needs.
+    // Start steps: creation (files loaded, chooser filled) and show (port, title, online).
     void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    // One dropped file opens at once; two or more are refused.
+    void AcceptFiles(const QStringList& files);
+
+    // The command line's arguments after the program name (set by the program entry).
+    QStringList StartArguments;
 
     // --- the month report
     void InitReportDefaults();
@@ -51,6 +64,22 @@ class TForm1 : public QMainWindow {
 
     // --- components
     QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // settings
+    QLabel* Image1 = nullptr;
+    QGroupBox* Gb_Dev = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* Btn_ClearAlarm = nullptr;
+    QLabel* Label_1 = nullptr;
+    QLabel* Label_2 = nullptr;
+    QLabel* Label_3 = nullptr;
+    QLabel* Label_4 = nullptr;
+    QLabel* Label_5 = nullptr;
+    QGroupBox* GB_Sensor1 = nullptr;
+    QGroupBox* GB_Sensor2 = nullptr;
+    QGroupBox* GB_Sensor3 = nullptr;
+    QGroupBox* GB_Sensor4 = nullptr;
+    QGroupBox* GB_Ext = nullptr;
+    QPushButton* BtnShowOnline = nullptr;
     QWidget* TabChart = nullptr;
     QWidget* TabTable = nullptr;
 
@@ -69,7 +98,10 @@ class TForm1 : public QMainWindow {
     QPushButton* BtnBack_table = nullptr;
     QPushButton* Btn_NextTable = nullptr;
 
-    QMenu* DisplayMenu = nullptr; // "تنظیمات نمایش "
+    // Every menu item by its object name (Open1, Exit1, AllData1, ...).
+    QHash<QString, QAction*> MenuItems;
+    QAction* Open1 = nullptr;
+    QAction* Exit1 = nullptr;
     QAction* LastMonth1 = nullptr;
     QAction* NextMonth1 = nullptr;
     QAction* BackSen = nullptr;
@@ -90,6 +122,21 @@ class TForm1 : public QMainWindow {
     QList<QLineSeries*> graphRuns() const;
 
   public slots:
+    // Menu handlers of the main window.
+    void Open1Click();
+    void Exit1Click();
+    void AllData1Click();
+    void Erasealldata1Click();
+    void ExtendedConfig1Click();
+    void N2Click();
+    void Showreadingreport1Click();
+    void N6Click();
+    void sms1Click();
+    void pdfHelpClick();
+    void openfolder1Click();
+    void mailto1Click();
+    void BtnShowOnlineClick();
+
     void Btn_BackClick();
     void Btn_NextClick();
     void LastMonth1Click();
@@ -101,10 +148,16 @@ class TForm1 : public QMainWindow {
     // Both run after the click has inverted the item's check.
     void ShowMinMax1Click();
     void ShowMeanSD1Click();
-    // Downloads all new data and shows the online monitor until it is closed.
-    void BtnShowOnlineClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
+    void buildSettingsTab();
     void buildChart();
     void buildTable();
     void buildMenu();
@@ -113,6 +166,14 @@ class TForm1 : public QMainWindow {
     void rescaleLeftAxis();
     void openNavSensor(int step, const QString& noneMessage);
 
+    void notAvailableYet();
+    // Device 0's serial port is opened at show when its first sensor is named and its address is
+    // a COM port.
+    void OpenFirstDevicePort();
+    void CloseSerialPort();
+
+    QPixmap settingsPicture_;
+    bool shownOnce_ = false;
     QList<QLineSeries*> extraRuns_; // pool of lines for the runs after the first
     int runsInUse_ = 0;
 };
