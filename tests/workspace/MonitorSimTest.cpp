@@ -2,13 +2,16 @@
 // pseudo-terminal, through the real communication window, with the clock fixed.
 #include "OnlineMonitor.h"
 #include "QlxSim.h"
+#include "TavrinApp.h"
 #include "TestSupport.h"
+#include "Unit1.h"
 #include "Unit_Show1.h"
 #include "link/Frame.h"
 #include "link/Unit_Comm.h"
 #include "link/Unit_message.h"
 #include "link/Unit_wait2.h"
 #include "platform/Clock.h"
+#include "platform/EventWait.h"
 #include "platform/TcpClient.h"
 
 #include <QFileInfo>
@@ -341,4 +344,58 @@ void MonitorSimTest::faultRun(bool lan, const std::vector<FaultCase>& cases) {
     }
     sim.setFault(Fault::None);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+}
+
+// Tavrin as a user starts it with "online = 1": the windows are created, the show steps download
+// all new data and open the monitor, whose first scan brings both loggers' live values.
+TEST(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
+    ResetUnitDev();
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)), true);
+    QlxSimulator sim;
+    QlxSimulator::Options o;
+    o.tcpPort = 0;
+    o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
+    ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+    SetLoggerTcpPortForTests(sim.tcpPort());
+    for (const char* id : {"a", "b"}) {
+        SimLogger l;
+        l.ID = QLatin1String(id);
+        l.Sensor[0].Name = QStringLiteral("T") + l.ID;
+        sim.addLogger(l);
+    }
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Lab,127.0.0.1,Ta,,,,a,T,lan,", "device  =Store,COM3,Tb,,,,b,T,wired,",
+                       "online = 1", "refresh = 1", "timeout = 0,0,0", "trycnt = 1"});
+    folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,4,9,0,", "b,T,0,0,96,1,4,9,0,"});
+
+    // The monitor is modal: it is looked at and closed from inside its own loop.
+    QStringList titles;
+    bool closed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Form_Show || !Form_Show->isVisible() || FirstScan) return;
+        titles = {Form_Show->SeriesTitle(0), Form_Show->SeriesTitle(1)};
+        Form_Show->Button1Click();
+        closed = true;
+    });
+    watch.start(50);
+    CreateTavrinWindows({});
+    Form1->show();
+    EXPECT_TRUE(WaitUntil([&] { return closed; }, 30000)); // did not hang
+    watch.stop();
+
+    EXPECT_EQ(sim.received().filter("AExportDay").size(), 4); // days 4 and 5 of both loggers
+    EXPECT_TRUE(QFileInfo::exists(folder.path() + "96/Ta_a0.rep"));
+    EXPECT_TRUE(QFileInfo::exists(folder.path() + "96/Tb_b0.rep"));
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_TRUE(titles[0].startsWith("Ta_a0 : ")) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].startsWith("Tb_b0 : ")) << titles[1].toStdString();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+    DestroyTavrinWindows();
+    sim.stop();
+    SetClock({});
+    StopFlag = 0;
+    ResetUnitDev();
 }
