@@ -15,11 +15,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QValueAxis>
 #include <cmath>
@@ -37,8 +39,12 @@ bool isTcp(const Device_Rec& device) {
 }
 
 QColor seriesColour(int i) {
-    // Spread over the hue circle, alternating lightness so that neighbours differ.
-    return QColor::fromHsv((i * 47) % 360, 230, i % 2 ? 150 : 210);
+    // Sixteen well-separated colours, then the same again a shade darker.
+    static const QRgb palette[16] = {0xd62728, 0x1f77b4, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b,
+                                     0xe377c2, 0x17becf, 0xbcbd22, 0x7f7f7f, 0x000080, 0x008080,
+                                     0x800000, 0x808000, 0xff00ff, 0x000000};
+    const QColor c = QColor::fromRgb(palette[i % 16]);
+    return i < 16 ? c : c.darker(150);
 }
 
 // Solid lines only: dashed pens cost the redraw several times more, 31 series of them too much.
@@ -437,5 +443,9 @@ void ShowOnlineMonitor() {
     StopFlag = 0;
     LastDownloadTime = Now();
     if (OnlineLink().BtnGetAllClick) OnlineLink().BtnGetAllClick();
-    if (Form_Show) ShowModal(Form_Show);
+    if (!Form_Show) return;
+    // Without a window manager "maximised" means nothing; take the whole screen ourselves.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        Form_Show->setGeometry(screen->availableGeometry());
+    ShowModal(Form_Show);
 }
