@@ -140,8 +140,12 @@ void TForm_Show::closeEvent(QCloseEvent* event) {
 
 void TForm_Show::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Chart2->setGeometry(0, 0, std::max(0, frameGeometry().width() - 10),
-                        std::max(0, frameGeometry().height() - 50));
+    // A shown window redraws on every resize, as its show does.
+    if (isVisible())
+        Guard([this] { FormResize(); });
+    else
+        Chart2->setGeometry(0, 0, std::max(0, frameGeometry().width() - 10),
+                            std::max(0, frameGeometry().height() - 50));
     Button1->raise();
 }
 

@@ -8,6 +8,7 @@
 #include "link/Unit_message.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QValueAxis>
@@ -214,7 +215,9 @@ TEST_F(MonitorWindow, LiveValuesInTheLegendUntilTheNextRedraw) {
     EXPECT_EQ(monitor->SeriesTitle(3), QStringLiteral("Freezer_c0 : 5"));
     EXPECT_EQ(LastOnlineMinute, 34);
 
-    monitor->FormResize();
+    // A resize redraws: plain names until the next polls.
+    monitor->resize(monitor->width() - 40, monitor->height() - 40);
+    QCoreApplication::processEvents();
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(monitor->SeriesTitle(i), SeriesNames[i]);
     EXPECT_EQ(SeriesNames[4], QStringLiteral("Probe"));
