@@ -399,3 +399,18 @@ TEST(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
     StopFlag = 0;
     ResetUnitDev();
 }
+
+// A serial logger that stays silent (a cable pulled out) costs its wait, gets no live value, and
+// the scan goes on to the next logger.
+TEST_F(MonitorSimTest, SilentSerialLoggerIsPassedOver) {
+    loggers(true);
+    sim.queueFaults({{Fault::None, {}}, {Fault::Silent, {}}});
+    open();
+    tick();
+    EXPECT_EQ(polledIds(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Room1", "a", 0, reading(0)));
+    EXPECT_EQ(monitor->SeriesTitle(2), "Temp");
+    EXPECT_EQ(monitor->SeriesTitle(3), LiveTitle("Cold", "c", 0, reading(0)));
+    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
