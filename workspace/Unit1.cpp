@@ -263,6 +263,12 @@ void TForm1::BtnShowOnlineClick() {
     notAvailableYet();
 }
 
+QString TForm1::Send2QLX(QString str1, Device_Rec Device1) {
+    const QString result = Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out");
+    if (result.contains(QLatin1String("Message"))) ShowMessage(result);
+    return result;
+}
+
 void TForm1::OpenFirstDevicePort() {
     const Device_Rec& first = DevTable[0];
     if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.IP.toUpper().contains(QLatin1String("COM")))
