@@ -1,5 +1,6 @@
 #include "OnlineMonitor.h"
 
+#include "Unit1.h"
 #include "link/Unit_Comm.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -138,9 +139,10 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
 }
 
 namespace {
-// The main window's command entry: the send routine, then any text message of the logger
-// shown to the user before the caller gets the reply.
+// Through the main window's command entry, which shows a logger's text message; without the
+// main window (the monitor alone) the same by hand.
 QString Send2QLX(const QString& str1, const Device_Rec& Device1) {
+    if (Form1) return Form1->Send2QLX(str1, Device1);
     if (!Form_Comm) return QStringLiteral("Time Out");
     const QString reply = Form_Comm->Write2Dev(str1, Device1);
     if (reply.contains(QLatin1String("Message"))) ShowMessage(reply);

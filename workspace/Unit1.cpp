@@ -260,6 +260,16 @@ void TForm1::mailto1Click() {
         ShowMessage(QStringLiteral("برنامه ارسال ایمیل را پیدا نمی کنم"));
 }
 
+void TForm1::BtnShowOnlineClick() {
+    ShowOnlineMonitor();
+}
+
+QString TForm1::Send2QLX(QString str1, Device_Rec Device1) {
+    const QString result = Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out");
+    if (result.contains(QLatin1String("Message"))) ShowMessage(result);
+    return result;
+}
+
 void TForm1::OpenFirstDevicePort() {
     const Device_Rec& first = DevTable[0];
     if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.IP.toUpper().contains(QLatin1String("COM")))
@@ -676,8 +686,4 @@ void TForm1::ShowMinMax1Click() {
 
 void TForm1::ShowMeanSD1Click() {
     if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(ChartRec.Curr_Mon);
-}
-
-void TForm1::BtnShowOnlineClick() {
-    ShowOnlineMonitor();
 }

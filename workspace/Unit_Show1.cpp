@@ -193,7 +193,9 @@ void TForm_Show::PollOnline(const Device_Rec& device) {
     // A serial reply reaches UpdateTemp through the receive event while the command is sent.
     if (isTcp(device)) {
         const QString packet = CleanPacket(reply);
-        if (PacketCRC(packet) == 0) UpdateTemp(packet);
+        // As on the serial line, only an "Online" reply is one: a text message or a "CRC"
+        // report has no alarm field and would raise a conversion error at every poll.
+        if (PacketCRC(packet) == 0 && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
     }
 }
 

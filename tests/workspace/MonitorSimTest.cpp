@@ -306,7 +306,8 @@ TEST_F(MonitorSimTest, DamagedTcpRepliesAreRetriedAndNeverStopThePolling) {
                     {"split once", Fault::Split, true, true},
                     {"CRC once", Fault::Crc, true, true},
                     {"dropped once", Fault::CloseMidReply, true, true},
-                    {"checksum always", Fault::BadChecksum, false, false}});
+                    {"checksum always", Fault::BadChecksum, false, false},
+                    {"CRC always", Fault::Crc, false, false}});
 }
 
 TEST_F(MonitorSimTest, DamagedSerialRepliesAreRetriedAndNeverStopThePolling) {
@@ -413,4 +414,19 @@ TEST_F(MonitorSimTest, SilentSerialLoggerIsPassedOver) {
     EXPECT_EQ(monitor->SeriesTitle(3), LiveTitle("Cold", "c", 0, reading(0)));
     EXPECT_TRUE(monitor->Timer1->isActive());
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A logger's text message in answer to a poll is shown to the user once, as it came.
+TEST_F(MonitorSimTest, TextMessageOfALoggerIsShown) {
+    loggers(false);
+    sim.addCommand("AOnline", [](SimLogger& l, const QStringList&) -> std::optional<QString> {
+        if (l.ID == QLatin1String("a")) return QStringLiteral("Message(Probe 1 fault)");
+        return QStringLiteral("Online(1,2,3,4,0,0,%1,0)").arg(l.ID);
+    });
+    open();
+    tick();
+    EXPECT_EQ(boxes.texts(), QStringList(QlxSimulator::ReplyPacket("Message(Probe 1 fault)", "a").mid(1)));
+    EXPECT_EQ(monitor->SeriesTitle(0), "Room1");
+    EXPECT_EQ(monitor->SeriesTitle(2), "Temp_b0 : 1");
+    EXPECT_TRUE(monitor->Timer1->isActive());
 }
