@@ -1,6 +1,7 @@
 #include "Unit_Comm.h"
 
 #include "Frame.h"
+#include "Unit_wait2.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -8,6 +9,7 @@
 #include "platform/TcpClient.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -16,8 +18,6 @@ QString RxBuffer;
 int RxDone = 0;
 int OnlineDone = 0;
 std::function<void(const QString&)> OnlineReplyHook;
-QString LinkPortText;
-QString LinkStatusText;
 
 namespace {
 int loggerPort = 54321;
@@ -51,12 +51,14 @@ void SetLoggerTcpPortForTests(int port) {
     loggerPort = port;
 }
 
+namespace {
 void ShowLinkPort(const QString& text) {
-    LinkPortText = text;
+    if (Form_wait2) Form_wait2->Label_port->setText(text);
 }
 void ShowLinkStatus(const QString& text) {
-    LinkStatusText = text;
+    if (Form_wait2) Form_wait2->Label_Status->setText(text);
 }
+} // namespace
 
 TForm_Comm::TForm_Comm(QWidget* parent)
     : QWidget(parent), MSComm1(new SerialPort(this)), IdTCPClient1(new TcpClient(this)),

@@ -63,12 +63,6 @@ extern int OnlineDone;
 // monitor fills it.
 extern std::function<void(const QString&)> OnlineReplyHook;
 
-// The progress dialog's port and status labels.
-void ShowLinkPort(const QString& text);
-void ShowLinkStatus(const QString& text);
-extern QString LinkPortText;
-extern QString LinkStatusText;
-
 // The loggers' TCP port (54321); tests point it at their own simulator.
 int LoggerTcpPort();
 void SetLoggerTcpPortForTests(int port);

@@ -18,6 +18,14 @@ class EConvertError : public std::exception {
     std::string utf8_;
 };
 
+// A list read past its end ("List index out of bounds (n)"); it ends a handler in the error box
+// like a conversion error.
+class EListError : public EConvertError {
+public:
+    explicit EListError(int index)
+        : EConvertError(QStringLiteral("List index out of bounds (%1)").arg(index)) {}
+};
+
 // A whole decimal number (optional sign, or "$" and hex digits); leading blanks are allowed,
 // anything else throws EConvertError "'x' is not a valid integer value".
 int StrToInt(const QString& text);

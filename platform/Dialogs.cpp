@@ -71,3 +71,31 @@ int MessageDlg(const QString& text, BoxKind kind, int buttons) {
 void ShowErrorBox(const QString& text) {
     runBox({BoxKind::Error, text, btnOK});
 }
+
+#include <QFileDialog>
+
+namespace {
+FileDialogHook& fileHookSlot() {
+    static FileDialogHook hook;
+    return hook;
+}
+} // namespace
+
+FileDialogHook SetFileDialogHook(FileDialogHook hook) {
+    FileDialogHook previous = std::move(fileHookSlot());
+    fileHookSlot() = std::move(hook);
+    return previous;
+}
+
+bool RunFileDialog(const FileDialogCall& call, QString* chosen) {
+    if (fileHookSlot()) return fileHookSlot()(call, chosen);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    const QString name = call.kind == FileDialogKind::Save
+                             ? QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
+                                                            call.fileName, call.filter)
+                             : QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
+                                                            call.fileName, call.filter);
+    if (name.isEmpty()) return false;
+    if (chosen) *chosen = name;
+    return true;
+}

@@ -32,3 +32,19 @@ void ShowMessage(const QString& text);
 int MessageDlg(const QString& text, BoxKind kind, int buttons);
 // The application's error box, shown for errors that end a handler.
 void ShowErrorBox(const QString& text);
+
+// File dialogs, answerable by tests like the boxes.
+enum class FileDialogKind { Open, Save, OpenPicture };
+
+struct FileDialogCall {
+    FileDialogKind kind;
+    QString fileName; // preset name
+    QString filter;   // Qt filter text, e.g. "QLX report file (*.rep)"
+};
+
+// A hook returns true and sets *chosen to confirm, or returns false to cancel.
+using FileDialogHook = std::function<bool(const FileDialogCall&, QString* chosen)>;
+FileDialogHook SetFileDialogHook(FileDialogHook hook);
+
+// Shows the dialog preset with call.fileName; true and *chosen on confirmation.
+bool RunFileDialog(const FileDialogCall& call, QString* chosen);

@@ -1,13 +1,18 @@
+#include "TavrinApp.h"
+#include "Unit1.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QScreen>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tavrin"));
     app.setLayoutDirection(Qt::RightToLeft);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tavrin"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    CreateTavrinWindows(app.arguments().mid(1));
+    // Without a window manager "maximized" means nothing; fill the screen ourselves.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) Form1->setGeometry(screen->availableGeometry());
+    Form1->showMaximized();
+    const int code = app.exec();
+    DestroyTavrinWindows();
+    return code;
 }

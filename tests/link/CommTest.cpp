@@ -2,10 +2,12 @@
 #include "QlxSim.h"
 #include "TestSupport.h"
 #include "Unit_Comm.h"
+#include "Unit_wait2.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTimer>
@@ -40,9 +42,13 @@ class LinkTest : public ::testing::Test {
         sim.addLogger(logger);
         comm = std::make_unique<TForm_Comm>();
         Form_Comm = comm.get();
+        wait2 = std::make_unique<TForm_wait2>();
+        Form_wait2 = wait2.get();
     }
     void TearDown() override {
         comm.reset();
+        Form_wait2 = nullptr;
+        wait2.reset();
         sim.stop();
         OnlineReplyHook = nullptr;
         StopFlag = 0;
@@ -82,6 +88,9 @@ class LinkTest : public ::testing::Test {
     TempProgramFolder folder;
     QlxSimulator sim;
     std::unique_ptr<TForm_Comm> comm;
+    std::unique_ptr<TForm_wait2> wait2;
+    QString portLabel() const { return wait2->Label_port->text(); }
+    QString statusLabel() const { return wait2->Label_Status->text(); }
 };
 
 bool isOnlineReply(const QString& reply) {
@@ -92,8 +101,8 @@ TEST_F(LinkTest, TcpExchange) {
     startTcp();
     const Device_Rec d = lan();
     EXPECT_EQ(comm->windowTitle(), "Connected");
-    EXPECT_EQ(LinkStatusText, "Status:Connected");
-    EXPECT_EQ(LinkPortText, "IP:127.0.0.1");
+    EXPECT_EQ(statusLabel(), "Status:Connected");
+    EXPECT_EQ(portLabel(), "IP:127.0.0.1");
 
     const QString reply = comm->Write2Dev("AOnline()", d);
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
@@ -226,8 +235,8 @@ TEST_F(LinkTest, Connect2LanFailureIsReported) {
     BoxRecorder boxes;
     EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
     EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP: 127.0.0.1"});
-    EXPECT_EQ(LinkStatusText, "Status:Disconnected");
-    EXPECT_EQ(LinkPortText, "IP:127.0.0.1");
+    EXPECT_EQ(statusLabel(), "Status:Disconnected");
+    EXPECT_EQ(portLabel(), "IP:127.0.0.1");
     EXPECT_FALSE(comm->IdTCPClient1->Connected());
 }
 
@@ -256,7 +265,7 @@ TEST_F(LinkTest, SerialExchangeOpensThePort) {
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
     EXPECT_TRUE(comm->MSComm1->PortOpen());
     EXPECT_EQ(comm->MSComm1->CommPort(), 3);
-    EXPECT_EQ(LinkPortText, "COM3");
+    EXPECT_EQ(portLabel(), "COM3");
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
     EXPECT_EQ(ProgramRec.CntRecive, 1);
 

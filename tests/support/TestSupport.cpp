@@ -39,10 +39,25 @@ QStringList BoxRecorder::texts() const {
 }
 
 void BoxRecorder::installDefault() {
+    SetFileDialogHook([](const FileDialogCall&, QString*) { return false; });
     SetBoxHook([](const BoxCall& call) {
         qWarning("unexpected message box: %s", qPrintable(call.text));
         return defaultAnswer(call);
     });
+}
+
+FileDialogRecorder::FileDialogRecorder() {
+    previous_ = SetFileDialogHook([this](const FileDialogCall& call, QString* chosen) {
+        calls.push_back(call);
+        if (answers.empty()) return false;
+        if (chosen) *chosen = answers.front();
+        answers.pop_front();
+        return true;
+    });
+}
+
+FileDialogRecorder::~FileDialogRecorder() {
+    SetFileDialogHook(previous_);
 }
 
 TempProgramFolder::TempProgramFolder() {

@@ -23,6 +23,18 @@ class BoxRecorder {
     BoxHook previous_;
 };
 
+// Answers file dialogs: each queued answer confirms with that name; an empty queue cancels.
+class FileDialogRecorder {
+  public:
+    FileDialogRecorder();
+    ~FileDialogRecorder();
+    std::vector<FileDialogCall> calls;
+    std::deque<QString> answers;
+
+  private:
+    FileDialogHook previous_;
+};
+
 // A temporary program folder with files written into it.
 class TempProgramFolder {
   public:

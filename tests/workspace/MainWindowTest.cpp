@@ -1,0 +1,261 @@
+// Tavrin's start: the windows, the main window's creation and show steps, dropped files and the
+// items that start other programs.
+#include "QlxSim.h"
+#include "ReportChartView.h"
+#include "ReportEngine.h"
+#include "SerialPort.h"
+#include "Shell.h"
+#include "TavrinApp.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "Unit_Comm.h"
+#include "Unit_Dev.h"
+#include "Unit_message.h"
+#include "Unit_wait2.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetUnitDev();
+        ResetReportStore();
+    }
+    void TearDown() override {
+        DestroyTavrinWindows();
+        SetShellHook({});
+        ResetUnitDev();
+    }
+    // Creates the windows and shows the main window; the show steps run right after.
+    void start(const QStringList& arguments = {}) {
+        CreateTavrinWindows(arguments);
+        Form1->show();
+        QTest::qWait(20);
+    }
+    QAction* item(const char* name) const { return Form1->MenuItems.value(QLatin1String(name)); }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    FileDialogRecorder dialogs;
+};
+} // namespace
+
+TEST_F(MainWindow, StartsRightToLeftWithTheChartTabAndNoDevices) {
+    start();
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("سیستم  مانیتورینگ دماو رطوبت "));
+    EXPECT_EQ(Form1->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(Form1->PageControl1->count(), 3);
+    EXPECT_EQ(Form1->PageControl1->tabText(0), QStringLiteral("تنظیمات"));
+    EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabChart);
+    EXPECT_EQ(Form1->ComboBox1->count(), 0);
+    EXPECT_EQ(DevLast, -1);
+    EXPECT_EQ(ProgramRec.RootDir, folder.path());
+    EXPECT_EQ(ChartRec.Avr_Hour, 3);
+    EXPECT_TRUE(item("Avrage3Hour1")->isChecked());
+    EXPECT_FALSE(item("ShowMinMax1")->isChecked());
+    EXPECT_TRUE(item("ShowMeanSD1")->isChecked());
+    EXPECT_FALSE(Form1->Image1->pixmap().isNull()); // the settings picture is built in
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // The whole menu is there, with its shortcuts.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    } items[] = {
+        {"Open1", "باز کردن فایل ", "Ctrl+O"},
+        {"Print1", "چاپ", "Ctrl+P"},
+        {"Exit1", "خروج", "Ctrl+X"},
+        {"LastMonth1", "ماه قبل", "F2"},
+        {"NextSen", "سنسور بعدی", "F5"},
+        {"About1", "درباره ما", "F1"},
+        {"sms1", "پیکربندی سیستم سیم کارت", ""},
+        {"Avrage1day", "یک روز", ""},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.name);
+        ASSERT_NE(item(i.name), nullptr);
+        EXPECT_EQ(item(i.name)->text(), QString::fromUtf8(i.caption));
+        EXPECT_EQ(item(i.name)->shortcut(), QKeySequence(QLatin1String(i.shortcut)));
+    }
+    EXPECT_EQ(Form1->menuBar()->actions().size(), 5);
+}
+
+TEST_F(MainWindow, DevicesFillTheChooserAndSettingsReachTheWindow) {
+    folder.writeLines(DeviceStatusFileName,
+                      {"device  =Store,192.168.1.5,Temp,Humid,,,b,T,lan,",
+                       "device  =Cold,192.168.1.6,,,,Box,c,T,lan,", "label = L1,L2,L3,L4,L5",
+                       "Comment0 = Central lab", "Comment1 = Room 2"});
+    start();
+    ASSERT_EQ(Form1->ComboBox1->count(), 2);
+    EXPECT_EQ(Form1->ComboBox1->itemText(0), "b,Temp,Humid,,");
+    EXPECT_EQ(Form1->ComboBox1->itemText(1), "c,,,,Box");
+    EXPECT_EQ(Form1->Label_1->text(), " L1"); // the value after " = " is not trimmed
+    EXPECT_EQ(Form1->Label_5->text(), "L5");
+    EXPECT_EQ(Form1->Chart1->titleLines(), (QStringList{"Central lab", "Room 2"}));
+}
+
+TEST_F(MainWindow, OneDroppedFileOpensTwoAreRefused) {
+    start();
+    const QString path = folder.path() + "Temp_b0.rep";
+    folder.writeLines("Temp_b0.rep",
+                      {"Para(1,1,-1,0,0,0,0,0,96,8,T,T,0,0,0,0):52,b#", "8,1," + QString(48, '0') + ","});
+    Form1->AcceptFiles({path, path});
+    ASSERT_EQ(boxes.texts(), QStringList{" please select just 1 file"});
+    EXPECT_TRUE(ChartRec.FileName.isEmpty());
+
+    // A real drop event with one file.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form1, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form1, &drop);
+    EXPECT_EQ(ChartRec.FileName, path);
+    EXPECT_EQ(Form1->OpenDialogChart.FileName, path);
+}
+
+TEST_F(MainWindow, CommandLineFileIsOfferedInTheOpenDialog) {
+    const QString path = folder.path() + "Temp_b0.rep";
+    folder.writeLines("Temp_b0.rep",
+                      {"Para(1,1,-1,0,0,0,0,0,96,8,T,T,0,0,0,0):52,b#", "8,1," + QString(48, '0') + ","});
+
+    // Cancelled: nothing opens.
+    start({path});
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].fileName, path);
+    EXPECT_EQ(dialogs.calls[0].filter, Form1->OpenDialogChart.Filter);
+    EXPECT_TRUE(ChartRec.FileName.isEmpty());
+    DestroyTavrinWindows();
+
+    // Confirmed: the file opens.
+    dialogs.answers.push_back(path);
+    start({path});
+    EXPECT_EQ(ChartRec.FileName, path);
+}
+
+TEST_F(MainWindow, CarvexStartsOnlyFromTheProgramFolderAndThenTavrinCloses) {
+    std::vector<QString> started;
+    SetShellHook([&](ShellKind kind, const QString& target) {
+        started.push_back(target);
+        return kind == ShellKind::Program;
+    });
+    start();
+    item("sms1")->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("برنامهCarvex را پیدا نمی کنم ")});
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(Form1->isVisible());
+
+    folder.write("Carvex", "#!/bin/sh\n");
+    item("sms1")->trigger();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], folder.path() + "Carvex");
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_EQ(StopFlag, 1);
+}
+
+TEST_F(MainWindow, HelpItemsOpenFromTheProgramFolder) {
+    std::vector<std::pair<ShellKind, QString>> opened;
+    SetShellHook([&](ShellKind kind, const QString& target) {
+        opened.emplace_back(kind, target);
+        return false;
+    });
+    start();
+    item("pdfHelp")->trigger();
+    item("openfolder1")->trigger();
+    item("mailto1")->trigger();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], std::make_pair(ShellKind::Document, folder.path() + "Software Help.pdf"));
+    EXPECT_EQ(opened[1], std::make_pair(ShellKind::Folder, folder.path()));
+    EXPECT_EQ(opened[2], std::make_pair(ShellKind::Program, folder.path() + "Quillet"));
+    // Only the missing mail program is reported.
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("برنامه ارسال ایمیل را پیدا نمی کنم")});
+}
+
+TEST_F(MainWindow, MenuWindowsAndItemsNotBuiltYet) {
+    start();
+    item("N6")->trigger();
+    EXPECT_TRUE(Form_Message->isVisible());
+
+    item("N2")->trigger();
+    EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabSheet1);
+    EXPECT_TRUE(Form1->GB_Ext->isVisibleTo(Form1->TabSheet1));
+
+    item("Print1")->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains("not available yet"));
+
+    // The transfer report is shown modally; closing it returns.
+    QTimer::singleShot(50, [] { Form_wait2->close(); });
+    item("Showreadingreport1")->trigger();
+    EXPECT_FALSE(Form_wait2->isVisible());
+
+    Form1->close();
+    EXPECT_EQ(StopFlag, 1);
+}
+
+TEST_F(MainWindow, FirstDevicesSerialPortOpensAtShow) {
+    QlxSimulator sim;
+    QlxSimulator::Options options;
+    options.tcp = false;
+    options.ptyLink = folder.path() + "ports/COM5";
+    QDir().mkpath(folder.path() + "ports");
+    ASSERT_TRUE(sim.start(options)) << sim.errorString().toStdString();
+
+    folder.writeLines(DeviceStatusFileName, {"device  =Store,com5,Temp,,,,a,T,x,", "Comment0 = Lab"});
+    start();
+    ASSERT_NE(Form_Comm, nullptr);
+    EXPECT_TRUE(Form_Comm->MSComm1->PortOpen());
+    EXPECT_EQ(Form_Comm->MSComm1->CommPort(), 5);
+    EXPECT_EQ(Form_wait2->Label_port->text(), "com5"); // as written
+    EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Lab"});
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindow, PortsThatCannotOpenOrAreNotPortsAtShow) {
+    struct Case {
+        const char* device;
+        bool message;      // the port message
+        bool error;        // the conversion error box; the title is then not set
+        const char* label; // the progress dialog's port label afterwards
+    } cases[] = {
+        {"device  =S,COM77,Temp,,,,a,T,x,", true, false, "COM77"},
+        {"device  =S,COM5x,Temp,,,,a,T,x,", false, true, "Port"},
+        {"device  =S,COM5,,Temp,,,a,T,x,", false, false, "Port"}, // first sensor unnamed
+        {"device  =S,10.0.0.7,Temp,,,,a,T,x,", false, false, "Port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        boxes.boxes.clear();
+        folder.writeLines(DeviceStatusFileName, {c.device, "Comment0 = Lab"});
+        start();
+        EXPECT_FALSE(Form_Comm->MSComm1->PortOpen());
+        EXPECT_EQ(Form_wait2->Label_port->text(), QString::fromUtf8(c.label));
+        ASSERT_EQ(boxes.boxes.size(), size_t(c.message || c.error));
+        if (c.message) {
+            EXPECT_TRUE(boxes.boxes[0].text.startsWith(
+                QStringLiteral("امکان باز شدن این پورت وجود ندارد COM77\r\r")));
+        }
+        if (c.error) {
+            EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+            EXPECT_TRUE(Form1->Chart1->titleLines().isEmpty());
+        } else {
+            EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Lab"});
+        }
+        DestroyTavrinWindows();
+    }
+}

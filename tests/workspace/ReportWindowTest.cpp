@@ -1,0 +1,319 @@
+// The main window's month report: it shows what the engine computed, and its navigation.
+#include "Convert.h"
+#include "ReportChartView.h"
+#include "ReportEngine.h"
+#include "ReportFixtures.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "Unit_Dev.h"
+
+#include <QAction>
+#include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+class ReportWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetUnitDev();
+        ResetReportStore();
+        ProgramRec.RootDir = folder.path();
+        form = std::make_unique<TForm1>();
+        form->resize(900, 600);
+    }
+    void TearDown() override { form.reset(); }
+
+    QString writeFile(const QString& name, const QStringList& lines) {
+        folder.writeLines(name, lines);
+        return folder.path() + name;
+    }
+    QString cell(int col, int row) const {
+        const QTableWidgetItem* item = form->SG_Table->item(row, col);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+    QString tabText(QWidget* page) const {
+        return form->PageControl1->tabText(form->PageControl1->indexOf(page));
+    }
+    QList<QList<QPointF>> shownRuns() const {
+        QList<QList<QPointF>> runs;
+        for (QLineSeries* s : form->graphRuns())
+            if (!s->points().isEmpty()) runs << s->points();
+        return runs;
+    }
+    // The table as the engine laid it out must be what the grid shows.
+    void expectTableShows(const ReportTableLayout& t) const {
+        ASSERT_EQ(form->SG_Table->rowCount(), t.rowCount);
+        ASSERT_EQ(form->SG_Table->columnCount(), t.colCount);
+        for (int r = 0; r < t.rowCount; ++r)
+            for (int c = 0; c < t.colCount; ++c)
+                EXPECT_EQ(cell(c, r), t.cell(c, r)) << c << "," << r;
+    }
+
+    BoxRecorder boxes;
+    TempProgramFolder folder;
+    std::unique_ptr<TForm1> form;
+};
+} // namespace
+
+TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
+    EXPECT_EQ(Form1, form.get());
+    EXPECT_EQ(ChartRec.Avr_Hour, 3);
+    EXPECT_EQ(NavDevice, 0);
+    EXPECT_EQ(NavSensor, -1);
+    EXPECT_TRUE(form->Avrage3Hour1->isChecked());
+    EXPECT_FALSE(form->ShowMinMax1->isChecked());
+    EXPECT_TRUE(form->ShowMeanSD1->isChecked());
+    expectTableShows(SetupReportTable(3, 30));
+    EXPECT_EQ(cell(0, 30), "  0/30");
+    EXPECT_EQ(form->Chart1->footLines(), QStringList{"Date"});
+    EXPECT_EQ(form->LeftAxis->titleText(), QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
+    EXPECT_EQ(form->BottomAxis->min(), 1);
+    EXPECT_EQ(form->BottomAxis->max(), 32);
+
+    const QList<QAbstractSeries*> series = form->Chart1->chart()->series();
+    ASSERT_EQ(series.size(), 5);
+    const char* names[] = {"Series3", "Series8", "Series1", "Series7", "Series5"};
+    const char* titles[] = {"حدپایین", "حداکثر روزانه", "گراف سنسور", "حداقل روزانه", "حد بالا"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(series[i]->objectName(), names[i]);
+        EXPECT_EQ(series[i]->name(), QString::fromUtf8(titles[i]));
+    }
+    EXPECT_EQ(form->Chart1->objectName(), "Chart1");
+    EXPECT_EQ(form->SG_Table->objectName(), "SG_Table");
+
+    // Month steps with nothing loaded: no month to draw, nothing read, the layout stays.
+    form->Btn_Back->click();
+    form->Btn_Next->click();
+    EXPECT_EQ(ChartRec.Curr_Mon, 0);
+    expectTableShows(SetupReportTable(3, 30));
+    EXPECT_TRUE(shownRuns().isEmpty());
+}
+
+TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
+    ProgramRec.Comment = QStringList{"Lab A"};
+    const QString path = writeFile("96/Temp_b0.rep", workedExample());
+    form->OpenMyFile(path);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(ChartRec.FileName, path);
+
+    const MonthReport expected = DrawMonthReport(1, false, true);
+    EXPECT_EQ(shownRuns(), GraphSegments(expected.graph));
+    EXPECT_EQ(shownRuns().size(), 2);
+    expectTableShows(expected.table);
+    EXPECT_EQ(form->Chart1->footLines(), expected.foot);
+    EXPECT_EQ(form->Series3->points(), QList<QPointF>({{0, 20}, {32, 20}}));
+    EXPECT_EQ(form->Series5->points(), QList<QPointF>({{0, 30}, {32, 30}}));
+    EXPECT_TRUE(form->Series7->points().isEmpty());
+    EXPECT_EQ(form->Chart1->titleLines(), QStringList({"Lab A", "Sensor Name : Temp_b0 "}));
+    EXPECT_EQ(tabText(form->TabChart), QStringLiteral(" منحنی : Temp_b0"));
+    EXPECT_EQ(tabText(form->TabTable), QStringLiteral(" جدول : Temp_b0"));
+    EXPECT_EQ(form->LeftAxis->titleText(), QStringLiteral("دما برحسب سانتیگراد"));
+    EXPECT_LE(form->LeftAxis->min(), 12.0);
+    EXPECT_GE(form->LeftAxis->max(), 30.0);
+
+    // The further runs of the averages line have no legend entry of their own.
+    form->show();
+    int shownMarkers = 0;
+    for (QLegendMarker* m : form->Chart1->chart()->legend()->markers())
+        shownMarkers += m->isVisible();
+    EXPECT_EQ(shownMarkers, 5);
+
+    form->ShowMinMax1->trigger();
+    EXPECT_EQ(form->Series7->points(), QList<QPointF>({{1.5, 12}, {2.5, 24}}));
+    EXPECT_EQ(form->Series8->points(), QList<QPointF>({{1.5, 30}, {2.5, 26}}));
+    EXPECT_EQ(cell(9, 1), "  12.0");
+    EXPECT_EQ(cell(10, 2), "  26.0");
+
+    form->Avrage1day->trigger();
+    EXPECT_TRUE(form->Avrage1day->isChecked());
+    EXPECT_FALSE(form->Avrage3Hour1->isChecked());
+    EXPECT_EQ(ChartRec.Avr_Hour, 24);
+    EXPECT_EQ(shownRuns(), QList<QList<QPointF>>({{{2, 360.0 / 17}, {3, 25}}}));
+    EXPECT_EQ(form->SG_Table->columnCount(), 4);
+    EXPECT_EQ(cell(1, 0), "  24");
+
+    // A user's edit of a cell stays until the next redraw.
+    form->SG_Table->item(5, 1)->setText("note");
+    EXPECT_EQ(cell(1, 5), "note");
+    form->Avrage6Hour1->trigger();
+    EXPECT_EQ(cell(1, 5), "");
+
+    // The picture of the chart carries its foot.
+    const QImage picture = form->Chart1->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(ReportWindow, LeftAxisNamesHumidityForHumiditySensors) {
+    const struct {
+        const char* devType;
+        int senNumber;
+        const char* senType;
+        const char* file;
+        bool humidity;
+    } cases[] = {
+        {"H", 2, "T", "A_b2.rep", true},        {"H", 1, "T", "A_b1.rep", false},
+        {"T", 1, "H", "A_b1.rep", true},        {"H", 1, "T", "rh_b1.rep", true},
+        {"H", 1, "T", "Humidity_b1.rep", true}, {"T", 1, "T", "RH_b1.rep", false},
+        {"h", 2, "h", "A_b2.rep", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = writeFile(
+            QString::fromLatin1(c.file),
+            {headerLine(QString::fromLatin1(c.devType), c.senNumber, QString::fromLatin1(c.senType)),
+             dayLine(1, 1, sameHours(50))});
+        form->OpenMyFile(path);
+        EXPECT_EQ(form->LeftAxis->titleText(), c.humidity ? QStringLiteral("رطوبت بر حسب درصد غلظت")
+                                                          : QStringLiteral("دما برحسب سانتیگراد"));
+    }
+}
+
+TEST_F(ReportWindow, MonthStepsCrossAMonthWithoutData) {
+    const QString path =
+        writeFile("m.rep", {headerLine(), dayLine(3, 1, sameHours(21)), dayLine(5, 1, sameHours(22))});
+    form->ShowMinMax1->trigger();
+    form->OpenMyFile(path);
+    EXPECT_EQ(ChartRec.StMon, 3);
+    EXPECT_EQ(ChartRec.EndMon, 5);
+    EXPECT_EQ(ChartRec.Curr_Mon, 5);
+    EXPECT_EQ(shownRuns().size(), 1);
+
+    form->Btn_Back->click();
+    EXPECT_EQ(ChartRec.Curr_Mon, 4);
+    EXPECT_TRUE(shownRuns().isEmpty());
+    EXPECT_TRUE(form->Series7->points().isEmpty());
+    for (int r = 1; r <= 31; ++r)
+        for (int c = 1; c <= 10; ++c)
+            EXPECT_EQ(cell(c, r), "");
+    EXPECT_EQ(cell(0, 1), "  4/1");
+    EXPECT_EQ(form->Chart1->footLines().size(), 1); // no statistics line
+
+    form->LastMonth1->trigger();
+    EXPECT_EQ(ChartRec.Curr_Mon, 3);
+    EXPECT_EQ(cell(1, 1), "  21.0");
+    form->BtnBack_table->click();
+    EXPECT_EQ(ChartRec.Curr_Mon, 3);
+    EXPECT_EQ(cell(1, 1), "  21.0");
+
+    form->Btn_NextTable->click();
+    form->NextMonth1->trigger();
+    form->Btn_Next->click();
+    EXPECT_EQ(ChartRec.Curr_Mon, 5);
+    EXPECT_EQ(cell(1, 1), "  22.0");
+}
+
+TEST_F(ReportWindow, HeaderOnlyFileAfterAnotherDrawsTheOldMonthEmpty) {
+    form->OpenMyFile(writeFile("a.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
+    form->OpenMyFile(writeFile("b.rep", {headerLine(QStringLiteral("T"), 1, QStringLiteral("T"), 5, 8)}));
+    EXPECT_EQ(ChartRec.Curr_Mon, 2);
+    EXPECT_EQ(ChartRec.StMon, 13);
+    EXPECT_EQ(ChartRec.EndMon, 0);
+    EXPECT_TRUE(shownRuns().isEmpty());
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(form->Series3->points().first().y(), 5);
+    form->Btn_Back->click();
+    form->Btn_Next->click();
+    EXPECT_EQ(ChartRec.Curr_Mon, 2);
+}
+
+TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
+    form->OpenMyFile(writeFile("good.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
+    const QString bad = writeFile("bad.rep", {headerLine(QStringLiteral("T"), 1, QStringLiteral("T"), 7, 9),
+                                              QStringLiteral("2,x,<<,")});
+    Guard([&] { form->OpenMyFile(bad); });
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].text, "'x' is not a valid integer value");
+    EXPECT_EQ(ChartRec.FileName, bad);
+    EXPECT_EQ(form->Series3->points().first().y(), 7); // the header was read
+    EXPECT_EQ(tabText(form->TabChart), QStringLiteral(" منحنی : good"));
+    EXPECT_EQ(cell(1, 1), "  21.0"); // not redrawn
+
+    Guard([&] { form->OpenMyFile(writeFile("empty.rep", {})); });
+    EXPECT_EQ(boxes.texts().last(), "List index out of bounds (0)");
+
+    // Bytes that are no text at all: the Windows-1256 reading gives a line that is no number.
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i) garbage += char((i * 73 + 11) % 256);
+    folder.write("garbage.rep", garbage);
+    Guard([&] { form->OpenMyFile(folder.path() + "garbage.rep"); });
+    EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);
+
+    form->Avrage12Hour1->setChecked(true);
+    Guard([&] { form->OpenMyFile(folder.path() + "missing.rep"); });
+    EXPECT_TRUE(boxes.texts().last().startsWith("Cannot open file"));
+    EXPECT_EQ(ChartRec.Avr_Hour, 12);
+    EXPECT_EQ(ChartRec.FileName, folder.path() + "garbage.rep");
+}
+
+TEST_F(ReportWindow, StatisticsSwitchRedrawsOnlyWhenTheOpenDialogHoldsAFile) {
+    form->OpenMyFile(writeFile("a.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
+    ASSERT_EQ(form->Chart1->footLines().size(), 3);
+    form->ShowMeanSD1->trigger();
+    EXPECT_FALSE(form->ShowMeanSD1->isChecked());
+    EXPECT_EQ(form->Chart1->footLines().size(), 3); // shows at the next redraw
+    form->Btn_Back->click();
+    EXPECT_EQ(form->Chart1->footLines().size(), 1);
+
+    form->OpenDialogChart.FileName = ChartRec.FileName;
+    form->ShowMeanSD1->trigger();
+    EXPECT_EQ(form->Chart1->footLines().size(), 3);
+}
+
+TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
+    const int yy = ShamsiToday().wYear;
+    const QString year = QString::number(yy) + "/";
+    // Device a: slot 0 with a file, slot 1 named without a file, slot 2 unnamed. Device b: slot 3
+    // with a file. Device c lies past the table's end (left over from an earlier device list).
+    DevTable[0].ID = "a";
+    DevTable[0].Sensor[0].Name = "T1";
+    DevTable[0].Sensor[1].Name = "T2";
+    DevTable[1].ID = "b";
+    DevTable[1].Sensor[3].Name = "H";
+    DevTable[2].ID = "c";
+    DevTable[2].Sensor[0].Name = "Old";
+    DevLast = 1;
+    writeFile(year + "T1_a0.rep", {headerLine(), dayLine(1, 1, sameHours(1))});
+    writeFile(year + "H_b3.rep", {headerLine(), dayLine(1, 1, sameHours(2))});
+    writeFile(year + "Old_c0.rep", {headerLine(), dayLine(1, 1, sameHours(3))});
+    const QString firstMessage = QStringLiteral("این گراف مربوط به اولین سنسور است");
+    const QString lastMessage = QStringLiteral("این گراف مربوط به آخرین سنسور است");
+
+    const struct {
+        QAction* item;
+        const char* file; // nullptr: the message
+        int device, slot;
+    } steps[] = {
+        {form->NextSen, "T1_a0.rep", 0, 0}, {form->BackSen, nullptr, 0, -1},
+        {form->NextSen, "T1_a0.rep", 0, 0}, {form->NextSen, "H_b3.rep", 1, 3},
+        {form->NextSen, nullptr, 2, 0},     {form->NextSen, nullptr, 2, 1},
+        {form->BackSen, "H_b3.rep", 1, 3},  {form->BackSen, "T1_a0.rep", 0, 0},
+        {form->BackSen, nullptr, 0, -1},    {form->BackSen, nullptr, 0, -1},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(step++);
+        boxes.boxes.clear();
+        ChartRec.FileName.clear();
+        s.item->trigger();
+        if (s.file) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_EQ(ChartRec.FileName, folder.path() + year + s.file);
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, s.item == form->NextSen ? lastMessage : firstMessage);
+            EXPECT_TRUE(ChartRec.FileName.isEmpty());
+        }
+        EXPECT_EQ(NavDevice, s.device);
+        EXPECT_EQ(NavSensor, s.slot);
+    }
+}

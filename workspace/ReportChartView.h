@@ -1,0 +1,35 @@
+#pragma once
+// The chart of the month report: a chart view with title lines above the plot and foot lines
+// below it, both drawn inside the chart so that grabs, prints and exports carry them.
+#include <QChartView>
+#include <QPixmap>
+#include <QStringList>
+
+class QGraphicsPixmapItem;
+class QGraphicsTextItem;
+
+class ReportChartView : public QChartView {
+    Q_OBJECT
+  public:
+    explicit ReportChartView(QWidget* parent = nullptr);
+
+    void setTitleLines(const QStringList& lines);
+    QStringList titleLines() const { return titleLines_; }
+    void setFootLines(const QStringList& lines);
+    QStringList footLines() const { return footLines_; }
+    // A picture stretched behind the whole chart panel; a null pixmap removes it.
+    void setBackgroundPicture(const QPixmap& picture);
+    bool hasBackgroundPicture() const { return !picture_.isNull(); }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void placeFoot();
+
+    QStringList titleLines_;
+    QStringList footLines_;
+    QGraphicsTextItem* foot_ = nullptr;
+    QPixmap picture_;
+    QGraphicsPixmapItem* pictureItem_ = nullptr;
+};

@@ -1,0 +1,308 @@
+#include "ReportEngine.h"
+
+#include "Convert.h"
+#include "Unit_Dev.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+double HourData[ReportMonths][ReportDays][ReportHours];
+int HourValid[ReportMonths][ReportDays][ReportHours];
+long double PeriodMeans[PeriodMeansCount];
+
+void ResetReportStore() {
+    std::memset(HourData, 0, sizeof HourData);
+    std::memset(HourValid, 0, sizeof HourValid);
+    for (long double& m : PeriodMeans)
+        m = 0;
+}
+
+QStringList SplitPara1(const QString& text, const QString& separators) {
+    QStringList fields;
+    QString current;
+    for (const QChar c : text) {
+        if (separators.contains(c)) {
+            fields.append(current);
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    return fields;
+}
+
+// ---------------------------------------------------------------- HourCode
+
+namespace {
+constexpr int DigitZero = 60; // "<"
+const QString DataSeparators = QStringLiteral(",()");
+
+bool isPressureType() {
+    return ChartRec.Sensor_Type == QLatin1String("P");
+}
+
+const QString& field(const QStringList& fields, int i) {
+    if (i >= fields.size()) throw EListError(i);
+    return fields[i];
+}
+} // namespace
+
+bool HourCodeRaw(const QString& code, int& raw) {
+    if (code.size() < 2) return false;
+    raw = (code[0].unicode() - DigitZero) * 60 + (code[1].unicode() - DigitZero);
+    return true;
+}
+
+// The band -200.0 .. 159.9 is tested on the raw code so that it never depends on rounding.
+bool HourCodeCounts(int raw) {
+    return isPressureType() ? raw >= 0 && raw <= 3599 : raw >= -1000 && raw <= 2599;
+}
+
+namespace {
+double rawValue(int raw) {
+    return raw / 10.0 - (isPressureType() ? 200.0 : 100.0);
+}
+} // namespace
+
+double DecodeHourValue(const QString& code) {
+    int raw = 0;
+    if (!HourCodeRaw(code, raw)) return std::nan("");
+    return rawValue(raw);
+}
+
+// ---------------------------------------------------------------- loading a data file
+
+void ReadReportHeader(const QString& line) {
+    const QStringList f = SplitPara1(line, DataSeparators);
+    if (f.size() <= 12) return;
+    // Converted first, so a bad number leaves ChartRec as the file before left it.
+    const int senNumber = StrToInt(f[5]);
+    const int low = StrToInt(f[7]);
+    const int high = StrToInt(f[8]);
+    const int year = StrToInt(f[11]);
+    const int month = StrToInt(f[12]);
+    ChartRec.Dev_Type = f[3];
+    ChartRec.SenNumber = senNumber;
+    ChartRec.Sensor_Type = f[6];
+    ChartRec.hys1L = low;
+    ChartRec.hys1H = high;
+    ChartRec.LogTime.wYear = uint16_t(year);
+    ChartRec.LogTime.wMonth = uint16_t(month);
+}
+
+void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead) {
+    ChartRec.StMon = 13;
+    ChartRec.EndMon = 0;
+    std::memset(HourValid, 0, sizeof HourValid);
+    if (lines.isEmpty()) throw EListError(0);
+    ReadReportHeader(lines[0]);
+    if (headerRead) headerRead();
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = SplitPara1(lines[i], DataSeparators);
+        const int month = StrToInt(field(f, 0));
+        const int day = StrToInt(field(f, 1));
+        const QString& codes = field(f, 2);
+        // A line beyond the store is damaged: it is neither stored nor allowed to pick the
+        // month shown, so navigation never reaches a month that does not exist.
+        if (month < 1 || month > ReportMonths || day < 1 || day > ReportDays) continue;
+        ChartRec.Curr_Mon = month;
+        ChartRec.StMon = std::min(ChartRec.StMon, month);
+        ChartRec.EndMon = std::max(ChartRec.EndMon, month);
+        double* data = HourData[month - 1][day - 1];
+        int* valid = HourValid[month - 1][day - 1];
+        for (int h = 0; h < ReportHours; ++h) {
+            int raw = 0;
+            // A short text leaves its last hours without a code: they do not count.
+            const bool counts = HourCodeRaw(codes.mid(2 * h, 2), raw) && HourCodeCounts(raw);
+            data[h] = counts ? rawValue(raw) : 0.0;
+            valid[h] = counts ? 1 : 0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the month report
+
+ReportTableLayout SetupReportTable(int P, int days) {
+    P = std::clamp(P, 1, ReportHours);
+    days = std::clamp(days, 0, ReportDays);
+    ReportTableLayout t;
+    const int periods = ReportHours / P;
+    t.rowCount = days + 1;
+    t.colCount = periods + 3;
+    t.cells[0][0] = QStringLiteral("Day\\Hour");
+    t.cells[0][periods + 1] = QStringLiteral(" Min");
+    t.cells[0][periods + 2] = QStringLiteral(" Max");
+    for (int k = 1; k <= periods; ++k)
+        t.cells[0][k] = QStringLiteral("  %1").arg(k * P);
+    for (int d = 1; d <= days; ++d)
+        t.cells[d][0] = QString::asprintf("  %d/%d", ChartRec.Curr_Mon, d);
+    return t;
+}
+
+QList<QList<QPointF>> GraphSegments(const QList<GraphPoint>& graph) {
+    QList<QList<QPointF>> runs;
+    bool open = false;
+    for (const GraphPoint& p : graph) {
+        if (p.gap) {
+            open = false;
+            continue;
+        }
+        if (!open) runs.append(QList<QPointF>());
+        open = true;
+        runs.last().append(QPointF(p.x, p.y));
+    }
+    return runs;
+}
+
+const QStringList& ShamsiMonthItems() {
+    static const QStringList items = {
+        QStringLiteral("1-فروردین"), QStringLiteral("2- اردیبهشت"), QStringLiteral("3- خرداد "),
+        QStringLiteral("4- تیر"),    QStringLiteral("5- مرداد "),   QStringLiteral("6- شهریور"),
+        QStringLiteral("7- مهر "),   QStringLiteral("8- آبان "),    QStringLiteral("9- آذر "),
+        QStringLiteral("10- دی "),   QStringLiteral("11- بهمن "),   QStringLiteral("12- اسفند"),
+    };
+    return items;
+}
+
+QStringList InitialReportFoot() {
+    return {QStringLiteral("Date")};
+}
+
+namespace {
+// The year comes from the year folder in the file's path; only 90 to 99 are looked for.
+QString yearText() {
+    if (ProgramRec.ShowYear != 1) return QString();
+    for (int y = 90; y <= 99; ++y)
+        if (ChartRec.FileName.indexOf(QString::number(y)) > 0) return QString::number(y);
+    return QString();
+}
+
+double roundToTenth(double v) {
+    return std::nearbyint(v * 10.0) / 10.0;
+}
+} // namespace
+
+MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD) {
+    MonthReport r;
+    const int P = std::clamp(ChartRec.Avr_Hour, 1, ReportHours);
+    if (month < 1 || month > ReportMonths) {
+        // No month to draw: the empty layout that a fresh window shows.
+        r.table = SetupReportTable(P, 30);
+        r.foot = InitialReportFoot();
+        return r;
+    }
+    r.drawn = true;
+    const double low = ChartRec.hys1L;
+    r.graph.append({1.0, low, true});
+    const int days = month <= 6 ? 31 : 30;
+    r.table = SetupReportTable(P, days);
+    const int periods = ReportHours / P;
+    int n = 0;
+    for (int d = 1; d <= days; ++d) {
+        double dayMin = -201.0;
+        double dayMax = -200.0;
+        const double* data = HourData[month - 1][d - 1];
+        const int* valid = HourValid[month - 1][d - 1];
+        for (int k = 1; k <= periods; ++k) {
+            const double x = d + double(k * P) / 24.0;
+            double sum = 0;
+            int count = 0;
+            for (int h = (k - 1) * P; h < k * P; ++h) {
+                if (!valid[h]) continue;
+                sum += data[h];
+                ++count;
+            }
+            if (count == 0) {
+                r.graph.append({x, low, true});
+                continue;
+            }
+            const double avg = sum / count;
+            if (n < PeriodMeansCount) PeriodMeans[n++] = avg;
+            r.graph.append({x, avg, false});
+            r.table.cells[d][k] = QString::asprintf("  %.1f", avg);
+            if (dayMin < -200.0) dayMin = dayMax = avg;
+            dayMin = std::min(dayMin, avg);
+            dayMax = std::max(dayMax, avg);
+        }
+        if (showMinMax && dayMin > -200.0) {
+            r.dailyMin.append(QPointF(d + 0.5, roundToTenth(dayMin)));
+            r.dailyMax.append(QPointF(d + 0.5, roundToTenth(dayMax)));
+            r.table.cells[d][periods + 1] = QString::asprintf("  %.1f", dayMin);
+            r.table.cells[d][periods + 2] = QString::asprintf("  %.1f", dayMax);
+        }
+    }
+    r.periodCount = n;
+    if (n > 1 && showMeanSD) r.foot << FormatMeanSD(n) << QString();
+    r.foot << QStringLiteral("تاریخ : ") + ShamsiMonthItems()[month - 1] + QStringLiteral(" ماه سال  ") +
+                  yearText() + QStringLiteral("                 امضاء");
+    return r;
+}
+
+QString FormatMeanSD(int n) {
+    n = std::min(n, PeriodMeansCount);
+    if (n < 2) return QString();
+    long double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += PeriodMeans[i];
+    const long double mean = sum / n;
+    long double squares = 0;
+    for (int i = 0; i < n; ++i)
+        squares += (PeriodMeans[i] - mean) * (PeriodMeans[i] - mean);
+    const long double sd = std::sqrt(squares / (n - 1));
+    // With a mean of 0 the ratio has no value; a number there would mislead.
+    const QString cv = mean == 0 ? QStringLiteral("--") : QString::asprintf("%.2f", double(sd / mean));
+    return QString::asprintf("Mean = %.2f ,  SD = %.2f  ,  CV = ", double(mean), double(sd)) + cv;
+}
+
+// ---------------------------------------------------------------- sensor navigation
+
+QString SensorRepFile(int yy, int device, int slot) {
+    return ProgramRec.RootDir + QString::asprintf("%d/", yy) + DevTable[device].Sensor[slot].Name +
+           QLatin1Char('_') + DevTable[device].ID + QString::number(slot) + QStringLiteral(".rep");
+}
+
+namespace {
+bool takesPart(int yy, int device, int slot) {
+    // Entries past DevLast are left over from an earlier device list and mean nothing.
+    if (device < 0 || device > DevLast || slot < 0 || slot > 3) return false;
+    if (DevTable[device].Sensor[slot].Name.isEmpty()) return false;
+    return QFileInfo::exists(SensorRepFile(yy, device, slot));
+}
+} // namespace
+
+bool FindNavSensor(int yy, int step, int& device, int& slot) {
+    if (step < 0) {
+        if (device == 0 && slot == 0) slot = -1;
+        if (slot > 0) {
+            --slot;
+        } else if (device > 0) {
+            --device;
+            slot = 3;
+        }
+        for (int d = device; d >= 0; --d)
+            for (int s = d == device ? slot : 3; s >= 0; --s)
+                if (takesPart(yy, d, s)) {
+                    device = d;
+                    slot = s;
+                    return true;
+                }
+        return false;
+    }
+    if (slot < 3) {
+        ++slot;
+    } else if (device < MaxDevices - 1) {
+        ++device;
+        slot = 0;
+    }
+    for (int d = device; d < MaxDevices; ++d)
+        for (int s = d == device ? std::max(slot, 0) : 0; s <= 3; ++s)
+            if (takesPart(yy, d, s)) {
+                device = d;
+                slot = s;
+                return true;
+            }
+    return false;
+}

@@ -1,0 +1,181 @@
+#pragma once
+// The main window of Tavrin. The month report's chart, table, month and sensor navigation and
+// display switches live here; the numbers come from ReportEngine.
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QStringList>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineSeries;
+class QMenu;
+class QPushButton;
+class QScatterSeries;
+class QTabWidget;
+class QTableWidget;
+class QValueAxis;
+class ReportChartView;
+struct MonthReport;
+
+// The position of the sensor navigation: a DevTable index and a sensor slot.
+extern int NavDevice;
+extern int NavSensor;
+
+// The open dialog of data files: the name chosen in it, dropped on the window or given on the
+// command line.
+struct TOpenDialog {
+    QString FileName;
+    QString Filter = QStringLiteral("QLX report file (*.rep)");
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Start steps: creation (files loaded, chooser filled) and show (port, title, online).
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    // One dropped file opens at once; two or more are refused.
+    void AcceptFiles(const QStringList& files);
+
+    // The command line's arguments after the program name (set by the program entry).
+    QStringList StartArguments;
+
+    // --- the month report
+    void InitReportDefaults();
+    void SetupReportTable(int P, int days);
+    // Applies a header line to ChartRec and draws the limit lines from it.
+    void ReadReportHeader(const QString& line);
+    // Loads a data file's lines into the report state; the limit lines follow its header.
+    // Throws EConvertError / EListError on a damaged file (run inside Guard).
+    void LoadReportData(const QStringList& lines);
+    void DrawMonthReport(int month);
+    // Opens a data file; a damaged file throws as LoadReportData does.
+    void OpenMyFile(const QString& path);
+    QStringList SplitPara1(const QString& text, const QString& separators) const;
+
+    // --- components
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // settings
+    QLabel* Image1 = nullptr;
+    QGroupBox* Gb_Dev = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* Btn_ClearAlarm = nullptr;
+    QLabel* Label_1 = nullptr;
+    QLabel* Label_2 = nullptr;
+    QLabel* Label_3 = nullptr;
+    QLabel* Label_4 = nullptr;
+    QLabel* Label_5 = nullptr;
+    QGroupBox* GB_Sensor1 = nullptr;
+    QGroupBox* GB_Sensor2 = nullptr;
+    QGroupBox* GB_Sensor3 = nullptr;
+    QGroupBox* GB_Sensor4 = nullptr;
+    QGroupBox* GB_Ext = nullptr;
+    QPushButton* BtnShowOnline = nullptr;
+    QWidget* TabChart = nullptr;
+    QWidget* TabTable = nullptr;
+
+    ReportChartView* Chart1 = nullptr;
+    QLineSeries* Series3 = nullptr;    // lower band limit
+    QScatterSeries* Series8 = nullptr; // daily maximum
+    QLineSeries* Series1 = nullptr;    // period averages (its first run; later runs follow the five)
+    QScatterSeries* Series7 = nullptr; // daily minimum
+    QLineSeries* Series5 = nullptr;    // upper band limit
+    QValueAxis* BottomAxis = nullptr;
+    QValueAxis* LeftAxis = nullptr;
+
+    QTableWidget* SG_Table = nullptr;
+    QPushButton* Btn_Back = nullptr;
+    QPushButton* Btn_Next = nullptr;
+    QPushButton* BtnBack_table = nullptr;
+    QPushButton* Btn_NextTable = nullptr;
+
+    // Every menu item by its object name (Open1, Exit1, AllData1, ...).
+    QHash<QString, QAction*> MenuItems;
+    QAction* Open1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* LastMonth1 = nullptr;
+    QAction* NextMonth1 = nullptr;
+    QAction* BackSen = nullptr;
+    QAction* NextSen = nullptr;
+    QMenu* Period1 = nullptr;
+    QActionGroup* PeriodGroup = nullptr;
+    QAction* Avrage1hour1 = nullptr;
+    QAction* Avrage3Hour1 = nullptr;
+    QAction* Avrage6Hour1 = nullptr;
+    QAction* Avrage12Hour1 = nullptr;
+    QAction* Avrage1day = nullptr;
+    QAction* ShowMinMax1 = nullptr;
+    QAction* ShowMeanSD1 = nullptr;
+
+    TOpenDialog OpenDialogChart;
+
+    // The runs of the averages line drawn by the last redraw (Series1 first).
+    QList<QLineSeries*> graphRuns() const;
+
+  public slots:
+    // Menu handlers of the main window.
+    void Open1Click();
+    void Exit1Click();
+    void AllData1Click();
+    void Erasealldata1Click();
+    void ExtendedConfig1Click();
+    void N2Click();
+    void Showreadingreport1Click();
+    void N6Click();
+    void sms1Click();
+    void pdfHelpClick();
+    void openfolder1Click();
+    void mailto1Click();
+    void BtnShowOnlineClick();
+
+    void Btn_BackClick();
+    void Btn_NextClick();
+    void LastMonth1Click();
+    void NextMonth1Click();
+    void BackSenClick();
+    void NextSenClick();
+    // Runs after the click has checked item.
+    void Avrage1hour1Click(QAction* item);
+    // Both run after the click has inverted the item's check.
+    void ShowMinMax1Click();
+    void ShowMeanSD1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void buildSettingsTab();
+    void buildChart();
+    void buildTable();
+    void buildMenu();
+    void drawLimitLines();
+    void fillGraph(const MonthReport& report);
+    void rescaleLeftAxis();
+    void openNavSensor(int step, const QString& noneMessage);
+
+    void notAvailableYet();
+    // Device 0's serial port is opened at show when its first sensor is named and its address is
+    // a COM port.
+    void OpenFirstDevicePort();
+    void CloseSerialPort();
+
+    QPixmap settingsPicture_;
+    bool shownOnce_ = false;
+    QList<QLineSeries*> extraRuns_; // pool of lines for the runs after the first
+    int runsInUse_ = 0;
+};
+
+extern TForm1* Form1;
