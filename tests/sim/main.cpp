@@ -5,8 +5,19 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <csignal>
+#include <unistd.h>
+
+namespace {
+// A signal only writes to this pipe; the event loop quits when it becomes readable.
+int quitPipe[2] = {-1, -1};
+void onSignal(int) {
+    const char c = 'q';
+    [[maybe_unused]] const auto n = ::write(quitPipe[1], &c, 1);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -63,7 +74,11 @@ int main(int argc, char** argv) {
         out << "serial " << options.ptyLink << " -> " << sim.ptyName() << Qt::endl;
     QObject::connect(&sim, &QlxSimulator::frameReceived, &app,
                      [&out](const QString& f) { out << "<< " << f << Qt::endl; });
-    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
+    if (::pipe(quitPipe) == 0) {
+        auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
     return app.exec();
 }
