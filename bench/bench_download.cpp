@@ -3,7 +3,7 @@
 // time. Prints the time per day and its ratio to the floor: the same exchanges made by a bare
 // client (the simulator's own answer time, and on the serial line the wire time of both
 // frames), plus on the serial line the prescribed 50 ms pause before each send.
-//   bench_download [days]   (default 366)
+//   bench_download [days [tcp|serial]]   (default: 366 days, both paths)
 #include "Clock.h"
 #include "Frame.h"
 #include "QlxSim.h"
@@ -155,7 +155,9 @@ int main(int argc, char** argv) {
     // 2017-03-20 is 95/12/30, day 366, late in the evening: every day of the year is complete.
     SetFixedClock(QDateTime(QDate(2017, 3, 20), QTime(23, 30)));
 
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (bool serial : {false, true}) {
+        if (!only.isEmpty() && only != (serial ? QLatin1String("serial") : QLatin1String("tcp"))) continue;
         TempProgramFolder folder;
         const Result r = Run(serial, days, folder);
         const double perDay = r.downloadMs / (days * Sensors);

@@ -121,6 +121,9 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
         if (StopFlag == 1 || failures >= LanRetryRuns) break;
     }
 
+    // A stop after a good day leaves the later days unread; storing the part would move
+    // Last_ref to today past days that are not in the file, so the sensor is read again whole.
+    if (result == 1 && furthestDay < lastDay) result = 0;
     if (result == 1) AppendRepFile(sensor, lines);
     return result;
 }

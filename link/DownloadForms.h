@@ -16,4 +16,10 @@ class FormsDownloadLink : public DownloadLink {
     void StepAll(int by) override;
     void SetDayRange(int min, int max) override;
     void SetDayPosition(int pos) override;
+
+    // The progress dialog repaints at most this often while a download writes into it.
+    static constexpr int RepaintIntervalMs = 50;
+
+  private:
+    void paced();
 };

@@ -4,6 +4,7 @@
 #include "Unit_message.h"
 #include "Unit_wait2.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -57,4 +58,25 @@ TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
 
     Form_wait2 = nullptr;
     Form_Message = nullptr;
+}
+
+TEST(DownloadForms, ProgressOverAModalDialogStaysUsable) {
+    TForm_wait2 wait;
+    Form_wait2 = &wait;
+    Outputs out;
+    QWidget dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    out.ShowProgress();
+    // Shown as modal after the dialog, it is not blocked by it, so Cancel can be clicked.
+    EXPECT_EQ(wait.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), &wait);
+    out.CloseProgress();
+    EXPECT_EQ(wait.windowModality(), Qt::NonModal);
+    dialog.hide();
+
+    out.ShowProgress();
+    EXPECT_EQ(wait.windowModality(), Qt::NonModal);
+    out.CloseProgress();
+    Form_wait2 = nullptr;
 }

@@ -325,6 +325,24 @@ TEST_F(DownloadTest, StopDuringADayStoresNothing) {
     EXPECT_FALSE(QFile::exists(d.Sensor[0].parent));
 }
 
+TEST_F(DownloadTest, StopAfterAGoodDayBeforeTheLastStoresNothing) {
+    link.fault = [](const QString& id, const QString& cmd, int) {
+        if (cmd == QLatin1String("AExportDay(4,0,1,4)")) {
+            StopFlag = 1; // the reply came in, then the stop
+            return DayReply(id, 0, 4);
+        }
+        return QString();
+    };
+    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
+    d.Sensor[0].Last_ref = At(96, 1, 3, 9);
+    d.Sensor[0].Now_ref = At(96, 1, 5, 10);
+    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
+    EXPECT_EQ(link.daysAsked(QStringLiteral("b")), QList<int>({3, 4}));
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("96/Temp_b0.rep")));
+    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 3, 9)));
+    EXPECT_EQ(link.report.last(), QStringLiteral("Error in read"));
+}
+
 // --- one device ---
 
 TEST_F(DownloadTest, DevicePassStampsStoredSensorsAndStopsAtTheFirstFailure) {
