@@ -109,6 +109,11 @@ TForm_Show::TForm_Show(QWidget* parent)
     };
 }
 
+TForm_Show::~TForm_Show() {
+    // The serial hand-over must not reach a window that is gone.
+    if (Form_Show == this) Form_Show = nullptr;
+}
+
 QString TForm_Show::Title() {
     return QStringLiteral("نمایش آنلاین دستگاهها");
 }

@@ -28,6 +28,7 @@ class TForm_Show : public QWidget {
     Q_OBJECT
   public:
     explicit TForm_Show(QWidget* parent = nullptr);
+    ~TForm_Show() override;
 
     ReportChartView* Chart2;
     QPushButton* Button1;
