@@ -129,7 +129,13 @@ class CarvexTest : public ::testing::Test {
         return s.serverPort();
     }
 
-    QStringList log() const { return form->Memo1->toPlainText().split('\n'); }
+    // The log's entries (each ends its line).
+    QStringList log() const {
+        QString text = form->Memo1->toPlainText();
+        if (text.isEmpty()) return {};
+        if (text.endsWith('\n')) text.chop(1);
+        return text.split('\n');
+    }
     bool waitLog(const QString& line) {
         return WaitUntil([&] { return log().contains(line); }, 5000);
     }

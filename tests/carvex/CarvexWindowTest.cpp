@@ -289,7 +289,7 @@ TEST_F(CarvexTest, LogClearAndWorkingFolder) {
     EXPECT_EQ(opened[0].first, ShellKind::Folder);
     EXPECT_EQ(QDir(opened[0].second), QDir(folder.path()));
 
-    form->Memo1->appendPlainText("x");
+    form->Memo1->setPlainText("x\n");
     form->Button6Click();
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 }

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -436,7 +437,11 @@ void TForm1::AddLog(const QString& text) {
     QString entry = text;
     entry.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Memo1->appendPlainText(entry);
+    // Every entry ends its line, so that an empty entry is an empty line of its own.
+    QTextCursor end(Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(entry + QLatin1Char('\n'));
+    Memo1->moveCursor(QTextCursor::End);
 }
 
 void TForm1::send2Serial(const QString& s1) {
