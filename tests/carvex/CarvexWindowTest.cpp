@@ -123,11 +123,14 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     create();
     ASSERT_EQ(form->MSComm1->CommPort(), 3);
 
-    form->ComboBox1DropDown();
-    EXPECT_EQ(items(form->ComboBox1).mid(0, 2), QStringList({"COM3", "COM4"}));
+    form->LanList = QStringList({"192.168.1.10"});
+    form->show();
+    form->ComboBox1->showPopup();
+    form->ComboBox1->hidePopup();
+    EXPECT_EQ(items(form->ComboBox1).mid(0, 3), QStringList({"192.168.1.10", "COM3", "COM4"}));
     EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
-    form->ComboBox1->setCurrentIndex(1);
-    emit form->ComboBox1->activated(1);
+    form->ComboBox1->setCurrentIndex(2);
+    emit form->ComboBox1->activated(2);
     EXPECT_TRUE(form->MSComm1->PortOpen());
     EXPECT_EQ(form->MSComm1->CommPort(), 4);
     form->Button4Click();
