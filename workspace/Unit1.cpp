@@ -93,11 +93,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildMenu();
     PageControl1->setCurrentWidget(TabChart);
     resize(1000, 700);
+    // The device list save in the communication window runs the start-up steps again.
+    RestartMainWindowHook = [this] {
+        FormCreate();
+        FormShow();
+    };
     FormCreate();
 }
 
 TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
+    RestartMainWindowHook = nullptr;
 }
 
 void TForm1::FormCreate() {
@@ -214,7 +220,11 @@ void TForm1::Erasealldata1Click() {
 }
 
 void TForm1::ExtendedConfig1Click() {
-    notAvailableYet();
+    StopFlag = 0;
+    if (!Form_Comm) return;
+    Form_Comm->show();
+    Form_Comm->raise();
+    Form_Comm->activateWindow();
 }
 
 void TForm1::N2Click() {
