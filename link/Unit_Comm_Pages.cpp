@@ -94,6 +94,7 @@ void TForm_Comm::buildPages() {
     }
     GroupBox4 = makeGroup("GroupBox4", QStringLiteral("Lan"), TabConnection);
     ediAddress = makeEdit("ediAddress", QStringLiteral("192.168.1.10"), GroupBox4);
+    ediAddress->setMinimumWidth(130);
     Btn_Connect = makeButton("Btn_Connect", QStringLiteral("Connect"), GroupBox4);
     auto* lanLayout = new QHBoxLayout(GroupBox4);
     lanLayout->addWidget(ediAddress);
@@ -162,6 +163,7 @@ void TForm_Comm::buildPages() {
     connectionLayout->addLayout(controls);
     PageControl1->addTab(TabConnection, QStringLiteral("ارتباط  و پیکر بندی"));
     PageControl1->setCurrentWidget(TabDevices);
+    resize(980, 520);
 
     // Every handler runs guarded, as the original's application object ran them.
     auto bind = [this](QPushButton* button, void (TForm_Comm::*handler)()) {
