@@ -18,10 +18,14 @@ std::optional<CommSettings> ParseCommSettings(const QString& text) {
     s.dataBits = f[2].trimmed().toInt(&ok);
     if (!ok || s.dataBits < 5 || s.dataBits > 8) return std::nullopt;
     const QString stop = f[3].trimmed();
-    if (stop == QLatin1String("1")) s.stopBits = 1;
-    else if (stop == QLatin1String("1.5")) s.stopBits = 1.5;
-    else if (stop == QLatin1String("2")) s.stopBits = 2;
-    else return std::nullopt;
+    if (stop == QLatin1String("1"))
+        s.stopBits = 1;
+    else if (stop == QLatin1String("1.5"))
+        s.stopBits = 1.5;
+    else if (stop == QLatin1String("2"))
+        s.stopBits = 2;
+    else
+        return std::nullopt;
     return s;
 }
 
