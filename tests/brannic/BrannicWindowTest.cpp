@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -46,6 +47,11 @@ class BrannicWindow : public ::testing::Test {
         Click(form->Btn_Connect_Lan);
         ASSERT_TRUE(form->IdTCPClient1->Connected());
         ASSERT_TRUE(WaitUntil([&] { return module.peerConnected(); }, Patience));
+    }
+    // What the module sent is in the client's hands, so that a tick's wait never decides.
+    bool arrived(qsizetype bytes) {
+        auto* socket = form->IdTCPClient1->findChild<QTcpSocket*>();
+        return socket && WaitUntil([&] { return socket->bytesAvailable() >= bytes; }, Patience);
     }
     // The double on a pseudo-terminal as COM4, the window's port open on it.
     void openSerial() {
@@ -206,7 +212,10 @@ TEST_F(BrannicWindow, EachReadOfTheLanInputAddsItsEntries) {
     QStringList expected = Lines(form->Memo_lan);
     for (const Case& t : ticks) {
         SCOPED_TRACE(t.sent ? t.sent : "silence");
-        if (t.sent) module.sendTcp(t.sent);
+        if (t.sent) {
+            module.sendTcp(t.sent);
+            ASSERT_TRUE(arrived(qstrlen(t.sent)));
+        }
         form->Button4Click();
         expected << t.added;
         EXPECT_EQ(Lines(form->Memo_lan), expected);
