@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <atomic>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -297,6 +298,73 @@ TEST_P(SettingsTab, WithoutAChosenDeviceTheAlarmButtonsSendNothing) {
     Form1->BTN_Write_Ext->click();
     EXPECT_EQ(boxes.texts(), QStringList({NoDeviceChosen, NoDeviceChosen}));
     EXPECT_TRUE(commands().isEmpty());
+}
+
+// Damaged, refused, cut and silent replies to one read of the alarm options.
+TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
+    struct Case {
+        const char* name;
+        FaultSpec fault; // the first reply only
+        int tries;
+        bool filled;
+        QString box; // starts with
+    };
+    const Case cases[] = {
+        {"damaged checksum, then good", FaultSpec(Fault::BadChecksum), 2, true, {}},
+        {"logger reports CRC, then good", FaultSpec(Fault::Crc), 2, true, {}},
+        {"reply in pieces, or the line closed mid-reply and then a good one",
+         FaultSpec(serial() ? Fault::Split : Fault::CloseMidReply),
+         2,
+         true,
+         {}},
+        {"device message", FaultSpec(Fault::Raw, "$Message(low battery)#"), 1, false,
+         "Message(low battery)#"},
+        {"silent", FaultSpec(Fault::Silent), 1, false, "نمی توانم  با دستگاه ارتباط برقرار کنم!!!"},
+    };
+    Form1->ComboBox1->setCurrentIndex(0);
+    SettingsDevice = DevTable[0];
+    if (!serial()) ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        Form1->cb_per->setCurrentIndex(-1);
+        Form1->SEdit_dur->setValue(3);
+        ProgramRec.tryCnt = c.tries;
+        sim.queueFaults({c.fault});
+        Form1->Btn_Read_Ext->click();
+        EXPECT_EQ(Form1->cb_per->currentIndex(), c.filled ? 3 : -1) << c.name;
+        EXPECT_EQ(Form1->SEdit_dur->value(), c.filled ? 5 : 3) << c.name;
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(boxes.boxes.empty()) << c.name;
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
+            EXPECT_TRUE(boxes.boxes[0].text.startsWith(c.box))
+                << c.name << ": " << boxes.boxes[0].text.toStdString();
+        }
+        EXPECT_FALSE(lanConnected()) << c.name;
+    }
+}
+
+// A click handled inside the waits of a device choice must not pull the TCP line away from the
+// exchange still waiting for its reply.
+TEST_P(SettingsTab, AClickDuringAnExchangeLeavesItsLineAlone) {
+    if (serial()) GTEST_SKIP() << "only the TCP line is disconnected";
+    sim.setReplyDelay(300);
+    std::atomic<bool> clicked = false;
+    sim.addCommand("AGetPara", [&clicked](SimLogger& l, const QStringList& a) -> std::optional<QString> {
+        if (!clicked) {
+            clicked = true;
+            QMetaObject::invokeMethod(Form1->Btn_ClearAlarm, "click", Qt::QueuedConnection);
+        }
+        const SimSensor& x = l.Sensor[a.value(0).toInt()];
+        return QStringLiteral("Para(%1,%2,%3,1,9,0,20,10)").arg(a.value(0), x.Setpoint).arg(x.Correction5);
+    });
+    choose(0);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(2));
+    EXPECT_FALSE(commands().contains("AClearal(9)")); // turned away unsent
+    EXPECT_EQ(sim.logger("a").AlarmBits, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SettingsTab, ::testing::Values(false, true),
