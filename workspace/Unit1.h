@@ -134,13 +134,13 @@ class TForm1 : public QMainWindow {
     // The controls of one sensor group, slot = index.
     struct SensorGroup {
         QGroupBox* box = nullptr;
-        QLineEdit* drift = nullptr;                        // correction
-        QLineEdit* hisDown = nullptr;                      // allowed band
+        QLineEdit* drift = nullptr;   // correction
+        QLineEdit* hisDown = nullptr; // allowed band
         QLineEdit* hisUp = nullptr;
-        QLineEdit* hisDownP = nullptr;                     // telephone band
+        QLineEdit* hisDownP = nullptr; // telephone band
         QLineEdit* hisUpP = nullptr;
-        QLineEdit* setpoint = nullptr;                     // hidden, carried back as read
-        QLineEdit* period = nullptr;                       // hidden, carried back as read
+        QLineEdit* setpoint = nullptr; // hidden, carried back as read
+        QLineEdit* period = nullptr;   // hidden, carried back as read
         QPushButton* save = nullptr;
     };
     SensorGroup SensorGroups[4];
