@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
-#include <algorithm>
+#include <map>
 
 QString ResolveComPort(int n) {
     const QFileInfo link(ProgramFolder() + QStringLiteral("ports/COM%1").arg(n));
@@ -15,24 +15,26 @@ QString ResolveComPort(int n) {
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);
 }
 
-QStringList ComPortNames() {
-    QList<int> linked;
-    const QDir ports(ProgramFolder() + QStringLiteral("ports"));
-    static const QRegularExpression comName(QStringLiteral("^COM(\\d+)$"));
-    for (const QFileInfo& entry : ports.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-        const auto m = comName.match(entry.fileName());
-        if (m.hasMatch() && entry.exists()) linked.append(m.captured(1).toInt());
+QStringList ListComPorts() {
+    std::map<int, QString> ports;
+    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]*)$"));
+    const QDir links(ProgramFolder() + QStringLiteral("ports"));
+    for (const QFileInfo& entry : links.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = comName.match(entry.fileName());
+        // A link to a device that has gone (an unplugged converter) is no port.
+        if (m.hasMatch() && entry.exists()) ports[m.captured(1).toInt()] = entry.fileName();
     }
-    std::sort(linked.begin(), linked.end());
-    QStringList names;
-    for (int n : linked)
-        names.append(QStringLiteral("COM%1").arg(n));
-    static const QRegularExpression ttyS(QStringLiteral("^ttyS(\\d+)$"));
+    static const QRegularExpression ttyS(QStringLiteral("^ttyS([0-9]+)$"));
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const auto m = ttyS.match(info.portName());
+        const QRegularExpressionMatch m = ttyS.match(info.portName());
         if (!m.hasMatch()) continue;
-        const QString name = QStringLiteral("COM%1").arg(m.captured(1).toInt() + 1);
-        if (!names.contains(name)) names.append(name);
+        const int n = m.captured(1).toInt() + 1;
+        // A link of the same number takes the place of the built-in port.
+        if (!ports.count(n) && ResolveComPort(n) == info.systemLocation())
+            ports[n] = QStringLiteral("COM%1").arg(n);
     }
+    QStringList names;
+    for (const auto& [n, name] : ports)
+        names << name;
     return names;
 }

@@ -6,7 +6,7 @@
 // link exists, else /dev/ttyS(n-1).
 QString ResolveComPort(int n);
 
-// The serial port names the system lists (where Windows read them from its registry): every
-// COMn link in <program folder>/ports/ whose target exists, by number, then the machine's
-// ttySk ports as COM(k+1), each name once.
-QStringList ComPortNames();
+// The serial ports of the PC by their COM names, in port number order: every COMn link in
+// <program folder>/ports/ that leads to an existing device, then the ports /dev/ttySk that
+// QSerialPortInfo finds, as COM(k+1).
+QStringList ListComPorts();

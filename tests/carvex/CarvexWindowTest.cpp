@@ -127,10 +127,14 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     form->show();
     form->ComboBox1->showPopup();
     form->ComboBox1->hidePopup();
-    EXPECT_EQ(items(form->ComboBox1).mid(0, 3), QStringList({"192.168.1.10", "COM3", "COM4"}));
+    // The addresses first, then the ports (the machine may have ports of its own).
+    const QStringList listed = items(form->ComboBox1);
+    EXPECT_EQ(listed.value(0), "192.168.1.10");
+    EXPECT_TRUE(listed.contains("COM3") && listed.contains("COM4")) << listed.join(' ').toStdString();
+    const int com4Index = int(listed.indexOf("COM4"));
     EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
-    form->ComboBox1->setCurrentIndex(2);
-    emit form->ComboBox1->activated(2);
+    form->ComboBox1->setCurrentIndex(com4Index);
+    emit form->ComboBox1->activated(com4Index);
     EXPECT_TRUE(form->MSComm1->PortOpen());
     EXPECT_EQ(form->MSComm1->CommPort(), 4);
     form->Button4Click();

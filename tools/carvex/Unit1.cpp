@@ -339,7 +339,7 @@ void TForm1::ComboBox1DropDown() {
 void TForm1::Button10Click() {
     const QString text = ComboBox1->currentText();
     ComboBox1->clear();
-    ComboBox1->addItems(LanList + ComPortNames());
+    ComboBox1->addItems(LanList + ListComPorts());
     ComboBox1->setEditText(text);
 }
 
