@@ -158,13 +158,22 @@ int main(int argc, char** argv) {
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (bool serial : {false, true}) {
         if (!only.isEmpty() && only != (serial ? QLatin1String("serial") : QLatin1String("tcp"))) continue;
-        TempProgramFolder folder;
-        const Result r = Run(serial, days, folder);
-        const double perDay = r.downloadMs / (days * Sensors);
-        const double floorPerDay = r.floorMs / (days * Sensors);
-        std::printf("%-6s %d days x %d sensors: %s  %.2f ms/day, floor %.2f ms/day, ratio %.3f\n",
-                    serial ? "serial" : "tcp", days, Sensors, r.complete ? "complete" : "INCOMPLETE", perDay,
-                    floorPerDay, floorPerDay > 0 ? perDay / floorPerDay : 0.0);
+        // Loopback times are fractions of a millisecond and jump with the machine's load: the
+        // best of a few rounds of each is compared. The serial line's wire time dwarfs that.
+        const int rounds = serial ? 1 : 5;
+        Result best;
+        for (int round = 0; round < rounds; ++round) {
+            TempProgramFolder folder;
+            const Result r = Run(serial, days, folder);
+            if (round == 0 || r.downloadMs < best.downloadMs) best.downloadMs = r.downloadMs;
+            if (round == 0 || r.floorMs < best.floorMs) best.floorMs = r.floorMs;
+            best.complete = (round == 0 || best.complete) && r.complete;
+        }
+        const double perDay = best.downloadMs / (days * Sensors);
+        const double floorPerDay = best.floorMs / (days * Sensors);
+        std::printf("%-6s %d days x %d sensors: %s  %.3f ms/day, floor %.3f ms/day, ratio %.3f\n",
+                    serial ? "serial" : "tcp", days, Sensors, best.complete ? "complete" : "INCOMPLETE",
+                    perDay, floorPerDay, floorPerDay > 0 ? perDay / floorPerDay : 0.0);
     }
     return 0;
 }
