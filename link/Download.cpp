@@ -85,7 +85,9 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
     int startDay = firstDay;
     int failures = 0;
     int furthestDay = 0; // the furthest day read so far in this walk
-    for (;;) {
+    // A last download dated past the year's last day (month 12, day 31, or a month beyond 12)
+    // leaves no day to ask for; without a failed day a LAN walk would retry forever.
+    while (startDay <= lastDay) {
         for (int day = startDay; day <= lastDay; ++day) {
             link.SetDayPosition(day);
             int month = 0, dayOfMonth = 0;
