@@ -63,6 +63,7 @@ bool DayFieldsPresent(const QString& reply) {
 } // namespace
 
 int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
+    if (SenNum < 0 || SenNum > 3) return 0;
     Sensor_Rec& sensor = Dev1.Sensor[SenNum];
     QStringList lines;
     int result = 0;
