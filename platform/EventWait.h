@@ -12,6 +12,7 @@ void Pump(int ms);
 // event (socket data, a timer, a posted call, a click).
 bool WaitUntil(const std::function<bool()>& done, int ms);
 
-// A prescribed pause during which no click, key or socket data is handled: the window still
-// repaints, but nothing can start or disturb an exchange.
+// A prescribed pause during which no click or key is handled: the window still repaints, but
+// the user cannot start or disturb an exchange. Socket data may still be delivered (Qt's glib
+// dispatcher does not hold it back), so a receiver that must not see data holds it itself.
 void PauseWithoutInput(int ms);

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit_About.h"
 #include "Unit_Comm.h"
+#include "Unit_Show1.h"
 #include "Unit_comment.h"
 #include "Unit_message.h"
 #include "Unit_wait2.h"
@@ -12,6 +13,7 @@ void CreateTavrinWindows(const QStringList& arguments) {
     Form1->StartArguments = arguments;
     AboutBox = new TAboutBox(Form1);
     Form_comment = new TForm_comment(Form1);
+    Form_Show = new TForm_Show();
     Form_Comm = new TForm_Comm();
     Form_wait2 = new TForm_wait2();
     Form_Message = new TForm_Message();
@@ -22,6 +24,8 @@ void DestroyTavrinWindows() {
     Form_Message = nullptr;
     delete Form_wait2;
     Form_wait2 = nullptr;
+    delete Form_Show;
+    Form_Show = nullptr;
     delete Form_Comm;
     Form_Comm = nullptr;
     delete Form1; // owns the dialogs

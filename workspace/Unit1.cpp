@@ -14,6 +14,7 @@
 #include "TextFile.h"
 #include "Unit_Comm.h"
 #include "Unit_Dev.h"
+#include "Unit_Show1.h"
 #include "Unit_message.h"
 #include "Unit_wait2.h"
 
@@ -260,7 +261,13 @@ void TForm1::mailto1Click() {
 }
 
 void TForm1::BtnShowOnlineClick() {
-    notAvailableYet();
+    ShowOnlineMonitor();
+}
+
+QString TForm1::Send2QLX(QString str1, Device_Rec Device1) {
+    const QString result = Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out");
+    if (result.contains(QLatin1String("Message"))) ShowMessage(result);
+    return result;
 }
 
 void TForm1::OpenFirstDevicePort() {

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include "Unit_Dev.h"
+
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -45,6 +47,10 @@ class TForm1 : public QMainWindow {
     void FormClose();
     // One dropped file opens at once; two or more are refused.
     void AcceptFiles(const QStringList& files);
+
+    // Sends a command to a logger through the communication window; a text message of the
+    // logger is shown before the reply is returned.
+    QString Send2QLX(QString str1, Device_Rec Device1);
 
     // The command line's arguments after the program name (set by the program entry).
     QStringList StartArguments;

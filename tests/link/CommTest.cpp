@@ -358,3 +358,18 @@ TEST_F(LinkTest, SerialStopFlagDuringTheWait) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(LinkTest, SerialSecondCommandDoesNotTouchTheWaitingExchange) {
+    startSerial();
+    sim.setSplit(2, 300);
+    sim.queueFaults({{Fault::Split}});
+    QString inner = "not run";
+    // runs while the first half of the reply waits for the second
+    QTimer::singleShot(100, [&] { inner = comm->Write2Dev("AGetDate()", device("COM3")); });
+    const QString reply = comm->Write2Dev("AOnline()", device("COM3"));
+    EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+    EXPECT_EQ(inner, "Time Out");
+    EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
+}
+} // namespace

@@ -1,0 +1,87 @@
+// The main window's command entry and the progress dialog's Cancel, against the simulator.
+#include "QlxSim.h"
+#include "TavrinApp.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "Unit_Comm.h"
+#include "Unit_wait2.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+class CommandEntry : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        ResetUnitDev();
+        CreateTavrinWindows({});
+        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
+        ProgramRec.tryCnt = 3;
+        SimLogger logger;
+        logger.ID = "a";
+        logger.Sensor[0].Name = "Temp";
+        sim.addLogger(logger);
+        QlxSimulator::Options o;
+        if (serial()) {
+            o.tcp = false;
+            QDir().mkpath(folder.path() + "ports");
+            o.ptyLink = folder.path() + "ports/COM3";
+        } else {
+            o.tcpPort = 0;
+        }
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        if (!serial()) {
+            SetLoggerTcpPortForTests(sim.tcpPort());
+            ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+        }
+        device.ID = "a";
+        device.IP = serial() ? "COM3" : "127.0.0.1";
+    }
+    void TearDown() override {
+        DestroyTavrinWindows();
+        sim.stop();
+        StopFlag = 0;
+    }
+    bool serial() const { return GetParam(); }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    QlxSimulator sim;
+    Device_Rec device;
+};
+} // namespace
+
+TEST_P(CommandEntry, ADeviceMessageIsShownOnceAndReturned) {
+    sim.queueFaults({FaultSpec(Fault::Raw, "$Message(Set OK)#")});
+    const QString reply = Form1->Send2QLX("ASetPara(0,1,2,3,4,5,6,7)", device);
+    EXPECT_EQ(reply, "Message(Set OK)#");
+    EXPECT_EQ(boxes.texts(), QStringList{"Message(Set OK)#"});
+
+    // A valid reply without a message: no box.
+    boxes.boxes.clear();
+    EXPECT_TRUE(Form1->Send2QLX("AOnline()", device).startsWith("Online("));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_P(CommandEntry, CancelDuringAnExchangeStopsItAndNothingMoreIsSent) {
+    sim.setFault(Fault::Silent);
+    Form_wait2->show();
+    // Cancel is clicked while the first attempt waits for its reply.
+    QTimer::singleShot(150, [] { QTest::mouseClick(Form_wait2->BtnOk, Qt::LeftButton); });
+    EXPECT_EQ(Form1->Send2QLX("AOnline()", device), "Time Out");
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_FALSE(Form_wait2->isVisible());
+    EXPECT_EQ(sim.receivedCount(), 1);
+
+    // While the flag stays set, commands get "Time Out" without being sent.
+    EXPECT_EQ(Form1->Send2QLX("AOnline()", device), "Time Out");
+    QTest::qWait(50);
+    EXPECT_EQ(sim.receivedCount(), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, CommandEntry, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Serial" : "Tcp"; });

@@ -1,0 +1,432 @@
+// The online monitor against the logger simulator, over TCP on loopback and over a
+// pseudo-terminal, through the real communication window, with the clock fixed.
+#include "OnlineMonitor.h"
+#include "QlxSim.h"
+#include "TavrinApp.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "Unit_Show1.h"
+#include "link/Frame.h"
+#include "link/Unit_Comm.h"
+#include "link/Unit_message.h"
+#include "link/Unit_wait2.h"
+#include "platform/Clock.h"
+#include "platform/EventWait.h"
+#include "platform/TcpClient.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+const QString LastRefreshHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
+
+QString frame(const char* command, const char* id) {
+    return CommandFrame(QLatin1String(command), QLatin1String(id), false);
+}
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    bool once; // one damaged reply, then good ones; else every reply
+    bool shown;
+};
+
+class MonitorSimTest : public ::testing::Test {
+  protected:
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    QlxSimulator sim;
+    std::unique_ptr<TForm_Comm> comm;
+    std::unique_ptr<TForm_wait2> wait;
+    std::unique_ptr<TForm_Message> messages;
+    std::unique_ptr<TForm_Show> monitor;
+
+    void SetUp() override {
+        ResetUnitDev();
+        RxBuffer.clear();
+        RxDone = 0;
+        OnlineDone = 0;
+        at(10, 30);
+        ProgramRec.RootDir = folder.path();
+        comm = std::make_unique<TForm_Comm>();
+        wait = std::make_unique<TForm_wait2>();
+        messages = std::make_unique<TForm_Message>();
+        Form_Comm = comm.get();
+        Form_wait2 = wait.get();
+        Form_Message = messages.get();
+        LastDownloadTime = QDateTime();
+        FirstScan = true;
+    }
+
+    void TearDown() override {
+        monitor.reset();
+        Form_Show = nullptr;
+        OnlineReplyHook = nullptr;
+        sim.stop();
+        Form_Comm = nullptr;
+        Form_wait2 = nullptr;
+        Form_Message = nullptr;
+        comm.reset();
+        wait.reset();
+        messages.reset();
+        SetClock({});
+        StopFlag = 0;
+        ResetUnitDev();
+    }
+
+    // 96/1/5 (2017-03-25) at h:m:s.
+    static void at(int h, int m, int s = 0) { SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(h, m, s))); }
+
+    void start() {
+        QlxSimulator::Options o;
+        o.tcpPort = 0;
+        o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        SetLoggerTcpPortForTests(sim.tcpPort());
+    }
+
+    void addLogger(const QString& id, const QStringList& names) {
+        SimLogger l;
+        l.ID = id;
+        for (int k = 0; k < 4; ++k)
+            l.Sensor[k].Name = names.value(k);
+        sim.addLogger(l);
+    }
+
+    // Logger a on the LAN (Room1, Room2: series 0, 1), b on COM3 (Temp: series 2) and, when
+    // asked, c on COM3 as well (Cold: series 3).
+    void loggers(bool third, const QStringList& settings = {}, int tries = 1) {
+        start();
+        addLogger("a", {"Room1", "Room2"});
+        addLogger("b", {"Temp"});
+        QStringList lines{"device  =Lab,127.0.0.1,Room1,Room2,,,a,T,lan,",
+                          "device  =Store,COM3,Temp,,,,b,T,wired,"};
+        if (third) {
+            addLogger("c", {"Cold"});
+            lines << "device  =Cold,COM3,Cold,,,,c,T,wired,";
+        }
+        folder.writeLines("DeviceStatus.txt",
+                          lines + settings +
+                              QStringList{"timeout = 0,0,0", QStringLiteral("trycnt = %1").arg(tries)});
+        LoadDevices();
+    }
+
+    void open() {
+        monitor = std::make_unique<TForm_Show>();
+        Form_Show = monitor.get();
+        monitor->Timer1->setInterval(3600 * 1000); // ticks come only from the test
+        monitor->show();
+    }
+
+    void tick() { monitor->Timer1Timer(); }
+
+    // The live value the simulator reports for a slot now.
+    static QString reading(int slot) {
+        const DateTimeRec now = ShamsiToday();
+        return QString::number(QlxSimulator::Reading(slot, now.wMonth, now.wDay, now.wHour), 'f', 1);
+    }
+
+    void faultRun(bool lan, const std::vector<FaultCase>& cases);
+
+    QStringList polledIds() const {
+        QStringList ids;
+        for (const QString& f : sim.received())
+            if (f.startsWith(QLatin1String("AOnline()"))) ids << f.right(2).left(1);
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(MonitorSimTest, FirstScanOverTcpAndSerialShowsLiveValues) {
+    struct Case {
+        int clockCheck;
+        QStringList frames;
+    } cases[] = {
+        {0, {frame("AOnline()", "a"), frame("AOnline()", "b")}},
+        {1,
+         {frame("AOnline()", "a"), frame("AGetDate()", "a"), frame("AOnline()", "b"),
+          frame("AGetDate()", "b")}},
+    };
+    loggers(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clockCheck);
+        ProgramRec.TIMECHEAK = c.clockCheck;
+        sim.clearReceived();
+        FirstScan = true;
+        open();
+        tick();
+        EXPECT_EQ(sim.received(), c.frames);
+        EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Room1", "a", 0, reading(0)));
+        EXPECT_EQ(monitor->SeriesTitle(1), LiveTitle("Room2", "a", 1, reading(1)));
+        // The serial reply came through the receive event's hand-over.
+        EXPECT_EQ(monitor->SeriesTitle(2), LiveTitle("Temp", "b", 0, reading(0)));
+        EXPECT_FALSE(FirstScan);
+        EXPECT_TRUE(monitor->Timer1->isActive());
+        // The LAN connection does not outlive the tick; the serial port stays open.
+        EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
+        monitor.reset();
+    }
+    EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty()); // the clocks agree
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MonitorSimTest, PeriodicPollsWithThreeDevices) {
+    struct Case {
+        int refresh;
+        QStringList ids; // the scan, then six more ticks
+    } cases[] = {
+        {0, {"a", "b", "c"}},
+        {1, {"a", "b", "c", "a", "b", "c", "a", "b", "c", "a"}},
+        {5, {"a", "b", "c", "a"}},
+    };
+    loggers(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refresh);
+        ProgramRec.refresh = c.refresh;
+        ProgramRec.TimeCnt = 0;
+        sim.clearReceived();
+        FirstScan = true;
+        open();
+        for (int i = 0; i < 7; ++i)
+            tick();
+        EXPECT_EQ(polledIds(), c.ids);
+        EXPECT_EQ(monitor->SeriesTitle(3), LiveTitle("Cold", "c", 0, reading(0)));
+        monitor.reset();
+    }
+}
+
+TEST_F(MonitorSimTest, AlarmsDisconnectedProbesAndFullMemory) {
+    loggers(false);
+    sim.addCommand("AOnline", [](SimLogger& l, const QStringList&) -> std::optional<QString> {
+        return QStringLiteral("Online(23.5,134.1,134,-2,%1,0,%2,%3)").arg(l.AlarmBits).arg(l.ID, l.Memory);
+    });
+    sim.updateLogger("a", [](SimLogger& l) { l.AlarmBits = 3; });
+    sim.updateLogger("b", [](SimLogger& l) {
+        l.AlarmBits = 1;
+        l.Memory = "3";
+    });
+    open();
+    tick();
+    EXPECT_EQ(monitor->SeriesTitle(0), "Room1_a0 : 23.5(Alarm)");
+    EXPECT_EQ(monitor->SeriesTitle(1), "Room2_a1 : D.C.(Alarm)");
+    EXPECT_EQ(monitor->SeriesTitle(2), "Temp_b0 : 23.5(Alarm)");
+    EXPECT_TRUE(messages->isVisible());
+    EXPECT_EQ(messages->Memo1->toPlainText(), MemoryFullMessage("b"));
+}
+
+TEST_F(MonitorSimTest, ClockMismatchFromNinetyMinutesOverBothLines) {
+    loggers(false, {"timecheak = 1"});
+    at(11, 30);
+    const DateTimeRec pc = ShamsiToday();
+    // a is 89 minutes behind (agrees), b 90 (does not).
+    sim.updateLogger("a", [pc](SimLogger& l) {
+        l.ClockSet = true;
+        l.Clock = pc;
+        l.Clock.wHour = 10;
+        l.Clock.wMinute = 1;
+    });
+    sim.updateLogger("b", [pc](SimLogger& l) {
+        l.ClockSet = true;
+        l.Clock = pc;
+        l.Clock.wHour = 10;
+        l.Clock.wMinute = 0;
+    });
+    open();
+    tick();
+    EXPECT_EQ(messages->Memo1->toPlainText(),
+              QStringLiteral(" ساعت وتاریخ کامپیوتر و دستگاه با هم مغایرت دارد Device ID =b\n"
+                             "PC Date:96/1/5 11:30  Device Date:96/1/5 10:0          \n"));
+    EXPECT_FALSE(messages->isVisible());
+}
+
+TEST_F(MonitorSimTest, HourlyDownloadAtMinuteOneThenAFreshScan) {
+    loggers(false);
+    folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,5,9,0,", "a,T,1,0,96,1,5,9,0,",
+                                           "b,T,0,0,96,1,5,9,0,"});
+    LoadDevices();
+    open(); // at 10:30: the hour's download is the opening one
+    tick();
+    at(11, 0, 59);
+    tick();
+    EXPECT_TRUE(sim.received().filter("AExportDay").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "96/Room1_a0.rep"));
+
+    sim.clearReceived();
+    at(11, 1, 0);
+    tick();
+    EXPECT_EQ(sim.received().filter("AExportDay").size(), 3);
+    ASSERT_TRUE(QFileInfo::exists(folder.path() + "96/Room1_a0.rep"));
+    EXPECT_TRUE(QFileInfo::exists(folder.path() + "96/Temp_b0.rep"));
+    // The redraw read the new files: the month's line has points now.
+    int real = 0;
+    for (const MonitorPoint& p : monitor->SeriesPoints(0))
+        real += p.gap ? 0 : 1;
+    EXPECT_GT(real, 0);
+    EXPECT_TRUE(FirstScan);
+    EXPECT_TRUE(monitor->Timer1->isActive());
+
+    sim.clearReceived();
+    at(11, 1, 1);
+    tick();
+    EXPECT_EQ(polledIds(), (QStringList{"a", "b"}));
+    EXPECT_TRUE(sim.received().filter("AExportDay").isEmpty());
+}
+
+TEST_F(MonitorSimTest, CloseDuringAFirstScanStopsIt) {
+    loggers(true);
+    QObject receiver;
+    QObject::connect(&sim, &QlxSimulator::frameReceived, &receiver, [this](const QString& f) {
+        if (f.endsWith(QLatin1String(",b;")) && monitor) monitor->Button1Click();
+    });
+    open();
+    tick();
+    EXPECT_EQ(polledIds(), (QStringList{"a", "b"}));
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_TRUE(FirstScan);
+    EXPECT_FALSE(monitor->isVisible());
+    EXPECT_FALSE(monitor->Timer1->isActive());
+}
+
+// Polls one logger through faults: a retried fault still gives the live value, a lasting one
+// gives none; the polling goes on either way.
+TEST_F(MonitorSimTest, DamagedTcpRepliesAreRetriedAndNeverStopThePolling) {
+    faultRun(true, {{"silence once", Fault::Silent, true, true},
+                    {"checksum once", Fault::BadChecksum, true, true},
+                    {"split once", Fault::Split, true, true},
+                    {"CRC once", Fault::Crc, true, true},
+                    {"dropped once", Fault::CloseMidReply, true, true},
+                    {"checksum always", Fault::BadChecksum, false, false},
+                    {"CRC always", Fault::Crc, false, false}});
+}
+
+TEST_F(MonitorSimTest, DamagedSerialRepliesAreRetriedAndNeverStopThePolling) {
+    faultRun(false, {{"checksum once", Fault::BadChecksum, true, true},
+                     {"split", Fault::Split, false, true},
+                     {"CRC once", Fault::Crc, true, true},
+                     {"CRC always", Fault::Crc, false, false}});
+}
+
+void MonitorSimTest::faultRun(bool lan, const std::vector<FaultCase>& cases) {
+    start();
+    addLogger("a", {"Room1"});
+    addLogger("b", {"Temp"});
+    folder.writeLines("DeviceStatus.txt", {lan ? "device  =Lab,127.0.0.1,Room1,,,,a,T,lan,"
+                                               : "device  =Store,COM3,Temp,,,,b,T,wired,",
+                                           "timeout = 0,0,0", "trycnt = 2"});
+    LoadDevices();
+    const QString name = lan ? "Room1" : "Temp";
+    const QString id = lan ? "a" : "b";
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setFault(Fault::None);
+        sim.setSplit(3, 30);
+        if (c.once)
+            sim.queueFaults({{c.fault, {}}});
+        else
+            sim.setFault(c.fault);
+        FirstScan = true;
+        open();
+        tick();
+        EXPECT_EQ(monitor->SeriesTitle(0), c.shown ? LiveTitle(name, id, 0, reading(0)) : name);
+        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_FALSE(FirstScan);
+        monitor.reset();
+    }
+    sim.setFault(Fault::None);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+}
+
+// Tavrin as a user starts it with "online = 1": the windows are created, the show steps download
+// all new data and open the monitor, whose first scan brings both loggers' live values.
+TEST(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
+    ResetUnitDev();
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)), true);
+    QlxSimulator sim;
+    QlxSimulator::Options o;
+    o.tcpPort = 0;
+    o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
+    ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+    SetLoggerTcpPortForTests(sim.tcpPort());
+    for (const char* id : {"a", "b"}) {
+        SimLogger l;
+        l.ID = QLatin1String(id);
+        l.Sensor[0].Name = QStringLiteral("T") + l.ID;
+        sim.addLogger(l);
+    }
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Lab,127.0.0.1,Ta,,,,a,T,lan,", "device  =Store,COM3,Tb,,,,b,T,wired,",
+                       "online = 1", "refresh = 1", "timeout = 0,0,0", "trycnt = 1"});
+    folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,4,9,0,", "b,T,0,0,96,1,4,9,0,"});
+
+    // The monitor is modal: it is looked at and closed from inside its own loop.
+    QStringList titles;
+    bool closed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Form_Show || !Form_Show->isVisible() || FirstScan) return;
+        titles = {Form_Show->SeriesTitle(0), Form_Show->SeriesTitle(1)};
+        Form_Show->Button1Click();
+        closed = true;
+    });
+    watch.start(50);
+    CreateTavrinWindows({});
+    Form1->show();
+    EXPECT_TRUE(WaitUntil([&] { return closed; }, 30000)); // did not hang
+    watch.stop();
+
+    EXPECT_EQ(sim.received().filter("AExportDay").size(), 4); // days 4 and 5 of both loggers
+    EXPECT_TRUE(QFileInfo::exists(folder.path() + "96/Ta_a0.rep"));
+    EXPECT_TRUE(QFileInfo::exists(folder.path() + "96/Tb_b0.rep"));
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_TRUE(titles[0].startsWith("Ta_a0 : ")) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].startsWith("Tb_b0 : ")) << titles[1].toStdString();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+    DestroyTavrinWindows();
+    sim.stop();
+    SetClock({});
+    StopFlag = 0;
+    ResetUnitDev();
+}
+
+// A serial logger that stays silent (a cable pulled out) costs its wait, gets no live value, and
+// the scan goes on to the next logger.
+TEST_F(MonitorSimTest, SilentSerialLoggerIsPassedOver) {
+    loggers(true);
+    sim.queueFaults({{Fault::None, {}}, {Fault::Silent, {}}});
+    open();
+    tick();
+    EXPECT_EQ(polledIds(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Room1", "a", 0, reading(0)));
+    EXPECT_EQ(monitor->SeriesTitle(2), "Temp");
+    EXPECT_EQ(monitor->SeriesTitle(3), LiveTitle("Cold", "c", 0, reading(0)));
+    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A logger's text message in answer to a poll is shown to the user once, as it came.
+TEST_F(MonitorSimTest, TextMessageOfALoggerIsShown) {
+    loggers(false);
+    sim.addCommand("AOnline", [](SimLogger& l, const QStringList&) -> std::optional<QString> {
+        if (l.ID == QLatin1String("a")) return QStringLiteral("Message(Probe 1 fault)");
+        return QStringLiteral("Online(1,2,3,4,0,0,%1,0)").arg(l.ID);
+    });
+    open();
+    tick();
+    EXPECT_EQ(boxes.texts(), QStringList(QlxSimulator::ReplyPacket("Message(Probe 1 fault)", "a").mid(1)));
+    EXPECT_EQ(monitor->SeriesTitle(0), "Room1");
+    EXPECT_EQ(monitor->SeriesTitle(2), "Temp_b0 : 1");
+    EXPECT_TRUE(monitor->Timer1->isActive());
+}

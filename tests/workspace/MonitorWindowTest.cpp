@@ -1,0 +1,438 @@
+// The monitor window driven tick by tick with a fixed clock and scripted loggers behind the link
+// seam: scan order, periodic polls, legend, messages, hourly download, closing, drawing.
+#include "OnlineMonitor.h"
+#include "ReportEngine.h"
+#include "TestSupport.h"
+#include "Unit_Show1.h"
+#include "link/Frame.h"
+#include "link/Unit_message.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+#include <memory>
+
+// gtest prints QStrings as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+// A reply as the link hands it on: "$" dropped, checksum and "#" kept.
+QString packet(const QString& payload, const QString& id) {
+    return payload + QLatin1Char(':') + QString::number(PacketCRC(payload)) + QLatin1Char(',') + id +
+           QLatin1Char('#');
+}
+
+const QDate Today(2026, 12, 14);
+
+// 24 hours of one value as HourCodes (ordinary sensor: raw = (value + 100) * 10).
+QString dayCodes(double value) {
+    const int raw = int((value + 100) * 10 + 0.5);
+    const QString code = QString(QChar(60 + raw / 60)) + QChar(60 + raw % 60);
+    return code.repeated(24);
+}
+} // namespace
+
+class MonitorWindow : public ::testing::Test {
+  protected:
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    QStringList calls;
+    std::function<QString(const QString&, const Device_Rec&)> answer;
+    bool connected = false;
+    std::unique_ptr<TForm_Message> messages;
+    std::unique_ptr<TForm_Show> monitor;
+    MonitorLink savedLink;
+
+    void SetUp() override {
+        ResetUnitDev();
+        ResetReportStore();
+        ProgramRec.RootDir = folder.path();
+        at(10, 30, 0);
+        savedLink = OnlineLink();
+        MonitorLink& link = OnlineLink();
+        link.Send2QLX = [this](const QString& command, const Device_Rec& device) {
+            calls << command + QLatin1Char(' ') + device.ID;
+            return answer ? answer(command, device) : QStringLiteral("Time Out");
+        };
+        link.Connect2Lan = [this](const QString& ip) {
+            calls << QStringLiteral("connect ") + ip;
+            connected = true;
+            return true;
+        };
+        link.BtnGetAllClick = [this] { calls << QStringLiteral("download"); };
+        link.TcpConnected = [this] { return connected; };
+        link.TcpDisconnect = [this] {
+            calls << QStringLiteral("disconnect");
+            connected = false;
+        };
+        link.ClearOnlineDone = [this] { calls << QStringLiteral("clear"); };
+        messages = std::make_unique<TForm_Message>();
+        Form_Message = messages.get();
+        LastDownloadTime = QDateTime();
+        FirstScan = true;
+    }
+
+    void TearDown() override {
+        monitor.reset();
+        Form_Show = nullptr;
+        Form_Message = nullptr;
+        OnlineLink() = savedLink;
+        SetClock({});
+        ResetUnitDev();
+        ResetReportStore();
+    }
+
+    static void at(int h, int m, int s) { SetFixedClock(QDateTime(Today, QTime(h, m, s))); }
+
+    // One LAN logger (a) with two sensors and two serial loggers (b, c): series 0 to 4.
+    void threeDevices(const QStringList& settings = {}) {
+        QStringList lines = {QStringLiteral("device  =Lab,127.0.0.2,Room1,Room2,,,a,T,lan,"),
+                             QStringLiteral("device  =Store,COM3,Temp,,,,b,T,,"),
+                             QStringLiteral("device  =Cold,COM3,Freezer,,,Probe,c,T,,")};
+        folder.writeLines(QStringLiteral("DeviceStatus.txt"), lines + settings);
+        LoadDevices();
+        ASSERT_EQ(ProgramRec.TotalDev, 2);
+    }
+
+    void open() {
+        monitor = std::make_unique<TForm_Show>();
+        Form_Show = monitor.get();
+        // Ticks come only from the test.
+        monitor->Timer1->setInterval(3600 * 1000);
+        monitor->show();
+        ASSERT_TRUE(monitor->isVisible());
+    }
+
+    void tick() { monitor->Timer1Timer(); }
+
+    QStringList polls() const { return calls.filter(QStringLiteral("AOnline()")); }
+};
+
+TEST_F(MonitorWindow, FirstScanPollsEveryDeviceInOrderWithAndWithoutClockCheck) {
+    struct Case {
+        int clockCheck;
+        QStringList expected;
+    } cases[] = {
+        {0,
+         {"connect 127.0.0.2", "clear", "AOnline() a", "clear", "AOnline() b", "clear", "AOnline() c",
+          "disconnect"}},
+        {1,
+         {"connect 127.0.0.2", "clear", "AOnline() a", "AGetDate() a", "clear", "AOnline() b", "AGetDate() b",
+          "clear", "AOnline() c", "AGetDate() c", "disconnect"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clockCheck);
+        threeDevices({QStringLiteral("timecheak = %1").arg(c.clockCheck)});
+        ASSERT_EQ(ProgramRec.TIMECHEAK, c.clockCheck);
+        calls.clear();
+        FirstScan = true;
+        open();
+        EXPECT_TRUE(monitor->Timer1->isActive());
+        tick();
+        EXPECT_EQ(calls, c.expected);
+        EXPECT_FALSE(FirstScan);
+        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_EQ(ProgramRec.CurDev, 2);
+        EXPECT_EQ(monitor->windowTitle(), TForm_Show::Title());
+        // Later ticks with "refresh" 0 send nothing.
+        calls.clear();
+        tick();
+        EXPECT_TRUE(calls.isEmpty()) << calls.join(" | ").toStdString();
+        monitor.reset();
+    }
+}
+
+TEST_F(MonitorWindow, PeriodicPollEveryRefreshTicksRoundTheDevices) {
+    struct Case {
+        int refresh;
+        QStringList expected; // polls of ten ticks after the scan
+    } cases[] = {
+        {0, {}},
+        {1,
+         {"AOnline() b", "AOnline() c", "AOnline() a", "AOnline() b", "AOnline() c", "AOnline() a",
+          "AOnline() b", "AOnline() c", "AOnline() a", "AOnline() b"}},
+        {5, {"AOnline() a", "AOnline() b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refresh);
+        threeDevices({QStringLiteral("refresh = %1").arg(c.refresh)});
+        ASSERT_EQ(ProgramRec.refresh, c.refresh);
+        FirstScan = true;
+        open();
+        // The scan and the first count share the first tick; after the scan device 0 is next.
+        tick();
+        EXPECT_EQ(ProgramRec.CurDev, c.refresh == 1 ? 0 : 2);
+        calls.clear();
+        for (int i = 0; i < 10; ++i)
+            tick();
+        EXPECT_EQ(polls(), c.expected);
+        EXPECT_TRUE(monitor->Timer1->isActive());
+        monitor.reset();
+    }
+    // A LAN logger is connected for its poll and disconnected at the end of the tick.
+    threeDevices({QStringLiteral("refresh = 1")});
+    open();
+    tick();
+    calls.clear();
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(calls, (QStringList{"clear", "AOnline() b", "clear", "AOnline() c", "connect 127.0.0.2",
+                                  "clear", "AOnline() a", "disconnect"}));
+}
+
+TEST_F(MonitorWindow, LiveValuesInTheLegendUntilTheNextRedraw) {
+    threeDevices();
+    answer = [](const QString& command, const Device_Rec& device) {
+        if (device.ID == QLatin1String("a"))
+            return packet(QStringLiteral("Online(23.5,134.1,9,9,1,x,a,0)"), "a");
+        return QStringLiteral("Time Out CRC");
+    };
+    open();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(monitor->SeriesActive(i)) << i;
+    EXPECT_FALSE(monitor->SeriesActive(5));
+    at(10, 34, 0);
+    tick();
+    EXPECT_EQ(monitor->SeriesTitle(0), QStringLiteral("Room1_a0 : 23.5(Alarm)"));
+    EXPECT_EQ(monitor->SeriesTitle(1), QStringLiteral("Room2_a1 : D.C."));
+    EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp"));
+    EXPECT_EQ(LastOnlineMinute, 34);
+
+    // A serial logger's reply comes through the receive event's hand-over.
+    monitor->UpdateTemp(packet(QStringLiteral("Online(5,6,7,134,8,x,c,0)"), "c"));
+    EXPECT_EQ(monitor->SeriesTitle(3), QStringLiteral("Freezer_c0 : 5"));
+    EXPECT_EQ(monitor->SeriesTitle(4), QStringLiteral("Probe_c3 : 134(Alarm)"));
+
+    // Unknown device and a reply that is no "Online" reply change nothing.
+    at(10, 40, 0);
+    monitor->UpdateTemp(packet(QStringLiteral("Online(1,1,1,1,0,x,z,0)"), "z"));
+    monitor->UpdateTemp(packet(QStringLiteral("Onlin(1,1,1,1,0,x,c,0)"), "c"));
+    EXPECT_EQ(monitor->SeriesTitle(3), QStringLiteral("Freezer_c0 : 5"));
+    EXPECT_EQ(LastOnlineMinute, 34);
+
+    // A resize redraws: plain names until the next polls.
+    monitor->resize(monitor->width() - 40, monitor->height() - 40);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(monitor->SeriesTitle(i), SeriesNames[i]);
+    EXPECT_EQ(SeriesNames[4], QStringLiteral("Probe"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MonitorWindow, FullMemoryIsReportedInTheMessageList) {
+    threeDevices();
+    open();
+    monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,1)"), "b"));
+    EXPECT_FALSE(Form_Message->HasLines());
+    EXPECT_FALSE(Form_Message->isVisible());
+    monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
+    EXPECT_TRUE(Form_Message->isVisible());
+    EXPECT_EQ(Form_Message->Memo1->toPlainText(),
+              QStringLiteral(" حافظه دستگاه پر شده است و نیاز به پاک کردن دارد\nDevice ID =b"));
+    EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp_b0 : 1"));
+}
+
+TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
+    struct Case {
+        int pcHour, pcMinute;
+        bool mismatch;
+    } cases[] = {{11, 29, false}, {11, 30, true}};
+    folder.writeLines(
+        QStringLiteral("DeviceStatus.txt"),
+        {QStringLiteral("device  =Lab,127.0.0.2,Room1,,,,a,T,lan,"), QStringLiteral("timecheak = 1")});
+    LoadDevices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pcMinute);
+        at(c.pcHour, c.pcMinute, 0);
+        const DateTimeRec pc = ShamsiToday();
+        answer = [pc](const QString& command, const Device_Rec&) {
+            if (command != QLatin1String("AGetDate()")) return QStringLiteral("Time Out CRC");
+            return packet(QStringLiteral("MyDate(%1,%2,%3,10,00)").arg(pc.wYear).arg(pc.wMonth).arg(pc.wDay),
+                          "a");
+        };
+        Form_Message->Button2Click();
+        FirstScan = true;
+        open();
+        tick();
+        if (!c.mismatch) {
+            EXPECT_FALSE(Form_Message->HasLines());
+        } else {
+            EXPECT_EQ(Form_Message->Memo1->toPlainText(),
+                      QStringLiteral(" ساعت وتاریخ کامپیوتر و دستگاه با هم مغایرت دارد Device ID =a\n"
+                                     "PC Date:%1/%2/%3 11:30  Device Date:%1/%2/%3 10:00          \n")
+                          .arg(pc.wYear)
+                          .arg(pc.wMonth)
+                          .arg(pc.wDay));
+            // The check does not bring the list up; the next first scan does.
+            EXPECT_FALSE(Form_Message->isVisible());
+            FirstScan = true;
+            tick();
+            EXPECT_TRUE(Form_Message->isVisible());
+        }
+        monitor.reset();
+    }
+    // A damaged or missing date reply adds nothing.
+    Form_Message->Button2Click();
+    answer = [](const QString&, const Device_Rec&) { return QStringLiteral("MyDate(1,1,1,1,1):999,a#"); };
+    FirstScan = true;
+    open();
+    tick();
+    EXPECT_FALSE(Form_Message->HasLines());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MonitorWindow, HourlyDownloadOnceAnHourFromMinuteOne) {
+    threeDevices();
+    open(); // at 10:30
+    tick();
+    struct Step {
+        int h, m, s;
+        bool downloads;
+    } steps[] = {{10, 59, 59, false},
+                 {11, 0, 0, false},
+                 {11, 0, 1, false},
+                 // the ticks of 11:01:00 and 11:01:01 were held up by a poll
+                 {11, 1, 3, true},
+                 {11, 1, 4, false},
+                 {11, 40, 0, false},
+                 {12, 1, 0, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QTime(step.h, step.m, step.s).toString().toStdString());
+        at(step.h, step.m, step.s);
+        calls.clear();
+        tick();
+        EXPECT_EQ(calls.count(QStringLiteral("download")), step.downloads ? 1 : 0);
+        if (step.downloads) {
+            // The download redraws and leaves a first scan for the next tick.
+            EXPECT_TRUE(FirstScan);
+            EXPECT_TRUE(monitor->Timer1->isActive());
+            calls.clear();
+            tick();
+            EXPECT_EQ(polls(), (QStringList{"AOnline() a", "AOnline() b", "AOnline() c"}));
+            EXPECT_FALSE(calls.contains(QStringLiteral("download")));
+        }
+    }
+}
+
+TEST_F(MonitorWindow, ClosingDuringAFirstScanStopsIt) {
+    threeDevices({QStringLiteral("timecheak = 1")});
+    answer = [this](const QString& command, const Device_Rec& device) {
+        if (device.ID == QLatin1String("b")) monitor->Button1Click();
+        return QStringLiteral("Time Out");
+    };
+    open();
+    tick();
+    EXPECT_EQ(calls, (QStringList{"connect 127.0.0.2", "clear", "AOnline() a", "AGetDate() a", "clear",
+                                  "AOnline() b"}));
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_TRUE(FirstScan);
+    EXPECT_FALSE(monitor->Timer1->isActive());
+    EXPECT_FALSE(monitor->isVisible());
+
+    // A tick already queued: it reaches device 0 and stops there, sending nothing.
+    calls.clear();
+    tick();
+    EXPECT_EQ(calls, (QStringList{"connect 127.0.0.2", "clear"}));
+    EXPECT_FALSE(monitor->Timer1->isActive());
+}
+
+TEST_F(MonitorWindow, DamagedAlarmFieldShowsTheErrorAndMonitoringGoesOn) {
+    threeDevices({QStringLiteral("refresh = 1")});
+    answer = [](const QString&, const Device_Rec& device) {
+        if (device.ID == QLatin1String("a")) return packet(QStringLiteral("Online(1,2,3,4,x,x,a,0)"), "a");
+        return QStringLiteral("Time Out CRC");
+    };
+    open();
+    tick();
+    ASSERT_EQ(boxes.texts().size(), 2); // the scan's poll and the periodic poll of a
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.texts()[0], QStringLiteral("'x' is not a valid integer value"));
+    EXPECT_EQ(polls(), (QStringList{"AOnline() a", "AOnline() b", "AOnline() c", "AOnline() a"}));
+    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_EQ(monitor->SeriesTitle(0), QStringLiteral("Room1"));
+}
+
+TEST_F(MonitorWindow, NoSignalMarkBlinksAfterTwoMinutesOfSilence) {
+    threeDevices();
+    open(); // last live value counts from the window's creation at 10:30:00
+    struct Case {
+        int m, s;
+        bool marked;
+    } cases[] = {{32, 58, false}, {33, 0, true}, {33, 1, false}, {33, 2, true}};
+    for (const Case& c : cases) {
+        at(10, c.m, c.s);
+        tick();
+        EXPECT_EQ(monitor->windowTitle(),
+                  c.marked ? TForm_Show::Title() + TForm_Show::NoSignalText() : TForm_Show::Title())
+            << c.m << ":" << c.s;
+    }
+    monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,a,0)"), "a"));
+    at(10, 34, 0);
+    tick();
+    EXPECT_EQ(monitor->windowTitle(), TForm_Show::Title());
+}
+
+TEST_F(MonitorWindow, DrawsTheCurrentMonthOfEachSensorFile) {
+    threeDevices();
+    const DateTimeRec today = ShamsiToday();
+    const QString header =
+        QStringLiteral("SenPara(0,a,T,x,0,T,10,30,x,x,%1,%2,0),").arg(today.wYear).arg(today.wMonth);
+    folder.writeLines(QStringLiteral("%1/Room1_a0.rep").arg(today.wYear),
+                      {header, QStringLiteral("%1,3,%2,").arg(today.wMonth).arg(dayCodes(20.0)),
+                       QStringLiteral("%1,4,%2,").arg(today.wMonth - 1).arg(dayCodes(30.0))});
+    // A damaged file: its error is shown, the others are drawn and the monitor runs.
+    folder.writeLines(QStringLiteral("%1/Temp_b0.rep").arg(today.wYear), {header, QStringLiteral("x,3,,")});
+    open();
+    const int days = today.wMonth <= 6 ? 31 : 30;
+    const QList<MonitorPoint>& points = monitor->SeriesPoints(0);
+    ASSERT_EQ(points.size(), 1 + days * 8);
+    int real = 0;
+    for (const MonitorPoint& p : points)
+        if (!p.gap) {
+            ++real;
+            EXPECT_DOUBLE_EQ(p.y, 20.0);
+            EXPECT_GT(p.x, 3.0);
+            EXPECT_LE(p.x, 4.0);
+        }
+    EXPECT_EQ(real, 8);
+    EXPECT_EQ(ChartRec.Avr_Hour, 3);
+    EXPECT_TRUE(monitor->SeriesPoints(1).isEmpty()); // no file
+    EXPECT_EQ(monitor->FootLines(),
+              QStringList(QStringLiteral("Date: %1 / %2").arg(today.wYear).arg(today.wMonth)));
+    EXPECT_LE(monitor->LeftAxis()->min(), 20.0);
+    EXPECT_GE(monitor->LeftAxis()->max(), 20.0);
+    EXPECT_EQ(monitor->BottomAxis()->min(), 1.0);
+    EXPECT_EQ(monitor->BottomAxis()->max(), 32.0);
+    EXPECT_FALSE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("'x'")));
+    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(FirstScan);
+
+    boxes.boxes.clear();
+    monitor->Chart2ClickSeries(0);
+    EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("نام سنسور:\nRoom1")));
+}
+
+TEST_F(MonitorWindow, OpeningDownloadsThenShowsModallyUntilClosed) {
+    threeDevices();
+    monitor = std::make_unique<TForm_Show>();
+    Form_Show = monitor.get();
+    monitor->Timer1->setInterval(3600 * 1000);
+    StopFlag = 1;
+    bool shownWhenClosed = false;
+    QTimer::singleShot(0, [&] {
+        shownWhenClosed = monitor->isVisible();
+        monitor->Button1Click();
+    });
+    ShowOnlineMonitor();
+    EXPECT_TRUE(shownWhenClosed);
+    EXPECT_EQ(calls.first(), QStringLiteral("download"));
+    EXPECT_FALSE(monitor->isVisible());
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_TRUE(FirstScan);
+}

@@ -1,0 +1,462 @@
+#include "Unit_Show1.h"
+
+#include "ReportChartView.h"
+#include "ReportEngine.h"
+#include "Unit1.h"
+#include "link/Frame.h"
+#include "link/Unit_Comm.h"
+#include "link/Unit_message.h"
+#include "platform/Clock.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/TextFile.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QValueAxis>
+#include <cmath>
+
+QString SeriesNames[MonitorSeriesCount];
+int LastOnlineMinute = 0;
+QDateTime LastOnlineTime;
+bool FirstScan = true;
+QDateTime LastDownloadTime;
+TForm_Show* Form_Show = nullptr;
+
+namespace {
+bool isTcp(const Device_Rec& device) {
+    return device.IP.contains(QLatin1Char('.'));
+}
+
+QColor seriesColour(int i) {
+    // Sixteen well-separated colours, then the same again a shade darker.
+    static const QRgb palette[16] = {0xd62728, 0x1f77b4, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b,
+                                     0xe377c2, 0x17becf, 0xbcbd22, 0x7f7f7f, 0x000080, 0x008080,
+                                     0x800000, 0x808000, 0xff00ff, 0x000000};
+    const QColor c = QColor::fromRgb(palette[i % 16]);
+    return i < 16 ? c : c.darker(150);
+}
+
+// Solid lines only: dashed pens cost the redraw several times more, 31 series of them too much.
+int seriesWidth(int i) {
+    return i < 16 ? 2 : 3;
+}
+} // namespace
+
+TForm_Show::TForm_Show(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form_Show"));
+    setWindowTitle(Title());
+
+    Chart2 = new ReportChartView(this);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    Chart2->setRenderHint(QPainter::Antialiasing);
+    QChart* chart = Chart2->chart();
+    Chart2->setTitleLines({QStringLiteral("سیستم یکپارچه مانیتورینگ  ")});
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    axisX_ = new QValueAxis(chart);
+    axisX_->setObjectName(QStringLiteral("BottomAxis"));
+    axisX_->setRange(1, 32);
+    axisX_->setTickCount(32);
+    axisX_->setLabelFormat(QStringLiteral("%d"));
+    axisY_ = new QValueAxis(chart);
+    axisY_->setObjectName(QStringLiteral("LeftAxis"));
+    axisY_->setTitleText(QStringLiteral("Temprature('C)& Humidity(%RH)"));
+    chart->addAxis(axisX_, Qt::AlignBottom);
+    chart->addAxis(axisY_, Qt::AlignLeft);
+    for (int i = 0; i < MonitorSeriesCount; ++i) {
+        auto* line = new QLineSeries(chart);
+        line->setObjectName(QStringLiteral("Series%1").arg(i + 1));
+        line->setPen(QPen(seriesColour(i), seriesWidth(i)));
+        chart->addSeries(line);
+        line->attachAxis(axisX_);
+        line->attachAxis(axisY_);
+        connect(line, &QLineSeries::clicked, this, [this, i] { Guard([&] { Chart2ClickSeries(i); }); });
+        series_[i].line = line;
+    }
+    Chart2->setFootLines({QStringLiteral("DATE")});
+
+    Button1 = new QPushButton(QStringLiteral("Close"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->move(8, 8);
+    Button1->raise();
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm_Show::Timer1Timer);
+
+    resize(1000, 700);
+    setWindowState(Qt::WindowMaximized);
+    FormCreate();
+
+    // A serial logger's "Online" reply arrives in the communication window's receive event.
+    OnlineReplyHook = [](const QString& reply) {
+        if (Form_Show) Form_Show->UpdateTemp(reply);
+    };
+}
+
+TForm_Show::~TForm_Show() {
+    // The serial hand-over must not reach a window that is gone.
+    if (Form_Show == this) Form_Show = nullptr;
+}
+
+QString TForm_Show::Title() {
+    return QStringLiteral("نمایش آنلاین دستگاهها");
+}
+
+QString TForm_Show::NoSignalText() {
+    return QStringLiteral(" No Signal Please cheak cable");
+}
+
+void TForm_Show::FormCreate() {
+    for (int i = 0; i < MonitorSeriesCount; ++i)
+        SetActive(i, false);
+    const QDateTime now = Now();
+    LastOnlineMinute = now.time().minute();
+    LastOnlineTime = now;
+    Timer1->stop();
+}
+
+// ---------------------------------------------------------------- window events
+
+void TForm_Show::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) Guard([this] { FormShow(); });
+}
+
+void TForm_Show::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TForm_Show::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A shown window redraws on every resize, as its show does.
+    if (isVisible())
+        Guard([this] { FormResize(); });
+    else
+        Chart2->setGeometry(0, 0, std::max(0, frameGeometry().width() - 10),
+                            std::max(0, frameGeometry().height() - 50));
+    Button1->raise();
+}
+
+void TForm_Show::FormShow() {
+    // The first download decides the hour from which the hourly ones count.
+    if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
+    // A damaged data file ends its drawing with the error box; the monitor still starts.
+    Guard([this] { DrawALLChart(); });
+    Guard([this] { FormResize(); });
+    Chart2->setFootLines({MonitorFoot(ShamsiToday())});
+    Timer1->start();
+    FirstScan = true;
+}
+
+void TForm_Show::FormResize() {
+    Chart2->setGeometry(0, 0, std::max(0, frameGeometry().width() - 10),
+                        std::max(0, frameGeometry().height() - 50));
+    DrawALLChart();
+}
+
+void TForm_Show::FormClose() {
+    StopFlag = 1;
+    FirstScan = true;
+}
+
+void TForm_Show::Button1Click() {
+    StopFlag = 1;
+    close();
+}
+
+void TForm_Show::Chart2ClickSeries(int seriesIndex) {
+    ShowMessage(QStringLiteral("نام سنسور:") + QLatin1Char('\n') + SeriesTitle(seriesIndex));
+}
+
+// ---------------------------------------------------------------- the tick
+
+void TForm_Show::PumpPending() {
+    QCoreApplication::processEvents();
+}
+
+void TForm_Show::PollOnline(const Device_Rec& device) {
+    const MonitorLink& link = OnlineLink();
+    const QString reply =
+        link.Send2QLX ? link.Send2QLX(QStringLiteral("AOnline()"), device) : QStringLiteral("Time Out");
+    // A serial reply reaches UpdateTemp through the receive event while the command is sent.
+    if (isTcp(device)) {
+        const QString packet = CleanPacket(reply);
+        // As on the serial line, only an "Online" reply is one: a text message or a "CRC"
+        // report has no alarm field and would raise a conversion error at every poll.
+        if (PacketCRC(packet) == 0 && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
+    }
+}
+
+void TForm_Show::FirstScanStep(bool& stopped) {
+    const MonitorLink& link = OnlineLink();
+    Timer1->stop();
+    if (Form_Message && Form_Message->HasLines()) {
+        Form_Message->show();
+        Form_Message->raise();
+    }
+    for (int d = 0; d <= std::min(ProgramRec.TotalDev, MaxDevices - 1); ++d) {
+        ProgramRec.CurDev = d;
+        const Device_Rec device = DevTable[d];
+        if (isTcp(device) && link.Connect2Lan) link.Connect2Lan(device.IP);
+        if (link.ClearOnlineDone) link.ClearOnlineDone();
+        PumpPending();
+        if (StopFlag == 1) return void(stopped = true);
+        PollOnline(device);
+        PumpPending();
+        if (StopFlag == 1) return void(stopped = true);
+        if (ProgramRec.TIMECHEAK == 1) {
+            const QString reply = link.Send2QLX ? link.Send2QLX(QStringLiteral("AGetDate()"), device)
+                                                : QStringLiteral("Time Out");
+            if (StopFlag == 1) return void(stopped = true);
+            cheak_time(reply, device.ID);
+        }
+    }
+    FirstScan = false;
+    Timer1->start();
+}
+
+void TForm_Show::Timer1Timer() {
+    Guard([this] {
+        const MonitorLink& link = OnlineLink();
+        if (FirstScan) {
+            bool stopped = false;
+            FirstScanStep(stopped);
+            if (stopped) return;
+        }
+        if (StopFlag == 1) Timer1->stop();
+
+        bool noSignal = false;
+        if (isVisible() && StopFlag == 0) {
+            const QDateTime now = Now();
+            if (HourlyDownloadDue(LastDownloadTime, now)) {
+                Timer1->stop();
+                PumpPending();
+                LastDownloadTime = now;
+                if (link.BtnGetAllClick) link.BtnGetAllClick();
+                FormShow();
+                PumpPending();
+                Timer1->start();
+            }
+            noSignal = NoSignal(LastOnlineTime, now) && now.time().second() % 2 == 0;
+
+            if (ProgramRec.refresh > 0 && ProgramRec.TotalDev >= 0) {
+                ++ProgramRec.TimeCnt;
+                if (ProgramRec.TimeCnt >= ProgramRec.refresh) {
+                    ProgramRec.TimeCnt = 0;
+                    const int devices = std::min(ProgramRec.TotalDev, MaxDevices - 1) + 1;
+                    ProgramRec.CurDev = ((ProgramRec.CurDev + 1) % devices + devices) % devices;
+                    const Device_Rec device = DevTable[ProgramRec.CurDev];
+                    if (isTcp(device) && link.Connect2Lan) link.Connect2Lan(device.IP);
+                    Timer1->stop();
+                    if (link.ClearOnlineDone) link.ClearOnlineDone();
+                    PollOnline(device);
+                    PumpPending();
+                    Timer1->start();
+                    if (StopFlag == 1) return;
+                }
+            }
+        }
+        setWindowTitle(noSignal ? Title() + NoSignalText() : Title());
+        if (link.TcpConnected && link.TcpConnected() && link.TcpDisconnect) link.TcpDisconnect();
+    });
+}
+
+// ---------------------------------------------------------------- replies
+
+void TForm_Show::UpdateTemp(const QString& reply) {
+    Guard([&] {
+        QStringList fields = CutOnlineReply(reply);
+        MarkDisconnected(fields);
+        if (MemoryFullFlag(fields) && Form_Message) {
+            Form_Message->AddLine(MemoryFullMessage(fields[7]));
+            Form_Message->show();
+            Form_Message->raise();
+        }
+        MarkAlarms(fields);
+        if (fields[0] == QLatin1String("Online"))
+            for (int slot = 0; slot < 4; ++slot)
+                SetOnLineTemp(fields[slot + 1], fields[7], slot);
+    });
+}
+
+void TForm_Show::SetOnLineTemp(const QString& value, const QString& id, int slot) {
+    // Entries past DevLast are left over from an earlier device list.
+    for (int d = 0; d <= std::min(DevLast, MaxDevices - 1); ++d) {
+        const Device_Rec& device = DevTable[d];
+        if (device.ID != id) continue;
+        const Sensor_Rec& sensor = device.Sensor[slot];
+        if (sensor.Name.isEmpty()) return;
+        const int i = sensor.ChartIndex;
+        if (i < 0 || i >= MonitorSeriesCount) return;
+        series_[i].line->setName(LiveTitle(SeriesNames[i], device.ID, slot, value));
+        const QDateTime now = Now();
+        LastOnlineMinute = now.time().minute();
+        LastOnlineTime = now;
+        return;
+    }
+}
+
+void TForm_Show::cheak_time(const QString& reply, const QString& id) {
+    Guard([&] {
+        if (PacketCRC(reply) != 0) return;
+        const QStringList fields = CutReplyFields(reply);
+        if (fields[0] != QLatin1String("MyDate")) return;
+        const DateTimeRec pc = ShamsiToday();
+        if (ClocksAgree(fields, pc) || !Form_Message) return;
+        for (const QString& line : ClockMismatchLines(id, pc, fields))
+            Form_Message->AddLine(line);
+    });
+}
+
+// ---------------------------------------------------------------- the chart
+
+QString TForm_Show::SeriesTitle(int i) const {
+    return series_[i].line->name();
+}
+
+bool TForm_Show::SeriesActive(int i) const {
+    return series_[i].active;
+}
+
+QStringList TForm_Show::FootLines() const {
+    return Chart2->footLines();
+}
+
+void TForm_Show::SetActive(int i, bool active) {
+    MonitorSeries& s = series_[i];
+    s.active = active;
+    s.line->setVisible(active);
+    for (QLegendMarker* marker : Chart2->chart()->legend()->markers(s.line))
+        marker->setVisible(active);
+    for (QLineSeries* run : s.extraRuns)
+        run->setVisible(active && !run->points().isEmpty());
+}
+
+void TForm_Show::DrawALLChart() {
+    const int lastDevice = std::min(DevLast, MaxDevices - 1);
+    bool named[MonitorSeriesCount] = {};
+    for (int d = 0; d <= lastDevice; ++d)
+        for (int slot = 0; slot < 4; ++slot) {
+            const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
+            const int i = sensor.ChartIndex;
+            if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
+            named[i] = true;
+            SeriesNames[i] = sensor.Name;
+            series_[i].line->setName(sensor.Name);
+            SetActive(i, true);
+        }
+    // A sensor that left the device list takes its series with it.
+    for (int i = 0; i < MonitorSeriesCount; ++i)
+        if (!named[i] && series_[i].active) SetActive(i, false);
+
+    const DateTimeRec today = ShamsiToday();
+    try {
+        for (int d = 0; d <= lastDevice; ++d)
+            for (int slot = 0; slot < 4; ++slot) {
+                const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
+                const int i = sensor.ChartIndex;
+                if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
+                const QString path = SensorRepFile(today.wYear, d, slot);
+                QStringList lines;
+                if (!QFileInfo::exists(path) || !ReadLines(path, lines)) continue;
+                ChartRec.Avr_Hour = 3;
+                if (Form1)
+                    Form1->LoadReportData(lines);
+                else
+                    LoadReportData(lines);
+                AddSensorDataToChart(Chart2, today.wMonth, i);
+            }
+    } catch (const EConvertError&) {
+        // A damaged file ends the drawing; what was drawn keeps a fitting scale.
+        RescaleLeftAxis();
+        throw;
+    }
+    RescaleLeftAxis();
+}
+
+void TForm_Show::AddSensorDataToChart(ReportChartView* chart, int m, int i) {
+    if (i < 0 || i >= MonitorSeriesCount || m < 1 || m > ReportMonths) return;
+    series_[i].points = MonitorMonthPoints(m, HourData[m - 1], HourValid[m - 1]);
+    ShowPoints(i);
+}
+
+void TForm_Show::ShowPoints(int i) {
+    MonitorSeries& s = series_[i];
+    const QList<QList<QPointF>> runs = MonitorSegments(s.points);
+    s.line->replace(runs.isEmpty() ? QList<QPointF>() : runs.first());
+    QChart* chart = Chart2->chart();
+    for (int r = 1; r < runs.size(); ++r) {
+        if (r - 1 >= s.extraRuns.size()) {
+            auto* run = new QLineSeries(chart);
+            run->setObjectName(s.line->objectName() + QStringLiteral("_run"));
+            run->setPen(s.line->pen());
+            chart->addSeries(run);
+            run->attachAxis(axisX_);
+            run->attachAxis(axisY_);
+            for (QLegendMarker* marker : chart->legend()->markers(run))
+                marker->setVisible(false);
+            connect(run, &QLineSeries::clicked, this, [this, i] { Guard([&] { Chart2ClickSeries(i); }); });
+            s.extraRuns.append(run);
+        }
+        QLineSeries* run = s.extraRuns[r - 1];
+        run->replace(runs[r]);
+        run->setVisible(s.active);
+    }
+    for (int r = std::max<qsizetype>(1, runs.size()); r <= s.extraRuns.size(); ++r) {
+        s.extraRuns[r - 1]->clear();
+        s.extraRuns[r - 1]->setVisible(false);
+    }
+}
+
+void TForm_Show::RescaleLeftAxis() {
+    double low = 0, high = 0;
+    bool any = false;
+    for (const MonitorSeries& s : series_) {
+        if (!s.active) continue;
+        for (const MonitorPoint& p : s.points) {
+            if (p.gap) continue;
+            low = any ? std::min(low, p.y) : p.y;
+            high = any ? std::max(high, p.y) : p.y;
+            any = true;
+        }
+    }
+    if (!any) {
+        low = 0;
+        high = 40;
+    } else if (high - low < 1) {
+        low -= 1;
+        high += 1;
+    }
+    axisY_->setRange(low, high);
+    axisY_->applyNiceNumbers();
+}
+
+// ---------------------------------------------------------------- opening
+
+void ShowOnlineMonitor() {
+    StopFlag = 0;
+    LastDownloadTime = Now();
+    if (OnlineLink().BtnGetAllClick) OnlineLink().BtnGetAllClick();
+    if (!Form_Show) return;
+    // Without a window manager "maximised" means nothing; take the whole screen ourselves.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        Form_Show->setGeometry(screen->availableGeometry());
+    ShowModal(Form_Show);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The online monitor: the current month of every sensor on one chart, the loggers' live values
+// in its legend, polled on a one-second timer, with an hourly download and a clock check.
+#include "OnlineMonitor.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+
+class QLineSeries;
+class QPushButton;
+class QTimer;
+class QValueAxis;
+class ReportChartView;
+
+// The sensor name of each series, by series index.
+extern QString SeriesNames[MonitorSeriesCount];
+// The minute of the hour of the last live value shown (or of the window's creation).
+extern int LastOnlineMinute;
+// When the last live value was shown (or the window was created): the no-signal mark's clock.
+extern QDateTime LastOnlineTime;
+// True: the next tick polls every device once before anything else.
+extern bool FirstScan;
+// When the last download of all devices began; the hourly one runs once per clock hour.
+extern QDateTime LastDownloadTime;
+
+class TForm_Show : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm_Show(QWidget* parent = nullptr);
+    ~TForm_Show() override;
+
+    ReportChartView* Chart2;
+    QPushButton* Button1;
+    QTimer* Timer1;
+
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    void Button1Click();
+    void Timer1Timer();
+    void Chart2ClickSeries(int seriesIndex);
+
+    // One "Online" reply that passed the checksum. A damaged alarm field ends it with the error
+    // box; nothing is thrown to the caller.
+    void UpdateTemp(const QString& reply);
+    void SetOnLineTemp(const QString& value, const QString& id, int slot);
+    // The clock check of one device; a damaged field ends it with the error box.
+    void cheak_time(const QString& reply, const QString& id);
+    void DrawALLChart();
+    void AddSensorDataToChart(ReportChartView* chart, int m, int i);
+
+    // What the chart shows, for tests and the legend.
+    QString SeriesTitle(int i) const;
+    bool SeriesActive(int i) const;
+    const QList<MonitorPoint>& SeriesPoints(int i) const { return series_[i].points; }
+    QStringList FootLines() const;
+    QValueAxis* BottomAxis() const { return axisX_; }
+    QValueAxis* LeftAxis() const { return axisY_; }
+
+    // The fixed part of the caption and the no-signal text appended to it.
+    static QString Title();
+    static QString NoSignalText();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    struct MonitorSeries {
+        QLineSeries* line = nullptr;   // the first run; carries the legend entry
+        QList<QLineSeries*> extraRuns; // the later runs, without legend entries
+        QList<MonitorPoint> points;
+        bool active = false;
+    };
+
+    void FirstScanStep(bool& stopped);
+    void PollOnline(const Device_Rec& device);
+    void SetActive(int i, bool active);
+    void ShowPoints(int i);
+    void RescaleLeftAxis();
+    void PumpPending();
+
+    MonitorSeries series_[MonitorSeriesCount];
+    QValueAxis* axisX_ = nullptr;
+    QValueAxis* axisY_ = nullptr;
+};
+
+extern TForm_Show* Form_Show;
+
+// What the main window's "online" button runs: clears the stop flag, downloads all new data and
+// shows the monitor modally until it is closed.
+void ShowOnlineMonitor();
