@@ -1,5 +1,6 @@
 // The download's outputs in the progress dialog and the message list.
 #include "DownloadForms.h"
+#include "EventWait.h"
 #include "TestSupport.h"
 #include "Unit_message.h"
 #include "Unit_wait2.h"
@@ -78,5 +79,23 @@ TEST(DownloadForms, ProgressOverAModalDialogStaysUsable) {
     out.ShowProgress();
     EXPECT_EQ(wait.windowModality(), Qt::NonModal);
     out.CloseProgress();
+    Form_wait2 = nullptr;
+}
+
+TEST(DownloadForms, HeldBackRepaintsComeBackWhileTheDownloadWaits) {
+    TForm_wait2 wait;
+    Form_wait2 = &wait;
+    Outputs out;
+    out.ShowProgress();
+    out.SetDayRange(1, 366);
+    for (int day = 1; day <= 50; ++day)
+        out.SetDayPosition(day); // faster than the dialog repaints
+    EXPECT_EQ(wait.ProgressBar1->value(), 50);
+    // A wait for a reply lets the dialog paint again.
+    EXPECT_TRUE(WaitUntil([&] { return wait.updatesEnabled(); }, 5000));
+    out.SetDayPosition(51);
+    out.SetDayPosition(52);
+    out.CloseProgress();
+    EXPECT_TRUE(wait.updatesEnabled());
     Form_wait2 = nullptr;
 }
