@@ -2,6 +2,8 @@
 #include "DownloadForms.h"
 #include "EventWait.h"
 #include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "Unit_Comm_Download.h"
 #include "Unit_message.h"
 #include "Unit_wait2.h"
 
@@ -98,4 +100,19 @@ TEST(DownloadForms, HeldBackRepaintsComeBackWhileTheDownloadWaits) {
     out.CloseProgress();
     EXPECT_TRUE(wait.updatesEnabled());
     Form_wait2 = nullptr;
+}
+
+TEST(DownloadForms, RepliesReachTheCommunicationWindowInOrder) {
+    TForm_Comm comm;
+    auto link = MakeCommDownloadLink(comm);
+    for (const char* line : {"ExportDay(0,2,1,1,x):1,a#", "ExportDay(0,2,1,2,y):2,a#", "Time Out CRC"})
+        link->RxLine(QString::fromLatin1(line));
+    const QString three =
+        QStringLiteral("ExportDay(0,2,1,1,x):1,a#\nExportDay(0,2,1,2,y):2,a#\nTime Out CRC");
+    // They show while the download waits for its next reply...
+    EXPECT_TRUE(WaitUntil([&] { return comm.Memo_Rx->toPlainText() == three; }, 5000));
+    // ...and the last ones at the latest when the download ends.
+    link->RxLine(QStringLiteral("last"));
+    link.reset();
+    EXPECT_EQ(comm.Memo_Rx->toPlainText(), three + QStringLiteral("\nlast"));
 }
