@@ -274,6 +274,11 @@ int TForm_Comm::get_Rx_Packet(const QString& str1) {
     return 0;
 }
 
+QString ShowDeviceMessage(const QString& reply) {
+    if (reply.contains(QLatin1String("Message"))) ShowMessage(reply);
+    return reply;
+}
+
 void TForm_Comm::IdTCPClient1Connected() {
     setWindowTitle(QStringLiteral("Connect"));
 }

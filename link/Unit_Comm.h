@@ -135,6 +135,10 @@ extern int SelRow;
 // Runs the main window's start-up steps again after the device list was saved.
 extern std::function<void()> RestartMainWindowHook;
 
+// A reply that carries a text message of the logger is shown to the user, whole, before the
+// caller gets it back.
+QString ShowDeviceMessage(const QString& reply);
+
 // The loggers' TCP port (54321); tests point it at their own simulator.
 int LoggerTcpPort();
 void SetLoggerTcpPortForTests(int port);

@@ -124,6 +124,8 @@ void GetShamsiDate(DateTimeRec& result, const QDate& gregorian);
 // The Solar Hijri date of today (the injectable clock).
 DateTimeRec ShamsiToday();
 int ShamsiDayOfYear(int month, int day);
+// The twelve month items of the read dialog; the report's date line takes its month name here.
+const QStringList& ShamsiMonthItems();
 void DayOfYearToShamsi(int dayOfYear, int& month, int& day);
 
 // The line readers' split: every separator starts the next field, empty fields are kept and

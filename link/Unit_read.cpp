@@ -27,16 +27,11 @@ const QString NoDeviceChosen = QStringLiteral("لطفا دستگاه را انت
 } // namespace
 
 QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device) {
-    const QString reply = link.Write2Dev(command, device);
-    if (reply.contains(QLatin1String("Message"))) ShowMessage(reply);
-    return reply;
+    return ShowDeviceMessage(link.Write2Dev(command, device));
 }
 
 QStringList TForm_read::MonthItems() {
-    return {QStringLiteral("1-فروردین"), QStringLiteral("2- اردیبهشت"), QStringLiteral("3- خرداد "),
-            QStringLiteral("4- تیر"),    QStringLiteral("5- مرداد "),   QStringLiteral("6- شهریور"),
-            QStringLiteral("7- مهر "),   QStringLiteral("8- آبان "),    QStringLiteral("9- آذر "),
-            QStringLiteral("10- دی "),   QStringLiteral("11- بهمن "),   QStringLiteral("12- اسفند")};
+    return ShamsiMonthItems();
 }
 
 TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
@@ -79,10 +74,9 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
         }
         return items;
     };
-    RunSaveDialog = [this]() -> QString {
-        if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
-            return QString();
-        return SaveDialog1->selectedFiles().constFirst();
+    RunSaveDialog = []() -> QString {
+        QString chosen;
+        return RunFileDialog({FileDialogKind::Save, QString(), QString()}, &chosen) ? chosen : QString();
     };
     Send2QLX = [this](const QString& command, const Device_Rec& device) -> QString {
         DownloadLink* l = link();

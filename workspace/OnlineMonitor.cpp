@@ -143,10 +143,7 @@ namespace {
 // main window (the monitor alone) the same by hand.
 QString Send2QLX(const QString& str1, const Device_Rec& Device1) {
     if (Form1) return Form1->Send2QLX(str1, Device1);
-    if (!Form_Comm) return QStringLiteral("Time Out");
-    const QString reply = Form_Comm->Write2Dev(str1, Device1);
-    if (reply.contains(QLatin1String("Message"))) ShowMessage(reply);
-    return reply;
+    return ShowDeviceMessage(Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out"));
 }
 
 MonitorLink CommunicationWindowLink() {

@@ -157,16 +157,6 @@ QList<QList<QPointF>> GraphSegments(const QList<GraphPoint>& graph) {
     return runs;
 }
 
-const QStringList& ShamsiMonthItems() {
-    static const QStringList items = {
-        QStringLiteral("1-فروردین"), QStringLiteral("2- اردیبهشت"), QStringLiteral("3- خرداد "),
-        QStringLiteral("4- تیر"),    QStringLiteral("5- مرداد "),   QStringLiteral("6- شهریور"),
-        QStringLiteral("7- مهر "),   QStringLiteral("8- آبان "),    QStringLiteral("9- آذر "),
-        QStringLiteral("10- دی "),   QStringLiteral("11- بهمن "),   QStringLiteral("12- اسفند"),
-    };
-    return items;
-}
-
 QStringList InitialReportFoot() {
     return {QStringLiteral("Date")};
 }

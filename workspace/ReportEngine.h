@@ -85,8 +85,6 @@ MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD);
 // "Mean = .. ,  SD = ..  ,  CV = .." over PeriodMeans[0 .. n - 1]; needs n >= 2.
 QString FormatMeanSD(int n);
 
-// The twelve month items of the read dialog; the date line takes its month name from here.
-const QStringList& ShamsiMonthItems();
 
 // The foot shown before any file is opened.
 QStringList InitialReportFoot();

@@ -16,6 +16,7 @@
 #include "Unit_Dev.h"
 #include "Unit_Show1.h"
 #include "Unit_message.h"
+#include "Unit_read.h"
 #include "Unit_wait2.h"
 
 #include <QAction>
@@ -211,12 +212,16 @@ void TForm1::Exit1Click() {
 
 void TForm1::AllData1Click() {
     PageControl1->setCurrentWidget(TabChart);
-    notAvailableYet();
+    if (!Form_read) return;
+    Form_read->SetReadMode();
+    ShowModal(Form_read);
 }
 
 void TForm1::Erasealldata1Click() {
     PageControl1->setCurrentWidget(TabChart);
-    notAvailableYet();
+    if (!Form_read) return;
+    Form_read->SetEraseMode();
+    ShowModal(Form_read);
 }
 
 void TForm1::ExtendedConfig1Click() {
@@ -275,9 +280,7 @@ void TForm1::BtnShowOnlineClick() {
 }
 
 QString TForm1::Send2QLX(QString str1, Device_Rec Device1) {
-    const QString result = Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out");
-    if (result.contains(QLatin1String("Message"))) ShowMessage(result);
-    return result;
+    return ShowDeviceMessage(Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out"));
 }
 
 void TForm1::OpenFirstDevicePort() {

@@ -11,6 +11,7 @@
 #include "Unit_Comm.h"
 #include "Unit_Dev.h"
 #include "Unit_message.h"
+#include "Unit_read.h"
 #include "Unit_wait2.h"
 
 #include <QAction>
@@ -286,4 +287,36 @@ TEST_F(MainWindow, DeviceListSavedInTheCommunicationWindowReloadsTheProgram) {
     EXPECT_EQ(Form1->ComboBox1->itemText(1), "b,Sensor1,Sensor2,,");
     EXPECT_TRUE(Form_Comm->MSComm1->PortOpen());
     EXPECT_EQ(Form_Comm->MSComm1->CommPort(), 5);
+}
+
+TEST_F(MainWindow, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {
+    folder.writeLines(DeviceStatusFileName, {"device  =Store,10.0.0.7,Temp,,,,a,T,x,"});
+    start();
+    Form1->PageControl1->setCurrentWidget(Form1->TabTable);
+    struct Case {
+        const char* item;
+        const char* caption;
+        bool months;
+        bool eraseButton;
+    } cases[] = {{"AllData1", "داده برداری از دستگاه", true, false},
+                 {"Erasealldata1", "پاک کردن حافظه دستگاه", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        bool wasModal = false;
+        QStringList devices;
+        QTimer::singleShot(50, [&] {
+            wasModal = Form_read->isVisible() && Form_read->isModal();
+            devices.clear();
+            for (int i = 0; i < Form_read->ComboBox1->count(); ++i)
+                devices << Form_read->ComboBox1->itemText(i);
+            Form_read->close();
+        });
+        item(c.item)->trigger();
+        EXPECT_TRUE(wasModal);
+        EXPECT_EQ(Form_read->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(Form_read->GroupBox1->isVisibleTo(Form_read), c.months);
+        EXPECT_EQ(Form_read->Button1->isVisibleTo(Form_read), c.eraseButton);
+        EXPECT_EQ(devices, QStringList{"a,Temp,,,"});
+        EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabChart);
+    }
 }
