@@ -1,13 +1,18 @@
+#include "ClassicApp.h"
+#include "Unit1.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QScreen>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("TavrinClassic"));
     app.setLayoutDirection(Qt::RightToLeft);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("TavrinClassic"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    CreateClassicWindows(app.arguments().mid(1));
+    // Without a window manager "maximized" means nothing; fill the screen ourselves.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) Form1->setGeometry(screen->availableGeometry());
+    Form1->showMaximized();
+    const int code = app.exec();
+    DestroyClassicWindows();
+    return code;
 }
