@@ -66,10 +66,13 @@ QByteArray encodeText(const QString& text, quint8* charset) {
     const bool western = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
     *charset = western ? ANSI_CHARSET : ARABIC_CHARSET;
     if (western) return text.toLatin1();
+    // The code page has the Arabic yeh only, which Persian pages show the same.
+    QString mapped = text;
+    mapped.replace(QChar(0x06CC), QChar(0x064A));
     QByteArray out;
     iconv_t cd = iconv_open("CP1256//TRANSLIT", "UTF-8");
     if (cd == iconv_t(-1)) return text.toLatin1();
-    for (const QString& ch : text.split(QString(), Qt::SkipEmptyParts)) {
+    for (const QString& ch : mapped.split(QString(), Qt::SkipEmptyParts)) {
         QByteArray in = ch.toUtf8();
         char buf[8];
         char* src = in.data();
