@@ -139,7 +139,7 @@ class WmfPaintEngine : public QPaintEngine {
         maxRecord_ = 0;
         pen_ = brush_ = font_ = -1;
         penDirty_ = brushDirty_ = fontDirty_ = true;
-        clipSaved_ = false;
+        clipSaved_ = hasClip_ = clipEnabled_ = false;
         add(Record(META_SETMAPMODE).w(MM_ANISOTROPIC));
         add(Record(META_SETWINDOWORG).w(0).w(0));
         add(Record(META_SETWINDOWEXT).w(size_.height()).w(size_.width()));
@@ -171,19 +171,30 @@ class WmfPaintEngine : public QPaintEngine {
             brushDirty_ = true;
         }
         if (flags & DirtyFont) fontDirty_ = true;
-        if (flags & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled)) {
-            QRectF clip;
-            bool clipped = false;
-            if (flags & DirtyClipPath && state.clipOperation() != Qt::NoClip) {
-                clip = transform_.map(state.clipPath()).boundingRect();
-                clipped = true;
-            } else if (flags & DirtyClipRegion && state.clipOperation() != Qt::NoClip) {
-                clip = transform_.map(QPainterPath().united(regionPath(state.clipRegion()))).boundingRect();
-                clipped = true;
+        if (flags & (DirtyClipRegion | DirtyClipPath)) {
+            // The clip is kept as a rectangle in device pixels: its bounds under the transform
+            // in force when it was set.
+            const QRectF area = flags & DirtyClipPath
+                                    ? transform_.map(state.clipPath()).boundingRect()
+                                    : transform_.map(regionPath(state.clipRegion())).boundingRect();
+            switch (state.clipOperation()) {
+            case Qt::NoClip:
+                hasClip_ = false;
+                break;
+            case Qt::ReplaceClip:
+                clipRect_ = area;
+                hasClip_ = true;
+                break;
+            case Qt::IntersectClip:
+                clipRect_ = hasClip_ ? clipRect_.intersected(area) : area;
+                hasClip_ = true;
+                break;
             }
-            if (flags & DirtyClipEnabled && !state.isClipEnabled()) clipped = false;
-            setClip(clipped, clip);
+            clipEnabled_ = hasClip_;
         }
+        if (flags & DirtyClipEnabled) clipEnabled_ = state.isClipEnabled();
+        if (flags & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
+            setClip(clipEnabled_ && hasClip_, clipRect_);
     }
 
     void drawPath(const QPainterPath& path) override {
@@ -444,8 +455,10 @@ class WmfPaintEngine : public QPaintEngine {
     }
 
     void setClip(bool clipped, const QRectF& rect) {
+        if (clipped == clipSaved_ && (!clipped || rect == appliedClip_)) return;
         dropClip();
         if (!clipped) return;
+        appliedClip_ = rect;
         add(Record(META_SAVEDC));
         clipSaved_ = true;
         add(Record(META_INTERSECTCLIPRECT)
@@ -514,6 +527,10 @@ class WmfPaintEngine : public QPaintEngine {
     int pen_ = -1, brush_ = -1, font_ = -1;
     bool penDirty_ = true, brushDirty_ = true, fontDirty_ = true;
     bool clipSaved_ = false;
+    bool hasClip_ = false;
+    bool clipEnabled_ = false;
+    QRectF clipRect_;
+    QRectF appliedClip_;
     QString fontKey_;
     quint16 fillMode_ = 0;
     QColor textColor_;

@@ -313,3 +313,53 @@ TEST(WmfPaintDevice, SaveWritesTheFileOrSaysWhyNot) {
     EXPECT_FALSE(device.save(dir.filePath("missing/a.wmf"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(WmfPaintDevice, ClipRectanglesFollowThePainter) {
+    struct Case {
+        const char* name;
+        PaintFn paint;
+        QList<QRect> clips; // the clip rectangle in force at each drawing, empty for none
+    };
+    const Case cases[] = {
+        {"translated clip",
+         [](QPainter& p) {
+             p.translate(100, 50);
+             p.setClipRect(0, 0, 50, 40);
+             p.drawLine(0, 0, 300, 300);
+         },
+         {QRect(100, 50, 50, 40)}},
+        {"intersected, switched off and on again",
+         [](QPainter& p) {
+             p.setClipRect(10, 10, 100, 100);
+             p.setClipRect(50, 0, 100, 30, Qt::IntersectClip);
+             p.drawLine(0, 0, 9, 9);
+             p.setClipping(false);
+             p.drawLine(0, 0, 9, 9);
+             p.setClipping(true);
+             p.drawLine(0, 0, 9, 9);
+         },
+         {QRect(50, 10, 60, 20), QRect(), QRect(50, 10, 60, 20)}},
+        {"clip removed",
+         [](QPainter& p) {
+             p.setClipRect(1, 2, 3, 4);
+             p.drawLine(0, 0, 9, 9);
+             p.setClipRect(QRect(), Qt::NoClip);
+             p.drawLine(0, 0, 9, 9);
+         },
+         {QRect(1, 2, 3, 4), QRect()}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Rec> recs = checkedRecords(paintWmf(QSize(400, 300), c.paint));
+        QList<QRect> seen;
+        QList<QRect> stack;
+        QRect current;
+        for (const Rec& r : recs) {
+            if (r.function == 0x001E) stack << current;
+            if (r.function == 0x0127 && !stack.isEmpty()) current = stack.takeLast();
+            if (r.function == 0x0416)
+                current = QRect(QPoint(r.param(3), r.param(2)), QPoint(r.param(1) - 1, r.param(0) - 1));
+            if (r.function == 0x0325) seen << current;
+        }
+        EXPECT_EQ(seen, c.clips) << c.name;
+    }
+}
