@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 TForm_Comm* Form_Comm = nullptr;
 QString RxBuffer;
@@ -72,9 +71,7 @@ TForm_Comm::TForm_Comm(QWidget* parent)
         memo->setMaximumBlockCount(MemoLines);
         memo->setReadOnly(false);
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Memo_Send);
-    layout->addWidget(Memo_Rx);
+    buildPages();
 
     // The designed client: no host, the loggers' port, 2 ms reads.
     IdTCPClient1->Port = LoggerTcpPort();
@@ -83,6 +80,7 @@ TForm_Comm::TForm_Comm(QWidget* parent)
     connect(IdTCPClient1, &TcpClient::OnConnected, this, &TForm_Comm::IdTCPClient1Connected);
     connect(IdTCPClient1, &TcpClient::OnDisconnected, this, &TForm_Comm::IdTCPClient1Disconnected);
     connect(MSComm1, &SerialPort::OnComm, this, &TForm_Comm::MSComm1Comm);
+    FormCreate();
 }
 
 TForm_Comm::~TForm_Comm() {

@@ -7,7 +7,13 @@
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
 class SerialPort;
 class TcpClient;
 
@@ -43,7 +49,67 @@ class TForm_Comm : public QWidget {
     // True while an exchange (or a connection) is under way; a second one is refused.
     bool ExchangeInProgress() const { return busy_; }
 
+    // --- the device list page and the connection page (Unit_Comm_Pages.cpp)
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabDevices = nullptr;
+    QWidget* TabConnection = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QPushButton* Button4 = nullptr; // add a device row
+    QPushButton* Button5 = nullptr; // save the list
+    QPushButton* Button6 = nullptr; // empty the chosen row
+    QPushButton* Button2 = nullptr; // sensor names to the logger
+    QPushButton* Button7 = nullptr; // sensor names from the logger
+    QPushButton* Button8 = nullptr; // serial port list
+    QGroupBox* GroupBox4 = nullptr; // Lan
+    QLineEdit* ediAddress = nullptr;
+    QPushButton* Btn_Connect = nullptr;
+    QGroupBox* GroupBox1 = nullptr; // Serial
+    QLineEdit* Edit_ComNumber = nullptr;
+    QPushButton* BTN_Open = nullptr;
+    QComboBox* CB_DevName2 = nullptr;
+    QComboBox* CB_Send = nullptr;
+    QPushButton* Btn_Send = nullptr;
+    QPushButton* Button1 = nullptr; // PC date into the command box
+    QPushButton* Button9 = nullptr; // PC date to the logger
+    QGroupBox* GroupBox2 = nullptr; // four-sensor rename
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* BtnGetAll = nullptr;
+
+    void FormCreate();
+    // Fills the address box and the grid from the device table.
+    void FormShow();
+    void StringGrid1SelectCell(int ACol, int ARow);
+    void Button4Click();
+    void Button6Click();
+    void Button5Click();
+    void Button2Click();
+    void Button7Click();
+    void Button8Click();
+    void CB_DevName2Change();
+    void Btn_ConnectClick();
+    void BTN_OpenClick();
+    void Btn_SendClick();
+    void Button1Click();
+    void Button9Click();
+    void Button3Click();
+    void Memo_RxChange();
+    void Memo_SendChange();
+
+    // The grid row r as nine cells, and back.
+    QStringList GridRow(int r) const;
+    void SetGridRow(int r, const QStringList& cells);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void buildPages();
+    void disconnectLan();
     QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies);
     QString tcpAttempt(const QString& frame);
 
@@ -62,6 +128,12 @@ extern int OnlineDone;
 // The online monitor's entry for a valid "Online" reply from the serial line; empty until the
 // monitor fills it.
 extern std::function<void(const QString&)> OnlineReplyHook;
+
+// The grid row chosen in the ID column (0: none).
+extern int SelRow;
+
+// Runs the main window's start-up steps again after the device list was saved.
+extern std::function<void()> RestartMainWindowHook;
 
 // The loggers' TCP port (54321); tests point it at their own simulator.
 int LoggerTcpPort();

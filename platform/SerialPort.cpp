@@ -3,6 +3,49 @@
 #include "Ports.h"
 
 #include <QSerialPort>
+#include <QStringList>
+
+std::optional<CommSettings> ParseCommSettings(const QString& text) {
+    const QStringList f = text.split(QLatin1Char(','));
+    if (f.size() != 4) return std::nullopt;
+    CommSettings s;
+    bool ok = false;
+    s.baud = f[0].trimmed().toInt(&ok);
+    if (!ok || s.baud <= 0) return std::nullopt;
+    const QString parity = f[1].trimmed().toLower();
+    if (parity.size() != 1 || !QStringLiteral("neoms").contains(parity)) return std::nullopt;
+    s.parity = parity[0].toLatin1();
+    s.dataBits = f[2].trimmed().toInt(&ok);
+    if (!ok || s.dataBits < 5 || s.dataBits > 8) return std::nullopt;
+    const QString stop = f[3].trimmed();
+    if (stop == QLatin1String("1"))
+        s.stopBits = 1;
+    else if (stop == QLatin1String("1.5"))
+        s.stopBits = 1.5;
+    else if (stop == QLatin1String("2"))
+        s.stopBits = 2;
+    else
+        return std::nullopt;
+    return s;
+}
+
+namespace {
+bool applySettings(QSerialPort* port, const CommSettings& s) {
+    const QSerialPort::Parity parity = s.parity == 'e'   ? QSerialPort::EvenParity
+                                       : s.parity == 'o' ? QSerialPort::OddParity
+                                       : s.parity == 'm' ? QSerialPort::MarkParity
+                                       : s.parity == 's' ? QSerialPort::SpaceParity
+                                                         : QSerialPort::NoParity;
+    const QSerialPort::StopBits stop = s.stopBits == 2     ? QSerialPort::TwoStop
+                                       : s.stopBits == 1.5 ? QSerialPort::OneAndHalfStop
+                                                           : QSerialPort::OneStop;
+    bool ok = port->setBaudRate(s.baud);
+    ok = port->setDataBits(QSerialPort::DataBits(s.dataBits)) && ok;
+    ok = port->setParity(parity) && ok;
+    ok = port->setStopBits(stop) && ok;
+    return ok;
+}
+} // namespace
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
     connect(port_, &QSerialPort::readyRead, this, [this] {
@@ -17,6 +60,18 @@ void SerialPort::setCommPort(int n) {
     commPort_ = n;
 }
 
+void SerialPort::setSettings(const QString& text) {
+    const std::optional<CommSettings> parsed = ParseCommSettings(text);
+    if (!parsed) throw SerialPortError("invalid settings: " + text.toStdString());
+    if (port_->isOpen() && !applySettings(port_, *parsed)) {
+        const std::string why = port_->errorString().toStdString();
+        port_->clearError();
+        applySettings(port_, settings_);
+        throw SerialPortError("settings refused: " + why);
+    }
+    settings_ = *parsed;
+}
+
 bool SerialPort::PortOpen() const {
     return port_->isOpen();
 }
@@ -29,10 +84,7 @@ void SerialPort::setPortOpen(bool open) {
     }
     if (commPort_ < 1) throw SerialPortError("invalid port number");
     port_->setPortName(ResolveComPort(commPort_));
-    port_->setBaudRate(QSerialPort::Baud9600);
-    port_->setDataBits(QSerialPort::Data8);
-    port_->setParity(QSerialPort::NoParity);
-    port_->setStopBits(QSerialPort::OneStop);
+    applySettings(port_, settings_);
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite))
         throw SerialPortError(

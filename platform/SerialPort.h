@@ -1,8 +1,10 @@
 #pragma once
-// The serial port control: port number, open and close, RTS, output, input and the receive
-// event, over QSerialPort at 9600 baud, 8N1. Characters are bytes (Latin-1 both ways).
+// The serial port control: port number, line settings, open and close, RTS, output, input and
+// the receive event, over QSerialPort (9600 baud, 8N1 unless set). Characters are bytes
+// (Latin-1 both ways).
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 class QSerialPort;
@@ -14,6 +16,18 @@ class SerialPortError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Line settings as the control's settings text gives them: "baud,parity,data bits,stop bits",
+// such as "9600,n,8,1"; parity is one of n, e, o, m, s (either case), stop bits 1, 1.5 or 2.
+struct CommSettings {
+    int baud = 9600;
+    char parity = 'n';
+    int dataBits = 8;
+    double stopBits = 1;
+    bool operator==(const CommSettings&) const = default;
+};
+// Nothing for a text the port cannot take.
+std::optional<CommSettings> ParseCommSettings(const QString& text);
+
 class SerialPort : public QObject {
     Q_OBJECT
   public:
@@ -22,6 +36,9 @@ class SerialPort : public QObject {
 
     int CommPort() const { return commPort_; }
     void setCommPort(int n);
+    const CommSettings& Settings() const { return settings_; }
+    // Throws SerialPortError for a text ParseCommSettings refuses; applied at once when open.
+    void setSettings(const QString& text);
     bool PortOpen() const;
     void setPortOpen(bool open);
     void setRTSEnable(bool on);
@@ -40,5 +57,6 @@ class SerialPort : public QObject {
   private:
     QSerialPort* port_;
     int commPort_ = 1;
+    CommSettings settings_;
     bool held_ = false;
 };

@@ -94,11 +94,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildMenu();
     PageControl1->setCurrentWidget(TabChart);
     resize(1000, 700);
+    // The device list save in the communication window runs the start-up steps again.
+    RestartMainWindowHook = [this] {
+        FormCreate();
+        FormShow();
+    };
     FormCreate();
 }
 
 TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
+    RestartMainWindowHook = nullptr;
 }
 
 void TForm1::FormCreate() {
@@ -215,7 +221,11 @@ void TForm1::Erasealldata1Click() {
 }
 
 void TForm1::ExtendedConfig1Click() {
-    notAvailableYet();
+    StopFlag = 0;
+    if (!Form_Comm) return;
+    Form_Comm->show();
+    Form_Comm->raise();
+    Form_Comm->activateWindow();
 }
 
 void TForm1::N2Click() {
@@ -318,23 +328,7 @@ void TForm1::buildSettingsTab() {
     auto* devLayout = new QGridLayout(Gb_Dev);
     devLayout->addWidget(ComboBox1, 0, 0, 1, 5);
     devLayout->addWidget(Btn_ClearAlarm, 0, 5);
-    QLabel** labels[] = {&Label_1, &Label_2, &Label_3, &Label_4, &Label_5};
-    for (int i = 0; i < 5; ++i) {
-        *labels[i] = new QLabel(Gb_Dev);
-        (*labels[i])->setObjectName(QStringLiteral("Label_%1").arg(i + 1));
-        devLayout->addWidget(*labels[i], 1, i);
-    }
-    QGroupBox** sensors[] = {&GB_Sensor1, &GB_Sensor2, &GB_Sensor3, &GB_Sensor4};
-    for (int i = 0; i < 4; ++i) {
-        *sensors[i] = new QGroupBox(QStringLiteral("Sensor %1").arg(i + 1), Gb_Dev);
-        (*sensors[i])->setObjectName(QStringLiteral("GB_Sensor%1").arg(i + 1));
-        devLayout->addWidget(*sensors[i], 2 + i, 0, 1, 6);
-    }
-    GB_Ext = new QGroupBox(Gb_Dev);
-    GB_Ext->setObjectName(QStringLiteral("GB_Ext"));
-    GB_Ext->setVisible(false);
-    devLayout->addWidget(GB_Ext, 6, 0, 1, 6);
-    devLayout->setRowStretch(7, 1);
+    buildSettingsContent(devLayout);
 
     Image1 = new QLabel(TabSheet1);
     Image1->setObjectName(QStringLiteral("Image1"));

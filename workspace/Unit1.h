@@ -11,12 +11,15 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QLineSeries;
 class QMenu;
 class QPushButton;
 class QScatterSeries;
+class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QValueAxis;
@@ -26,6 +29,9 @@ struct MonthReport;
 // The position of the sensor navigation: a DevTable index and a sensor slot.
 extern int NavDevice;
 extern int NavSensor;
+
+// The device chosen last on the settings tab; every command of the tab goes to it.
+extern Device_Rec SettingsDevice;
 
 // The open dialog of data files: the name chosen in it, dropped on the window or given on the
 // command line.
@@ -124,6 +130,41 @@ class TForm1 : public QMainWindow {
 
     TOpenDialog OpenDialogChart;
 
+    // --- the device settings tab (Unit1_SettingsTab.cpp)
+    // The controls of one sensor group, slot = index.
+    struct SensorGroup {
+        QGroupBox* box = nullptr;
+        QLineEdit* drift = nullptr;   // correction
+        QLineEdit* hisDown = nullptr; // allowed band
+        QLineEdit* hisUp = nullptr;
+        QLineEdit* hisDownP = nullptr; // telephone band
+        QLineEdit* hisUpP = nullptr;
+        QLineEdit* setpoint = nullptr; // hidden, carried back as read
+        QLineEdit* period = nullptr;   // hidden, carried back as read
+        QPushButton* save = nullptr;
+    };
+    SensorGroup SensorGroups[4];
+    QGroupBox* GroupBox1 = nullptr;
+    QComboBox* cb_per = nullptr;
+    QSpinBox* SEdit_dur = nullptr;
+    QComboBox* Cb_Act = nullptr;
+    QPushButton* Btn_Read_Ext = nullptr;
+    QPushButton* BTN_Write_Ext = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    void ComboBox1Change();
+    void UpdatePara(const QString& reply);
+    void ClearSensorSeting(QGroupBox* group, int slot);
+    // The one handler of the four Save buttons; Sender tells the slot.
+    void BtnSetS1Click(QObject* Sender);
+    void EditLine1InFile(const QString& command, const Device_Rec& device);
+    QString ClearSimbol(const QString& text) const;
+    void Btn_ClearAlarmClick();
+    void Btn_Read_ExtClick();
+    void BTN_Write_ExtClick();
+
     // --- printing, exports, header, notes, background picture, about box
     // Prints the shown tab: the chart as one landscape page, the table through PrintGrid.
     void PrintReport();
@@ -179,6 +220,7 @@ class TForm1 : public QMainWindow {
 
   private:
     void buildSettingsTab();
+    void buildSettingsContent(QGridLayout* devLayout);
     void buildChart();
     void buildTable();
     void buildMenu();

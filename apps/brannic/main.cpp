@@ -1,13 +1,13 @@
+#include "Unit1.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Brannic"));
     app.setLayoutDirection(Qt::LeftToRight);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Brannic"));
-    window.resize(800, 600);
+    brannic::TForm1 window;
+    brannic::Form1 = &window;
     window.show();
     return app.exec();
 }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -266,4 +267,31 @@ TEST_F(MainWindow, PortsThatCannotOpenOrAreNotPortsAtShow) {
         }
         DestroyTavrinWindows();
     }
+}
+
+// The menu opens the communication window on the device table; a saved list runs the start-up
+// steps again: chooser refilled, device 0's port reopened.
+TEST_F(MainWindow, DeviceListSavedInTheCommunicationWindowReloadsTheProgram) {
+    QlxSimulator sim;
+    QlxSimulator::Options options;
+    options.tcp = false;
+    options.ptyLink = folder.path() + "ports/COM5";
+    ASSERT_TRUE(sim.start(options)) << sim.errorString().toStdString();
+    folder.writeLines(DeviceStatusFileName, {"device  =Store,COM5,Temp,,,,a,T,x,"});
+    start();
+    ASSERT_TRUE(Form_Comm->MSComm1->PortOpen());
+
+    StopFlag = 1;
+    item("ExtendedConfig1")->trigger();
+    EXPECT_EQ(StopFlag, 0);
+    EXPECT_TRUE(Form_Comm->isVisible());
+    EXPECT_EQ(Form_Comm->GridRow(1).join('|'), "Store|COM5|Temp||||a|T|x");
+
+    Form_Comm->Button4->click();
+    Form_Comm->Button5->click();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("تغییرات ذخیره شد "));
+    ASSERT_EQ(Form1->ComboBox1->count(), 2);
+    EXPECT_EQ(Form1->ComboBox1->itemText(1), "b,Sensor1,Sensor2,,");
+    EXPECT_TRUE(Form_Comm->MSComm1->PortOpen());
+    EXPECT_EQ(Form_Comm->MSComm1->CommPort(), 5);
 }

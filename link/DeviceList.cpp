@@ -1,0 +1,212 @@
+#include "DeviceList.h"
+
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+
+QStringList DeviceGridHeadings() {
+    return {QStringLiteral("Device Name"), QStringLiteral("Connection"), QStringLiteral("Sensor1"),
+            QStringLiteral("Sensor2"),     QStringLiteral("Sensor3"),    QStringLiteral("Sensor4"),
+            QStringLiteral("ID"),          QStringLiteral("Type"),       QStringLiteral("Media")};
+}
+
+QStringList DeviceGridCells(const Device_Rec& device) {
+    return {
+        device.Name,           device.IP, device.Sensor[0].Name, device.Sensor[1].Name, device.Sensor[2].Name,
+        device.Sensor[3].Name, device.ID, device.SenType,        device.Connection};
+}
+
+QString NextDeviceId(const QString& id) {
+    if (id.isEmpty() || id == QLatin1String("x")) return id;
+    return QString(QChar(char16_t(id.at(0).unicode() + 1)));
+}
+
+QStringList NewDeviceRowCells(const std::optional<QStringList>& above) {
+    QStringList cells;
+    if (above && above->size() == DeviceGridColumns && !above->at(GridIdColumn).isEmpty()) {
+        cells = *above;
+        cells[GridFirstSensorColumn] = QStringLiteral("Sensor1");
+        cells[GridFirstSensorColumn + 1] = QStringLiteral("Sensor2");
+    } else {
+        cells = {QStringLiteral("Device"),
+                 QStringLiteral("Com1"),
+                 QStringLiteral("Sensor1"),
+                 QStringLiteral("Sensor2"),
+                 QString(),
+                 QString(),
+                 QStringLiteral("x"),
+                 QStringLiteral("T"),
+                 QStringLiteral("Wireless")};
+    }
+    cells[GridIdColumn] = NextDeviceId(cells[GridIdColumn]);
+    return cells;
+}
+
+int FindDupIdRow(const QStringList& ids) {
+    for (int i = 1; i < ids.size(); ++i)
+        for (int j = i + 1; j < ids.size(); ++j)
+            if (!ids[i].isEmpty() && ids[i] == ids[j]) return j;
+    return 0;
+}
+
+QString DeviceLine(const QStringList& cells) {
+    QString line = QStringLiteral("device  =");
+    for (const QString& cell : cells)
+        line += cell + QLatin1Char(',');
+    return line;
+}
+
+namespace {
+bool hasControl(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    return false;
+}
+
+bool hasAnyOf(const QString& text, const QString& characters) {
+    for (const QChar c : characters)
+        if (text.contains(c)) return true;
+    return false;
+}
+
+QString cell(const QStringList& cells, int i) {
+    return i < cells.size() ? cells[i] : QString();
+}
+} // namespace
+
+bool BreaksDeviceLine(const QString& text) {
+    return hasAnyOf(text, QStringLiteral("=:,()")) || hasControl(text);
+}
+
+bool BreaksCommand(const QString& text) {
+    // "," ( ) part the fields, ":" starts the checksum, ";" ends the frame, "$" and "#" frame a
+    // reply.
+    return hasAnyOf(text, QStringLiteral(",():;$#")) || hasControl(text);
+}
+
+QStringList WithDeviceLines(const QStringList& fileLines, const QList<QStringList>& rows) {
+    QStringList lines;
+    for (const QString& line : fileLines)
+        if (!line.startsWith(QLatin1String("device"))) lines << line;
+    for (const QStringList& row : rows)
+        if (!cell(row, GridIdColumn).isEmpty()) lines << DeviceLine(row);
+    return lines;
+}
+
+DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList>& rows) {
+    DeviceListSaveResult result;
+    QStringList fileLines;
+    // A file that is there but cannot be read would lose its settings lines if rewritten.
+    if (QFileInfo::exists(path) && !ReadLines(path, fileLines)) {
+        result.outcome = DeviceListSave::ReadFailed;
+        result.error = path;
+        return result;
+    }
+    const QStringList lines = WithDeviceLines(fileLines, rows);
+
+    QStringList ids{QString()};
+    for (const QStringList& row : rows)
+        ids << cell(row, GridIdColumn);
+    if (const int dup = FindDupIdRow(ids); dup != 0) {
+        result.outcome = DeviceListSave::DuplicateId;
+        result.row = dup;
+        return result;
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        if (cell(rows[r], GridIdColumn).isEmpty()) continue;
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (BreaksDeviceLine(rows[r][c])) {
+                result.outcome = DeviceListSave::UnsafeCell;
+                result.row = r + 1;
+                result.column = c;
+                return result;
+            }
+    }
+    if (!WriteLines(path, lines, &result.error)) result.outcome = DeviceListSave::WriteFailed;
+    return result;
+}
+
+QStringList SplitToList(const QString& text, const QString& separators) {
+    QStringList tokens;
+    QString current;
+    for (const QChar c : text) {
+        if (separators.contains(c)) {
+            tokens << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return tokens;
+}
+
+std::optional<LoggerNames> ParseMyName(const QString& reply) {
+    const QStringList tokens = SplitToList(reply, QStringLiteral("(),"));
+    // An empty ID would drop the device from the next save.
+    if (tokens.size() < 8 || tokens[0] != QLatin1String("MyName") || tokens[2].isEmpty()) return std::nullopt;
+    LoggerNames names;
+    names.id = tokens[2];
+    for (int s = 0; s < 4; ++s)
+        names.sensor[s] = tokens[4 + s];
+    return names;
+}
+
+QString Set4NameCommand(const QStringList& cells) {
+    QString command = QStringLiteral("ASet4Name(") + cell(cells, GridIdColumn);
+    for (int s = 0; s < 4; ++s)
+        command += QLatin1Char(',') + cell(cells, GridFirstSensorColumn + s);
+    return command + QStringLiteral(",)");
+}
+
+QString SetDateCommand(const DateTimeRec& date) {
+    return QStringLiteral("ASetDate(%1,%2,%3,%4,%5,%6,%7)")
+        .arg(date.wYear)
+        .arg(date.wMonth)
+        .arg(date.wDay)
+        .arg(0)
+        .arg(date.wHour)
+        .arg(date.wMinute)
+        .arg(0);
+}
+
+QString SetNameList(const QString& n1, const QString& n2, const QString& n3, const QString& n4) {
+    return (QLatin1Char(',') + n1 + QLatin1Char(',') + n2 + QLatin1Char(',') + n3 + QLatin1Char(',') + n4 +
+            QStringLiteral(",)"))
+        .toUpper();
+}
+
+QString SerialPortListText(const QStringList& ports) {
+    const QChar cr(13);
+    QString text = cr;
+    for (const QString& port : ports)
+        text += port + cr;
+    if (text.size() < 3)
+        text = QStringLiteral("\nپورت سریالی وجود ندارد \nاگر از مبدل سریال استفاده میکنید ممکن است درست نصب "
+                              "نشده باشد");
+    return text;
+}
+
+QStringList HandCommandItems() {
+    return {QStringLiteral("Ayou?()"),
+            QStringLiteral("AOnline()"),
+            QStringLiteral("AGetPara(3)"),
+            QStringLiteral("AClearal(9)"),
+            QStringLiteral("AGetName()"),
+            QStringLiteral("ASMSRep()"),
+            QStringLiteral("ATestalarm(9)"),
+            QStringLiteral("AGetDate()"),
+            QStringLiteral("ASetPara(0,5,0,2,8,3)"),
+            QStringLiteral("ASetDate(90,10,04,1,12,40)"),
+            QStringLiteral("ASetName(xs,Device1)"),
+            QStringLiteral("ASetSerPara(bcd,)")};
+}
+
+QStringList DeviceLetterItems() {
+    QStringList letters;
+    for (char c = 'b'; c <= 'z'; ++c)
+        letters << QString(QLatin1Char(c));
+    letters << QStringLiteral("a");
+    return letters;
+}

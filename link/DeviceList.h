@@ -1,0 +1,84 @@
+#pragma once
+// The device list as the communication window edits it: grid rows of nine cells, the device
+// lines of DeviceStatus.txt built from them, and the commands and replies of the sensor-name
+// exchange. No widget here.
+#include "Unit_Dev.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The grid's columns: name, connection, four sensor names, ID, type, media.
+constexpr int DeviceGridColumns = 9;
+constexpr int GridIdColumn = 6;
+constexpr int GridFirstSensorColumn = 2;
+
+QStringList DeviceGridHeadings();
+// The nine cells of one device, in column order.
+QStringList DeviceGridCells(const Device_Rec& device);
+
+// The cells of a row added below `above`: a copy of a device row that has an ID (first two
+// sensors named afresh, ID moved on by one character), else the defaults of a new device.
+QStringList NewDeviceRowCells(const std::optional<QStringList>& above);
+// The ID that follows id: the next character code after its first character; empty and "x"
+// stay as they are.
+QString NextDeviceId(const QString& id);
+
+// ids[r] is the ID cell of grid row r (row 0 the headings). The later row of the first pair of
+// equal, non-empty IDs; 0 when there is none.
+int FindDupIdRow(const QStringList& ids);
+
+// The device line of one row: "device  =" and each cell followed by ",".
+QString DeviceLine(const QStringList& cells);
+
+// True when the text cannot stand in a cell of a device line: the line reader would cut it at
+// one of "=:,()" and move every later cell, and a line break would split the line.
+bool BreaksDeviceLine(const QString& cell);
+
+// rows[i] is grid row i + 1. The file's lines with every line beginning "device" removed and
+// one device line per row that has an ID appended.
+QStringList WithDeviceLines(const QStringList& fileLines, const QList<QStringList>& rows);
+
+enum class DeviceListSave { Saved, DuplicateId, UnsafeCell, ReadFailed, WriteFailed };
+struct DeviceListSaveResult {
+    DeviceListSave outcome = DeviceListSave::Saved;
+    int row = 0;    // grid row of a repeated ID or an unsafe cell
+    int column = 0; // column of an unsafe cell
+    QString error;  // why the file could not be read or written
+};
+// Writes the rows into the device status file at path; nothing is written unless every row to
+// be written is sound and the old file could be read whole.
+DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList>& rows);
+
+// Splits at each separator character, empty tokens kept; the text after the last separator is
+// not a token.
+QStringList SplitToList(const QString& text, const QString& separators);
+
+// The names a logger reports in its "MyName" reply.
+struct LoggerNames {
+    QString id;
+    QString sensor[4];
+};
+// Nothing for a reply that is not a complete "MyName" packet with an ID.
+std::optional<LoggerNames> ParseMyName(const QString& reply);
+
+// "ASet4Name(" with the row's ID and four sensor names.
+QString Set4NameCommand(const QStringList& cells);
+// True when a name would change the command it is sent in (a field or frame separator, or a
+// control character).
+bool BreaksCommand(const QString& text);
+
+// "ASetDate(" with the two-digit year, month, day, 0, hour, minute, 0.
+QString SetDateCommand(const DateTimeRec& date);
+
+// The name list of the four-sensor rename: ",N1,N2,N3,N4,)" in upper case.
+QString SetNameList(const QString& n1, const QString& n2, const QString& n3, const QString& n4);
+
+// The text of the serial port message after its heading.
+QString SerialPortListText(const QStringList& ports);
+
+// The commands offered for sending by hand.
+QStringList HandCommandItems();
+// The device letters offered: "b" to "z", then "a".
+QStringList DeviceLetterItems();

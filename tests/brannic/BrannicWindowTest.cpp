@@ -1,0 +1,383 @@
+// Brannic's window against a LAN-module double over TCP on loopback and over a pseudo-terminal.
+#include "EventWait.h"
+#include "LanModuleDouble.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <termios.h>
+
+using brannic::TForm1;
+
+namespace {
+
+constexpr int Patience = 5000; // ms; only a limit for "did not hang"
+
+QStringList Lines(const QPlainTextEdit* memo) {
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+void Click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+class BrannicWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form = std::make_unique<TForm1>();
+        form->show();
+    }
+    // The double on TCP, the window connected to it; ticks are driven by the test.
+    void connectLan() {
+        ASSERT_TRUE(module.listen());
+        form->Timer1->stop();
+        form->E_Host_IP_Lan->setText(QStringLiteral("127.0.0.1"));
+        form->E_Port_Lan->setText(QString::number(module.port()));
+        Click(form->Btn_Connect_Lan);
+        ASSERT_TRUE(form->IdTCPClient1->Connected());
+        ASSERT_TRUE(WaitUntil([&] { return module.peerConnected(); }, Patience));
+    }
+    // What the module sent is in the client's hands, so that a tick's wait never decides.
+    bool arrived(qsizetype bytes) {
+        auto* socket = form->IdTCPClient1->findChild<QTcpSocket*>();
+        return socket && WaitUntil([&] { return socket->bytesAvailable() >= bytes; }, Patience);
+    }
+    // The double on a pseudo-terminal as COM4, the window's port open on it.
+    void openSerial() {
+        ASSERT_TRUE(module.openPty(folder.path() + QStringLiteral("ports/COM4")));
+        form->Edit_commport->setText(QStringLiteral("4"));
+        Click(form->Btn_Open_Com);
+        ASSERT_TRUE(form->MSComm1->PortOpen()) << boxes.texts().join(' ').toStdString();
+    }
+    // Serial text waits for an end; the test says when the quiet time is over.
+    void holdQuietTime() { form->Timer2->setInterval(3600 * 1000); }
+    bool waitPending(const QString& text) {
+        return WaitUntil([&] { return brannic::ComPending == text; }, Patience);
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    LanModuleDouble module;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(BrannicWindow, StartsWithItsTextsAndTimers) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("QLX_LAN Setting"));
+    EXPECT_EQ(form->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(form->GB_Com->title(), QStringLiteral("Serial Port"));
+    EXPECT_EQ(form->GB_Lan->title(), QStringLiteral("Lan"));
+    EXPECT_EQ(Lines(form->Memo_Com), QStringList{"Serial"});
+    EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", ""}));
+    EXPECT_TRUE(form->findChild<QStatusBar*>(QStringLiteral("StatusBar1")));
+    for (const char* hidden : {"Btn_Port_Com", "E_port_Com", "Btn_Port_Lan", "E_Port_Lan", "Button4"}) {
+        auto* w = form->findChild<QWidget*>(QLatin1String(hidden));
+        ASSERT_TRUE(w) << hidden;
+        EXPECT_FALSE(w->isVisible()) << hidden;
+    }
+    EXPECT_TRUE(form->Btn_SetIP->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 500);
+    EXPECT_TRUE(form->Timer2->isActive());
+    EXPECT_EQ(form->Timer2->interval(), 600);
+    EXPECT_FALSE(form->MSComm1->PortOpen());
+    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_TRUE(brannic::ComPending.isEmpty());
+}
+
+TEST_F(BrannicWindow, LanButtonsSendTheirLines) {
+    connectLan();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Connected"));
+    form->E_Mac_Lan->setText(QStringLiteral("0.1.2.3.4.5"));
+    struct Case {
+        QPushButton* button;
+        const char* line;
+    } cases[] = {
+        {form->Btn_IP_Lan, "@!myip(192.168.1.10.);\r\n"},
+        {form->BTN_MASK_LAN, "@!myMask(255.255.255.0.);\r\n"},
+        {form->BtnGateWay_lan, "@!myGateWay(192.168.1.1.);\r\n"},
+        {form->Btn_Mac_Lan, "@!mymac(0.1.2.3.4.5.);\r\n"},
+        {form->Btn_Send_Lan, "test\r\n"},
+    };
+    QByteArray expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Click(c.button);
+        expected += c.line;
+        EXPECT_TRUE(WaitUntil([&] { return module.tcpReceived().size() >= expected.size(); }, Patience));
+        EXPECT_EQ(module.tcpReceived(), expected);
+    }
+    // the hidden port command, with the port number the connection used
+    form->Btn_Port_LanClick();
+    expected += "@!myport(" + QByteArray::number(module.port()) + ".);\r\n";
+    EXPECT_TRUE(WaitUntil([&] { return module.tcpReceived().size() >= expected.size(); }, Patience));
+    EXPECT_EQ(module.tcpReceived(), expected);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(BrannicWindow, LanCommandWithoutConnectionShowsTheErrorBox) {
+    ASSERT_TRUE(module.listen());
+    Click(form->Btn_IP_Lan);
+    Click(form->Btn_Send_Lan);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(module.connections(), 0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("QLX_LAN Setting"));
+}
+
+TEST_F(BrannicWindow, ConnectFailuresSayWhichHost) {
+    // a port where nobody listens: bound and let go again
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    const int deadPort = probe.serverPort();
+    probe.close();
+    struct Case {
+        const char* host;
+        QString port;
+        const char* box; // nullptr: the platform's error box
+    } cases[] = {
+        {"127.0.0.1", QString::number(deadPort), "can not connect to this  IP: 127.0.0.1"},
+        {"no.such.host.invalid", "54321", "can not connect to this  IP: no.such.host.invalid"},
+        {"127.0.0.1", "70000", "can not connect to this  IP: 127.0.0.1"},
+        {"127.0.0.1", "x1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        boxes.boxes.clear();
+        form->E_Host_IP_Lan->setText(QLatin1String(c.host));
+        form->E_Port_Lan->setText(c.port);
+        Click(form->Btn_Connect_Lan);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        if (c.box) {
+            EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Message);
+            EXPECT_EQ(boxes.boxes[0].text, QLatin1String(c.box));
+        } else {
+            EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+            EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("'x1' is not a valid integer value"));
+        }
+        EXPECT_FALSE(form->IdTCPClient1->Connected());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("QLX_LAN Setting"));
+    }
+}
+
+TEST_F(BrannicWindow, ReconnectPassesThroughDisconnected) {
+    connectLan();
+    QSignalSpy titles(form.get(), &QWidget::windowTitleChanged);
+    Click(form->Btn_Connect_Lan);
+    ASSERT_TRUE(form->IdTCPClient1->Connected());
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[0][0].toString(), QStringLiteral("dis Connected"));
+    EXPECT_EQ(titles[1][0].toString(), QStringLiteral("Connected"));
+    EXPECT_EQ(module.connections(), 2);
+
+    Click(form->Button5);
+    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("dis Connected"));
+}
+
+TEST_F(BrannicWindow, ModuleClosingTheConnectionIsShownAndReadsStaySilent) {
+    connectLan();
+    module.dropTcp();
+    ASSERT_TRUE(WaitUntil([&] { return !form->IdTCPClient1->Connected(); }, Patience));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("dis Connected"));
+    Click(form->Btn_IP_Lan); // error box, nothing sent
+    form->Button4Click();    // silent
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", ""}));
+}
+
+TEST_F(BrannicWindow, EachReadOfTheLanInputAddsItsEntries) {
+    connectLan();
+    struct Case {
+        const char* sent; // nullptr: nothing arrives in this tick
+        QStringList added;
+    } ticks[] = {
+        {"$IP=192.168.1.10#$MASK=255.255.255.0#", {"IP=192.168.1.10", "MASK=255.255.255.0", ""}},
+        {"xyz$abc", {"abc"}},
+        {nullptr, {}},
+        {"abc", {"abc"}},
+        {"def#", {"def", ""}},
+        {"ok\r\n", {"ok", ""}},
+    };
+    QStringList expected = Lines(form->Memo_lan);
+    for (const Case& t : ticks) {
+        SCOPED_TRACE(t.sent ? t.sent : "silence");
+        if (t.sent) {
+            module.sendTcp(t.sent);
+            ASSERT_TRUE(arrived(qstrlen(t.sent)));
+        }
+        form->Button4Click();
+        expected << t.added;
+        EXPECT_EQ(Lines(form->Memo_lan), expected);
+    }
+    Click(form->Button2);
+    EXPECT_EQ(form->Memo_lan->toPlainText(), QString());
+}
+
+TEST_F(BrannicWindow, TimerReadsWhatTheModuleAnswers) {
+    module.answer = [](const QByteArray& command) -> QByteArray {
+        return command == "@!myip(10.1.1.7.);" ? "$IP=10.1.1.7#" : "";
+    };
+    connectLan();
+    form->E_IP_Lan->setText(QStringLiteral("10.1.1.7"));
+    Click(form->Btn_IP_Lan);
+    form->Timer1->start();
+    ASSERT_TRUE(
+        WaitUntil([&] { return Lines(form->Memo_lan).contains(QStringLiteral("IP=10.1.1.7")); }, Patience));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(BrannicWindow, SerialButtonsWriteTheirTextWithoutLineEnd) {
+    openSerial();
+    form->E_GateWay_com->setText(QStringLiteral("10.0.0.254"));
+    struct Case {
+        QPushButton* button;
+        const char* text;
+    } cases[] = {
+        {form->Btn_SetIP, "!myip(192.168.1.10.);"},
+        {form->BTN_MASK_Com, "!myMask(255.255.255.0.);"},
+        {form->BTN_GateWay_Com, "!myGateWay(10.0.0.254.);"},
+        {form->Btn_Mac_com, "!mymac(0.22.33.44.55.66.);"},
+        {form->Btn_Send_Com, "!setting();"},
+    };
+    QByteArray expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Click(c.button);
+        expected += c.text;
+        EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= expected.size(); }, Patience));
+        EXPECT_EQ(module.ptyReceived(), expected);
+    }
+    form->Btn_Port_ComClick();
+    expected += "!myport(54321.);";
+    EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= expected.size(); }, Patience));
+    EXPECT_EQ(module.ptyReceived(), expected);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    Click(form->Button3);
+    EXPECT_FALSE(form->MSComm1->PortOpen());
+    Click(form->Btn_SetIP);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    Click(form->Button3); // closing a closed port is no error
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(BrannicWindow, OpenTakesTheLineSettingsFromTheEdit) {
+    ASSERT_TRUE(module.openPty(folder.path() + QStringLiteral("ports/COM4")));
+    form->Edit_commport->setText(QStringLiteral("4"));
+    // A pseudo-terminal keeps speed and stop bits; it always has 8 data bits and no parity.
+    struct Case {
+        const char* settings;
+        speed_t speed;
+        bool twoStopBits;
+    } cases[] = {
+        {"4800,e,7,2", B4800, true},
+        {"9600,n,8,1", B9600, false},
+        {"19200,N,8,2", B19200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Click(form->Button3);
+        form->Edit_Setting->setText(QLatin1String(c.settings));
+        Click(form->Btn_Open_Com);
+        ASSERT_TRUE(form->MSComm1->PortOpen()) << boxes.texts().join(' ').toStdString();
+        termios t{};
+        ASSERT_EQ(::tcgetattr(module.ptySlave(), &t), 0);
+        EXPECT_EQ(::cfgetospeed(&t), c.speed);
+        EXPECT_EQ(bool(t.c_cflag & CSTOPB), c.twoStopBits);
+    }
+}
+
+TEST_F(BrannicWindow, OpenFailuresShowTheErrorBoxAndKeepThePortAsItWas) {
+    ASSERT_TRUE(module.openPty(folder.path() + QStringLiteral("ports/COM4")));
+    struct Case {
+        const char* port;
+        const char* settings;
+        bool openBefore;
+    } cases[] = {
+        {"four", "9600,n,8,1", false}, {"4", "9600,n,8", false},
+        {"4", "9600,q,8,1", false},    {"9", "9600,n,8,1", false}, // nothing behind COM9
+        {"4", "9600,n,8,1", true},                                 // open already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.port) + " " + c.settings);
+        Click(form->Button3);
+        if (c.openBefore) {
+            form->Edit_commport->setText(QStringLiteral("4"));
+            form->Edit_Setting->setText(QStringLiteral("9600,n,8,1"));
+            Click(form->Btn_Open_Com);
+            ASSERT_TRUE(form->MSComm1->PortOpen());
+        }
+        boxes.boxes.clear();
+        form->Edit_commport->setText(QLatin1String(c.port));
+        form->Edit_Setting->setText(QLatin1String(c.settings));
+        Click(form->Btn_Open_Com);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+        EXPECT_EQ(form->MSComm1->PortOpen(), c.openBefore);
+    }
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    // the port still works after a refused second open
+    Click(form->Btn_Send_Com);
+    EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived() == "!setting();"; }, Patience));
+}
+
+TEST_F(BrannicWindow, SerialAnswersAreShownWhenTheyEnd) {
+    openSerial();
+    holdQuietTime();
+    const QByteArray twenty(20, 'z');
+    struct Case {
+        const char* name;
+        QList<QByteArray> chunks; // each one waited for before the next is sent
+        QStringList added;        // log lines added after the last chunk
+    } cases[] = {
+        {"hash ends at once", {"$IP=192.168.1.10#"}, {"$IP=192.168.1.10#"}},
+        {"ok then line end", {"ok", "\r\n"}, {"ok", ""}},
+        {"fifty in one chunk", {QByteArray(50, 'f')}, {QString(50, 'f')}},
+        {"three twenties", {twenty, twenty, twenty}, {QString(60, 'z')}},
+    };
+    QStringList expected = Lines(form->Memo_Com);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString pending;
+        for (qsizetype i = 0; i < c.chunks.size(); ++i) {
+            module.sendPty(c.chunks[i]);
+            if (i + 1 < c.chunks.size()) {
+                pending += QString::fromLatin1(c.chunks[i]);
+                ASSERT_TRUE(waitPending(pending));
+                EXPECT_EQ(Lines(form->Memo_Com), expected) << "shown before its end";
+            }
+        }
+        expected << c.added;
+        EXPECT_TRUE(WaitUntil([&] { return Lines(form->Memo_Com).size() >= expected.size(); }, Patience));
+        EXPECT_EQ(Lines(form->Memo_Com), expected);
+        EXPECT_TRUE(brannic::ComPending.isEmpty());
+    }
+    Click(form->Button1);
+    EXPECT_EQ(form->Memo_Com->toPlainText(), QString());
+}
+
+TEST_F(BrannicWindow, ShortSerialAnswerIsShownAfterTheQuietTime) {
+    openSerial();
+    module.answer = [](const QByteArray& command) -> QByteArray {
+        return command == "!setting();" ? "IP=192.168.1.10" : "";
+    };
+    Click(form->Btn_Send_Com);
+    ASSERT_TRUE(WaitUntil([&] { return Lines(form->Memo_Com).contains(QStringLiteral("IP=192.168.1.10")); },
+                          Patience));
+    EXPECT_EQ(Lines(form->Memo_Com), (QStringList{"Serial", "IP=192.168.1.10"}));
+    EXPECT_TRUE(brannic::ComPending.isEmpty());
+}
+
+} // namespace

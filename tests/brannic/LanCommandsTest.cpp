@@ -1,0 +1,93 @@
+// The module's command texts and the cutting of its answers into log entries.
+#include "LanCommands.h"
+
+#include <gtest/gtest.h>
+
+using namespace brannic;
+
+namespace {
+
+TEST(LanCommands, SetCommandsCarryPrefixValueAndDot) {
+    struct Case {
+        const char* keyword;
+        const char* value;
+        const char* serial;
+    } cases[] = {
+        {CmdIP, "192.168.1.10", "!myip(192.168.1.10.);"},
+        {CmdMask, "255.255.255.0", "!myMask(255.255.255.0.);"},
+        {CmdGateway, "192.168.1.1", "!myGateWay(192.168.1.1.);"},
+        {CmdMac, "0.22.33.44.55.66", "!mymac(0.22.33.44.55.66.);"},
+        {CmdPort, "54321", "!myport(54321.);"},
+        // the value goes as typed, a dot of its own included
+        {CmdIP, "", "!myip(.);"},
+        {CmdIP, "10.0.0.1.", "!myip(10.0.0.1..);"},
+        {CmdMac, " a b ", "!mymac( a b .);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(SerialCommand(c.keyword, QString::fromLatin1(c.value)), QLatin1String(c.serial));
+        EXPECT_EQ(LanCommand(c.keyword, QString::fromLatin1(c.value)),
+                  QLatin1Char('@') + QLatin1String(c.serial));
+    }
+}
+
+TEST(LanCommands, SerialTextIsGatheredUntilItEnds) {
+    const QString twenty = QString(20, QLatin1Char('a'));
+    const QString fifty = QString(50, QLatin1Char('b'));
+    struct Case {
+        const char* name;
+        QStringList chunks;
+        QStringList after;  // what each chunk brings out ("-": nothing)
+        QString pendingEnd; // what is left gathered
+    } cases[] = {
+        {"hash at the end", {"$IP=1.2.3.4#"}, {"$IP=1.2.3.4#"}, ""},
+        {"hash inside", {"ab#cd"}, {"ab#cd"}, ""},
+        {"ok then line end", {"ok", "\r\n"}, {"-", "ok\r\n"}, ""},
+        {"line feed alone does not end", {"ok", "\n"}, {"-", "-"}, "ok\n"},
+        {"carriage return later in the chunk does not end", {"ok", "x\r\n"}, {"-", "-"}, "okx\r\n"},
+        {"fifty at once", {fifty}, {fifty}, ""},
+        {"three twenties", {twenty, twenty, twenty}, {"-", "-", twenty + twenty + twenty}, ""},
+        {"forty-five is not yet too long", {QString(45, 'c')}, {"-"}, QString(45, 'c')},
+        {"forty-six is", {QString(45, 'c'), "d"}, {"-", QString(45, 'c') + "d"}, ""},
+        {"empty chunk adds nothing", {"ab", "", "#"}, {"-", "-", "ab#"}, ""},
+        {"hash in an earlier chunk does not end a later one", {"a#", "b"}, {"a#", "-"}, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString pending;
+        ASSERT_EQ(c.chunks.size(), c.after.size());
+        for (int i = 0; i < c.chunks.size(); ++i) {
+            const std::optional<QString> entry = CollectSerial(pending, c.chunks[i]);
+            if (c.after[i] == QLatin1String("-")) {
+                EXPECT_FALSE(entry) << "chunk " << i << ": " << entry->toStdString();
+            } else {
+                ASSERT_TRUE(entry) << "chunk " << i;
+                EXPECT_EQ(*entry, c.after[i]);
+            }
+        }
+        EXPECT_EQ(pending, c.pendingEnd);
+    }
+}
+
+TEST(LanCommands, TcpDataBecomesEntries) {
+    struct Case {
+        const char* data;
+        QStringList entries;
+    } cases[] = {
+        {"$IP=192.168.1.10#$MASK=255.255.255.0#", {"IP=192.168.1.10", "MASK=255.255.255.0", ""}},
+        {"xyz$abc", {"abc"}},
+        {"abc", {"abc"}},
+        {"def#", {"def", ""}},
+        {"", {""}},
+        {"#", {"", ""}},
+        {"a$", {""}},
+        {"a#b$c#d", {"a", "c", "d"}},
+        {"ok\r\n", {"ok\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        EXPECT_EQ(LanEntries(QString::fromLatin1(c.data)), c.entries);
+    }
+}
+
+} // namespace

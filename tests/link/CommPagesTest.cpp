@@ -1,0 +1,371 @@
+// The communication window's pages against the logger simulator: the device list (filling,
+// rows, save and reload, sensor names to and from a logger) and the connection page (port and
+// LAN by hand, device letter, typed commands, the PC's clock, the four-sensor rename).
+#include "Clock.h"
+#include "DeviceList.h"
+#include "Frame.h"
+#include "QlxSim.h"
+#include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "Unit_wait2.h"
+#include "platform/SerialPort.h"
+#include "platform/TcpClient.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+const QString Saved = QStringLiteral("تغییرات ذخیره شد ");
+const QString Fetched = QStringLiteral("دریافت نام ها با موفقیت انجام شد");
+const QString Renamed = QStringLiteral("نام ها با موفقیت در دستگاه ثبت شد ");
+const QString Repeated = QStringLiteral("دو دستگاه نمی توانند یک آی دی داشته باشند ");
+
+// Logger "b" with two named sensors, a loaded device table, a communication window and short
+// time-outs.
+class CommPages : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetUnitDev();
+        CurDevice = Device_Rec();
+        ProgramRec.RootDir = folder.path();
+        RxBuffer.clear();
+        SimLogger logger;
+        logger.ID = "b";
+        logger.Sensor[0].Name = "Temp";
+        logger.Sensor[1].Name = "Hum";
+        sim.addLogger(logger);
+        wait2 = std::make_unique<TForm_wait2>();
+        Form_wait2 = wait2.get();
+    }
+    void TearDown() override {
+        comm.reset();
+        Form_wait2 = nullptr;
+        wait2.reset();
+        sim.stop();
+        RestartMainWindowHook = nullptr;
+        SetLoggerTcpPortForTests(54321);
+        SetClock({});
+        StopFlag = 0;
+        ResetUnitDev();
+    }
+    // Loads the table from these lines and opens the window on it.
+    void open(const QStringList& status) {
+        if (!status.isEmpty()) folder.writeLines(DeviceStatusFileName, status);
+        LoadDevices();
+        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
+        ProgramRec.tryCnt = 2;
+        comm = std::make_unique<TForm_Comm>();
+        Form_Comm = comm.get();
+        comm->show();
+    }
+    void startTcp() {
+        QlxSimulator::Options o;
+        o.tcpPort = 0;
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        SetLoggerTcpPortForTests(sim.tcpPort());
+    }
+    void startSerial() {
+        QlxSimulator::Options o;
+        o.tcp = false;
+        o.ptyLink = folder.path() + "ports/COM3";
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+    }
+    void connectLan() {
+        comm->ediAddress->setText("127.0.0.1");
+        comm->Btn_Connect->click();
+        ASSERT_TRUE(comm->IdTCPClient1->Connected());
+    }
+    void openPort(const QString& number) {
+        comm->Edit_ComNumber->setText(number);
+        comm->BTN_Open->click();
+    }
+    void choose(int row, int column) { comm->StringGrid1->setCurrentCell(row, column); }
+    void setCell(int row, int column, const QString& text) {
+        comm->StringGrid1->item(row, column)->setText(text);
+    }
+    QStringList gridRow(int r) const { return comm->GridRow(r); }
+    QStringList loggerNames() const {
+        const SimLogger l = sim.logger("b");
+        return {l.Sensor[0].Name, l.Sensor[1].Name, l.Sensor[2].Name, l.Sensor[3].Name};
+    }
+    void chooseLetter(const QString& letter) {
+        comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText(letter));
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    QlxSimulator sim;
+    std::unique_ptr<TForm_wait2> wait2;
+    std::unique_ptr<TForm_Comm> comm;
+};
+
+QStringList cells(const QString& text) {
+    return text.split('|');
+}
+
+} // namespace
+
+TEST_F(CommPages, ShowFillsTheGridFromTheTableAndForgetsUnsavedEdits) {
+    open({"refresh = 5", "device  =Store,127.0.0.5,Temp,Hum,,,b,T,wireless,",
+          "device  =Lab,COM3,T1,,,,c,H,,"});
+    EXPECT_EQ(comm->windowTitle(), "Communication");
+    EXPECT_EQ(comm->PageControl1->currentWidget(), comm->TabDevices);
+    EXPECT_EQ(comm->StringGrid1->rowCount(), 3);
+    EXPECT_EQ(gridRow(0), DeviceGridHeadings());
+    EXPECT_EQ(gridRow(1), cells("Store|127.0.0.5|Temp|Hum|||b|T|wireless"));
+    EXPECT_EQ(gridRow(2), cells("Lab|COM3|T1||||c|H|"));
+    EXPECT_EQ(comm->ediAddress->text(), "127.0.0.5");
+    // the name column and the headings are not edited in place
+    EXPECT_FALSE(comm->StringGrid1->item(1, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(comm->StringGrid1->item(0, 3)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(comm->StringGrid1->item(1, 3)->flags() & Qt::ItemIsEditable);
+
+    setCell(2, 3, "edited");
+    comm->Button4->click();
+    comm->hide();
+    comm->show();
+    EXPECT_EQ(comm->StringGrid1->rowCount(), 3);
+    EXPECT_EQ(gridRow(2), cells("Lab|COM3|T1||||c|H|"));
+}
+
+TEST_F(CommPages, ChosenRowIsSetOnlyByTheIdColumn) {
+    open({"device  =Store,COM3,Temp,,,,b,T,,", "device  =Lab,COM4,T1,,,,c,H,,"});
+    EXPECT_EQ(SelRow, 0);
+    comm->Button6->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"ابتدا آی دی دستگاه را برای حذف شدن انتخاب کنید "});
+    choose(2, GridIdColumn);
+    EXPECT_EQ(SelRow, 2);
+    choose(2, 3);
+    EXPECT_EQ(SelRow, 0);
+    choose(1, GridIdColumn);
+    comm->Button6->click();
+    EXPECT_EQ(gridRow(1), QStringList(9, QString()));
+    EXPECT_EQ(comm->StringGrid1->rowCount(), 3);
+}
+
+// Rows added, one emptied, the save: the file keeps its settings, the program state follows it
+// and the serial port opened by hand is closed.
+TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
+    startSerial();
+    open({"refresh = 5", "device  =Store,COM3,Temp,Hum,,,b,T,wireless,", "Device  =Kept,COM9,a,,,,q,T,,",
+          "timeout = 100,100,100"});
+    int restarts = 0;
+    RestartMainWindowHook = [&] {
+        ++restarts;
+        LoadDevices();
+    };
+    openPort("3");
+    ASSERT_TRUE(comm->MSComm1->PortOpen());
+
+    ASSERT_EQ(comm->StringGrid1->rowCount(), 3); // both lines are devices to the loader
+    comm->Button4->click();
+    EXPECT_EQ(gridRow(3), cells("Kept|COM9|Sensor1|Sensor2|||r|T|"));
+    setCell(3, 4, " P3 ");
+    choose(2, GridIdColumn);
+    comm->Button6->click();
+    comm->Button5->click();
+
+    EXPECT_EQ(boxes.texts(), QStringList{Saved});
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName),
+              (QStringList{"refresh = 5", "Device  =Kept,COM9,a,,,,q,T,,", "timeout = 100,100,100",
+                           "device  =Store,COM3,Temp,Hum,,,b,T,wireless,",
+                           "device  =Kept,COM9,Sensor1,Sensor2, P3 ,,r,T,,"}));
+    // the capitalised line the save kept still loads as a device
+    EXPECT_EQ(DevLast, 2);
+    EXPECT_EQ(DevTable[2].Sensor[2].Name, " P3 ");
+    EXPECT_EQ(ProgramRec.TimeOut1, 100);
+}
+
+TEST_F(CommPages, RefusedSavesWriteAndReloadNothing) {
+    open({});
+    int restarts = 0;
+    RestartMainWindowHook = [&] { ++restarts; };
+    ASSERT_EQ(comm->StringGrid1->rowCount(), 1);
+    comm->Button4->click();
+    comm->Button4->click();
+    EXPECT_EQ(gridRow(1), cells("Device|Com1|Sensor1|Sensor2|||x|T|Wireless"));
+    EXPECT_EQ(gridRow(2), gridRow(1));
+    comm->Button5->click();
+    EXPECT_EQ(boxes.texts(), QStringList{Repeated});
+
+    setCell(2, GridIdColumn, "y");
+    setCell(2, 5, "Hall (2)");
+    comm->Button5->click();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_TRUE(boxes.texts().last().contains("Sensor4")) << boxes.texts().last().toStdString();
+    EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName));
+    EXPECT_EQ(restarts, 0);
+
+    setCell(2, 5, "Hall 2");
+    comm->Button5->click();
+    EXPECT_EQ(boxes.texts().last(), Saved);
+    EXPECT_EQ(restarts, 1);
+}
+
+// Names go to the logger and come back from it over the LAN; the line is dropped after each.
+TEST_F(CommPages, SensorNamesToAndFromTheLoggerOverTcp) {
+    startTcp();
+    open({"device  =Store,127.0.0.1,,,,,b,T,,"});
+    connectLan();
+    EXPECT_EQ(CurDevice.IP, "127.0.0.1");
+
+    comm->Button7->click();
+    comm->Button2->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{"ابتدا آی دی دستگاه را انتخاب کنید",
+                                          "ابتدا آی دی دستگاه را برای ذخیره شدن انتخاب کنید "}));
+    EXPECT_EQ(sim.receivedCount(), 0);
+
+    choose(1, GridIdColumn);
+    comm->Button7->click();
+    EXPECT_EQ(boxes.texts().last(), Fetched);
+    EXPECT_EQ(gridRow(1), cells("Store|127.0.0.1|Temp|Hum|||b|T|"));
+    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+
+    setCell(1, 3, "Humidity");
+    setCell(1, 5, "Door");
+    comm->Button2->click(); // reconnects to the last address by itself
+    EXPECT_EQ(boxes.texts().last(), Renamed);
+    EXPECT_EQ(loggerNames(), (QStringList{"Temp", "Humidity", "", "Door"}));
+    EXPECT_EQ(sim.received().last(), QStringLiteral("ASet4Name(b,Temp,Humidity,,Door,):%1,b;")
+                                         .arg(PacketCRC("ASet4Name(b,Temp,Humidity,,Door,)")));
+    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+
+    // a name that would change the command is not sent
+    const int sent = sim.receivedCount();
+    setCell(1, 4, "a,b");
+    comm->Button2->click();
+    EXPECT_EQ(sim.receivedCount(), sent);
+    EXPECT_NE(boxes.texts().last(), Renamed);
+}
+
+// Only a valid, complete MyName reply changes the grid; what the logger names is checked again
+// at the save.
+TEST_F(CommPages, SensorNamesFromTheLoggerOverTheSerialLine) {
+    startSerial();
+    open({"device  =Store,COM3,Old1,Old2,Old3,,b,T,,"});
+    openPort("3");
+    EXPECT_TRUE(CurDevice.IP.isEmpty());
+    choose(1, GridIdColumn);
+    const QStringList before = gridRow(1);
+    ProgramRec.tryCnt = 1;
+    struct Case {
+        const char* name;
+        QList<FaultSpec> faults;
+    } failures[] = {
+        {"damaged checksum", {{Fault::BadChecksum}}},
+        {"message in place of the names", {{Fault::Raw, "$Message(busy)#"}}},
+        {"names without an ID",
+         {{Fault::Raw, QlxSimulator::ReplyPacket("MyName(0,,QLX,A,B,C,D,0,)", "b").toLatin1()}}},
+        {"too few names", {{Fault::Raw, QlxSimulator::ReplyPacket("MyName(0,b,QLX,A)", "b").toLatin1()}}},
+        {"silence", {{Fault::Silent}}},
+    };
+    for (const Case& c : failures) {
+        boxes.boxes.clear();
+        sim.queueFaults(c.faults);
+        comm->Button7->click();
+        EXPECT_EQ(gridRow(1), before) << c.name;
+        EXPECT_FALSE(boxes.texts().contains(Fetched)) << c.name;
+    }
+
+    sim.updateLogger("b", [](SimLogger& l) {
+        l.Sensor[2].Name = "P=3";
+        l.Sensor[3].Name = "Door";
+    });
+    comm->Button7->click();
+    EXPECT_EQ(boxes.texts().last(), Fetched);
+    EXPECT_EQ(gridRow(1), cells("Store|COM3|Temp|Hum|P=3|Door|b|T|"));
+    comm->Button5->click();
+    EXPECT_NE(boxes.texts().last(), Saved);
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName),
+              QStringList{"device  =Store,COM3,Old1,Old2,Old3,,b,T,,"});
+}
+
+TEST_F(CommPages, CommandsByHandOverTheLan) {
+    startTcp();
+    SetFixedClock(QDateTime(QDate(2017, 11, 18), QTime(14, 5, 30)));
+    open({});
+    comm->Btn_Send->click();
+    comm->Button3->click();
+    EXPECT_EQ(boxes.texts(), QStringList(2, "Please select device."));
+    EXPECT_EQ(sim.receivedCount(), 0);
+
+    chooseLetter("b");
+    EXPECT_EQ(CurDevice.ID, "b");
+    EXPECT_EQ(comm->Edit5->text(), "b");
+    connectLan();
+
+    comm->CB_Send->setEditText("AGetDate()");
+    comm->Btn_Send->click();
+    EXPECT_TRUE(comm->Memo_Rx->toPlainText().startsWith("MyDate("))
+        << comm->Memo_Rx->toPlainText().toStdString();
+    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+
+    comm->Button1->click();
+    EXPECT_EQ(comm->CB_Send->currentText(), "ASetDate(96,8,27,0,14,5,0)");
+    EXPECT_EQ(sim.received().size(), 1);
+    comm->Button9->click();
+    const SimLogger l = sim.logger("b");
+    EXPECT_TRUE(l.ClockSet);
+    EXPECT_EQ((QList<int>{l.Clock.wYear, l.Clock.wMonth, l.Clock.wDay, l.Clock.wHour, l.Clock.wMinute}),
+              (QList<int>{96, 8, 27, 14, 5}));
+    EXPECT_EQ(boxes.texts().last(),
+              QStringLiteral("Message(Date set):%1,b").arg(PacketCRC("$Message(Date set)")));
+
+    // the four-sensor rename: upper case, and no "A" in any case
+    comm->Edit1->setText("temp");
+    comm->Button3->click();
+    const QString command = "ASetName(b,TEMP,SENSOR2,SENSOR3,SENSOR4,)";
+    EXPECT_EQ(sim.received().last(), QStringLiteral("%1:%2,b;").arg(command).arg(PacketCRC(command)));
+    const int sent = sim.receivedCount();
+    comm->Edit2->setText("bar");
+    comm->Button3->click();
+    EXPECT_EQ(boxes.texts().last(), "Surry!please do not Use 'A' or 'a'");
+    EXPECT_EQ(sim.receivedCount(), sent);
+}
+
+TEST_F(CommPages, SerialPortByHand) {
+    startSerial();
+    sim.addCommand("ATestalarm", [](SimLogger&, const QStringList&) { return QString("ATalarm(1)"); });
+    open({});
+    openPort("x3");
+    EXPECT_EQ(boxes.texts().last(), "'x3' is not a valid integer value");
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+
+    CurDevice.IP = "10.0.0.9";
+    openPort("3");
+    ASSERT_TRUE(comm->MSComm1->PortOpen());
+    EXPECT_TRUE(CurDevice.IP.isEmpty());
+    // a second port is not opened over the first
+    openPort("4");
+    EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);
+    EXPECT_EQ(comm->MSComm1->CommPort(), 3);
+
+    chooseLetter("b");
+    comm->CB_Send->setEditText("ATestalarm(9)");
+    boxes.boxes.clear();
+    comm->Btn_Send->click();
+    EXPECT_EQ(comm->Memo_Rx->toPlainText(), QStringLiteral("ATalarm(1):%1,b").arg(PacketCRC("$ATalarm(1)")));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.texts().first().contains("ATalarm(1)"));
+
+    comm->Button8->click();
+    EXPECT_TRUE(
+        boxes.texts().last().startsWith(QStringLiteral("پورت های موجود در این کامپیوتر:") + QChar(13)));
+    EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("COM3") + QChar(13)));
+}

@@ -1,0 +1,209 @@
+// The device list's rules without a window: new rows, the repeated-ID check, the device lines
+// of DeviceStatus.txt, the save, and the sensor-name and clock commands.
+#include "DeviceList.h"
+#include "TestSupport.h"
+#include "Unit_Dev.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+QStringList row(const QString& csv) {
+    return csv.split(QLatin1Char('|'));
+}
+} // namespace
+
+TEST(DeviceList, NewRowCopiesTheRowAboveOrStartsFromTheDefaults) {
+    const QString defaults = "Device|Com1|Sensor1|Sensor2|||x|T|Wireless";
+    struct Case {
+        const char* name;
+        std::optional<QString> above;
+        QString expect;
+    } cases[] = {
+        {"first row of an empty grid", std::nullopt, defaults},
+        {"below a row without ID", "Lab|COM3|t|h|p|q||T|w", defaults},
+        {"below an x row: x again", "Device|Com1|Sensor1|Sensor2|||x|T|Wireless", defaults},
+        {"copy: two sensors renamed, ID moved on", "Lab|10.0.0.5|t|h|p|q|b|T|lan",
+         "Lab|10.0.0.5|Sensor1|Sensor2|p|q|c|T|lan"},
+        {"after z the next character code", "Lab|COM3|t|h|||z|T|w", "Lab|COM3|Sensor1|Sensor2|||{|T|w"},
+        {"a longer ID gives one character", "Lab|COM3|t|h|||bq|T|w", "Lab|COM3|Sensor1|Sensor2|||c|T|w"},
+    };
+    for (const Case& c : cases) {
+        std::optional<QStringList> above;
+        if (c.above) above = row(*c.above);
+        EXPECT_EQ(NewDeviceRowCells(above), row(c.expect)) << c.name;
+    }
+}
+
+TEST(DeviceList, RepeatedIdIsTheLaterRowOfTheFirstEqualPair) {
+    struct Case {
+        QStringList ids; // [0] is the heading row
+        int expect;
+    } cases[] = {
+        {{"ID", "b", "c", "d"}, 0},      {{"ID", "b", "c", "b"}, 3},
+        {{"ID", "c", "b", "b", "c"}, 4}, // the pair of row 1 is found first
+        {{"ID", "b", "B"}, 0},           // case counts
+        {{"ID", "b", "bc"}, 0},          // whole texts
+        {{"ID", "", "b", ""}, 0},        // empty IDs are never repeats
+        {{"ID", "x", "x"}, 2},           {{"ID"}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindDupIdRow(c.ids), c.expect) << c.ids.join(',').toStdString();
+}
+
+TEST(DeviceList, DeviceLinesReplaceOnlyLinesBeginningWithDevice) {
+    const QStringList file = {"timeout = 500,800,1000",
+                              "device  =Old,COM1,a,,,,b,T,wireless,",
+                              "Device  =Capital,COM2,a,,,,c,T,,",
+                              "",
+                              "comment = room 4",
+                              "devices follow"};
+    const QList<QStringList> rows = {row("Lab|COM3| t |h|||b|T|Wireless"), row("||||||||"),
+                                     row("Gone|COM4|a||||| T|"), row("Store|10.0.0.5|x|||y|d|T|lan")};
+    EXPECT_EQ(
+        WithDeviceLines(file, rows),
+        (QStringList{"timeout = 500,800,1000", "Device  =Capital,COM2,a,,,,c,T,,", "", "comment = room 4",
+                     "device  =Lab,COM3, t ,h,,,b,T,Wireless,", "device  =Store,10.0.0.5,x,,,y,d,T,lan,"}));
+}
+
+// A written row loads back as the device it shows.
+TEST(DeviceList, WrittenRowsLoadBackCellForCell) {
+    const QStringList rows[] = {row("Store|COM3|Temp|Humid|||b|T|wireless"),
+                                row("انبار|192.168.1.10|دما|||رطوبت|c|H|wireless sms"),
+                                row("Lab|COM12|||||d||")};
+    for (const QStringList& cells : rows) {
+        int running = 0;
+        Device_Rec d;
+        ASSERT_TRUE(ReadDeviceLine(DeviceLine(cells), running, d)) << cells.join('|').toStdString();
+        EXPECT_EQ(DeviceGridCells(d), cells);
+    }
+}
+
+class DeviceListSaveTest : public ::testing::Test {
+  protected:
+    QString path() const { return folder.path() + DeviceStatusFileName; }
+    TempProgramFolder folder;
+};
+
+TEST_F(DeviceListSaveTest, CreatesTheFileWhenMissingAndKeepsSettingsInPlace) {
+    const QList<QStringList> rows = {row("Lab|COM3|t|h|||b|T|Wireless")};
+    EXPECT_EQ(SaveDeviceRows(path(), rows).outcome, DeviceListSave::Saved);
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName), QStringList{"device  =Lab,COM3,t,h,,,b,T,Wireless,"});
+
+    folder.writeLines(DeviceStatusFileName, {"device  =Lab,COM3,t,h,,,b,T,Wireless,", "refresh = 5"});
+    EXPECT_EQ(SaveDeviceRows(path(), {row("New|COM4|a||||c|T|")}).outcome, DeviceListSave::Saved);
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName),
+              (QStringList{"refresh = 5", "device  =New,COM4,a,,,,c,T,,"}));
+}
+
+// Nothing is written when a row is refused or the old file cannot be read whole.
+TEST_F(DeviceListSaveTest, RefusedSavesLeaveTheFileAsItWas) {
+    const QStringList before = {"refresh = 5", "device  =Lab,COM3,t,h,,,b,T,wireless,"};
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        DeviceListSave outcome;
+        int row, column;
+    } cases[] = {
+        {"repeated ID",
+         {row("A|COM3|t||||b|T|"), row("B|COM4|t||||c|T|"), row("C|COM5|t||||b|T|")},
+         DeviceListSave::DuplicateId,
+         3,
+         0},
+        {"comma in a sensor name", {row("A|COM3|t,1||||b|T|")}, DeviceListSave::UnsafeCell, 1, 2},
+        {"parenthesis in a name", {row("A|COM3|t||(2)||b|T|")}, DeviceListSave::UnsafeCell, 1, 4},
+        {"equals sign in the media",
+         {row("A|COM3|t||||b|T|x"), row("A|COM3|t||||c|T|a=b")},
+         DeviceListSave::UnsafeCell,
+         2,
+         8},
+        {"colon in the connection", {row("A|C:3|t||||b|T|")}, DeviceListSave::UnsafeCell, 1, 1},
+        {"line break in a sensor name",
+         {row("A|COM3|t\ndevice  =X||||b|T|")},
+         DeviceListSave::UnsafeCell,
+         1,
+         2},
+        {"carriage return in the type", {row("A|COM3|t||||b|T\r|")}, DeviceListSave::UnsafeCell, 1, 7},
+    };
+    for (const Case& c : cases) {
+        folder.writeLines(DeviceStatusFileName, before);
+        const DeviceListSaveResult r = SaveDeviceRows(path(), c.rows);
+        EXPECT_EQ(r.outcome, c.outcome) << c.name;
+        EXPECT_EQ(r.row, c.row) << c.name;
+        if (c.outcome == DeviceListSave::UnsafeCell) EXPECT_EQ(r.column, c.column) << c.name;
+        EXPECT_EQ(folder.readLines(DeviceStatusFileName), before) << c.name;
+    }
+
+    // A row without ID is not written, so what it holds cannot harm the file.
+    folder.writeLines(DeviceStatusFileName, before);
+    EXPECT_EQ(SaveDeviceRows(path(), {row("A|COM3|t,(x)||||b|T|")}).outcome, DeviceListSave::UnsafeCell);
+    EXPECT_EQ(SaveDeviceRows(path(), {row("A|COM3|t,(x)|||||T|")}).outcome, DeviceListSave::Saved);
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName), QStringList{"refresh = 5"});
+
+    // A file that is there but cannot be read; a folder that cannot take the file.
+    const QString unreadable = folder.path() + "unreadable";
+    QDir().mkpath(unreadable);
+    EXPECT_EQ(SaveDeviceRows(unreadable, {row("A|COM3|t||||b|T|")}).outcome, DeviceListSave::ReadFailed);
+    EXPECT_EQ(SaveDeviceRows(folder.path() + "missing/DeviceStatus.txt", {row("A|COM3|t||||b|T|")}).outcome,
+              DeviceListSave::WriteFailed);
+}
+
+TEST(DeviceList, SplitToListDropsTheTextAfterTheLastSeparator) {
+    struct Case {
+        QString text;
+        QStringList expect;
+    } cases[] = {
+        {"", {}},
+        {"abc", {}},
+        {"a,b", {"a"}},
+        {"a,,b,", {"a", "", "b"}},
+        {"MyName(0,b,Lab,t,h,,,0,):75,b#", {"MyName", "0", "b", "Lab", "t", "h", "", "", "0", "", ":75"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitToList(c.text, "(),"), c.expect) << c.text.toStdString();
+}
+
+TEST(DeviceList, MyNameReplyGivesTheIdAndFourNames) {
+    const auto names = ParseMyName("MyName(0,c,Lab,Temp,Hum,P3,P4,0,):99,c#");
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->id, "c");
+    EXPECT_EQ((QStringList{names->sensor[0], names->sensor[1], names->sensor[2], names->sensor[3]}),
+              (QStringList{"Temp", "Hum", "P3", "P4"}));
+
+    for (const char* reply : {"Online(1,2,3,4,5,6,7,8):9,c#", "MyName(0,c,Lab,Temp):9,c#",
+                              "MyName(0,,Lab,T,H,,,0,):9,c#", "Time Out CRC", ""})
+        EXPECT_FALSE(ParseMyName(reply)) << reply;
+}
+
+TEST(DeviceList, CommandsBuiltFromTheGridAndTheEdits) {
+    EXPECT_EQ(Set4NameCommand(row("Lab|COM3|Temp|Hum||P4|c|T|w")), "ASet4Name(c,Temp,Hum,,P4,)");
+
+    DateTimeRec d;
+    d.wYear = 96, d.wMonth = 8, d.wDay = 26, d.wHour = 14, d.wMinute = 5, d.wSecond = 33, d.wDayOfWeek = 3;
+    EXPECT_EQ(SetDateCommand(d), "ASetDate(96,8,26,0,14,5,0)");
+
+    EXPECT_EQ(SetNameList("temp", "hum", "", "x1"), ",TEMP,HUM,,X1,)");
+    EXPECT_TRUE(SetNameList("bar", "", "", "").contains('A'));
+
+    struct Case {
+        QString text;
+        bool breaks;
+    } cases[] = {{"Temp 1", false}, {"دما", false}, {"a,b", true}, {"a(b", true}, {"a)", true},
+                 {"a:b", true},     {"a;b", true},  {"a#", true},  {"$a", true},  {"a\nb", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BreaksCommand(c.text), c.breaks) << c.text.toStdString();
+}
+
+TEST(DeviceList, SerialPortTextSaysWhenThereIsNone) {
+    const QChar cr(13);
+    EXPECT_EQ(SerialPortListText({"COM3"}), QString(cr) + "COM3" + cr);
+    EXPECT_EQ(SerialPortListText({"COM1", "COM3"}), QString(cr) + "COM1" + cr + "COM3" + cr);
+    EXPECT_EQ(SerialPortListText({}), QStringLiteral("\nپورت سریالی وجود ندارد \nاگر از مبدل سریال استفاده "
+                                                     "میکنید ممکن است درست نصب نشده باشد"));
+}

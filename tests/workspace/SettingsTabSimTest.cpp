@@ -1,0 +1,371 @@
+// The main window's settings tab against the logger simulator, over TCP on loopback and over a
+// pseudo-terminal, through the real communication window and command entry.
+#include "QlxSim.h"
+#include "TavrinApp.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "link/Unit_Comm.h"
+#include "platform/TcpClient.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <atomic>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+const QString NoConnection = QStringLiteral("نمیتوانم با دستگاه ارتباط برقرار کنم");
+const QString OrderMessage = QStringLiteral("حد اقل دمای مجاز باید از حد اکثر آن کمتر باشد!");
+const QString NoDeviceChosen = QStringLiteral("لطفا ابتدا دستگاه را انتخاب کنید");
+const QString InvalidValues = QStringLiteral("مقادیر معتبر نیستند");
+// Device a has sensors in slots 0 and 2 only; its year folder is 3.
+const QString DataFile = QStringLiteral("3/Temp_a0.rep");
+const QString Header = QStringLiteral("SenPara(0,T,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,a#");
+
+class SettingsTab : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        ResetUnitDev();
+        const QString ip = serial() ? QStringLiteral("COM3") : QStringLiteral("127.0.0.1");
+        folder.writeLines("DeviceStatus.txt",
+                          {"device  =Store," + ip + ",Temp,,Hum,,a,T,,", "timeout = 0,0,0", "trycnt = 1"});
+        folder.writeLines("Last_refresh.txt",
+                          {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute", "a,T,0,0,3,1,1,1,1,"});
+        folder.writeLines(DataFile, {Header, "1,1,<<<<,", "1,2,====,"});
+        SimLogger logger;
+        logger.ID = "a";
+        logger.Sensor[0].Name = "Temp";
+        logger.Sensor[0].Setpoint = "25";
+        logger.Sensor[0].Correction5 = 7;
+        logger.Sensor[0].Low = 10;
+        logger.Sensor[0].High = 30;
+        logger.Sensor[0].PhoneLow = 5;
+        logger.Sensor[0].PhoneHigh = 35;
+        logger.Sensor[0].Period = "60";
+        logger.Sensor[2].Name = "Hum";
+        logger.Sensor[2].Correction5 = -3;
+        logger.WaitIndex = 3;
+        logger.CallMinutes = 5;
+        logger.Buzzer = 1;
+        logger.AlarmBits = 5;
+        sim.addLogger(logger);
+        QlxSimulator::Options o;
+        if (serial()) {
+            o.tcp = false;
+            QDir().mkpath(folder.path() + "ports");
+            o.ptyLink = folder.path() + "ports/COM3";
+        } else {
+            o.tcpPort = 0;
+        }
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        if (!serial()) SetLoggerTcpPortForTests(sim.tcpPort());
+        CreateTavrinWindows({});
+        ASSERT_EQ(Form1->ComboBox1->count(), 1);
+    }
+    void TearDown() override {
+        DestroyTavrinWindows();
+        sim.stop();
+        StopFlag = 0;
+        SettingsDevice = Device_Rec();
+    }
+    bool serial() const { return GetParam(); }
+
+    void choose(int index) {
+        Form1->ComboBox1->setCurrentIndex(index);
+        emit Form1->ComboBox1->activated(index);
+    }
+    // The commands that reached the logger, without their frames.
+    QStringList commands() const {
+        QStringList out;
+        for (const QString& f : sim.received())
+            out << f.section(QLatin1Char(':'), 0, 0);
+        return out;
+    }
+    bool lanConnected() const { return Form_Comm->IdTCPClient1 && Form_Comm->IdTCPClient1->Connected(); }
+    const TForm1::SensorGroup& group(int slot) const { return Form1->SensorGroups[slot]; }
+    bool shown(int slot) const { return Form1->SensorGroups[slot].box->isVisibleTo(Form1->Gb_Dev); }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    QlxSimulator sim;
+};
+} // namespace
+
+TEST_P(SettingsTab, ChoosingADeviceReadsItsNamedSensorsIntoTheirGroups) {
+    choose(0);
+    EXPECT_EQ(commands(), QStringList({"AGetPara(0)", "AGetPara(2)"}));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(SettingsDevice.ID, "a");
+
+    const TForm1::SensorGroup& g = group(0);
+    EXPECT_TRUE(shown(0));
+    EXPECT_EQ(g.box->title(), "Temp");
+    EXPECT_EQ(g.setpoint->text(), "25");
+    EXPECT_EQ(g.drift->text(), "1.4");
+    EXPECT_EQ(QStringList({g.hisDown->text(), g.hisUp->text(), g.hisDownP->text(), g.hisUpP->text(),
+                           g.period->text()}),
+              QStringList({"10", "30", "5", "35", "60"}));
+    EXPECT_TRUE(shown(2));
+    EXPECT_EQ(group(2).box->title(), "Hum");
+    EXPECT_EQ(group(2).drift->text(), "-0.6");
+    for (int slot : {1, 3}) {
+        EXPECT_FALSE(shown(slot)) << slot;
+        EXPECT_TRUE(group(slot).box->title().isEmpty()) << slot;
+    }
+    EXPECT_FALSE(lanConnected());
+}
+
+TEST_P(SettingsTab, TheGroupFilledIsTheOneTheReplyNames) {
+    sim.addCommand("AGetPara", [](SimLogger&, const QStringList& a) -> std::optional<QString> {
+        return a.value(0) == "0" ? QStringLiteral("Para(1,0,10,1,9,0,20,10)")
+                                 : QStringLiteral("Para(7,0,0,1,2,3,4,5)");
+    });
+    choose(0);
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(1));
+    EXPECT_EQ(group(1).drift->text(), "2");
+    EXPECT_FALSE(shown(2)); // slot 7 shows nothing
+}
+
+TEST_P(SettingsTab, ASilentSensorStopsTheReadingAndKeepsWhatWasFilled) {
+    sim.addCommand("AGetPara", [](SimLogger& l, const QStringList& a) -> std::optional<QString> {
+        if (a.value(0) != "0") return std::nullopt;
+        return QStringLiteral("Para(0,%1,%2,1,9,0,20,10)")
+            .arg(l.Sensor[0].Setpoint)
+            .arg(l.Sensor[0].Correction5);
+    });
+    choose(0);
+    EXPECT_EQ(boxes.texts(), QStringList{NoConnection});
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(2));
+    EXPECT_EQ(commands(), QStringList({"AGetPara(0)", "AGetPara(2)"}));
+    EXPECT_FALSE(lanConnected());
+}
+
+TEST_P(SettingsTab, ADeviceMessageIsShownAndABadCorrectionEndsTheReading) {
+    sim.addCommand("AGetPara", [](SimLogger&, const QStringList& a) -> std::optional<QString> {
+        return a.value(0) == "0" ? QStringLiteral("Message(busy)")
+                                 : QStringLiteral("Para(2,0,x,1,9,0,20,10)");
+    });
+    choose(0);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("Message(busy)"));
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[1].text, "'x' is not a valid integer value");
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(shown(2));
+}
+
+TEST_P(SettingsTab, SaveSendsTheGroupAndRewritesTheDataFileHeader) {
+    choose(0);
+    sim.clearReceived();
+    const TForm1::SensorGroup& g = group(0);
+    g.drift->setText("0.5");
+    g.hisDown->setText("12");
+    g.hisUp->setText("28");
+    g.hisDownP->setText("3");
+    g.hisUpP->setText("40");
+    g.save->click();
+
+    EXPECT_EQ(commands(), QStringList{"ASetPara(0,25,2,12,28,3,40,60)"});
+    const SimSensor s = sim.logger("a").Sensor[0];
+    EXPECT_EQ(s.Correction5, 2);
+    EXPECT_EQ(QList<int>({s.Low, s.High, s.PhoneLow, s.PhoneHigh}), QList<int>({12, 28, 3, 40}));
+    EXPECT_EQ(s.Setpoint, "25");
+    EXPECT_EQ(s.Period, "60");
+    ASSERT_EQ(boxes.boxes.size(), 1u); // the logger's own message
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("Message(Para saved)"));
+    EXPECT_EQ(folder.readLines(DataFile),
+              QStringList({"SenPara,0,T,Q,3,3,1,12,28,8,0,0,0,0,0,0,0,", "1,1,<<<<,", "1,2,====,"}));
+}
+
+TEST_P(SettingsTab, SaveRefusesBandsOutOfOrderOrNotWholeNumbers) {
+    choose(0);
+    sim.clearReceived();
+    struct Case {
+        const char *low, *high, *phoneLow, *phoneHigh, *drift;
+        QString box;
+    };
+    const Case cases[] = {
+        {"20", "20", "5", "35", "1", OrderMessage},
+        {"10", "30", "30", "25", "1", OrderMessage},
+        {"10", "3o", "5", "35", "1", "'3o' is not a valid integer value"},
+        {"10", "30", "5", "35", "1,5", "'1,5' is not a valid floating point value"},
+    };
+    const TForm1::SensorGroup& g = group(0);
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        g.hisDown->setText(c.low);
+        g.hisUp->setText(c.high);
+        g.hisDownP->setText(c.phoneLow);
+        g.hisUpP->setText(c.phoneHigh);
+        g.drift->setText(c.drift);
+        g.save->click();
+        EXPECT_EQ(boxes.texts(), QStringList{c.box}) << c.low << " " << c.high;
+    }
+    EXPECT_TRUE(commands().isEmpty());
+    EXPECT_EQ(folder.readLines(DataFile)[0], Header);
+}
+
+TEST_P(SettingsTab, SaveWhileStoppedSendsNothingButStillRewritesTheHeader) {
+    choose(0);
+    sim.clearReceived();
+    StopFlag = 1;
+    group(0).hisDown->setText("-4");
+    group(0).save->click();
+    EXPECT_TRUE(commands().isEmpty());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(folder.readLines(DataFile)[0], "SenPara,0,T,Q,3,3,1,-4,30,8,0,0,0,0,0,0,0,");
+}
+
+TEST_P(SettingsTab, AlarmOptionsAreReadAndWrittenBack) {
+    Form1->N2Click();
+    EXPECT_TRUE(Form1->GB_Ext->isVisibleTo(Form1->TabSheet1));
+    choose(0);
+    sim.clearReceived();
+    Form1->Btn_Read_Ext->click();
+    EXPECT_EQ(Form1->cb_per->currentText(), "10 دقیقه");
+    EXPECT_EQ(Form1->SEdit_dur->value(), 5);
+    EXPECT_EQ(Form1->Cb_Act->currentText(), "فعال ");
+    EXPECT_FALSE(lanConnected());
+
+    Form1->BTN_Write_Ext->click();
+    Form1->cb_per->setCurrentIndex(10);
+    Form1->SEdit_dur->setValue(20);
+    Form1->Cb_Act->setCurrentIndex(0);
+    Form1->BTN_Write_Ext->click();
+    EXPECT_EQ(commands(), QStringList({"AGetExPa(9)", "ASetExtPa(3,5,1,0)", "ASetExtPa(10,20,0,0)"}));
+    const SimLogger l = sim.logger("a");
+    EXPECT_EQ(QList<int>({l.WaitIndex, l.CallMinutes, l.Buzzer}), QList<int>({10, 20, 0}));
+    EXPECT_FALSE(lanConnected());
+}
+
+TEST_P(SettingsTab, AlarmOptionsFromAnOddReplyOrASilentLogger) {
+    choose(0);
+    sim.addCommand("AGetExPa", [](SimLogger&, const QStringList&) -> std::optional<QString> {
+        return QStringLiteral("Ex_para(11,7,-1)");
+    });
+    Form1->Btn_Read_Ext->click();
+    EXPECT_EQ(Form1->cb_per->currentIndex(), -1); // an index outside the list chooses nothing
+    EXPECT_EQ(Form1->SEdit_dur->value(), 7);
+    EXPECT_EQ(Form1->Cb_Act->currentIndex(), -1);
+
+    sim.clearReceived();
+    Form1->BTN_Write_Ext->click();
+    EXPECT_EQ(boxes.texts(), QStringList{InvalidValues});
+    EXPECT_TRUE(commands().isEmpty());
+
+    boxes.boxes.clear();
+    Form1->cb_per->setCurrentIndex(2);
+    sim.setFault(Fault::Silent);
+    Form1->Btn_Read_Ext->click();
+    EXPECT_EQ(boxes.texts(), QStringList{"نمی توانم  با دستگاه ارتباط برقرار کنم!!!"});
+    EXPECT_EQ(Form1->cb_per->currentIndex(), 2);
+    EXPECT_EQ(Form1->SEdit_dur->value(), 7);
+}
+
+TEST_P(SettingsTab, ClearingAnAlarm) {
+    Form1->Btn_ClearAlarm->click();
+    EXPECT_EQ(boxes.texts(), QStringList{NoDeviceChosen});
+    EXPECT_TRUE(commands().isEmpty());
+
+    choose(0);
+    boxes.boxes.clear();
+    sim.clearReceived();
+    StopFlag = 1; // cleared by the button before it sends
+    Form1->Btn_ClearAlarm->click();
+    EXPECT_EQ(commands(), QStringList{"AClearal(9)"});
+    EXPECT_EQ(sim.logger("a").AlarmBits, 0);
+    EXPECT_EQ(StopFlag, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("Message(Alarm cleared)"));
+    EXPECT_FALSE(lanConnected());
+}
+
+TEST_P(SettingsTab, WithoutAChosenDeviceTheAlarmButtonsSendNothing) {
+    Form1->cb_per->setCurrentIndex(1);
+    Form1->Cb_Act->setCurrentIndex(1);
+    Form1->Btn_Read_Ext->click();
+    Form1->BTN_Write_Ext->click();
+    EXPECT_EQ(boxes.texts(), QStringList({NoDeviceChosen, NoDeviceChosen}));
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+// Damaged, refused, cut and silent replies to one read of the alarm options.
+TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
+    struct Case {
+        const char* name;
+        FaultSpec fault; // the first reply only
+        int tries;
+        bool filled;
+        QString box; // starts with
+    };
+    const Case cases[] = {
+        {"damaged checksum, then good", FaultSpec(Fault::BadChecksum), 2, true, {}},
+        {"logger reports CRC, then good", FaultSpec(Fault::Crc), 2, true, {}},
+        {"reply in pieces, or the line closed mid-reply and then a good one",
+         FaultSpec(serial() ? Fault::Split : Fault::CloseMidReply),
+         2,
+         true,
+         {}},
+        {"device message", FaultSpec(Fault::Raw, "$Message(low battery)#"), 1, false,
+         "Message(low battery)#"},
+        {"silent", FaultSpec(Fault::Silent), 1, false, "نمی توانم  با دستگاه ارتباط برقرار کنم!!!"},
+    };
+    Form1->ComboBox1->setCurrentIndex(0);
+    SettingsDevice = DevTable[0];
+    if (!serial()) ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        Form1->cb_per->setCurrentIndex(-1);
+        Form1->SEdit_dur->setValue(3);
+        ProgramRec.tryCnt = c.tries;
+        sim.queueFaults({c.fault});
+        Form1->Btn_Read_Ext->click();
+        EXPECT_EQ(Form1->cb_per->currentIndex(), c.filled ? 3 : -1) << c.name;
+        EXPECT_EQ(Form1->SEdit_dur->value(), c.filled ? 5 : 3) << c.name;
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(boxes.boxes.empty()) << c.name;
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
+            EXPECT_TRUE(boxes.boxes[0].text.startsWith(c.box))
+                << c.name << ": " << boxes.boxes[0].text.toStdString();
+        }
+        EXPECT_FALSE(lanConnected()) << c.name;
+    }
+}
+
+// A click handled inside the waits of a device choice must not pull the TCP line away from the
+// exchange still waiting for its reply.
+TEST_P(SettingsTab, AClickDuringAnExchangeLeavesItsLineAlone) {
+    if (serial()) GTEST_SKIP() << "only the TCP line is disconnected";
+    sim.setReplyDelay(300);
+    std::atomic<bool> clicked = false;
+    sim.addCommand("AGetPara", [&clicked](SimLogger& l, const QStringList& a) -> std::optional<QString> {
+        if (!clicked) {
+            clicked = true;
+            QMetaObject::invokeMethod(Form1->Btn_ClearAlarm, "click", Qt::QueuedConnection);
+        }
+        const SimSensor& x = l.Sensor[a.value(0).toInt()];
+        return QStringLiteral("Para(%1,%2,%3,1,9,0,20,10)").arg(a.value(0), x.Setpoint).arg(x.Correction5);
+    });
+    choose(0);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(2));
+    EXPECT_FALSE(commands().contains("AClearal(9)")); // turned away unsent
+    EXPECT_EQ(sim.logger("a").AlarmBits, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SettingsTab, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Serial" : "Tcp"; });

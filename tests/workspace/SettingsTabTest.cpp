@@ -1,0 +1,171 @@
+// The settings tab's rules without a window: replies, the correction, the commands and the
+// header band of a data file.
+#include "SettingsTab.h"
+#include "Convert.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+TEST(SettingsTabRules, ParaReplyFillsTheFieldsAndIgnoresOtherKeywords) {
+    ParaValues v;
+    ASSERT_TRUE(ParseParaReply("Para(2,25,7,10,30,5,35,60):123,a#", v));
+    EXPECT_EQ(v.slot, 2);
+    EXPECT_EQ(v.setpoint, "25");
+    EXPECT_EQ(v.correction, "1.4");
+    EXPECT_EQ(QStringList({v.low, v.high, v.phoneLow, v.phoneHigh, v.period}),
+              QStringList({"10", "30", "5", "35", "60"}));
+
+    // Fewer fields: the missing ones are empty.
+    ASSERT_TRUE(ParseParaReply("Para(1,x,-3,4", v));
+    EXPECT_EQ(v.slot, 1);
+    EXPECT_EQ(v.correction, "-0.6");
+    EXPECT_EQ(v.low, "4");
+    EXPECT_TRUE(v.high.isEmpty() && v.period.isEmpty());
+
+    for (const char* other :
+         {"para(0,1,2,3,4,5,6,7):1,a#", "Message(Para saved):9,a#", "Time Out", "", "Paras(0,1,5)"})
+        EXPECT_FALSE(ParseParaReply(other, v)) << other;
+}
+
+TEST(SettingsTabRules, ParaReplyWithABadSlotOrCorrectionIsAConversionError) {
+    ParaValues v;
+    for (const char* bad : {"Para(x,1,5,1,2,3,4,5)", "Para(0,1,1.5,1,2,3,4,5)", "Para(0,1", "Para()"})
+        EXPECT_THROW(ParseParaReply(bad, v), EConvertError) << bad;
+}
+
+TEST(SettingsTabRules, CorrectionIsShownDividedByFiveAndSentTimesFiveHalvesToEven) {
+    const std::pair<int, const char*> shown[] = {{7, "1.4"}, {10, "2"},  {-3, "-0.6"},
+                                                 {0, "0"},   {1, "0.2"}, {-25, "-5"}};
+    for (const auto& [times5, text] : shown) {
+        EXPECT_EQ(CorrectionText(times5), text) << times5;
+        EXPECT_EQ(CorrectionTimes5(text), times5) << text; // saving it unchanged sends it again
+    }
+    const std::pair<const char*, int> typed[] = {{"0.5", 2}, {"1.5", 8},  {"-0.5", -2}, {"0.3", 2},
+                                                 {"0.1", 0}, {"2.7", 14}, {" 1", 5}};
+    for (const auto& [text, times5] : typed)
+        EXPECT_EQ(CorrectionTimes5(text), times5) << text;
+    for (const char* bad : {"", "abc", "1,5", "1e300", "nan", "inf"})
+        EXPECT_THROW(CorrectionTimes5(bad), EConvertError) << bad;
+}
+
+TEST(SettingsTabRules, LimitOrder) {
+    struct Case {
+        const char *low, *high, *phoneLow, *phoneHigh;
+        bool ok;
+    };
+    const Case cases[] = {{"2", "8", "0", "12", true},   {"20", "20", "0", "12", false},
+                          {"2", "8", "30", "25", false}, {"-5", "-1", "-10", "0", true},
+                          {"9", "8", "0", "12", false},  {"2", "8", "12", "12", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckLimitOrder(c.low, c.high, c.phoneLow, c.phoneHigh), c.ok) << c.low << " " << c.high;
+    EXPECT_THROW(CheckLimitOrder("2", "8.5", "0", "12"), EConvertError);
+    EXPECT_THROW(CheckLimitOrder("2", "8", "", "12"), EConvertError);
+}
+
+TEST(SettingsTabRules, SaveCommandCarriesSetpointAndPeriodAndPlainDecimalLimits) {
+    EXPECT_EQ(SetParaCommand(0, "25", "1.4", "10", "30", "5", "35", "60"), "ASetPara(0,25,7,10,30,5,35,60)");
+    EXPECT_EQ(SetParaCommand(3, "", "-0.5", "-2", "4", "0", "9", ""), "ASetPara(3,,-2,-2,4,0,9,)");
+    // A limit typed with blanks, a sign or in hex goes out as its decimal value: the logger
+    // never sees a "$" or a stray character inside its command.
+    EXPECT_EQ(SetParaCommand(1, "0", "0", " 10", "+30", "$5", "35", "10"), "ASetPara(1,0,0,10,30,5,35,10)");
+    EXPECT_THROW(SetParaCommand(1, "0", "0", "10,3", "30", "5", "35", "10"), EConvertError);
+    EXPECT_THROW(SetParaCommand(1, "0", "x", "10", "30", "5", "35", "10"), EConvertError);
+}
+
+TEST(SettingsTabRules, ExParaReply) {
+    ExtParaValues v;
+    ASSERT_TRUE(ParseExParaReply("Ex_para(3,5,1):200,a#", v));
+    EXPECT_EQ(v.waitIndex, 3);
+    EXPECT_EQ(v.minutes, "5");
+    EXPECT_EQ(v.buzzerIndex, 1);
+    EXPECT_EQ(SetExtParaCommand(v.waitIndex, 5, v.buzzerIndex), "ASetExtPa(3,5,1,0)");
+
+    EXPECT_FALSE(ParseExParaReply("Message(x):1,a#", v));
+    EXPECT_FALSE(ParseExParaReply("Para(0,1,2,3,4)", v));
+    EXPECT_THROW(ParseExParaReply("Ex_para(3,5", v), EListError); // text after the last separator is dropped
+    EXPECT_THROW(ParseExParaReply("Ex_para(x,5,1)", v), EConvertError);
+}
+
+TEST(SettingsTabRules, ClearSimbolAndDataFilePath) {
+    EXPECT_EQ(ClearSimbol("/a(b)/c'd%e.rep"), "/ab/cde.rep");
+    Device_Rec d;
+    d.ID = "b";
+    d.Sensor[2].Name = "Temp";
+    d.Sensor[1].Name = "Lab (2)";
+    EXPECT_EQ(SensorDataFilePath("/root/", 3, d, 2), "/root/3/Temp_b2.rep");
+    EXPECT_EQ(SensorDataFilePath("/root/", 96, d, 1), "/root/96/Lab 2_b1.rep");
+    EXPECT_EQ(SensorDataFilePath("/r(1)/", 96, d, 2), "/r1/96/Temp_b2.rep");
+}
+
+TEST(SettingsTabRules, HeaderBandRewriteKeepsSeventeenFieldsAndEveryOtherLine) {
+    QStringList lines{"SenPara(1,T,Q,3,96,8,20,2,8,a,b,c,d,e,f,g,h,i):77,a#", "8,1,<<<<,", "8,2,====,"};
+    RewriteHeaderBand(lines, "-5", "40");
+    EXPECT_EQ(lines, QStringList({"SenPara,1,T,Q,3,96,8,-5,40,8,a,b,c,d,e,f,g,", "8,1,<<<<,", "8,2,====,"}));
+
+    const SetParaBand band = BandOfSetParaCommand("ASetPara(2,25,7,10,30,5,35,60)");
+    EXPECT_EQ(band.slot, 2);
+    EXPECT_EQ(band.low, "10");
+    EXPECT_EQ(band.high, "30");
+
+    for (QStringList shortHeader :
+         {QStringList{"H(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)", "8,1,<<,"}, QStringList{}}) {
+        const QStringList before = shortHeader;
+        EXPECT_THROW(RewriteHeaderBand(shortHeader, "1", "2"), EListError);
+        EXPECT_EQ(shortHeader, before);
+    }
+}
+
+namespace {
+class HeaderFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetUnitDev();
+        ProgramRec.RootDir = folder.path();
+        DevTable[0].Sensor[0].Last_ref.wYear = 3;
+        device.ID = "c";
+        device.Sensor[1].Name = "Hum";
+    }
+    TempProgramFolder folder;
+    Device_Rec device;
+};
+} // namespace
+
+TEST_F(HeaderFile, RewrittenAtomicallyWithEveryReadingKept) {
+    QStringList lines{"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"};
+    for (int day = 1; day <= 31; ++day)
+        lines << QStringLiteral("1,%1,%2,").arg(day).arg(QString(48, QChar('<' + day % 20)));
+    folder.writeLines("3/Hum_c1.rep", lines);
+
+    QString error;
+    EXPECT_TRUE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << error.toStdString();
+    const QStringList after = folder.readLines("3/Hum_c1.rep");
+    ASSERT_EQ(after.size(), lines.size());
+    EXPECT_EQ(after[0], "SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
+    EXPECT_EQ(after.mid(1), lines.mid(1));
+    EXPECT_TRUE(
+        QDir(folder.path() + "3").entryList({"*.tmp", "*~", ".*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(HeaderFile, MissingFileOrAParenthesisInThePathTouchesNothing) {
+    // Another year folder: no file at the computed path.
+    folder.writeLines("4/Hum_c1.rep", {"SenPara(1,H,Q,3,4,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"});
+    QString error;
+    EXPECT_FALSE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "3/Hum_c1.rep"));
+
+    // A program folder whose path holds "(": the cleaned path names no file.
+    QDir().mkpath(folder.path() + "lab(1)/3");
+    ProgramRec.RootDir = folder.path() + "lab(1)/";
+    folder.writeLines("lab(1)/3/Hum_c1.rep", {"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#", "1,1,<<,"});
+    EXPECT_FALSE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error));
+    EXPECT_EQ(folder.readLines("lab(1)/3/Hum_c1.rep")[0], "SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#");
+}
+
+TEST_F(HeaderFile, AShortHeaderLeavesTheFileAsItWas) {
+    const QByteArray original = "SenPara(1,H,Q):55,c#\r\n1,1,<<<<,\r\n";
+    folder.write("3/Hum_c1.rep", original);
+    EXPECT_THROW(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device), EListError);
+    EXPECT_EQ(folder.read("3/Hum_c1.rep"), original);
+}

@@ -1,0 +1,357 @@
+#include "Unit1.h"
+
+#include "Convert.h"
+#include "Dialogs.h"
+#include "LanCommands.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace brannic {
+
+QString ComPending;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// A failed port, connection or number ends the handler in the error box; nothing was sent.
+template <class F> void Handle(F&& handler) {
+    try {
+        handler();
+    } catch (const EConvertError& e) {
+        ShowErrorBox(e.message());
+    } catch (const SerialPortError& e) {
+        ShowErrorBox(QString::fromStdString(e.what()));
+    } catch (const TcpError& e) {
+        ShowErrorBox(QString::fromStdString(e.what()));
+    }
+}
+
+// A log entry may hold the module's line ends; the log shows them as line breaks.
+void AddEntry(QPlainTextEdit* memo, QString entry) {
+    entry.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    memo->appendPlainText(entry);
+}
+
+template <class T> T* Named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QPushButton* Button(const char* name, const char* caption) {
+    return Named(new QPushButton(QLatin1String(caption)), name);
+}
+
+QLineEdit* Edit(const char* name, const char* text) {
+    return Named(new QLineEdit(QLatin1String(text)), name);
+}
+
+QPlainTextEdit* Memo(const char* name, const char* text) {
+    auto* memo = Named(new QPlainTextEdit(QLatin1String(text)), name);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return memo;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    ComPending.clear();
+    buildWindow();
+
+    MSComm1 = Named(new SerialPort(this), "MSComm1");
+    connect(MSComm1, &SerialPort::OnComm, this, [this] { Handle([this] { MSComm1Comm(); }); });
+
+    IdTCPClient1 = Named(new TcpClient(this), "IdTCPClient1");
+    IdTCPClient1->Port = 0;
+    IdTCPClient1->ReadTimeout = TcpTimeout;
+    IdTCPClient1->ConnectTimeout = TcpTimeout;
+    connect(IdTCPClient1, &TcpClient::OnConnected, this, &TForm1::IdTCPClient1Connected);
+    connect(IdTCPClient1, &TcpClient::OnDisconnected, this, &TForm1::IdTCPClient1Disconnected);
+
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer2 = Named(new QTimer(this), "Timer2");
+    Timer2->setInterval(600);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    Timer1->start();
+    Timer2->start();
+
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::buildWindow() {
+    setWindowTitle(QStringLiteral("QLX_LAN Setting"));
+    setLayoutDirection(Qt::LeftToRight);
+
+    GB_Com = Named(new QGroupBox(QStringLiteral("Serial Port")), "GB_Com");
+    Edit_commport = Edit("Edit_commport", "1");
+    Edit_Setting = Edit("Edit_Setting", "9600,n,8,1");
+    Btn_Open_Com = Button("Btn_Open_Com", "Open");
+    Button3 = Button("Button3", "Close");
+    Btn_SetIP = Button("Btn_SetIP", "Set IP");
+    E_IP_Com = Edit("E_IP_Com", "192.168.1.10");
+    BTN_MASK_Com = Button("BTN_MASK_Com", "Set Mask");
+    E_Mask_com = Edit("E_Mask_com", "255.255.255.0");
+    BTN_GateWay_Com = Button("BTN_GateWay_Com", "GateWay");
+    E_GateWay_com = Edit("E_GateWay_com", "192.168.1.1");
+    Btn_Mac_com = Button("Btn_Mac_com", "Set MAC");
+    E_Mac_Com = Edit("E_Mac_Com", "0.22.33.44.55.66");
+    Btn_Send_Com = Button("Btn_Send_Com", "Send");
+    E_Send_Com = Edit("E_Send_Com", "!setting();");
+    Btn_Port_Com = Button("Btn_Port_Com", "Set Port");
+    E_port_Com = Edit("E_port_Com", "54321");
+    Memo_Com = Memo("Memo_Com", "Serial");
+    Button1 = Button("Button1", "Clear");
+
+    auto* com = new QGridLayout(GB_Com);
+    com->addWidget(Edit_commport, 0, 0);
+    com->addWidget(Edit_Setting, 0, 1);
+    com->addWidget(Btn_Open_Com, 0, 2);
+    com->addWidget(Button3, 0, 3);
+    const std::pair<QPushButton*, QLineEdit*> comRows[] = {
+        {Btn_SetIP, E_IP_Com},    {BTN_MASK_Com, E_Mask_com}, {BTN_GateWay_Com, E_GateWay_com},
+        {Btn_Mac_com, E_Mac_Com}, {Btn_Port_Com, E_port_Com}, {Btn_Send_Com, E_Send_Com},
+    };
+    int row = 1;
+    for (const auto& [button, edit] : comRows) {
+        com->addWidget(button, row, 0);
+        com->addWidget(edit, row++, 1, 1, 3);
+    }
+    com->addWidget(Memo_Com, row++, 0, 1, 4);
+    com->addWidget(Button1, row, 0);
+
+    GB_Lan = Named(new QGroupBox(QStringLiteral("Lan")), "GB_Lan");
+    Btn_Connect_Lan = Button("Btn_Connect_Lan", "Connect");
+    E_Host_IP_Lan = Edit("E_Host_IP_Lan", "192.168.1.10");
+    Button5 = Button("Button5", "Disconnect");
+    Btn_IP_Lan = Button("Btn_IP_Lan", "Set IP");
+    E_IP_Lan = Edit("E_IP_Lan", "192.168.1.10");
+    BTN_MASK_LAN = Button("BTN_MASK_LAN", "Set Mask");
+    E_Mask_lan = Edit("E_Mask_lan", "255.255.255.0");
+    BtnGateWay_lan = Button("BtnGateWay_lan", "Gateway");
+    E_Gateway_lan = Edit("E_Gateway_lan", "192.168.1.1");
+    Btn_Mac_Lan = Button("Btn_Mac_Lan", "Set MAC");
+    E_Mac_Lan = Edit("E_Mac_Lan", "0.22.33.44.55.66");
+    Btn_Send_Lan = Button("Btn_Send_Lan", "Send");
+    E_Send_Lan = Edit("E_Send_Lan", "test");
+    Btn_Port_Lan = Button("Btn_Port_Lan", "Set Port");
+    E_Port_Lan = Edit("E_Port_Lan", "54321");
+    Memo_lan = Memo("Memo_lan", "Lan\n");
+    Button2 = Button("Button2", "Clear");
+    Button4 = Button("Button4", "read lan");
+
+    auto* lan = new QGridLayout(GB_Lan);
+    lan->addWidget(Btn_Connect_Lan, 0, 0);
+    lan->addWidget(E_Host_IP_Lan, 0, 1, 1, 2);
+    lan->addWidget(Button5, 0, 3);
+    const std::pair<QPushButton*, QLineEdit*> lanRows[] = {
+        {Btn_IP_Lan, E_IP_Lan},   {BTN_MASK_LAN, E_Mask_lan}, {BtnGateWay_lan, E_Gateway_lan},
+        {Btn_Mac_Lan, E_Mac_Lan}, {Btn_Port_Lan, E_Port_Lan}, {Btn_Send_Lan, E_Send_Lan},
+    };
+    row = 1;
+    for (const auto& [button, edit] : lanRows) {
+        lan->addWidget(button, row, 0);
+        lan->addWidget(edit, row++, 1, 1, 3);
+    }
+    lan->addWidget(Memo_lan, row++, 0, 1, 4);
+    lan->addWidget(Button2, row, 0);
+    lan->addWidget(Button4, row, 3);
+
+    // The port commands exist on the module but are kept out of reach.
+    for (QWidget* w : std::initializer_list<QWidget*>{Btn_Port_Com, E_port_Com, Btn_Port_Lan, E_Port_Lan})
+        w->hide();
+
+    auto* central = new QWidget(this);
+    auto* halves = new QHBoxLayout(central);
+    halves->addWidget(GB_Com);
+    halves->addWidget(GB_Lan);
+    setCentralWidget(central);
+
+    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
+    StatusBar1->addWidget(new QLabel(QStringLiteral("Ver:91/12/8")), 1);
+    setStatusBar(StatusBar1);
+    resize(760, 480);
+
+    const std::pair<QPushButton*, void (TForm1::*)()> handlers[] = {
+        {Btn_Open_Com, &TForm1::Btn_Open_ComClick},
+        {Button3, &TForm1::Button3Click},
+        {Btn_SetIP, &TForm1::Btn_},
+        {BTN_MASK_Com, &TForm1::BTN_MASK_ComClick},
+        {BTN_GateWay_Com, &TForm1::BTN_GateWay_ComClick},
+        {Btn_Mac_com, &TForm1::Btn_Mac_comClick},
+        {Btn_Port_Com, &TForm1::Btn_Port_ComClick},
+        {Btn_Send_Com, &TForm1::Btn_Send_ComClick},
+        {Button1, &TForm1::Button1Click},
+        {Btn_Connect_Lan, &TForm1::Btn_Connect_LanClick},
+        {Button5, &TForm1::Button5Click},
+        {Btn_IP_Lan, &TForm1::Btn_IP_LanClick},
+        {BTN_MASK_LAN, &TForm1::BTN_MASK_LANClick},
+        {BtnGateWay_lan, &TForm1::BtnGateWay_lanClick},
+        {Btn_Mac_Lan, &TForm1::Btn_Mac_LanClick},
+        {Btn_Port_Lan, &TForm1::Btn_Port_LanClick},
+        {Btn_Send_Lan, &TForm1::Btn_Send_LanClick},
+        {Button2, &TForm1::Button2Click},
+        {Button4, &TForm1::Button4Click},
+    };
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this,
+                [this, h = handler] { Handle([this, h] { (this->*h)(); }); });
+}
+
+void TForm1::FormCreate() {
+    // Reading by hand is only needed when the timer does not read.
+    if (Timer1->isActive()) Button4->hide();
+}
+
+// ---- serial side
+
+void TForm1::Btn_Open_ComClick() {
+    const int port = StrToInt(Edit_commport->text());
+    MSComm1->setCommPort(port);
+    MSComm1->setSettings(Edit_Setting->text());
+    MSComm1->setPortOpen(true);
+}
+
+void TForm1::Button3Click() {
+    if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+}
+
+void TForm1::writeSerial(const QString& text) {
+    MSComm1->Output(text);
+}
+
+void TForm1::Btn_() {
+    writeSerial(SerialCommand(CmdIP, E_IP_Com->text()));
+}
+
+void TForm1::BTN_MASK_ComClick() {
+    writeSerial(SerialCommand(CmdMask, E_Mask_com->text()));
+}
+
+void TForm1::BTN_GateWay_ComClick() {
+    writeSerial(SerialCommand(CmdGateway, E_GateWay_com->text()));
+}
+
+void TForm1::Btn_Mac_comClick() {
+    writeSerial(SerialCommand(CmdMac, E_Mac_Com->text()));
+}
+
+void TForm1::Btn_Port_ComClick() {
+    writeSerial(SerialCommand(CmdPort, E_port_Com->text()));
+}
+
+void TForm1::Btn_Send_ComClick() {
+    writeSerial(E_Send_Com->text());
+}
+
+void TForm1::MSComm1Comm() {
+    const QString chunk = MSComm1->Input();
+    // Pending text is shown once the line has been quiet for the timer's whole interval.
+    Timer2->stop();
+    Timer2->start();
+    if (const std::optional<QString> entry = CollectSerial(ComPending, chunk)) AddEntry(Memo_Com, *entry);
+}
+
+void TForm1::Timer2Timer() {
+    if (ComPending.isEmpty()) return;
+    AddEntry(Memo_Com, ComPending);
+    ComPending.clear();
+}
+
+void TForm1::Button1Click() {
+    Memo_Com->clear();
+}
+
+// ---- TCP side
+
+void TForm1::Btn_Connect_LanClick() {
+    const int port = StrToInt(E_Port_Lan->text());
+    const QString host = E_Host_IP_Lan->text();
+    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
+    IdTCPClient1->Host = host;
+    IdTCPClient1->Port = port;
+    try {
+        // A port number outside the TCP range would otherwise be cut down to some other port.
+        if (port < 1 || port > 65535) throw TcpError("invalid port");
+        IdTCPClient1->Connect();
+    } catch (const TcpError&) {
+        ShowMessage(QStringLiteral("can not connect to this  IP: ") + host);
+    }
+}
+
+void TForm1::Button5Click() {
+    IdTCPClient1->Disconnect();
+}
+
+void TForm1::IdTCPClient1Connected() {
+    setWindowTitle(QStringLiteral("Connected"));
+}
+
+void TForm1::IdTCPClient1Disconnected() {
+    setWindowTitle(QStringLiteral("dis Connected"));
+}
+
+void TForm1::writeLan(const QString& line) {
+    IdTCPClient1->WriteLn(line);
+}
+
+void TForm1::Btn_IP_LanClick() {
+    writeLan(LanCommand(CmdIP, E_IP_Lan->text()));
+}
+
+void TForm1::BTN_MASK_LANClick() {
+    writeLan(LanCommand(CmdMask, E_Mask_lan->text()));
+}
+
+void TForm1::BtnGateWay_lanClick() {
+    writeLan(LanCommand(CmdGateway, E_Gateway_lan->text()));
+}
+
+void TForm1::Btn_Mac_LanClick() {
+    writeLan(LanCommand(CmdMac, E_Mac_Lan->text()));
+}
+
+void TForm1::Btn_Port_LanClick() {
+    writeLan(LanCommand(CmdPort, E_Port_Lan->text()));
+}
+
+void TForm1::Btn_Send_LanClick() {
+    writeLan(E_Send_Lan->text());
+}
+
+void TForm1::Timer1Timer() {
+    if (!IdTCPClient1->Connected()) return;
+    try {
+        QString data = IdTCPClient1->ReadChar();
+        data += IdTCPClient1->TakeReceived();
+        for (const QString& entry : LanEntries(data))
+            AddEntry(Memo_lan, entry);
+    } catch (const std::exception&) {
+        // Nothing arrived in time, or the line went: the next tick tries again.
+    }
+}
+
+void TForm1::Button4Click() {
+    Timer1Timer();
+}
+
+void TForm1::Button2Click() {
+    Memo_lan->clear();
+}
+
+} // namespace brannic
