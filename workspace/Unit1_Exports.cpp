@@ -1,6 +1,7 @@
 // The main window's printing, exports, header editor, notes, background picture and about box.
 #include "Dialogs.h"
 #include "Forms.h"
+#include "Maker.h"
 #include "Printing.h"
 #include "ReportChartView.h"
 #include "ReportPrint.h"
@@ -20,8 +21,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <cmath>
-
-#include "Maker.h"
 
 namespace {
 QString nativePath(const QString& path) {

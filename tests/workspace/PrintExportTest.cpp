@@ -422,3 +422,14 @@ TEST_F(PrintWindow, ChartSavedAsMetafileWithWmfAdded) {
     form->SaveasBitmap1Click(); // cancelled
     EXPECT_EQ(QDir(folder.path()).entryList({"*.wmf"}, QDir::Files), QStringList{"chart.wmf.wmf"});
 }
+
+TEST_F(PrintWindow, HourlyTableRunsPastTheRightEdgeOfAPortraitPage) {
+    openWorkedExample();
+    form->Avrage1hour1->trigger();
+    const GridSnapshot grid = SnapshotOf(form->SG_Table);
+    ASSERT_EQ(grid.colCount(), 27);
+    EXPECT_EQ(grid.columnWidths, QList<int>(27, 64)); // 12.8 mm each on paper
+    const GridPrintLayout layout = LayOutGridPrint(grid, {"T"}, "F", 2090, 2960, fixedWidth);
+    ASSERT_EQ(layout.pages.size(), 1);
+    EXPECT_EQ(linesOf(layout.pages[0]).last().x1, 100 + 27 * 128); // 355.6 mm from the left
+}
