@@ -85,6 +85,7 @@ double BareSerialMs(const QString& device, const QStringList& commands) {
 
 struct Result {
     double downloadMs = 0, floorMs = 0;
+    double sendOnlyMs = 0; // the same commands through the send routine, without the download
     bool complete = false;
 };
 
@@ -138,6 +139,13 @@ Result Run(bool serial, int days, const TempProgramFolder& folder) {
     r.complete = true;
     for (int s = 0; s < Sensors; ++s)
         r.complete = r.complete && DevTable[0].Sensor[s].Visit;
+
+    // Where the time beyond the floor goes: the send routine alone, with the same commands.
+    if (!serial) comm.Connect2Lan(QStringLiteral("127.0.0.1"));
+    t.restart();
+    for (const QString& c : commands)
+        comm.Write2Dev(c, DevTable[0]);
+    r.sendOnlyMs = double(t.elapsed());
     Form_Comm = nullptr;
     Form_wait2 = nullptr;
     Form_Message = nullptr;
@@ -158,13 +166,25 @@ int main(int argc, char** argv) {
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (bool serial : {false, true}) {
         if (!only.isEmpty() && only != (serial ? QLatin1String("serial") : QLatin1String("tcp"))) continue;
-        TempProgramFolder folder;
-        const Result r = Run(serial, days, folder);
-        const double perDay = r.downloadMs / (days * Sensors);
-        const double floorPerDay = r.floorMs / (days * Sensors);
-        std::printf("%-6s %d days x %d sensors: %s  %.2f ms/day, floor %.2f ms/day, ratio %.3f\n",
-                    serial ? "serial" : "tcp", days, Sensors, r.complete ? "complete" : "INCOMPLETE", perDay,
-                    floorPerDay, floorPerDay > 0 ? perDay / floorPerDay : 0.0);
+        // Loopback times are fractions of a millisecond and jump with the machine's load: the
+        // best of a few rounds of each is compared. The serial line's wire time dwarfs that.
+        const int rounds = serial ? 1 : 5;
+        Result best;
+        for (int round = 0; round < rounds; ++round) {
+            TempProgramFolder folder;
+            const Result r = Run(serial, days, folder);
+            if (round == 0 || r.downloadMs < best.downloadMs) best.downloadMs = r.downloadMs;
+            if (round == 0 || r.floorMs < best.floorMs) best.floorMs = r.floorMs;
+            if (round == 0 || r.sendOnlyMs < best.sendOnlyMs) best.sendOnlyMs = r.sendOnlyMs;
+            best.complete = (round == 0 || best.complete) && r.complete;
+        }
+        const double perDay = best.downloadMs / (days * Sensors);
+        const double floorPerDay = best.floorMs / (days * Sensors);
+        std::printf("%-6s %d days x %d sensors: %s  %.3f ms/day, floor %.3f ms/day, ratio %.3f"
+                    " (send routine alone %.3f ms/day)\n",
+                    serial ? "serial" : "tcp", days, Sensors, best.complete ? "complete" : "INCOMPLETE",
+                    perDay, floorPerDay, floorPerDay > 0 ? perDay / floorPerDay : 0.0,
+                    best.sendOnlyMs / (days * Sensors));
     }
     return 0;
 }

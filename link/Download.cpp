@@ -63,6 +63,7 @@ bool DayFieldsPresent(const QString& reply) {
 } // namespace
 
 int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
+    if (SenNum < 0 || SenNum > 3) return 0;
     Sensor_Rec& sensor = Dev1.Sensor[SenNum];
     QStringList lines;
     int result = 0;
@@ -85,7 +86,9 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
     int startDay = firstDay;
     int failures = 0;
     int furthestDay = 0; // the furthest day read so far in this walk
-    for (;;) {
+    // A last download dated past the year's last day (month 12, day 31, or a month beyond 12)
+    // leaves no day to ask for; without a failed day a LAN walk would retry forever.
+    while (startDay <= lastDay) {
         for (int day = startDay; day <= lastDay; ++day) {
             link.SetDayPosition(day);
             int month = 0, dayOfMonth = 0;

@@ -5,11 +5,18 @@
 #include "Unit_Comm.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 class CommDownloadLink : public FormsDownloadLink {
   public:
-    explicit CommDownloadLink(TForm_Comm& comm) : comm_(comm) {}
+    explicit CommDownloadLink(TForm_Comm& comm) : comm_(comm), rx_(comm.Memo_Rx) {
+        rxTimer_.setSingleShot(true);
+        rxTimer_.setInterval(RepaintIntervalMs);
+        QObject::connect(&rxTimer_, &QTimer::timeout, [this] { flushRx(); });
+    }
+    ~CommDownloadLink() override { flushRx(); }
 
     QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
         return comm_.Write2Dev(str1, Device1);
@@ -19,11 +26,25 @@ class CommDownloadLink : public FormsDownloadLink {
     void DisconnectLan() override {
         if (comm_.IdTCPClient1) comm_.IdTCPClient1->Disconnect();
     }
-    void RxLine(const QString& line) override { comm_.Memo_Rx->appendPlainText(line); }
+    // Laying out a line costs about as much as a LAN exchange, and one block of lines much less
+    // than each line on its own: the replies go into the memo together, soon after they came.
+    void RxLine(const QString& line) override {
+        pendingRx_ << line;
+        if (!rxTimer_.isActive()) rxTimer_.start();
+    }
     void SetCaption(const QString& text) override { comm_.setWindowTitle(text); }
 
   private:
+    void flushRx() {
+        rxTimer_.stop();
+        if (rx_ && !pendingRx_.isEmpty()) rx_->appendPlainText(pendingRx_.join(QLatin1Char('\n')));
+        pendingRx_.clear();
+    }
+
     TForm_Comm& comm_;
+    QPointer<QPlainTextEdit> rx_;
+    QStringList pendingRx_;
+    QTimer rxTimer_;
 };
 } // namespace
 

@@ -7,7 +7,8 @@
 
 #include <QFile>
 
-Device_Rec DevTable[MaxDevices];
+ProgramKind Program = ProgramKind::Tavrin;
+Device_Rec DevTable[DevTableSize];
 Device_Rec CurDevice;
 int DevLast = -1;
 int YearChanged = 0;
@@ -140,7 +141,7 @@ void reportWriteFailure(const QString& path, const QString& reason) {
 void SplitFields(const QString& reply) {
     for (QString& f : ReplyFields)
         f.clear();
-    const QStringList fields = SplitKeepLast(reply, QStringLiteral(":,()"), MaxReplyFields);
+    const QStringList fields = SplitKeepLast(reply, QStringLiteral(":,()"), ReplyFieldsKept());
     for (int i = 0; i < fields.size(); ++i)
         ReplyFields[i] = fields[i];
 }
@@ -250,7 +251,7 @@ void LoadDevices() {
                 if (line.toLower().contains(QLatin1String("device"))) {
                     Device_Rec device;
                     if (!ReadDeviceLine(line, runningIndex, device)) continue;
-                    if (count >= MaxDevices) {
+                    if (count >= DevicesStored()) {
                         ++DevicesLeftOut;
                         continue;
                     }

@@ -83,10 +83,21 @@ struct program_rec {
     int ShowYear = 0;
 };
 
-constexpr int MaxDevices = 31;
-constexpr int MaxReplyFields = 31;
+// TavrinClassic is built from the same code; where it behaves otherwise, the code asks.
+enum class ProgramKind { Tavrin, Classic };
+extern ProgramKind Program;
+inline bool IsClassic() { return Program == ProgramKind::Classic; }
 
-extern Device_Rec DevTable[MaxDevices];
+// The loops that run over the table's fixed entries run over these 31.
+constexpr int MaxDevices = 31;
+// The table itself: TavrinClassic stores up to 51 devices and 51 reply fields.
+constexpr int DevTableSize = 51;
+constexpr int MaxReplyFields = 51;
+// How many device lines are stored, and how many reply fields are kept, in this program.
+inline int DevicesStored() { return IsClassic() ? DevTableSize : MaxDevices; }
+inline int ReplyFieldsKept() { return IsClassic() ? MaxReplyFields : 31; }
+
+extern Device_Rec DevTable[DevTableSize];
 extern Device_Rec CurDevice;
 extern int DevLast;
 extern int YearChanged;

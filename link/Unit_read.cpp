@@ -123,7 +123,10 @@ void TForm_read::FormShow() {
 DownloadLink* TForm_read::link() {
     if (Link) return Link;
     if (!Form_Comm) return nullptr;
-    if (!commLink_) commLink_ = MakeCommDownloadLink(*Form_Comm);
+    if (!commLink_ || commLinkFor_ != Form_Comm) {
+        commLink_ = MakeCommDownloadLink(*Form_Comm);
+        commLinkFor_ = Form_Comm;
+    }
     return commLink_.get();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DownloadLink;
+class TForm_Comm;
 class QComboBox;
 class QFileDialog;
 class QGroupBox;
@@ -63,6 +64,7 @@ class TForm_read : public QWidget {
     void disconnectLan();
 
     std::unique_ptr<DownloadLink> commLink_;
+    TForm_Comm* commLinkFor_ = nullptr;
 };
 
 extern TForm_read* Form_read;

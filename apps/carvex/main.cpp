@@ -1,13 +1,12 @@
+#include "Unit1.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Carvex"));
     app.setLayoutDirection(Qt::RightToLeft);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Carvex"));
-    window.resize(800, 600);
-    window.show();
+    carvex::TForm1 Form1;
+    Form1.show();
     return app.exec();
 }

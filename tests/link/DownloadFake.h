@@ -52,7 +52,7 @@ class FakeLink : public DownloadLink {
 
     QStringList sent;   // "ID command"
     QStringList events; // connect, disconnect, pause
-    QStringList report, messages, rx, statuses;
+    QStringList report, messages, rx, statuses, counts;
     int allMax = -1, allPos = 0, shows = 0, closes = 0;
     QString caption;
     bool connected = false;
@@ -94,6 +94,7 @@ class FakeLink : public DownloadLink {
     void MessageLine(const QString& line) override { messages << line; }
     void RxLine(const QString& line) override { rx << line; }
     void SetStatus(const QString& text) override { statuses << text; }
+    void SetCounts(const QString& text) override { counts << text; }
     void SetAllMaximum(int max) override { allMax = max; }
     void SetAllPosition(int pos) override { allPos = pos; }
     void StepAll(int by) override { allPos += by; }

@@ -1,6 +1,9 @@
 // The download's outputs in the progress dialog and the message list.
 #include "DownloadForms.h"
+#include "EventWait.h"
 #include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "Unit_Comm_Download.h"
 #include "Unit_message.h"
 #include "Unit_wait2.h"
 
@@ -79,4 +82,37 @@ TEST(DownloadForms, ProgressOverAModalDialogStaysUsable) {
     EXPECT_EQ(wait.windowModality(), Qt::NonModal);
     out.CloseProgress();
     Form_wait2 = nullptr;
+}
+
+TEST(DownloadForms, HeldBackRepaintsComeBackWhileTheDownloadWaits) {
+    TForm_wait2 wait;
+    Form_wait2 = &wait;
+    Outputs out;
+    out.ShowProgress();
+    out.SetDayRange(1, 366);
+    for (int day = 1; day <= 50; ++day)
+        out.SetDayPosition(day); // faster than the dialog repaints
+    EXPECT_EQ(wait.ProgressBar1->value(), 50);
+    // A wait for a reply lets the dialog paint again.
+    EXPECT_TRUE(WaitUntil([&] { return wait.updatesEnabled(); }, 5000));
+    out.SetDayPosition(51);
+    out.SetDayPosition(52);
+    out.CloseProgress();
+    EXPECT_TRUE(wait.updatesEnabled());
+    Form_wait2 = nullptr;
+}
+
+TEST(DownloadForms, RepliesReachTheCommunicationWindowInOrder) {
+    TForm_Comm comm;
+    auto link = MakeCommDownloadLink(comm);
+    for (const char* line : {"ExportDay(0,2,1,1,x):1,a#", "ExportDay(0,2,1,2,y):2,a#", "Time Out CRC"})
+        link->RxLine(QString::fromLatin1(line));
+    const QString three =
+        QStringLiteral("ExportDay(0,2,1,1,x):1,a#\nExportDay(0,2,1,2,y):2,a#\nTime Out CRC");
+    // They show while the download waits for its next reply...
+    EXPECT_TRUE(WaitUntil([&] { return comm.Memo_Rx->toPlainText() == three; }, 5000));
+    // ...and the last ones at the latest when the download ends.
+    link->RxLine(QStringLiteral("last"));
+    link.reset();
+    EXPECT_EQ(comm.Memo_Rx->toPlainText(), three + QStringLiteral("\nlast"));
 }

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -365,4 +366,26 @@ TEST_F(DownloadSimTest, EraseSendsOnlyAfterOk) {
     EXPECT_TRUE(boxes.boxes[2].text.startsWith("Message(Memory erased)"));
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
+}
+
+TEST_F(DownloadSimTest, UnreachableLanDeviceFailsItsSensorAndTheOthersGoOn) {
+    start(false, true);
+    addLogger("b", {"Temp"});
+    holdDays("b", 0, 1, 5);
+    // A port on which nobody listens.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    SetLoggerTcpPortForTests(closed.serverPort());
+    closed.close();
+    load({"device  =Far,127.0.0.1,Temp,,,,a,T,lan,", "device  =Near,COM3,Temp,,,,b,T,wired,"},
+         {LastRefreshHeader, "a,T,0,0,96,1,4,9,0,", "b,T,0,0,96,1,4,9,0,"});
+    comm->BtnGetAllClick();
+
+    EXPECT_EQ(boxes.texts().value(0), QStringLiteral("Cannot connect to this  IP: 127.0.0.1"));
+    EXPECT_EQ(messages->Memo1->toPlainText(),
+              QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =a"));
+    EXPECT_FALSE(QFile::exists(folder.path() + "96/Temp_a0.rep"));
+    EXPECT_EQ(read("96/Temp_b0.rep"), file("b", 0, {4, 5}));
+    EXPECT_EQ(read("Last_refresh.txt"),
+              QStringList({LastRefreshHeader, "a,T,0,0,96,1,4,9,0,", "b,T,0,0,96,1,5,10,30,"}));
 }

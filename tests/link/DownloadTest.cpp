@@ -219,6 +219,24 @@ TEST_F(DownloadTest, SensorWalkAsksTheDaysAndStoresAllOrNothing) {
          {3, 4, 3, 4, 3, 4, 3, 4, 3, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5},
          8,
          {3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 5}},
+        {"lan, a last download past the year's end leaves no day",
+         lan,
+         At(95, 12, 31, 9),
+         At(96, 1, 5, 10),
+         nullptr,
+         0,
+         {},
+         0,
+         {}},
+        {"lan, a month beyond 12 leaves no day",
+         lan,
+         At(95, 13, 2, 9),
+         At(96, 1, 5, 10),
+         nullptr,
+         0,
+         {},
+         0,
+         {}},
         {"serial, across the new year",
          com,
          At(95, 12, 28, 9),
@@ -262,14 +280,26 @@ TEST_F(DownloadTest, SensorWalkAsksTheDaysAndStoresAllOrNothing) {
     }
 }
 
-TEST_F(DownloadTest, SensorWalkCommandCarriesTheDayTwice) {
-    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"", "", "Temp"});
-    d.Sensor[2].Last_ref = At(96, 1, 5, 9);
-    d.Sensor[2].Now_ref = At(96, 1, 5, 10);
-    d.Sensor[2].parent = folder.path() + QStringLiteral("96/Temp_b2.rep");
-    GetSensorGraph(link, d, 2);
-    EXPECT_EQ(link.sent, QStringList({"b ASenPara(0,2)", "b AExportDay(5,2,1,5)"}));
-    EXPECT_EQ(link.rx, QStringList{DayReply("b", 2, 5)});
+TEST_F(DownloadTest, SensorWalkCommandsCountersAndLinkStatus) {
+    struct Case {
+        QString connection, status;
+    };
+    for (const Case& c :
+         {Case{"wireless", "Wireless"}, Case{"radio wireless link", "Wireless"}, Case{"lan", ""}}) {
+        FakeLink fake;
+        ProgramRec.CntSent = 0;
+        ProgramRec.CntRecive = 0;
+        Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"", "", "Temp"});
+        d.Connection = c.connection;
+        d.Sensor[2].Last_ref = At(96, 1, 5, 9);
+        d.Sensor[2].Now_ref = At(96, 1, 5, 10);
+        d.Sensor[2].parent = folder.path() + QStringLiteral("96/Temp_b2.rep");
+        GetSensorGraph(fake, d, 2);
+        EXPECT_EQ(fake.sent, QStringList({"b ASenPara(0,2)", "b AExportDay(5,2,1,5)"}));
+        EXPECT_EQ(fake.rx, QStringList{DayReply("b", 2, 5)});
+        EXPECT_EQ(fake.statuses, QStringList{c.status});
+        EXPECT_EQ(fake.counts, QStringList{"2,2"});
+    }
 }
 
 TEST_F(DownloadTest, BadRepliesFailTheSensorAndStoreNothing) {

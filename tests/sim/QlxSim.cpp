@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -33,6 +34,14 @@ int wireMs(qsizetype n) {
 // Frames end at ";" or, in the brace form, at "}". Text without an end is kept up to a
 // bound, so that noise cannot grow the buffer.
 constexpr int FrameBufferLimit = 4096;
+
+bool startsBraceFrame(const QByteArray& buffer) {
+    qsizetype i = 0;
+    while (i < buffer.size() && std::isspace(uchar(buffer[i])))
+        ++i;
+    if (buffer.mid(i, 3) == "111") i += 3;
+    return buffer.mid(i, 2) == "A{";
+}
 } // namespace
 
 // The simulator's network side; lives in the simulator's thread.
@@ -152,6 +161,8 @@ class SimWorker : public QObject {
             const qsizetype semicolon = buffer.indexOf(';');
             const qsizetype brace = buffer.indexOf('}');
             qsizetype end = semicolon < 0 ? brace : brace < 0 ? semicolon : qMin(semicolon, brace);
+            // A SIM-module command ("A{GSM(ATD*141*1#;),b}") may hold ";": the brace ends it.
+            if (startsBraceFrame(buffer)) end = brace;
             if (end < 0) {
                 if (buffer.size() > FrameBufferLimit) buffer = buffer.right(FrameBufferLimit / 2);
                 return;
@@ -416,8 +427,55 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
             }
         }
     }
+    if (!answer) answer = handleModuleFrame(frame, copy, serial);
     emit frameReceived(frame);
     return answer;
+}
+
+std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QString& frame, bool copy,
+                                                                    bool serial) {
+    // A SIM module's command has no checksum and its answer is a text line, not a packet. On
+    // the serial line the line end follows the text as a chunk of its own.
+    static const QRegularExpression shape(QStringLiteral("^A\\{([^(]*)\\((.*)\\),([^,]*)\\}$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const auto m = shape.match(frame);
+    if (!m.hasMatch() || copy) return std::nullopt;
+    QMutexLocker lock(&mutex_);
+    SimLogger* target = nullptr;
+    for (SimLogger& l : loggers_)
+        if (l.ID == m.captured(3)) target = &l;
+    if (!target) return std::nullopt;
+    const FaultSpec fault = queued_.isEmpty() ? FaultSpec{fault_, faultRaw_} : queued_.takeFirst();
+    if (fault.kind == Fault::Silent) return std::nullopt;
+    const auto payload = answerCommand(*target, QLatin1Char('A') + m.captured(1) + QLatin1Char('(') +
+                                                    m.captured(2) + QLatin1Char(')'));
+    if (!payload) return std::nullopt;
+    const QByteArray text = QByteArray("$") + payload->toLatin1();
+    Answer a;
+    a.firstDelayMs = replyDelay_;
+    if (fault.kind == Fault::Raw) {
+        a.bytes = fault.raw;
+    } else if (fault.kind == Fault::Split) {
+        const QByteArray all = text + "\r\n";
+        const qsizetype step = qMax<qsizetype>(1, (all.size() + splitChunks_ - 1) / splitChunks_);
+        for (qsizetype i = 0; i < all.size(); i += step)
+            a.chunks.append(all.mid(i, step));
+        a.pauseMs = splitPause_;
+    } else if (fault.kind == Fault::CloseMidReply) {
+        a.bytes = text.left(text.size() / 2);
+        a.closeAfter = true;
+    } else if (serial) {
+        a.chunks = {text, "\r\n"};
+        a.pauseMs = lineEndPause_;
+    } else {
+        a.bytes = text + "\r\n";
+    }
+    return a;
+}
+
+void QlxSimulator::setLineEndPause(int ms) {
+    QMutexLocker lock(&mutex_);
+    lineEndPause_ = qMax(0, ms);
 }
 
 std::optional<QString> QlxSimulator::answerCommand(SimLogger& logger, const QString& command) {

@@ -98,6 +98,8 @@ class QlxSimulator : public QObject {
     void setReplyDelay(int ms);
     void setSplit(int chunks, int pauseMs);
     void setWireTime(bool on); // 9600 baud: about 1.04 ms per character
+    // The pause between a SIM module's serial answer and its line end.
+    void setLineEndPause(int ms);
 
     // Every frame received, as it came (without "111" and line ends).
     QStringList received() const;
@@ -125,6 +127,7 @@ class QlxSimulator : public QObject {
     };
     // Called by the worker for each complete frame; nothing = stay silent.
     std::optional<Answer> handleFrame(const QString& frame, bool copy, bool serial);
+    std::optional<Answer> handleModuleFrame(const QString& frame, bool copy, bool serial);
     std::optional<QString> answerCommand(SimLogger& logger, const QString& command);
     void installStandardCommands();
     DateTimeRec clockOf(const SimLogger& logger) const;
@@ -140,6 +143,7 @@ class QlxSimulator : public QObject {
     int splitChunks_ = 3;
     int splitPause_ = 30;
     bool wireTime_ = false;
+    int lineEndPause_ = 150;
     QStringList received_;
 
     QThread* thread_ = nullptr;

@@ -2,6 +2,7 @@
 //   qlx-sim [--address 127.0.0.1] [--port 54321] [--pty <program folder>/ports/COM3]
 //           [--logger a:Store:Temp,Humidity,,] ... [--delay ms] [--wire-time]
 #include "QlxSim.h"
+#include "SimModule.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     QlxSimulator sim;
+    SimModule simModule(sim);
     QStringList specs = parser.values(logger);
     if (specs.isEmpty()) specs << QStringLiteral("a:QLX:Temp,Humidity,,");
     for (const QString& spec : specs) {

@@ -1,0 +1,385 @@
+#include "CarvexFixture.h"
+#include "platform/SerialPort.h"
+#include "platform/Shell.h"
+#include "platform/TcpClient.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace carvex_test;
+
+namespace {
+
+const QString StoreLine = "device  =Store,COM3,T1,T2,,,b,T,sms,";
+const QString LabLine = "device  =Lab,127.0.0.1,T1,,,,c,T,sms,";
+
+QStringList items(const QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
+TEST_F(CarvexTest, WithoutDeviceFileNothingIsChosenOrOpened) {
+    create();
+    EXPECT_EQ(form->cb_ID->count(), 0);
+    EXPECT_EQ(form->cb_ID->currentText(), "");
+    EXPECT_EQ(form->ComboBox1->currentText(), "شماره پورت");
+    EXPECT_FALSE(form->MSComm1->PortOpen());
+    form->show();
+    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_TRUE(form->LanList.isEmpty());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(form->windowTitle(), "Carvex Ver: 94/12/1");
+    EXPECT_EQ(form->layoutDirection(), Qt::RightToLeft);
+}
+
+TEST_F(CarvexTest, SmsLinesGiveIdsPortAndHostAndTheHostIsConnectedOnShow) {
+    startTcp();
+    RawPty com3(folder.path() + "ports/COM3");
+    ASSERT_TRUE(com3.ok());
+    deviceFile({"timeout=1,500", StoreLine, "device  =Hall,COM5,T1,,,,d,T,lan,", LabLine});
+    create();
+    EXPECT_EQ(items(form->cb_ID), QStringList({"b", "c"}));
+    EXPECT_EQ(form->cb_ID->currentText(), "c");
+    EXPECT_TRUE(form->MSComm1->PortOpen());
+    EXPECT_EQ(form->MSComm1->CommPort(), 3);
+    EXPECT_EQ(form->ComboBox1->currentText(), "127.0.0.1");
+    EXPECT_EQ(form->LanList, QStringList({"127.0.0.1"}));
+    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    form->show();
+    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    EXPECT_EQ(log(), QStringList({"Connected"}));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CarvexTest, TheFirstPortThatOpenedStaysOpenAndCarriesSerialCommands) {
+    RawPty com3(folder.path() + "ports/COM3");
+    RawPty com5(folder.path() + "ports/COM5");
+    deviceFile({StoreLine, "device  =Hall,COM5,T1,,,,d,T,sms,"});
+    create();
+    EXPECT_EQ(form->MSComm1->CommPort(), 3);
+    EXPECT_EQ(form->ComboBox1->currentText(), "COM5");
+    form->Button5Click();
+    ASSERT_TRUE(com3.waitFor("A{Version(9),d}"));
+    Pump(50);
+    EXPECT_TRUE(com5.received.isEmpty());
+}
+
+TEST_F(CarvexTest, StartReadingStopsAtABadLineWithTheErrorBox) {
+    RawPty com3(folder.path() + "ports/COM3");
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QString box;
+        QStringList ids;
+        QString port;
+    } cases[] = {
+        {"too few fields",
+         {"device  =Lab,127.0.0.1,T1,,,,c,T,sms,", "device =Short,COM3,sms", StoreLine},
+         "List index out of bounds (7)",
+         {"c"},
+         "127.0.0.1"},
+        {"port text without a number",
+         {"device  =Bad,COMx,T1,,,,e,T,sms,", StoreLine},
+         "'x' is not a valid integer value",
+         {"e"},
+         "COMx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        deviceFile(c.lines);
+        create();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+        EXPECT_EQ(boxes.boxes[0].text, c.box);
+        EXPECT_EQ(items(form->cb_ID), c.ids);
+        EXPECT_EQ(form->ComboBox1->currentText(), c.port);
+        EXPECT_FALSE(form->MSComm1->PortOpen());
+        form.reset();
+    }
+}
+
+TEST_F(CarvexTest, APortThatCannotOpenIsReportedAndCommandsAskForIt) {
+    // COM77 has no link here and the machine has no ttyS76.
+    deviceFile({"device  =Cold,COM77,T1,,,,f,T,sms,"});
+    create();
+    ASSERT_EQ(boxes.texts(), QStringList({"امکان باز شدن این پورت وجود ندارد COM77\n"
+                                          "نرم افزار دیگری از این پورت استفاده میکند؟\n"
+                                          "یا شماره پورت سریال تغییر پیدا کرده است؟"}));
+    EXPECT_FALSE(form->MSComm1->PortOpen());
+    boxes.boxes.clear();
+    form->Button4Click();
+    EXPECT_EQ(boxes.texts(), QStringList({OpenPortFirst}));
+}
+
+TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
+    RawPty com3(folder.path() + "ports/COM3");
+    RawPty com4(folder.path() + "ports/COM4");
+    deviceFile({StoreLine});
+    create();
+    ASSERT_EQ(form->MSComm1->CommPort(), 3);
+
+    form->LanList = QStringList({"192.168.1.10"});
+    form->show();
+    form->ComboBox1->showPopup();
+    form->ComboBox1->hidePopup();
+    // The addresses first, then the ports (the machine may have ports of its own).
+    const QStringList listed = items(form->ComboBox1);
+    EXPECT_EQ(listed.value(0), "192.168.1.10");
+    EXPECT_TRUE(listed.contains("COM3") && listed.contains("COM4")) << listed.join(' ').toStdString();
+    const int com4Index = int(listed.indexOf("COM4"));
+    EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
+    form->ComboBox1->setCurrentIndex(com4Index);
+    emit form->ComboBox1->activated(com4Index);
+    EXPECT_TRUE(form->MSComm1->PortOpen());
+    EXPECT_EQ(form->MSComm1->CommPort(), 4);
+    form->Button4Click();
+    ASSERT_TRUE(com4.waitFor("A{RepNum(9),b}"));
+
+    // Typing: "c", "co", "com": the port closes at "com" and none opens.
+    form->ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "com");
+    EXPECT_FALSE(form->MSComm1->PortOpen());
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "9");
+    EXPECT_FALSE(form->MSComm1->PortOpen());
+    EXPECT_EQ(boxes.texts(),
+              QStringList({"نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"}));
+    EXPECT_TRUE(com3.received.isEmpty());
+}
+
+TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
+    RawPty com3(folder.path() + "ports/COM3");
+    deviceFile({StoreLine});
+    create();
+    using Form = carvex::TForm1;
+    struct Case {
+        const char* name;
+        std::function<void(Form&)> prepare;
+        void (Form::*click)();
+        QByteArray sent;
+    } cases[] = {
+        {"numbers", {}, &Form::Button4Click, "A{RepNum(9),b}"},
+        {"add number", [](Form& f) { f.E_ADD_Num->setText("09121234567"); }, &Form::Button2Click,
+         "A{SaveNum(09121234567),b}"},
+        {"delete number", [](Form& f) { f.E_Clear_num->setText("0912"); }, &Form::Button3Click,
+         "A{EraseNum(0912),b}"},
+        {"credit", {}, &Form::Button11Click, "A{GSM(ATD*141*1#;),b}"},
+        {"top-up, spaces included", [](Form& f) { f.Edit_etabar->setText("1234 5678 9012 3"); },
+         &Form::Button12Click, "A{GSM(ATD*141*1234 5678 9012 3#;),b}"},
+        {"site", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::Button9Click,
+         "A{datatosite(b,1,2,1,9),b}"},
+        {"AT command", {}, &Form::Button7Click, "A{GSM(AT Command),b}"},
+        {"site settings", {}, &Form::Button13Click, "A{GetSitePara(9),b}"},
+        {"serial number", {}, &Form::Button14Click, "A{GetUID(9),b}"},
+        {"active", {}, &Form::Button8Click, "A{activeTX(9),b}"},
+        {"version", {}, &Form::Button5Click, "A{Version(9),b}"},
+        {"save settings",
+         [](Form& f) {
+             f.cb_wait2con->setCurrentIndex(0);
+             f.cb_alType->setCurrentIndex(0);
+             f.cb_calender->setCurrentIndex(0);
+         },
+         &Form::BtnSaveNetClick, "A{SetSitePara(0,0,0,0):192,b}"},
+        {"empty ID", [](Form& f) { f.cb_ID->setEditText(""); }, &Form::Button14Click, "A{GetUID(9),}"},
+        {"com and a dot is serial", [](Form& f) { f.ComboBox1->setEditText("com.x"); }, &Form::Button5Click,
+         "A{Version(9),}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        com3.received.clear();
+        if (c.prepare) c.prepare(*form);
+        (form.get()->*c.click)();
+        ASSERT_TRUE(com3.waitFor(c.sent));
+        Pump(30);
+        EXPECT_EQ(com3.received, c.sent);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CarvexTest, ButtonsRunTheirHandlers) {
+    RawPty com3(folder.path() + "ports/COM3");
+    deviceFile({StoreLine});
+    create();
+    form->show();
+    QTest::mouseClick(form->Button10, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts().value(0), "پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    EXPECT_TRUE(com3.waitFor("A{GetUID(9),b}"));
+}
+
+TEST_F(CarvexTest, BadCreditCodesAndMissingSettingsSendNothing) {
+    RawPty com3(folder.path() + "ports/COM3");
+    deviceFile({StoreLine});
+    create();
+    const QString credit = "ابتدا کد 16 رقمی را وارد کنید";
+    const QString settings = "پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید";
+    using Form = carvex::TForm1;
+    struct Case {
+        const char* name;
+        std::function<void(Form&)> prepare;
+        void (Form::*click)();
+        QString box;
+    } cases[] = {
+        {"15 characters", [](Form& f) { f.Edit_etabar->setText("123456789012345"); }, &Form::Button12Click,
+         credit},
+        {"17 characters", [](Form& f) { f.Edit_etabar->setText("12345678901234567"); }, &Form::Button12Click,
+         credit},
+        {"nothing chosen", {}, &Form::BtnSaveNetClick, settings},
+        {"no delay",
+         [](Form& f) {
+             f.cb_wait2con->setCurrentIndex(2);
+             f.cb_alType->setCurrentIndex(1);
+             f.cb_calender->setCurrentIndex(1);
+             f.E_Delay->clear();
+         },
+         &Form::BtnSaveNetClick, settings},
+        {"no calendar",
+         [](Form& f) {
+             f.E_Delay->setText("5");
+             f.cb_calender->setCurrentIndex(-1);
+         },
+         &Form::BtnSaveNetClick, settings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        if (c.prepare) c.prepare(*form);
+        (form.get()->*c.click)();
+        EXPECT_EQ(boxes.texts(), QStringList({c.box}));
+    }
+    Pump(50);
+    EXPECT_TRUE(com3.received.isEmpty());
+}
+
+TEST_F(CarvexTest, TheAtListFileReplacesTheItemsAndKeepsTheText) {
+    create();
+    FileDialogRecorder dialogs;
+    folder.writeLines("at.txt", {"AT+CSQ", "AT+CREG?", "", "ATI"});
+    folder.write("empty.txt", "");
+    form->CB_ATCMD->setEditText("AT+COPS?");
+
+    dialogs.answers = {folder.path() + "at.txt"};
+    form->Open_ATClick();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].filter, "text file(*.txt)");
+    EXPECT_EQ(items(form->CB_ATCMD), QStringList({"AT+CSQ", "AT+CREG?", "", "ATI"}));
+    EXPECT_EQ(form->CB_ATCMD->currentText(), "AT+COPS?");
+
+    // Cancelled, and a file that cannot be read: the list stays.
+    form->Open_ATClick();
+    dialogs.answers = {folder.path() + "missing.txt"};
+    form->Open_ATClick();
+    EXPECT_EQ(items(form->CB_ATCMD).size(), 4);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+
+    dialogs.answers = {folder.path() + "empty.txt"};
+    form->Open_ATClick();
+    EXPECT_EQ(form->CB_ATCMD->count(), 0);
+    EXPECT_EQ(form->CB_ATCMD->currentText(), "AT+COPS?");
+}
+
+TEST_F(CarvexTest, LogClearAndWorkingFolder) {
+    create();
+    QList<std::pair<ShellKind, QString>> opened;
+    SetShellHook([&](ShellKind kind, const QString& target) {
+        opened.append({kind, target});
+        return true;
+    });
+    form->Button1Click();
+    SetShellHook({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].first, ShellKind::Folder);
+    EXPECT_EQ(QDir(opened[0].second), QDir(folder.path()));
+
+    form->Memo1->setPlainText("x\n");
+    form->Button6Click();
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+}
+
+// Serial answers arrive in chunks as the line delivers them; each chunk is written only when
+// the one before has been taken, so the chunking is what the test says.
+TEST_F(CarvexTest, SerialChunksMakeLogEntriesAndFillTheWindow) {
+    RawPty com3(folder.path() + "ports/COM3");
+    deviceFile({StoreLine});
+    create();
+    auto send = [&](const QByteArray& chunk) {
+        const QString before = form->Rx.RxLine;
+        const QStringList logBefore = log();
+        com3.write(chunk);
+        ASSERT_TRUE(WaitUntil([&] { return form->Rx.RxLine != before || log() != logBefore; }, 5000));
+    };
+
+    send("$MyUID(A,12");
+    send("3456789)");
+    send("\r\n");
+    EXPECT_EQ(log(), QStringList({"$MyUID(A,123456789)"}));
+    EXPECT_EQ(form->E_uid->text(), "123456789");
+    EXPECT_EQ(form->E_id2->text(), "A");
+    form->Timer1Timer();
+    EXPECT_EQ(log().size(), 1);
+
+    // A "#" at the end of a chunk does not end the line: the tick shows it unparsed.
+    form->E_uid->clear();
+    send("$MyUID(B,12");
+    send("3)#");
+    form->Timer1Timer();
+    EXPECT_EQ(log().last(), "$MyUID(B,123)#");
+    EXPECT_EQ(form->E_uid->text(), "");
+
+    // A tick between chunks splits the answer into two entries, neither parsed.
+    send("$Site_para(");
+    form->Timer1Timer();
+    send("5,1,2,1)");
+    send("#");
+    EXPECT_EQ(log().mid(log().size() - 2), QStringList({"$Site_para(", "5,1,2,1)"}));
+    EXPECT_EQ(form->cb_wait2con->currentIndex(), -1);
+
+    send("$Site_para(3,10,1,0)");
+    send("\r");
+    EXPECT_EQ(form->cb_wait2con->currentText(), "5 دقیقه");
+    EXPECT_EQ(form->E_Delay->text(), "10");
+    EXPECT_EQ(form->cb_alType->currentText(), "پیامک");
+    EXPECT_EQ(form->cb_calender->currentText(), "شمسی ");
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // Other answers are only logged.
+    send("$site_para(1,0,0,0)");
+    send("#");
+    send("$phoneNumber(1,2)");
+    send("#");
+    EXPECT_EQ(log().mid(log().size() - 2), QStringList({"$site_para(1,0,0,0)", "$phoneNumber(1,2)"}));
+    EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
+}
+
+TEST_F(CarvexTest, ASerialAnswerThatCannotBeReadGivesTheErrorBoxAndTheLineGoesOn) {
+    RawPty com3(folder.path() + "ports/COM3");
+    deviceFile({StoreLine});
+    create();
+    form->cb_alType->setCurrentIndex(2);
+    com3.write("$Site_para(3)");
+    ASSERT_TRUE(WaitUntil([&] { return !form->Rx.RxLine.isEmpty(); }, 5000));
+    com3.write("\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
+    EXPECT_EQ(form->E_Delay->text(), "");
+    EXPECT_EQ(form->cb_alType->currentIndex(), 2);
+    EXPECT_TRUE(form->Rx.RxLine.isEmpty());
+
+    com3.write("$Site_para(20,5,9,1)");
+    ASSERT_TRUE(WaitUntil([&] { return !form->Rx.RxLine.isEmpty(); }, 5000));
+    com3.write("#");
+    ASSERT_TRUE(waitLog("$Site_para(20,5,9,1)"));
+    EXPECT_EQ(form->cb_wait2con->currentIndex(), -1);
+    EXPECT_EQ(form->E_Delay->text(), "5");
+    EXPECT_EQ(form->cb_alType->currentIndex(), -1);
+    EXPECT_EQ(form->cb_calender->currentIndex(), 1);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,543 @@
+#include "Unit1.h"
+
+#include "Frame.h"
+#include "Unit_Comm.h"
+#include "Unit_Dev.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/EventWait.h"
+#include "platform/Forms.h"
+#include "platform/Ports.h"
+#include "platform/SerialPort.h"
+#include "platform/Shell.h"
+#include "platform/TcpClient.h"
+#include "platform/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace carvex {
+
+namespace {
+const QString NotConnected = QStringLiteral("اتصال بر قرار نشده است");
+const QString OpenPortFirst = QStringLiteral("ابتدا باید پور ت متصل به دستگاه را باز کنید ");
+
+template <class T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QPushButton* button(const char* name, const QString& caption) {
+    return named(new QPushButton(caption), name);
+}
+
+QLineEdit* edit(const char* name, const QString& hint = {}, const QString& placeholder = {}) {
+    auto* e = named(new QLineEdit, name);
+    e->setToolTip(hint);
+    e->setPlaceholderText(placeholder);
+    return e;
+}
+
+QComboBox* list(const char* name, const QStringList& items) {
+    auto* box = named(new QComboBox, name);
+    box->addItems(items);
+    // Nothing is chosen until the user or an answer chooses.
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+// Switches the timer on again however the exchange ends.
+struct TimerBack {
+    QTimer* timer;
+    ~TimerBack() { timer->start(); }
+};
+} // namespace
+
+void DropDownComboBox::showPopup() {
+    emit DropDown();
+    QComboBox::showPopup();
+}
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    buildWindow();
+    Guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    Timer1->stop();
+}
+
+QString TForm1::OpenDialog1Filter() {
+    return QStringLiteral("text file(*.txt)");
+}
+
+void TForm1::buildWindow() {
+    setWindowTitle(QStringLiteral("Carvex ") + QLatin1String(VersionText));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* central = new QWidget;
+    setCentralWidget(central);
+    auto* top = new QVBoxLayout(central);
+    auto* grid = new QGridLayout;
+    top->addLayout(grid);
+
+    // Connection
+    GroupBox2 = named(new QGroupBox(QStringLiteral("تنظیمات اتصال")), "GroupBox2");
+    Label1 = named(new QLabel(QStringLiteral("آی دی دستگاه")), "Label1");
+    cb_ID = named(new QComboBox, "cb_ID");
+    cb_ID->setEditable(true);
+    cb_ID->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1 = named(new DropDownComboBox, "ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setEditText(QStringLiteral("شماره پورت"));
+    {
+        auto* l = new QGridLayout(GroupBox2);
+        l->addWidget(Label1, 0, 0);
+        l->addWidget(cb_ID, 0, 1);
+        l->addWidget(ComboBox1, 1, 0, 1, 2);
+    }
+
+    // Telephone numbers
+    GroupBox1 = named(new QGroupBox(QStringLiteral("شماره تلفن ها ")), "GroupBox1");
+    Button4 = button("Button4", QStringLiteral("مشاهده شماره ها"));
+    Button2 = button("Button2", QStringLiteral("افزودن شماره "));
+    E_ADD_Num = edit("E_ADD_Num", QStringLiteral("شماره جدید را وارد کنید"),
+                     QStringLiteral("شماره جدید را وارد کنید"));
+    Button3 = button("Button3", QStringLiteral("حذف شماره "));
+    E_Clear_num = edit("E_Clear_num", QStringLiteral("شماره حذفی را وارد کنید"),
+                       QStringLiteral("شماره حذفی را وارد کنید"));
+    {
+        auto* l = new QGridLayout(GroupBox1);
+        l->addWidget(Button4, 0, 0, 1, 2);
+        l->addWidget(Button2, 1, 0);
+        l->addWidget(E_ADD_Num, 1, 1);
+        l->addWidget(Button3, 2, 0);
+        l->addWidget(E_Clear_num, 2, 1);
+    }
+
+    // Credit
+    GroupBox3 = named(new QGroupBox(QStringLiteral("اعتبار ریالی")), "GroupBox3");
+    Button11 = button("Button11", QStringLiteral("مشاهده اعتبار"));
+    Button12 = button("Button12", QStringLiteral("افزایش اعتبار "));
+    Edit_etabar =
+        edit("Edit_etabar", QStringLiteral("رمز کارت را وارد کنید"), QStringLiteral("رمز شارژ را وارد کنید"));
+    {
+        auto* l = new QGridLayout(GroupBox3);
+        l->addWidget(Button11, 0, 0, 1, 2);
+        l->addWidget(Button12, 1, 0);
+        l->addWidget(Edit_etabar, 1, 1);
+    }
+
+    // Tests
+    GroupBox4 = named(new QGroupBox(QStringLiteral("تست")), "GroupBox4");
+    Button9 = button("Button9", QStringLiteral("اتصال به سایت"));
+    e_site = edit("e_site", QStringLiteral("id,month1,day1,month2,day2"), QStringLiteral("id,m1,d1,m2,d2"));
+    Button7 = button("Button7", QStringLiteral("ارسال فرمان"));
+    CB_ATCMD = named(new QComboBox, "CB_ATCMD");
+    CB_ATCMD->setEditable(true);
+    CB_ATCMD->setInsertPolicy(QComboBox::NoInsert);
+    CB_ATCMD->setEditText(QStringLiteral("AT Command"));
+    Open_AT = button("Open_AT", QStringLiteral("باز کردن گروهی"));
+    {
+        auto* l = new QGridLayout(GroupBox4);
+        l->addWidget(Button9, 0, 0);
+        l->addWidget(e_site, 0, 1);
+        l->addWidget(Button7, 1, 0);
+        l->addWidget(CB_ATCMD, 1, 1);
+        l->addWidget(Open_AT, 2, 0, 1, 2);
+    }
+
+    // Internet settings and identity
+    GroupBox5 = named(new QGroupBox(QStringLiteral("تنظیمات اینترنتی دستگاه")), "GroupBox5");
+    E_uid = edit("E_uid");
+    E_id2 = edit("E_id2");
+    Label2 = named(new QLabel(QStringLiteral("دوره اتصال")), "Label2");
+    cb_wait2con = list("cb_wait2con",
+                       {QStringLiteral("هرگز"), QStringLiteral("1 دقیقه "), QStringLiteral("2 دقیقه "),
+                        QStringLiteral("5 دقیقه"), QStringLiteral("10 دقیقه"), QStringLiteral(" 15 دقیقه"),
+                        QStringLiteral("30 دقیقه"), QStringLiteral("1 ساعت "), QStringLiteral("3 ساعت"),
+                        QStringLiteral("6 ساعت "), QStringLiteral("12 ساعت "), QStringLiteral("1 روز"),
+                        QStringLiteral("1هفته"), QStringLiteral("1 ماه ")});
+    Label4 = named(new QLabel(QStringLiteral("تاخیر اتصال")), "Label4");
+    E_Delay = edit("E_Delay", {}, QStringLiteral("Delay(Minute)"));
+    E_Delay->setText(QStringLiteral("0"));
+    Label5 = named(new QLabel(QStringLiteral("نوع هشدار ")), "Label5");
+    cb_alType = list("cb_alType", {QStringLiteral("هیچکدام"), QStringLiteral("پیامک"), QStringLiteral("زنگ"),
+                                   QStringLiteral("زنگ و پیامک")});
+    Label3 = named(new QLabel(QStringLiteral("نوع تقویم")), "Label3");
+    cb_calender = list("cb_calender", {QStringLiteral("شمسی "), QStringLiteral("میلادی")});
+    Button13 = button("Button13", QStringLiteral("مشاهده "));
+    Button10 = button("Button10", QStringLiteral("ثبت"));
+    BtnSaveNet = button("BtnSaveNet", QStringLiteral("ثبت"));
+    Button14 = button("Button14", QStringLiteral("مشاهده شماره  سریال"));
+    Button8 = button("Button8", QStringLiteral("ActiveRX"));
+    Button5 = button("Button5", QStringLiteral("نسخه نرم افزار "));
+    {
+        auto* l = new QGridLayout(GroupBox5);
+        l->addWidget(Button14, 0, 0);
+        l->addWidget(E_uid, 0, 1);
+        l->addWidget(E_id2, 0, 2);
+        l->addWidget(Label2, 1, 0);
+        l->addWidget(cb_wait2con, 1, 1, 1, 2);
+        l->addWidget(Label4, 2, 0);
+        l->addWidget(E_Delay, 2, 1, 1, 2);
+        l->addWidget(Label5, 3, 0);
+        l->addWidget(cb_alType, 3, 1, 1, 2);
+        l->addWidget(Label3, 4, 0);
+        l->addWidget(cb_calender, 4, 1, 1, 2);
+        l->addWidget(Button13, 5, 0);
+        l->addWidget(Button10, 5, 1);
+        l->addWidget(BtnSaveNet, 5, 2);
+        l->addWidget(Button8, 6, 0);
+        l->addWidget(Button5, 6, 1, 1, 2);
+    }
+
+    grid->addWidget(GroupBox2, 0, 0);
+    grid->addWidget(GroupBox1, 1, 0);
+    grid->addWidget(GroupBox3, 2, 0);
+    grid->addWidget(GroupBox4, 0, 1, 2, 1);
+    grid->addWidget(GroupBox5, 0, 2, 3, 1);
+
+    Button1 = button("Button1", QStringLiteral("Open folder"));
+    Button6 = button("Button6", QStringLiteral("پاک کردن لیست"));
+    {
+        auto* row = new QHBoxLayout;
+        row->addWidget(Button1);
+        row->addWidget(Button6);
+        row->addStretch();
+        top->addLayout(row);
+    }
+    Memo1 = named(new QPlainTextEdit, "Memo1");
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    top->addWidget(Memo1, 1);
+
+    MSComm1 = named(new SerialPort(this), "MSComm1");
+    // Never connected: the first connection replaces it.
+    IdTCPClient1 = named(new TcpClient(this), "IdTCPClient1");
+    IdTCPClient1->Port = LoggerTcpPort();
+    IdTCPClient1->ReadTimeout = 2;
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+
+    const auto click = [this](QPushButton* b, void (TForm1::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+    };
+    click(Button4, &TForm1::Button4Click);
+    click(Button2, &TForm1::Button2Click);
+    click(Button3, &TForm1::Button3Click);
+    click(Button11, &TForm1::Button11Click);
+    click(Button12, &TForm1::Button12Click);
+    click(Button9, &TForm1::Button9Click);
+    click(Button7, &TForm1::Button7Click);
+    click(Button13, &TForm1::Button13Click);
+    click(Button10, &TForm1::BtnSaveNetClick);
+    click(BtnSaveNet, &TForm1::BtnSaveNetClick);
+    click(Button14, &TForm1::Button14Click);
+    click(Button8, &TForm1::Button8Click);
+    click(Button5, &TForm1::Button5Click);
+    click(Open_AT, &TForm1::Open_ATClick);
+    click(Button6, &TForm1::Button6Click);
+    click(Button1, &TForm1::Button1Click);
+    // Only the user's changes: typing, or choosing an item of the list.
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { Guard([this] { ComboBox1Change(); }); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { Guard([this] { ComboBox1Change(); }); });
+    connect(ComboBox1, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
+    connect(MSComm1, &SerialPort::OnComm, this, [this] { Guard([this] { MSComm1Comm(); }); });
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+
+    resize(900, 640);
+    CentreOnScreen(this);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) Guard([this] { FormShow(); });
+}
+
+// ---------------------------------------------------------------- start
+
+void TForm1::FormCreate() {
+    LanList.clear();
+    const QString path = QDir::currentPath() + QStringLiteral("/DeviceStatus.txt");
+    if (!QFileInfo::exists(path)) return;
+    QStringList lines;
+    if (!ReadLines(path, lines)) return;
+    for (const QString& line : lines) {
+        const QString lower = line.toLower();
+        if (!lower.contains(QLatin1String("device"))) continue;
+        const QStringList tokens = SplitDeviceFields(line);
+        if (!lower.contains(QLatin1String("sms"))) continue;
+        if (tokens.size() < 8) throw EListError(7);
+        const QString& id = tokens[7];
+        const QString& port = tokens[2];
+        cb_ID->addItem(id);
+        cb_ID->setEditText(id);
+        ComboBox1->setEditText(port);
+        if (IsSerialText(port)) OpenPortNum(port);
+        if (IsHostText(port)) LanList.append(port);
+    }
+}
+
+void TForm1::FormShow() {
+    if (IsHostText(ComboBox1->currentText())) ComboBox1Change();
+}
+
+// ---------------------------------------------------------------- port and host
+
+void TForm1::OpenPortNum(const QString& s1) {
+    if (MSComm1->PortOpen()) return;
+    const int number = DeviceLinePortNumber(s1);
+    try {
+        MSComm1->setCommPort(number);
+        MSComm1->setPortOpen(true);
+    } catch (const SerialPortError&) {
+        ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + s1 + QLatin1Char('\n') +
+                    QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + QLatin1Char('\n') +
+                    QStringLiteral("یا شماره پورت سریال تغییر پیدا کرده است؟"));
+    }
+}
+
+void TForm1::ComboBox1Change() {
+    const QString text = ComboBox1->currentText();
+    if (IsSerialText(text)) {
+        MSComm1->setPortOpen(false);
+        if (const auto number = TypedPortNumber(text)) {
+            try {
+                MSComm1->setCommPort(*number);
+                MSComm1->setPortOpen(true);
+                MSComm1->setRTSEnable(true);
+            } catch (const SerialPortError&) {
+                ShowMessage(QStringLiteral(
+                    "نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
+            }
+        }
+    }
+    if (IsHostText(text) && Connect2Lan(text)) AddLog(QStringLiteral("Connected"));
+}
+
+void TForm1::ComboBox1DropDown() {
+    Button10Click();
+}
+
+void TForm1::Button10Click() {
+    const QString text = ComboBox1->currentText();
+    ComboBox1->clear();
+    ComboBox1->addItems(LanList + ListComPorts());
+    ComboBox1->setEditText(text);
+}
+
+// ---------------------------------------------------------------- commands
+
+QString TForm1::ID() const {
+    return cb_ID->currentText();
+}
+
+void TForm1::Button4Click() {
+    send2Serial(ModuleCommand(QStringLiteral("RepNum"), QStringLiteral("9"), ID()));
+}
+
+void TForm1::Button2Click() {
+    send2Serial(ModuleCommand(QStringLiteral("SaveNum"), E_ADD_Num->text(), ID()));
+}
+
+void TForm1::Button3Click() {
+    send2Serial(ModuleCommand(QStringLiteral("EraseNum"), E_Clear_num->text(), ID()));
+}
+
+void TForm1::Button11Click() {
+    send2Serial(CreditQueryCommand(ID()));
+}
+
+void TForm1::Button12Click() {
+    if (!IsCreditCode(Edit_etabar->text())) {
+        ShowMessage(QStringLiteral("ابتدا کد 16 رقمی را وارد کنید"));
+        return;
+    }
+    send2Serial(CreditTopUpCommand(Edit_etabar->text(), ID()));
+}
+
+void TForm1::Button9Click() {
+    send2Serial(ModuleCommand(QStringLiteral("datatosite"), e_site->text(), ID()));
+}
+
+void TForm1::Button7Click() {
+    send2Serial(ModuleCommand(QStringLiteral("GSM"), CB_ATCMD->currentText(), ID()));
+}
+
+void TForm1::Button13Click() {
+    send2Serial(ModuleCommand(QStringLiteral("GetSitePara"), QStringLiteral("9"), ID()));
+}
+
+void TForm1::BtnSaveNetClick() {
+    if (cb_wait2con->currentIndex() < 0 || E_Delay->text().isEmpty() || cb_alType->currentIndex() < 0 ||
+        cb_calender->currentIndex() < 0) {
+        ShowMessage(QStringLiteral("پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید"));
+        return;
+    }
+    send2Serial(SetSiteParaCommand(cb_wait2con->currentIndex(), E_Delay->text(), cb_alType->currentIndex(),
+                                   cb_calender->currentIndex(), ID()));
+}
+
+void TForm1::Button14Click() {
+    send2Serial(ModuleCommand(QStringLiteral("GetUID"), QStringLiteral("9"), ID()));
+}
+
+void TForm1::Button8Click() {
+    send2Serial(ModuleCommand(QStringLiteral("activeTX"), QStringLiteral("9"), ID()));
+}
+
+void TForm1::Button5Click() {
+    send2Serial(ModuleCommand(QStringLiteral("Version"), QStringLiteral("9"), ID()));
+}
+
+// ---------------------------------------------------------------- other buttons
+
+void TForm1::Open_ATClick() {
+    QString chosen;
+    if (!RunFileDialog({FileDialogKind::Open, QString(), OpenDialog1Filter()}, &chosen)) return;
+    QStringList lines;
+    if (!ReadLines(chosen, lines)) {
+        ShowErrorBox(QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(chosen)));
+        return;
+    }
+    const QString text = CB_ATCMD->currentText();
+    CB_ATCMD->clear();
+    CB_ATCMD->addItems(lines);
+    CB_ATCMD->setEditText(text);
+}
+
+void TForm1::Button6Click() {
+    Memo1->clear();
+}
+
+void TForm1::Button1Click() {
+    OpenFolder(QDir::currentPath());
+}
+
+// ---------------------------------------------------------------- transport
+
+void TForm1::AddLog(const QString& text) {
+    QString entry = text;
+    entry.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Every entry ends its line, so that an empty entry is an empty line of its own.
+    QTextCursor end(Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(entry + QLatin1Char('\n'));
+    Memo1->moveCursor(QTextCursor::End);
+}
+
+void TForm1::send2Serial(const QString& s1) {
+    const QString box = ComboBox1->currentText();
+    try {
+        if (IsSerialText(box)) {
+            MSComm1->Output(s1);
+            return;
+        }
+        if (IsHostText(box)) Connect2Lan(box);
+        if (!IdTCPClient1->Connected()) {
+            ShowMessage(NotConnected);
+            return;
+        }
+        Timer1->stop();
+        TimerBack back{Timer1};
+        IdTCPClient1->WriteLn(s1);
+        PauseWithoutInput(AnswerWaitMs);
+        QCoreApplication::processEvents();
+        // What ran just now may have replaced the client: the answer is read from the current one.
+        const QString answer = ReadBuffer(IdTCPClient1);
+        AddLog(answer);
+        split_Para(answer);
+    } catch (const std::exception&) {
+        ShowMessage(OpenPortFirst);
+    }
+}
+
+bool TForm1::Connect2Lan(const QString& IP) {
+    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
+    // A wait further up may still be reading from the old client: it goes when control is back
+    // in the event loop.
+    IdTCPClient1->deleteLater();
+    auto* client = named(new TcpClient(this), "IdTCPClient1");
+    client->Port = LoggerTcpPort();
+    client->ReadTimeout = 10;
+    client->Host = IP;
+    client->ConnectTimeout = 1000;
+    IdTCPClient1 = client;
+    QCoreApplication::processEvents();
+    try {
+        client->Connect();
+        return true;
+    } catch (const std::exception&) {
+        const QString text = QStringLiteral("Cannot connect to this  IP: ") + IP;
+        ShowMessage(text);
+        AddLog(text);
+        return false;
+    }
+}
+
+QString TForm1::ReadBuffer(TcpClient* IdTCPClient2) {
+    QString result;
+    try {
+        for (;;) {
+            result += IdTCPClient2->ReadChar();
+            if (result.size() > 2 * ReceiveLimit) LimitReceived(result);
+        }
+    } catch (const std::exception&) {
+    }
+    return result;
+}
+
+void TForm1::selectIndex(QComboBox* box, int index) {
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+QStringList TForm1::split_Para(const QString& str1) {
+    const AnswerFill fill = ReadAnswer(str1);
+    if (fill.period) selectIndex(cb_wait2con, *fill.period);
+    if (fill.delay) E_Delay->setText(*fill.delay);
+    if (fill.alarmType) selectIndex(cb_alType, *fill.alarmType);
+    if (fill.calendar) selectIndex(cb_calender, *fill.calendar);
+    if (fill.uid) E_uid->setText(*fill.uid);
+    if (fill.id2) E_id2->setText(*fill.id2);
+    if (fill.failure) throw EConvertError(*fill.failure);
+    return SplitAnswerTokens(str1);
+}
+
+void TForm1::MSComm1Comm() {
+    const QString chunk = MSComm1->Input();
+    if (const auto line = Rx.Receive(chunk)) {
+        AddLog(*line);
+        split_Para(*line);
+    }
+}
+
+void TForm1::Timer1Timer() {
+    try {
+        if (IdTCPClient1->Connected()) {
+            const QString text = ReadBuffer(IdTCPClient1);
+            if (!text.isEmpty()) AddLog(text);
+        }
+        if (const auto shown = Rx.Tick()) AddLog(*shown);
+    } catch (...) {
+    }
+}
+
+} // namespace carvex
