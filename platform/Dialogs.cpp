@@ -99,3 +99,32 @@ bool RunFileDialog(const FileDialogCall& call, QString* chosen) {
     if (chosen) *chosen = name;
     return true;
 }
+
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace {
+InputBoxHook& inputHookSlot() {
+    static InputBoxHook hook;
+    return hook;
+}
+} // namespace
+
+InputBoxHook SetInputBoxHook(InputBoxHook hook) {
+    InputBoxHook previous = std::move(inputHookSlot());
+    inputHookSlot() = std::move(hook);
+    return previous;
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText) {
+    const InputBoxCall call{caption, prompt, defaultText};
+    QString text = defaultText;
+    bool confirmed = false;
+    if (inputHookSlot()) {
+        confirmed = inputHookSlot()(call, &text);
+    } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
+                                     defaultText, &confirmed);
+    }
+    return confirmed ? text : defaultText;
+}

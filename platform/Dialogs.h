@@ -48,3 +48,17 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook);
 
 // Shows the dialog preset with call.fileName; true and *chosen on confirmation.
 bool RunFileDialog(const FileDialogCall& call, QString* chosen);
+
+// The input box: a caption, a prompt and an edit preset with a default text. It returns the
+// edited text on OK and the default when cancelled.
+struct InputBoxCall {
+    QString caption;
+    QString prompt;
+    QString defaultText;
+};
+
+// A hook returns true and sets *text to confirm, or returns false to cancel.
+using InputBoxHook = std::function<bool(const InputBoxCall&, QString* text)>;
+InputBoxHook SetInputBoxHook(InputBoxHook hook);
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);

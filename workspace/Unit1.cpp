@@ -12,6 +12,7 @@
 #include "SerialPort.h"
 #include "Shell.h"
 #include "TextFile.h"
+#include "Unit_About.h"
 #include "Unit_Comm.h"
 #include "Unit_Dev.h"
 #include "Unit_Show1.h"
@@ -271,8 +272,7 @@ void TForm1::openfolder1Click() {
 }
 
 void TForm1::mailto1Click() {
-    if (!StartProgram(QStringLiteral("Quillet.exe")))
-        ShowMessage(QStringLiteral("برنامه ارسال ایمیل را پیدا نمی کنم"));
+    StartMailProgram();
 }
 
 void TForm1::BtnShowOnlineClick() {
@@ -412,6 +412,8 @@ void TForm1::buildTable() {
     SG_Table->setLayoutDirection(Qt::LeftToRight);
     SG_Table->horizontalHeader()->hide();
     SG_Table->verticalHeader()->hide();
+    // The grid's default cell width; the printout scales on-screen widths from it.
+    SG_Table->horizontalHeader()->setDefaultSectionSize(64);
     SG_Table->setShowGrid(true);
 
     BtnBack_table = new QPushButton(QStringLiteral("ماه قبل"), TabTable);
@@ -476,14 +478,17 @@ void TForm1::buildMenu() {
         {"pdfHelp", &TForm1::pdfHelpClick},
         {"openfolder1", &TForm1::openfolder1Click},
         {"mailto1", &TForm1::mailto1Click},
+        {"Print1", &TForm1::Print1Click},
+        {"SaveasBitmap1", &TForm1::SaveasBitmap1Click},
+        {"SaveAsTextFile1", &TForm1::SaveAsTextFile1Click},
+        {"EditComment1", &TForm1::EditComment1Click},
+        {"backimage1", &TForm1::backimage1Click},
+        {"AddComment1", &TForm1::AddComment1Click},
+        {"About1", &TForm1::About1Click},
+        {"site1", &TForm1::site1Click},
     };
     for (const auto& [name, handler] : handlers)
         connect(item(name), &QAction::triggered, this, [this, h = handler] { Guard([&] { (this->*h)(); }); });
-
-    // Items whose windows are not built yet say so rather than doing nothing.
-    for (const char* name : {"SaveasBitmap1", "SaveAsTextFile1", "Print1", "EditComment1", "backimage1",
-                             "AddComment1", "About1", "site1"})
-        connect(item(name), &QAction::triggered, this, &TForm1::notAvailableYet);
 }
 
 void TForm1::notAvailableYet() {

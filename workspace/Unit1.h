@@ -165,6 +165,12 @@ class TForm1 : public QMainWindow {
     void Btn_Read_ExtClick();
     void BTN_Write_ExtClick();
 
+    // --- printing, exports, header, notes, background picture, about box
+    // Prints the shown tab: the chart as one landscape page, the table through PrintGrid.
+    void PrintReport();
+    // Prints a grid on the program's printer; orientation 0 portrait, 1 landscape.
+    void PrintGrid(const QTableWidget* grid, const QStringList& titleLines, int orientation);
+
     // The runs of the averages line drawn by the last redraw (Series1 first).
     QList<QLineSeries*> graphRuns() const;
 
@@ -183,6 +189,15 @@ class TForm1 : public QMainWindow {
     void openfolder1Click();
     void mailto1Click();
     void BtnShowOnlineClick();
+
+    void Print1Click();
+    void SaveasBitmap1Click();
+    void SaveAsTextFile1Click();
+    void EditComment1Click();
+    void backimage1Click();
+    void AddComment1Click();
+    void About1Click();
+    void site1Click();
 
     void Btn_BackClick();
     void Btn_NextClick();

@@ -1,9 +1,12 @@
 #pragma once
-// The about box. Its links and texts come with the header and picture features.
+// The about box, with links to the maker's web site and to the e-mail program Quillet.
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
+
+// Starts Quillet from the program folder, or says that it cannot be found.
+void StartMailProgram();
 
 class TAboutBox : public QDialog {
     Q_OBJECT
@@ -12,6 +15,18 @@ class TAboutBox : public QDialog {
     QLabel* Label_site;
     QLabel* Label_mail;
     QPushButton* OKButton;
+
+  public slots:
+    void Label_siteClick();
+    void Label_siteMouseEnter();
+    void Label_siteMouseLeave();
+    void Label_mailClick();
+    void Label_mailMouseEnter();
+    void Label_mailMouseLeave();
+    void OKButtonClick();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TAboutBox* AboutBox;

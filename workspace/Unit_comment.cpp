@@ -1,10 +1,23 @@
 #include "Unit_comment.h"
 
+#include "Convert.h"
+#include "ReportChartView.h"
+#include "Unit1.h"
+#include "Unit_Dev.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TForm_comment* Form_comment = nullptr;
+
+QStringList MemoLines(const QString& text) {
+    if (text.isEmpty()) return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
 
 TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form_comment"));
@@ -16,4 +29,25 @@ TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Memo1);
     layout->addWidget(OK, 0, Qt::AlignHCenter);
+    connect(OK, &QPushButton::clicked, this, [this] { Guard([this] { OKClick(); }); });
+}
+
+void TForm_comment::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm_comment::FormShow() {
+    Memo1->setPlainText(ProgramRec.Comment.join(QLatin1Char('\n')));
+}
+
+void TForm_comment::OKClick() {
+    const QStringList lines = MemoLines(Memo1->toPlainText());
+    for (int i = 0; i < lines.size(); ++i)
+        SaveSetting(QStringLiteral("Comment%1").arg(i), lines[i]);
+    // Empty the indexes up to 10 so that fewer lines than last time leave no old ones behind.
+    for (int i = int(lines.size()); i <= 10; ++i)
+        SaveSetting(QStringLiteral("Comment%1").arg(i), QString());
+    if (Form1) Form1->Chart1->setTitleLines(lines);
+    accept();
 }

@@ -1,9 +1,13 @@
 #pragma once
-// The chart header editor.
+// The chart header editor: one header line per memo line, kept in the settings.
 #include <QDialog>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QPushButton;
+
+// The lines of a memo's text: a final line break opens no further line, an empty memo has none.
+QStringList MemoLines(const QString& text);
 
 class TForm_comment : public QDialog {
     Q_OBJECT
@@ -11,6 +15,13 @@ class TForm_comment : public QDialog {
     explicit TForm_comment(QWidget* parent = nullptr);
     QPlainTextEdit* Memo1;
     QPushButton* OK;
+
+  public slots:
+    void FormShow();
+    void OKClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TForm_comment* Form_comment;

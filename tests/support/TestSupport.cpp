@@ -40,6 +40,7 @@ QStringList BoxRecorder::texts() const {
 
 void BoxRecorder::installDefault() {
     SetFileDialogHook([](const FileDialogCall&, QString*) { return false; });
+    SetInputBoxHook([](const InputBoxCall&, QString*) { return false; });
     SetBoxHook([](const BoxCall& call) {
         qWarning("unexpected message box: %s", qPrintable(call.text));
         return defaultAnswer(call);
@@ -58,6 +59,20 @@ FileDialogRecorder::FileDialogRecorder() {
 
 FileDialogRecorder::~FileDialogRecorder() {
     SetFileDialogHook(previous_);
+}
+
+InputBoxRecorder::InputBoxRecorder() {
+    previous_ = SetInputBoxHook([this](const InputBoxCall& call, QString* text) {
+        calls.push_back(call);
+        if (answers.empty()) return false;
+        if (text) *text = answers.front();
+        answers.pop_front();
+        return true;
+    });
+}
+
+InputBoxRecorder::~InputBoxRecorder() {
+    SetInputBoxHook(previous_);
 }
 
 TempProgramFolder::TempProgramFolder() {

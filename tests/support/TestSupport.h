@@ -35,6 +35,18 @@ class FileDialogRecorder {
     FileDialogHook previous_;
 };
 
+// Answers input boxes: each queued answer confirms with that text; an empty queue cancels.
+class InputBoxRecorder {
+  public:
+    InputBoxRecorder();
+    ~InputBoxRecorder();
+    std::vector<InputBoxCall> calls;
+    std::deque<QString> answers;
+
+  private:
+    InputBoxHook previous_;
+};
+
 // A temporary program folder with files written into it.
 class TempProgramFolder {
   public:

@@ -1,5 +1,6 @@
 // Tavrin's start: the windows, the main window's creation and show steps, dropped files and the
 // items that start other programs.
+#include "Printing.h"
 #include "QlxSim.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
@@ -197,9 +198,16 @@ TEST_F(MainWindow, MenuWindowsAndItemsNotBuiltYet) {
     EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabSheet1);
     EXPECT_TRUE(Form1->GB_Ext->isVisibleTo(Form1->TabSheet1));
 
+    // Printing is built: the item reaches the printer set-up, which is cancelled here.
+    int printerSetups = 0;
+    const PrinterSetupHook previous = SetPrinterSetupHook([&](QPrinter&) {
+        ++printerSetups;
+        return false;
+    });
     item("Print1")->trigger();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_TRUE(boxes.boxes[0].text.contains("not available yet"));
+    SetPrinterSetupHook(previous);
+    EXPECT_EQ(printerSetups, 1);
+    EXPECT_TRUE(boxes.boxes.empty());
 
     // The transfer report is shown modally; closing it returns.
     QTimer::singleShot(50, [] { Form_wait2->close(); });

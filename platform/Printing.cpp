@@ -1,0 +1,44 @@
+#include "Printing.h"
+
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+PrinterSetupHook& hookSlot() {
+    static PrinterSetupHook hook;
+    return hook;
+}
+} // namespace
+
+QPrinter& Printer() {
+    // Never destroyed: it must outlive every window, and the program ends with it.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+PrinterSetupHook SetPrinterSetupHook(PrinterSetupHook hook) {
+    PrinterSetupHook previous = std::move(hookSlot());
+    hookSlot() = std::move(hook);
+    return previous;
+}
+
+bool RunPrinterSetup(QPrinter& printer) {
+    if (hookSlot()) return hookSlot()(printer);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        QString chosen;
+        const QString preset =
+            printer.outputFileName().isEmpty() ? QStringLiteral("print.pdf") : printer.outputFileName();
+        if (!RunFileDialog({FileDialogKind::Save, preset, QStringLiteral("PDF (*.pdf)")}, &chosen))
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chosen);
+        return true;
+    }
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}

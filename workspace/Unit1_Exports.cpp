@@ -1,0 +1,152 @@
+// The main window's printing, exports, header editor, notes, background picture and about box.
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Maker.h"
+#include "Printing.h"
+#include "ReportChartView.h"
+#include "ReportPrint.h"
+#include "Shell.h"
+#include "TextFile.h"
+#include "Unit1.h"
+#include "Unit_About.h"
+#include "Unit_Dev.h"
+#include "Unit_comment.h"
+#include "WmfPaintDevice.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <cmath>
+
+namespace {
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+bool beginPrint(QPainter& painter, QPrinter& printer) {
+    if (painter.begin(&printer)) return true;
+    ShowErrorBox(
+        printer.outputFileName().isEmpty()
+            ? QStringLiteral("Printer selected is not valid.")
+            : QStringLiteral("Cannot create file \"%1\".").arg(nativePath(printer.outputFileName())));
+    return false;
+}
+} // namespace
+
+void TForm1::Print1Click() {
+    PrintReport();
+}
+
+void TForm1::PrintReport() {
+    QPrinter& printer = Printer();
+    const bool chart = PageControl1->currentWidget() == TabChart;
+    if (chart) printer.setPageOrientation(QPageLayout::Landscape);
+    if (!RunPrinterSetup(printer)) return;
+    if (chart) {
+        printer.setDocName(QString());
+        QPainter painter;
+        if (!beginPrint(painter, printer)) return;
+        // One page, 2 % margins on every side, stretched to them.
+        const QRect page = painter.viewport();
+        const QRectF target(page.width() * 0.02, page.height() * 0.02, page.width() * 0.96,
+                            page.height() * 0.96);
+        Chart1->render(&painter, target, Chart1->rect(), Qt::IgnoreAspectRatio);
+        painter.end();
+    } else if (PageControl1->currentWidget() == TabTable) {
+        PrintGrid(SG_Table, Chart1->titleLines(), 0);
+    }
+}
+
+void TForm1::PrintGrid(const QTableWidget* grid, const QStringList& titleLines, int orientation) {
+    QPrinter& printer = Printer();
+    printer.setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(titleLines.value(0));
+    QPainter painter;
+    if (!beginPrint(painter, printer)) return;
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const double dpiX = printer.logicalDpiX();
+    const double dpiY = printer.logicalDpiY();
+    const int W = PaperTenths(int(paper.width()), dpiX);
+    const int H = PaperTenths(int(paper.height()), dpiY);
+    const auto textWidth = [&](const QString& text, int height) {
+        QFont font = painter.font();
+        font.setPixelSize(std::max(1, int(std::lround(height * dpiY / 254.0))));
+        return int(QFontMetricsF(font, &printer).horizontalAdvance(text) * 254.0 / dpiX);
+    };
+    const GridPrintLayout layout =
+        LayOutGridPrint(SnapshotOf(grid), titleLines, Chart1->footLines().value(0), W, H, textWidth);
+    for (int p = 0; p < layout.pages.size(); ++p) {
+        if (p > 0 && !printer.newPage()) {
+            ShowErrorBox(QStringLiteral("Printing failed."));
+            break;
+        }
+        PaintPrintPage(painter, layout.pages[p], dpiX, dpiY);
+    }
+    painter.end();
+}
+
+void TForm1::SaveasBitmap1Click() {
+    QString chosen;
+    if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Metafiles (*.wmf)")}, &chosen))
+        return;
+    const QString name = chosen + QStringLiteral(".wmf");
+    const QSize size = Chart1->size();
+    WmfPaintDevice metafile(size);
+    QPainter painter(&metafile);
+    Chart1->render(&painter, QRectF(QPointF(0, 0), size), Chart1->rect());
+    painter.end();
+    QString error;
+    if (!metafile.save(name, &error))
+        ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(name), error));
+}
+
+void TForm1::SaveAsTextFile1Click() {
+    const QStringList lines = GridTextLines(SnapshotOf(SG_Table));
+    QString chosen;
+    if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Text (*.txt)")}, &chosen)) return;
+    const QString name = chosen + QStringLiteral(".txt");
+    QString error;
+    if (!WriteLines(name, lines, &error))
+        ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(name), error));
+}
+
+void TForm1::EditComment1Click() {
+    if (Form_comment) ShowModal(Form_comment);
+}
+
+void TForm1::AddComment1Click() {
+    const QString note = InputBox(QStringLiteral("Add Comment"), QString(), QStringLiteral("Note:"));
+    Chart1->setFootLines(Chart1->footLines() << note);
+}
+
+void TForm1::backimage1Click() {
+    QString chosen;
+    if (!RunFileDialog({FileDialogKind::OpenPicture, QString(),
+                        QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.svg);;All files (*)")},
+                       &chosen)) {
+        Chart1->setBackgroundPicture(QPixmap());
+        SaveSetting(QStringLiteral("picfile"), QString());
+        return;
+    }
+    QImageReader reader(chosen);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        ShowErrorBox(
+            QStringLiteral("Cannot load picture \"%1\": %2").arg(nativePath(chosen), reader.errorString()));
+        return;
+    }
+    Chart1->setBackgroundPicture(QPixmap::fromImage(image));
+    SaveSetting(QStringLiteral("picfile"), chosen);
+}
+
+void TForm1::About1Click() {
+    if (AboutBox) ShowModal(AboutBox);
+}
+
+void TForm1::site1Click() {
+    OpenUrl(MakerSite);
+}
