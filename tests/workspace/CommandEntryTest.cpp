@@ -1,4 +1,5 @@
 // The main window's command entry and the progress dialog's Cancel, against the simulator.
+#include "EventWait.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
@@ -74,6 +75,8 @@ TEST_P(CommandEntry, CancelDuringAnExchangeStopsItAndNothingMoreIsSent) {
     EXPECT_EQ(Form1->Send2QLX("AOnline()", device), "Time Out");
     EXPECT_EQ(StopFlag, 1);
     EXPECT_FALSE(Form_wait2->isVisible());
+    // The simulator's thread may record the frame a little later than it was sent.
+    EXPECT_TRUE(WaitUntil([&] { return sim.receivedCount() >= 1; }, 5000));
     EXPECT_EQ(sim.receivedCount(), 1);
 
     // While the flag stays set, commands get "Time Out" without being sent.
