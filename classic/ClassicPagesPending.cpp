@@ -2,6 +2,5 @@
 #include "ClassicApp.h"
 
 void InstallNetworkPage() {}
-void InstallAllSettingsPage() {}
 void InstallStartDateGroup() {}
 void InstallMonitorMonthPages() {}
