@@ -23,10 +23,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-AllSettingsPage* AllSettings = nullptr;
+QPointer<AllSettingsPage> AllSettings;
 
 void InstallAllSettingsPage() {
-    if (Form_Comm && !AllSettings) AllSettings = new AllSettingsPage(Form_Comm);
+    if (Form_Comm && !Form_Comm->findChild<AllSettingsPage*>()) AllSettings = new AllSettingsPage(Form_Comm);
 }
 
 void DropDownComboBox::showPopup() {

@@ -5,6 +5,7 @@
 #include "AllSettings.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -75,4 +76,4 @@ class AllSettingsPage : public QWidget {
 };
 
 // The page of the running program's communication window (null before it is installed).
-extern AllSettingsPage* AllSettings;
+extern QPointer<AllSettingsPage> AllSettings;

@@ -1,7 +1,8 @@
 #pragma once
 // What the all-settings page asks of a logger beyond the standard commands: the IDs for SMS,
 // and the SIM module's telephone list in the form the logger reports it (the numbers, then a
-// "#" field), with the erase command's fixed number clearing the whole list.
+// "#" field) when asked on the serial line, with the erase command's fixed number clearing the
+// whole list.
 #include "SimModule.h"
 
 // The number whose erasure clears every telephone number of the module.
