@@ -104,6 +104,23 @@ class TForm_Comm : public QWidget {
     QStringList GridRow(int r) const;
     void SetGridRow(int r, const QStringList& cells);
 
+    // --- the earlier build's serial port discovery (Unit_Comm_Ports.cpp)
+    // The COM names of the PC's serial ports, in the order the system lists them.
+    QStringList FindComPort();
+    // The number formed by all digits of the text; -1 without a digit.
+    int FindNumber(const QString& text);
+    // The port to use when none was given; never 0. Tells the user when there is no port.
+    int FindComPort0();
+    // Fills a port drop-down afresh from FindComPort; the text in the box stays.
+    void FillPortDropDown(QComboBox* box);
+    // Builds a device drop-down's ID list at its first drop-down.
+    void FillDeviceIdDropDown(QComboBox* box, const QString& separator);
+    void CB_DevName2DropDown();
+    void CB_ComNumberDropDown();
+    // Disconnects and replaces the TCP client, then lets 200 ms pass.
+    void Mydisconnect();
+    QComboBox* CB_ComNumber = nullptr; // the earlier build's port box, in place of Edit_ComNumber
+
   protected:
     void showEvent(QShowEvent* event) override;
 

@@ -2,6 +2,7 @@
 // talking to a logger by hand.
 #include "DeviceList.h"
 #include "Frame.h"
+#include "PortDiscovery.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
@@ -105,9 +106,21 @@ void TForm_Comm::buildPages() {
     BTN_Open = makeButton("BTN_Open", QStringLiteral("Open port"), GroupBox1);
     auto* serialLayout = new QHBoxLayout(GroupBox1);
     serialLayout->addWidget(Edit_ComNumber);
+    if (IsClassic()) {
+        // The earlier build offers the PC's ports in place of a typed number.
+        auto* comNumber = new DropDownComboBox(GroupBox1);
+        comNumber->setObjectName(QStringLiteral("CB_ComNumber"));
+        comNumber->setEditable(true);
+        comNumber->setEditText(QStringLiteral("1"));
+        connect(comNumber, &DropDownComboBox::DropDown, this, [this] { Guard([this] { CB_ComNumberDropDown(); }); });
+        CB_ComNumber = comNumber;
+        serialLayout->addWidget(CB_ComNumber);
+        Edit_ComNumber->hide();
+    }
     serialLayout->addWidget(BTN_Open);
 
-    CB_DevName2 = new QComboBox(TabConnection);
+    auto* devName2 = new DropDownComboBox(TabConnection);
+    CB_DevName2 = devName2;
     CB_DevName2->setObjectName(QStringLiteral("CB_DevName2"));
     CB_DevName2->addItems(DeviceLetterItems());
     CB_DevName2->setPlaceholderText(QStringLiteral("Select Device"));
@@ -130,6 +143,7 @@ void TForm_Comm::buildPages() {
     Edit3 = makeEdit("Edit3", QStringLiteral("Sensor3"), GroupBox2);
     Edit4 = makeEdit("Edit4", QStringLiteral("Sensor4"), GroupBox2);
     Edit5 = makeEdit("Edit5", QStringLiteral("b"), GroupBox2);
+    if (IsClassic()) Edit5->hide();
     Button3 = makeButton("Button3", QStringLiteral("Set Name"), GroupBox2);
     auto* renameLayout = new QGridLayout(GroupBox2);
     renameLayout->addWidget(Edit1, 0, 0);
@@ -184,6 +198,9 @@ void TForm_Comm::buildPages() {
     bind(BtnGetAll, &TForm_Comm::BtnGetAllClick);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { StringGrid1SelectCell(column, row); });
+    connect(devName2, &DropDownComboBox::DropDown, this, [this] {
+        if (IsClassic()) CB_DevName2DropDown();
+    });
     connect(CB_DevName2, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) CB_DevName2Change();
     });
