@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QStatusBar;
 class QTableWidget;
 class SerialPort;
 class TcpClient;
@@ -120,6 +121,7 @@ class TForm_Comm : public QWidget {
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
     void Mydisconnect();
     QComboBox* CB_ComNumber = nullptr; // the earlier build's port box, in place of Edit_ComNumber
+    QStatusBar* StatusBar1 = nullptr;  // the earlier build's send status
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -127,6 +129,7 @@ class TForm_Comm : public QWidget {
   private:
     void buildPages();
     void disconnectLan();
+    void openClassicPort(const QString& IP);
     QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies);
     QString tcpAttempt(const QString& frame);
 
@@ -139,6 +142,8 @@ extern TForm_Comm* Form_Comm;
 extern QString RxBuffer;
 // 1 when RxBuffer holds a complete reply (or the stop flag was seen).
 extern int RxDone;
+// The earlier build: 1 while Write2Dev is at work.
+extern int SendBusy;
 // 1 once a serial "Online" reply went to the online monitor in the current poll.
 extern int OnlineDone;
 

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -58,6 +59,13 @@ void TForm_Comm::buildPages() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
+    if (IsClassic()) {
+        StatusBar1 = new QStatusBar(this);
+        StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+        StatusBar1->setSizeGripEnabled(false);
+        StatusBar1->showMessage(QStringLiteral("Ready"));
+        layout->addWidget(StatusBar1);
+    }
 
     // --- device names
     TabDevices = new QWidget();
@@ -112,7 +120,8 @@ void TForm_Comm::buildPages() {
         comNumber->setObjectName(QStringLiteral("CB_ComNumber"));
         comNumber->setEditable(true);
         comNumber->setEditText(QStringLiteral("1"));
-        connect(comNumber, &DropDownComboBox::DropDown, this, [this] { Guard([this] { CB_ComNumberDropDown(); }); });
+        connect(comNumber, &DropDownComboBox::DropDown, this,
+                [this] { Guard([this] { CB_ComNumberDropDown(); }); });
         CB_ComNumber = comNumber;
         serialLayout->addWidget(CB_ComNumber);
         Edit_ComNumber->hide();
@@ -363,6 +372,10 @@ void TForm_Comm::Button7Click() {
 }
 
 void TForm_Comm::Button8Click() {
+    if (IsClassic()) {
+        ShowMessage(ClassicSerialPortListMessage(FindComPort()));
+        return;
+    }
     ShowMessage(QStringLiteral("پورت های موجود در این کامپیوتر:") + SerialPortListText(ListComPorts()));
 }
 
@@ -370,7 +383,7 @@ void TForm_Comm::Button8Click() {
 
 void TForm_Comm::CB_DevName2Change() {
     CurDevice.ID = CB_DevName2->currentText();
-    Edit5->setText(CurDevice.ID);
+    if (!IsClassic()) Edit5->setText(CurDevice.ID);
 }
 
 void TForm_Comm::Btn_ConnectClick() {
@@ -379,6 +392,22 @@ void TForm_Comm::Btn_ConnectClick() {
 }
 
 void TForm_Comm::BTN_OpenClick() {
+    if (IsClassic()) {
+        if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+        int number = FindNumber(CB_ComNumber->currentText());
+        if (number == 0) number = FindComPort0();
+        if (number <= 0) return;
+        try {
+            MSComm1->setCommPort(number);
+            MSComm1->setPortOpen(true);
+            MSComm1->setRTSEnable(true);
+        } catch (const SerialPortError& e) {
+            ShowErrorBox(QString::fromStdString(e.what()));
+            return;
+        }
+        CurDevice.IP.clear();
+        return;
+    }
     const int port = StrToInt(Edit_ComNumber->text());
     try {
         MSComm1->setCommPort(port);
