@@ -71,6 +71,16 @@ class BusyScope {
 };
 } // namespace
 
+int WaitBeforeJudging(const QString& id) {
+    // The earlier build gives loggers with IDs below "a" time after every attempt.
+    if (IsClassic() && !id.isEmpty() && id.at(0) < QLatin1Char('a')) return ProgramRec.TimeOut2;
+    return 0;
+}
+
+int WaitAfterBadReply() {
+    return IsClassic() ? ProgramRec.TimeOut2 * 10 : ProgramRec.TimeOut2;
+}
+
 int LoggerTcpPort() {
     return loggerPort;
 }
@@ -153,12 +163,10 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
         }
         reply = CleanStr(reply);
         if (StopFlag == 1) break;
-        // The earlier build gives loggers with IDs below "a" time after every attempt.
-        if (IsClassic() && !Device1.ID.isEmpty() && Device1.ID.at(0) < QLatin1Char('a'))
-            Pump(ProgramRec.TimeOut2);
+        if (const int wait = WaitBeforeJudging(Device1.ID); wait > 0) Pump(wait);
         if (!IsAcceptable(reply)) {
             result = QStringLiteral("Time Out CRC");
-            Pump(IsClassic() ? ProgramRec.TimeOut2 * 10 : ProgramRec.TimeOut2);
+            Pump(WaitAfterBadReply());
             continue;
         }
         result = reply;

@@ -161,6 +161,11 @@ extern std::function<void()> RestartMainWindowHook;
 // caller gets it back.
 QString ShowDeviceMessage(const QString& reply);
 
+// The pauses of one send attempt, in ms: before its reply is judged, and after a reply that is
+// neither a valid packet nor a device message.
+int WaitBeforeJudging(const QString& id);
+int WaitAfterBadReply();
+
 // The loggers' TCP port (54321); tests point it at their own simulator.
 int LoggerTcpPort();
 void SetLoggerTcpPortForTests(int port);
