@@ -5,7 +5,6 @@
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
-#include "platform/Ports.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 
@@ -27,11 +26,6 @@ QPointer<AllSettingsPage> AllSettings;
 
 void InstallAllSettingsPage() {
     if (Form_Comm && !Form_Comm->findChild<AllSettingsPage*>()) AllSettings = new AllSettingsPage(Form_Comm);
-}
-
-void DropDownComboBox::showPopup() {
-    if (OnDropDown) OnDropDown();
-    QComboBox::showPopup();
 }
 
 namespace {
@@ -75,13 +69,6 @@ const QString ColumnHeaders[5] = {
     QStringLiteral("سنسور چهارم "),
 };
 
-// The port number of a port text: all its decimal digits; -1 without any.
-int portNumberOf(const QString& text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
-    return digits.isEmpty() ? -1 : StrToInt(digits);
-}
 } // namespace
 
 AllSettingsPage::AllSettingsPage(TForm_Comm* comm) : QWidget(), comm_(comm) {
@@ -159,14 +146,11 @@ AllSettingsPage::AllSettingsPage(TForm_Comm* comm) : QWidget(), comm_(comm) {
     connect(Button18, &QPushButton::clicked, this, &AllSettingsPage::Button18Click);
     connect(Button20, &QPushButton::clicked, this, &AllSettingsPage::Button20Click);
     connect(Read_SFile, &QPushButton::clicked, this, &AllSettingsPage::Read_SFileClick);
-    ComboBox2->OnDropDown = [this] { ComboBox2DropDown(); };
+    connect(ComboBox2, &DropDownComboBox::DropDown, this, &AllSettingsPage::ComboBox2DropDown);
 }
 
 void AllSettingsPage::ComboBox2DropDown() {
-    const QString text = ComboBox2->currentText();
-    ComboBox2->clear();
-    ComboBox2->addItems(ListComPorts());
-    ComboBox2->setEditText(text);
+    comm_->FillPortDropDown(ComboBox2);
 }
 
 AllSettingsValues AllSettingsPage::Values() const {
@@ -272,7 +256,7 @@ void AllSettingsPage::readAll() {
 
     SerialPort* port = comm_->MSComm1;
     if (port->PortOpen()) port->setPortOpen(false);
-    const int number = portNumberOf(ComboBox2->currentText());
+    const int number = comm_->FindNumber(ComboBox2->currentText());
     if (number >= 0) {
         try {
             port->setCommPort(number);

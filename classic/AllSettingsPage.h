@@ -3,11 +3,10 @@
 // once, keeps the replies in a settings file, opens such a file and writes the settings to
 // the same or another logger.
 #include "AllSettings.h"
+#include "PortDiscovery.h"
 
-#include <QComboBox>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -16,15 +15,6 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class TForm_Comm;
-
-// A combo box that says when its list is about to drop down.
-class DropDownComboBox : public QComboBox {
-    Q_OBJECT
-  public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override;
-};
 
 class AllSettingsPage : public QWidget {
     Q_OBJECT

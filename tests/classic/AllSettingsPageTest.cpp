@@ -120,6 +120,7 @@ class AllSettingsPageTest : public ::testing::Test {
 };
 
 TEST_F(AllSettingsPageTest, PageSitsOnTheCommunicationWindow) {
+    startSerial();
     EXPECT_EQ(comm->PageControl1->tabText(comm->PageControl1->indexOf(page)), "تنظیمات");
     EXPECT_EQ(page->objectName(), "Tab_AllSetting");
     EXPECT_EQ(comm->findChild<QProgressBar*>("ProgressBar_Server"), page->ProgressBar_Server);
@@ -130,6 +131,12 @@ TEST_F(AllSettingsPageTest, PageSitsOnTheCommunicationWindow) {
          {"Button17", "Button18", "Button20", "Read_SFile", "SG_Setting", "le_name_S", "le_IDS", "le_Uid",
           "le_Buzer", "le_Waitforalarm", "le_phone", "Memo1", "Label3", "Label4"})
         EXPECT_NE(page->findChild<QWidget*>(name), nullptr) << name;
+
+    // The port list is read when it drops down; the text stays until a port is picked.
+    page->ComboBox2->showPopup();
+    page->ComboBox2->hidePopup();
+    EXPECT_TRUE(page->ComboBox2->findText("COM3") >= 0);
+    EXPECT_EQ(page->ComboBox2->currentText(), "Select Port");
 }
 
 // The telephone numbers come only at the second request; every setting of logger a reaches
