@@ -206,7 +206,14 @@ void AllSettingsPage::FillSetting1(const QString& line) {
 }
 
 void AllSettingsPage::Button17Click() {
-    Guard([this] { readAll(); });
+    Guard([this] {
+        // The port can be closed under the read by another action on the window.
+        try {
+            readAll();
+        } catch (const SerialPortError& e) {
+            ShowErrorBox(QString::fromStdString(e.what()));
+        }
+    });
 }
 
 void AllSettingsPage::Button18Click() {

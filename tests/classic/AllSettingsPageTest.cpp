@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -265,6 +266,35 @@ TEST_F(AllSettingsPageTest, ReadAllWithoutAUsablePort) {
     EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
     EXPECT_TRUE(filesInFolder().isEmpty());
     EXPECT_TRUE(page->Memo1->toPlainText().isEmpty());
+}
+
+// The port closed under the read (by another action while it waits): the error box ends it.
+TEST_F(AllSettingsPageTest, PortClosedDuringTheTelephoneRequest) {
+    startSerial();
+    sim.setFault(Fault::Silent);
+    page->ComboBox2->setEditText("COM3");
+    QTimer::singleShot(500, comm.get(), [this] { comm->MSComm1->setPortOpen(false); });
+    click(page->Button17, "a");
+    EXPECT_EQ(sim.received().size(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+// A "Para" reply whose slot is no number ends the read in the conversion error box: no further
+// command, no file, no report.
+TEST_F(AllSettingsPageTest, ReplyWithABadSlotEndsTheRead) {
+    startSerial();
+    sim.addCommand("AGetPara",
+                   [](SimLogger&, const QStringList&) -> std::optional<QString> { return "Para(x,0,1)"; });
+    page->ComboBox2->setEditText("COM3");
+    click(page->Button17, "a");
+    const QStringList frames = sim.received();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(frames[1].startsWith("AGetPara(0):"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(filesInFolder().isEmpty());
 }
 
 TEST_F(AllSettingsPageTest, SettingsFileThatCannotBeWritten) {
