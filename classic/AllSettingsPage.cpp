@@ -137,7 +137,8 @@ AllSettingsPage::AllSettingsPage(TForm_Comm* comm) : QWidget(), comm_(comm) {
         ProgressBar_Server = new QProgressBar(comm_);
         ProgressBar_Server->setObjectName(QStringLiteral("ProgressBar_Server"));
         ProgressBar_Server->setValue(0);
-        if (comm_->layout()) comm_->layout()->addWidget(ProgressBar_Server);
+        if (auto* box = qobject_cast<QBoxLayout*>(comm_->layout()))
+            box->insertWidget(box->indexOf(comm_->PageControl1) + 1, ProgressBar_Server);
     }
 
     comm_->PageControl1->addTab(this, QStringLiteral("تنظیمات"));

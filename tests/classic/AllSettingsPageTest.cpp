@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -125,6 +126,9 @@ TEST_F(AllSettingsPageTest, PageSitsOnTheCommunicationWindow) {
     EXPECT_EQ(comm->PageControl1->tabText(comm->PageControl1->indexOf(page)), "تنظیمات");
     EXPECT_EQ(page->objectName(), "Tab_AllSetting");
     EXPECT_EQ(comm->findChild<QProgressBar*>("ProgressBar_Server"), page->ProgressBar_Server);
+    auto* box = qobject_cast<QBoxLayout*>(comm->layout());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->indexOf(page->ProgressBar_Server), box->indexOf(comm->PageControl1) + 1);
     EXPECT_EQ(page->ComboBox2->currentText(), "Select Port");
     EXPECT_EQ(cell(1, 0), "");
     EXPECT_EQ(cell(0, 1), "");
