@@ -69,6 +69,6 @@ void TForm_Comm::Mydisconnect() {
     IdTCPClient1 = new TcpClient(this);
     IdTCPClient1->setObjectName(QStringLiteral("IdTCPClient1"));
     IdTCPClient1->Port = LoggerTcpPort();
-    old->deleteLater();
+    delete old;
     Pump(200);
 }
