@@ -118,6 +118,11 @@ class TForm_Comm : public QWidget {
     void FillDeviceIdDropDown(QComboBox* box, const QString& separator);
     void CB_DevName2DropDown();
     void CB_ComNumberDropDown();
+    // The network page's port buttons: any open port is closed, then the port whose number the
+    // text holds is opened (0 too, no automatic choice) and CurDevice's IP emptied, so that the
+    // page's commands take the serial line; a text without digits leaves the port closed.
+    void OpenPortOfText(const QString& text);
+    void ClosePort();
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
     void Mydisconnect();
     QComboBox* CB_ComNumber = nullptr; // the earlier build's port box, in place of Edit_ComNumber

@@ -286,3 +286,27 @@ TEST_F(ClassicLink, TableHoldsFiftyOneDevices) {
     SplitFields("X(" + QStringLiteral("1,").repeated(60) + ")");
     EXPECT_EQ(ReplyFields[50], "1");
 }
+
+TEST_F(ClassicLink, NetworkPagePortButtons) {
+    startSerial();
+    const struct {
+        const char* text;
+        bool opens;
+        bool errorBox;
+    } cases[] = {{"COM1", true, false}, {"", false, false}, {"COM0", false, true}, {"1", true, false}};
+    for (const auto& c : cases) {
+        BoxRecorder caseBoxes;
+        CurDevice.IP = "192.168.1.4";
+        comm->MSComm1->setPortOpen(false);
+        comm->MSComm1->setCommPort(1);
+        comm->MSComm1->setPortOpen(true);
+        comm->OpenPortOfText(c.text);
+        EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens) << c.text;
+        EXPECT_EQ(CurDevice.IP.isEmpty(), c.opens) << c.text;
+        EXPECT_EQ(caseBoxes.boxes.size(), c.errorBox ? 1u : 0u) << c.text;
+    }
+    comm->ClosePort();
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    comm->ClosePort();
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+}
