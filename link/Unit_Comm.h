@@ -49,6 +49,8 @@ class TForm_Comm : public QWidget {
 
     // True while an exchange (or a connection) is under way; a second one is refused.
     bool ExchangeInProgress() const { return busy_; }
+    // ExchangeInProgress for a command button: the earlier build also tells the user.
+    bool RefusedWhileSending();
 
     // --- the device list page and the connection page (Unit_Comm_Pages.cpp)
     QTabWidget* PageControl1 = nullptr;

@@ -310,3 +310,17 @@ TEST_F(ClassicLink, NetworkPagePortButtons) {
     comm->ClosePort();
     EXPECT_FALSE(comm->MSComm1->PortOpen());
 }
+
+TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
+    startTcp();
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    sim.setReplyDelay(200);
+    QTimer::singleShot(50, [&] {
+        comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("a"));
+        comm->CB_Send->setEditText("AGetDate()");
+        comm->Btn_SendClick();
+    });
+    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+    EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
+    EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
+}
