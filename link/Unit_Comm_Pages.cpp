@@ -457,7 +457,8 @@ void TForm_Comm::Button3Click() {
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else {
-        const QString reply = Write2Dev(QStringLiteral("ASetName(") + Edit5->text() + list, CurDevice);
+        const QString reply = Write2Dev(
+            QStringLiteral("ASetName(") + (IsClassic() ? CurDevice.ID : Edit5->text()) + list, CurDevice);
         if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     }
     disconnectLan();

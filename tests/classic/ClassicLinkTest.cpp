@@ -324,3 +324,14 @@ TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
 }
+
+TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
+    startTcp();
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    CurDevice.IP = "127.0.0.1";
+    comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("a"));
+    comm->Edit1->setText("temp");
+    comm->Button3Click();
+    const QString command = "ASetName(a,TEMP,SENSOR2,SENSOR3,SENSOR4,)";
+    EXPECT_EQ(sim.received(), QStringList{QStringLiteral("%1:%2,a;").arg(command).arg(PacketCRC(command))});
+}
