@@ -4,4 +4,3 @@
 void InstallNetworkPage() {}
 void InstallAllSettingsPage() {}
 void InstallStartDateGroup() {}
-void InstallMonitorMonthPages() {}
