@@ -6,7 +6,6 @@
 #include "Forms.h"
 #include "Frame.h"
 #include "MainMenu.h"
-#include "Ports.h"
 #include "ProgramFolder.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
@@ -80,23 +79,12 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
     return s;
 }
 
-// The automatic choice of a serial port: the first port the PC has, -1 when it has none.
-int autoComPort() {
-    const QStringList ports = ListComPorts();
-    return ports.isEmpty() ? -1 : ports.first().mid(3).toInt();
-}
-
 // Device 0's port in the earlier build: the number of all digits of the address (-1 without any),
 // 0 asking for the automatic choice.
-int ClassicComPortNumber(const QString& address) {
-    QString digits;
-    for (const QChar c : address)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
-    if (digits.isEmpty()) return -1;
-    bool isNumber = false;
-    const int n = digits.toInt(&isNumber);
-    if (!isNumber) return -1; // more digits than any port number has
-    return n == 0 ? autoComPort() : n;
+int classicComPortNumber(const QString& address) {
+    if (!Form_Comm) return -1;
+    const int n = Form_Comm->FindNumber(address);
+    return n == 0 ? Form_Comm->FindComPort0() : n;
 }
 } // namespace
 
@@ -238,6 +226,12 @@ void TForm1::AllData1Click() {
     PageControl1->setCurrentWidget(TabChart);
     ReadDataFlage = false;
     if (Form_read) {
+        // The earlier build's read dialog hands over a file of a read that reached the device.
+        if (IsClassic() && !Form_read->OpenReadFile)
+            Form_read->OpenReadFile = [this](const QString& fileName) {
+                ReadDataFlage = true;
+                Guard([&] { OpenMyFile(fileName); });
+            };
         Form_read->SetReadMode();
         ShowModal(Form_read);
     }
@@ -316,7 +310,7 @@ void TForm1::OpenFirstDevicePort() {
         return;
     // A bad number ends the show steps here; the earlier build takes every digit instead.
     const int port =
-        IsClassic() ? ClassicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
+        IsClassic() ? classicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
     if (Form_Comm) {
         try {
             Form_Comm->MSComm1->setCommPort(port);

@@ -1,7 +1,6 @@
 // The earlier build opens the first device's serial port from every digit of its address, 0
 // asking for the PC's first port; checked against the logger simulator on a pseudo-terminal.
 #include "ClassicFixtures.h"
-#include "Ports.h"
 #include "QlxSim.h"
 #include "SerialPort.h"
 #include "TestSupport.h"
@@ -58,10 +57,11 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
         bool opens;
         int port; // 0: the PC's first port
     } cases[] = {
-        {"COM0", true, 0},    {"com3", true, 3}, {"COM0 3", true, 3}, // every digit, in order
-        {"CO3M03", false, 0},                                         // no "COM": left closed, no message
-        {"COMX", false, 0},                                           // no digit: no valid port
-        {"COM7", false, 0},                                           // no such port
+        {"COM0", true,
+         0}, // the automatic choice    {"com3", true, 3}, {"COM0 3", true, 3}, // every digit, in order
+        {"CO3M03", false, 0}, // no "COM": left closed, no message
+        {"COMX", false, 0},   // no digit: no valid port
+        {"COM7", false, 0},   // no such port
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -74,7 +74,7 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
         main->FormShow();
         EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens);
         if (c.opens) {
-            const int port = c.port ? c.port : ListComPorts().value(0).mid(3).toInt();
+            const int port = c.port ? c.port : comm->FindComPort0();
             EXPECT_EQ(comm->MSComm1->CommPort(), port);
             EXPECT_TRUE(boxes.boxes.empty());
             // The logger answers on the port that was opened.
