@@ -2,6 +2,7 @@
 
 #include "Convert.h"
 #include "Dialogs.h"
+#include "Download.h"
 #include "Unit_Dev.h"
 
 #include <QFileInfo>
@@ -304,14 +305,15 @@ QString FormatMeanSD(int n) {
 // ---------------------------------------------------------------- sensor navigation
 
 QString SensorFileName(const QString& sensorName, const QString& deviceId, int slot) {
-    if (IsClassic())
-        return deviceId + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(".rep");
+    // The earlier build's names are the download's, unsafe names refused as there.
+    if (IsClassic()) return RepFileName(sensorName, deviceId, slot);
     return sensorName + QLatin1Char('_') + deviceId + QString::number(slot) + QStringLiteral(".rep");
 }
 
 QString SensorRepFile(int yy, int device, int slot) {
-    return ProgramRec.RootDir + QString::asprintf("%d/", yy) +
-           SensorFileName(DevTable[device].Sensor[slot].Name, DevTable[device].ID, slot);
+    const QString name = SensorFileName(DevTable[device].Sensor[slot].Name, DevTable[device].ID, slot);
+    if (name.isEmpty()) return QString();
+    return ProgramRec.RootDir + QString::asprintf("%d/", yy) + name;
 }
 
 namespace {

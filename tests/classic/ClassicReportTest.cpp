@@ -145,6 +145,9 @@ TEST_F(ClassicReport, DataFilesAreNamedIdSlotName) {
     DevTable[2].ID = "c";
     DevTable[2].Sensor[1].Name = "Cold";
     EXPECT_EQ(SensorRepFile(96, 2, 1), "/data/96/c2_Cold.rep");
+    // A name from a logger never leads out of the year folder.
+    DevTable[2].Sensor[1].Name = "../../etc/passwd";
+    EXPECT_TRUE(SensorRepFile(96, 2, 1).isEmpty());
     Program = ProgramKind::Tavrin;
     EXPECT_EQ(SensorFileName("Temp", "b", 0), "Temp_b0.rep");
 }
