@@ -3,6 +3,7 @@
 // joined print heading and the first device's port number.
 #include "ClassicFixtures.h"
 #include "Clock.h"
+#include "Download.h"
 #include "Printing.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
@@ -77,6 +78,12 @@ TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
     EXPECT_EQ(form->Chart1->footLines().last(), "96/8/26 14:5:door open");
     EXPECT_EQ(form->ChartComment[7], QStringList{"96/8/26 14:5:door open"});
 
+    // A line break would make the rest of the comment a line of its own.
+    inputs.answers = {"two\nlines\r"};
+    form->AddComment1Click();
+    EXPECT_EQ(folder.readLines("96/b1_Temp.rep").last(), "Comment,8,96/8/26 14:5:two lines ");
+    EXPECT_EQ(folder.readLines("96/b1_Temp.rep").size(), before.size() + 2);
+
     // A comma ends what comes back.
     inputs.answers = {"fan off, door shut"};
     form->AddComment1Click();
@@ -86,8 +93,9 @@ TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
     form->OpenMyFile(path);
     QStringList foot = form->Chart1->footLines();
     ASSERT_GE(foot.size(), 2);
-    EXPECT_EQ(foot.mid(foot.size() - 2), (QStringList{"96/8/26 14:5:door open", "96/8/26 14:5:fan off"}));
-    EXPECT_TRUE(foot[foot.size() - 3].startsWith(QStringLiteral("تاریخ : ")));
+    EXPECT_EQ(foot.mid(foot.size() - 3),
+              (QStringList{"96/8/26 14:5:door open", "96/8/26 14:5:two lines ", "96/8/26 14:5:fan off"}));
+    EXPECT_TRUE(foot[foot.size() - 4].startsWith(QStringLiteral("تاریخ : ")));
     EXPECT_EQ(ChartRec.StMon, 7);
     EXPECT_EQ(ChartRec.EndMon, 8);
     form->Btn_BackClick();
@@ -238,4 +246,26 @@ TEST_F(ClassicMainWindow, HeaderRewriteUsesTheIdSlotNameFile) {
     EXPECT_EQ(after[0], "SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
     EXPECT_EQ(after.mid(1), lines.mid(1));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ClassicMainWindow, ACommentStaysWhenTheNextDownloadIsMerged) {
+    const QString path = writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(8, 21.0).mid(0, 25));
+    form->OpenMyFile(path);
+    inputs.answers = {"door open"};
+    form->AddComment1Click();
+
+    Sensor_Rec sensor;
+    sensor.parent = path;
+    sensor.Last_ref.wYear = 96;
+    QStringList download{header(), day55(8, 25, 22.0), day55(8, 26, 23.0)};
+    AppendRepFile(sensor, download);
+
+    const QStringList after = folder.readLines("96/b1_Temp.rep");
+    ASSERT_EQ(after.size(), 1 + 25 + 1 + 2);
+    EXPECT_EQ(after[26], "Comment,8,96/8/26 14:5:door open");
+    form->OpenMyFile(path);
+    EXPECT_EQ(form->Chart1->footLines().last(), "96/8/26 14:5:door open");
+    EXPECT_EQ(form->ChartComment[7].size(), 1);
+    EXPECT_EQ(HourValid[7][25][0], 1); // day 26 came with the download
+    EXPECT_NEAR(HourData[7][24][0], 22.0, 1e-9);
 }
