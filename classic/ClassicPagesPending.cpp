@@ -3,4 +3,3 @@
 
 void InstallNetworkPage() {}
 void InstallStartDateGroup() {}
-void InstallMonitorMonthPages() {}
