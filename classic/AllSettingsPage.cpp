@@ -267,9 +267,7 @@ void AllSettingsPage::readAll() {
     const int number = comm_->FindNumber(ComboBox2->currentText());
     if (number >= 0) {
         try {
-            port->setCommPort(number);
-            port->setPortOpen(true);
-            port->setRTSEnable(true);
+            port->OpenWithRts(number);
         } catch (const SerialPortError& e) {
             ShowErrorBox(QString::fromStdString(e.what()));
             return;

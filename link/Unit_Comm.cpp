@@ -196,9 +196,7 @@ QString TForm_Comm::serialAttempt(const QString& frame, const Device_Rec& Device
     if (IsClassic() && !MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
         openClassicPort(Device1.IP);
     } else if (!MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
-        MSComm1->setCommPort(ComPortNumber(Device1.IP));
-        MSComm1->setPortOpen(true);
-        MSComm1->setRTSEnable(true);
+        MSComm1->OpenWithRts(ComPortNumber(Device1.IP));
         ShowLinkPort(Device1.IP);
     }
     Pump(50);
@@ -222,9 +220,7 @@ void TForm_Comm::openClassicPort(const QString& IP) {
     // A text without digits opens nothing; the output below then fails the attempt.
     if (number <= 0) return;
     try {
-        MSComm1->setCommPort(number);
-        MSComm1->setPortOpen(true);
-        MSComm1->setRTSEnable(true);
+        MSComm1->OpenWithRts(number);
     } catch (const SerialPortError&) {
         ShowMessage(PortOpenFailed);
     }
@@ -331,16 +327,7 @@ bool TForm_Comm::Connect2Lan(const QString& IP) {
 }
 
 QString TForm_Comm::ReadBuffer(TcpClient* IdTCPClient2) {
-    QString result;
-    try {
-        for (;;) {
-            result += IdTCPClient2->ReadChar();
-            if (result.size() > 2 * ReceiveLimit) LimitReceived(result);
-        }
-    } catch (const std::exception&) {
-    }
-    LimitReceived(result);
-    return result;
+    return IdTCPClient2->ReadUntilQuiet(ReceiveLimit);
 }
 
 QString TForm_Comm::CleanStr(const QString& s1) {

@@ -128,6 +128,8 @@ class TForm_Comm : public QWidget {
     // text holds is opened (0 too, no automatic choice) and CurDevice's IP emptied, so that the
     // page's commands take the serial line; a text without digits leaves the port closed.
     void OpenPortOfText(const QString& text);
+    // Opens port number with RTS on for commands by hand; a failure shows the error box.
+    void OpenPortByHand(int number);
     void ClosePort();
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
     void Mydisconnect();

@@ -396,28 +396,10 @@ void TForm_Comm::BTN_OpenClick() {
         if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
         int number = FindNumber(CB_ComNumber->currentText());
         if (number == 0) number = FindComPort0();
-        if (number <= 0) return;
-        try {
-            MSComm1->setCommPort(number);
-            MSComm1->setPortOpen(true);
-            MSComm1->setRTSEnable(true);
-        } catch (const SerialPortError& e) {
-            ShowErrorBox(QString::fromStdString(e.what()));
-            return;
-        }
-        CurDevice.IP.clear();
+        if (number > 0) OpenPortByHand(number);
         return;
     }
-    const int port = StrToInt(Edit_ComNumber->text());
-    try {
-        MSComm1->setCommPort(port);
-        MSComm1->setPortOpen(true);
-        MSComm1->setRTSEnable(true);
-    } catch (const SerialPortError& e) {
-        ShowErrorBox(QString::fromStdString(e.what()));
-        return;
-    }
-    CurDevice.IP.clear();
+    OpenPortByHand(StrToInt(Edit_ComNumber->text()));
 }
 
 void TForm_Comm::Btn_SendClick() {

@@ -77,15 +77,17 @@ void TForm_Comm::Mydisconnect() {
 void TForm_Comm::OpenPortOfText(const QString& text) {
     if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
     const int n = FindNumber(text);
-    if (n < 0) return;
+    if (n >= 0) OpenPortByHand(n);
+}
+
+void TForm_Comm::OpenPortByHand(int number) {
     try {
-        MSComm1->setCommPort(n);
-        MSComm1->setPortOpen(true);
-        MSComm1->setRTSEnable(true);
+        MSComm1->OpenWithRts(number);
     } catch (const SerialPortError& e) {
         ShowErrorBox(QString::fromStdString(e.what()));
         return;
     }
+    // Commands by hand now go to the serial line.
     CurDevice.IP.clear();
 }
 

@@ -352,3 +352,13 @@ bool SaveLastRefresh() {
     }
     return true;
 }
+
+QStringList DeviceChooserItems() {
+    QStringList items;
+    for (int i = 0; i <= DevLast; ++i) {
+        const Device_Rec& d = DevTable[i];
+        items << QStringLiteral("%1,%2,%3,%4,%5")
+                     .arg(d.ID, d.Sensor[0].Name, d.Sensor[1].Name, d.Sensor[2].Name, d.Sensor[3].Name);
+    }
+    return items;
+}

@@ -86,7 +86,9 @@ struct program_rec {
 // TavrinClassic is built from the same code; where it behaves otherwise, the code asks.
 enum class ProgramKind { Tavrin, Classic };
 extern ProgramKind Program;
-inline bool IsClassic() { return Program == ProgramKind::Classic; }
+inline bool IsClassic() {
+    return Program == ProgramKind::Classic;
+}
 
 // The loops that run over the table's fixed entries run over these 31.
 constexpr int MaxDevices = 31;
@@ -94,8 +96,12 @@ constexpr int MaxDevices = 31;
 constexpr int DevTableSize = 51;
 constexpr int MaxReplyFields = 51;
 // How many device lines are stored, and how many reply fields are kept, in this program.
-inline int DevicesStored() { return IsClassic() ? DevTableSize : MaxDevices; }
-inline int ReplyFieldsKept() { return IsClassic() ? MaxReplyFields : 31; }
+inline int DevicesStored() {
+    return IsClassic() ? DevTableSize : MaxDevices;
+}
+inline int ReplyFieldsKept() {
+    return IsClassic() ? MaxReplyFields : 31;
+}
 
 extern Device_Rec DevTable[DevTableSize];
 extern Device_Rec CurDevice;
@@ -140,6 +146,8 @@ bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device);
 void ReadSettingLine(const QString& line);
 void ReadLastRefLine(const QString& line, Sensor_Rec& scratch);
 int FindDevById(const QString& id);
+// The device choosers' items: "ID,sensor0,sensor1,sensor2,sensor3" for devices 0..DevLast.
+QStringList DeviceChooserItems();
 // False when the file could not be written (the old file is then unchanged).
 bool SaveSetting(const QString& key, const QString& value);
 bool SaveLastRefresh();

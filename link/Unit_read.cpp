@@ -72,15 +72,7 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     layout->addWidget(GroupBox1);
     layout->addLayout(buttons);
 
-    DeviceItems = [] {
-        QStringList items;
-        for (int i = 0; i <= DevLast; ++i) {
-            const Device_Rec& d = DevTable[i];
-            items << QStringLiteral("%1,%2,%3,%4,%5")
-                         .arg(d.ID, d.Sensor[0].Name, d.Sensor[1].Name, d.Sensor[2].Name, d.Sensor[3].Name);
-        }
-        return items;
-    };
+    DeviceItems = DeviceChooserItems;
     RunSaveDialog = []() -> QString {
         QString chosen;
         return RunFileDialog({FileDialogKind::Save, QString(), QString()}, &chosen) ? chosen : QString();

@@ -21,7 +21,7 @@ class EConvertError : public std::exception {
 // A list read past its end ("List index out of bounds (n)"); it ends a handler in the error box
 // like a conversion error.
 class EListError : public EConvertError {
-public:
+  public:
     explicit EListError(int index)
         : EConvertError(QStringLiteral("List index out of bounds (%1)").arg(index)) {}
 };

@@ -44,7 +44,8 @@ QString SerialDeviceName(int n, const QString& location) {
     const QRegularExpressionMatch m = usb.match(location);
     if (m.hasMatch()) {
         const int k = m.captured(2).toInt();
-        if (m.captured(1) == QLatin1String("ACM")) return QStringLiteral("\\Device\\USBSER%1").arg(k, 3, 10, QLatin1Char('0'));
+        if (m.captured(1) == QLatin1String("ACM"))
+            return QStringLiteral("\\Device\\USBSER%1").arg(k, 3, 10, QLatin1Char('0'));
         return QStringLiteral("\\Device\\VCP%1").arg(k);
     }
     return QStringLiteral("\\Device\\Serial%1").arg(n - 1);

@@ -123,3 +123,9 @@ void SerialPort::ReleaseReceiveEvents() {
             },
             Qt::QueuedConnection);
 }
+
+void SerialPort::OpenWithRts(int n) {
+    setCommPort(n);
+    setPortOpen(true);
+    setRTSEnable(true);
+}

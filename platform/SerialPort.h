@@ -42,6 +42,8 @@ class SerialPort : public QObject {
     bool PortOpen() const;
     void setPortOpen(bool open);
     void setRTSEnable(bool on);
+    // Port number n, opened, RTS on: how every caller opens the port.
+    void OpenWithRts(int n);
     void Output(const QString& text);
     // All text received since the last call.
     QString Input();

@@ -65,3 +65,16 @@ QChar TcpClient::ReadChar() {
 QString TcpClient::TakeReceived() {
     return QString::fromLatin1(socket_->readAll());
 }
+
+QString TcpClient::ReadUntilQuiet(int keepAtMost) {
+    QString result;
+    try {
+        for (;;) {
+            result += ReadChar();
+            if (result.size() > 2 * keepAtMost) result.remove(0, result.size() - keepAtMost);
+        }
+    } catch (const std::exception&) {
+    }
+    if (result.size() > keepAtMost) result.remove(0, result.size() - keepAtMost);
+    return result;
+}

@@ -313,9 +313,7 @@ void TForm1::OpenFirstDevicePort() {
         IsClassic() ? classicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
     if (Form_Comm) {
         try {
-            Form_Comm->MSComm1->setCommPort(port);
-            Form_Comm->MSComm1->setPortOpen(true);
-            Form_Comm->MSComm1->setRTSEnable(true);
+            Form_Comm->MSComm1->OpenWithRts(port);
         } catch (const std::exception&) {
             const QChar cr(13);
             ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.IP.toUpper() + cr + cr +

@@ -320,9 +320,7 @@ void TForm1::ComboBox1Change() {
         MSComm1->setPortOpen(false);
         if (const auto number = TypedPortNumber(text)) {
             try {
-                MSComm1->setCommPort(*number);
-                MSComm1->setPortOpen(true);
-                MSComm1->setRTSEnable(true);
+                MSComm1->OpenWithRts(*number);
             } catch (const SerialPortError&) {
                 ShowMessage(QStringLiteral(
                     "نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
@@ -494,15 +492,7 @@ bool TForm1::Connect2Lan(const QString& IP) {
 }
 
 QString TForm1::ReadBuffer(TcpClient* IdTCPClient2) {
-    QString result;
-    try {
-        for (;;) {
-            result += IdTCPClient2->ReadChar();
-            if (result.size() > 2 * ReceiveLimit) LimitReceived(result);
-        }
-    } catch (const std::exception&) {
-    }
-    return result;
+    return IdTCPClient2->ReadUntilQuiet(ReceiveLimit);
 }
 
 void TForm1::selectIndex(QComboBox* box, int index) {
