@@ -12,4 +12,6 @@ void CreateClassicWindows(const QStringList& arguments) {
     InstallMonitorMonthPages();
 }
 
-void DestroyClassicWindows() { DestroyTavrinWindows(); }
+void DestroyClassicWindows() {
+    DestroyTavrinWindows();
+}
