@@ -57,7 +57,8 @@ TEST(NetworkRules, ServerGroupsAfterTheFirstTokenAreFound) {
 }
 
 TEST(NetworkRules, MalformedServerGroupThrowsAfterTheGroupsBeforeIt) {
-    const char* bad[] = {"S(Server_IP(1,1.1.1.1,b),Server_IP(x,2.2.2.2,c))", "S(Server_IP(1,1.1.1.1,b),Server_IP(2,"};
+    const char* bad[] = {"S(Server_IP(1,1.1.1.1,b),Server_IP(x,2.2.2.2,c))",
+                         "S(Server_IP(1,1.1.1.1,b),Server_IP(2,"};
     for (const char* reply : bad) {
         QList<int> seen;
         EXPECT_THROW(ForEachServerGroup(reply, [&](const ServerGroup& g) { seen << g.slot; }), EConvertError)
@@ -83,15 +84,16 @@ TEST(NetworkRules, EventEntryNumberAndText) {
     } cases[] = {
         {"EventRep(7,12,5,3):88,a#", 7, "7,12,5,3"},
         {"EventRep(12345,x):1,a#", 1234, "12345,x"}, // four characters of the number count
-        {"EventRep(3", 3, "3"},                       // neither "," nor ")" before the end
-        {"EventRep(0,a\r\nb)", 0, "0,a  b"},          // one line per entry
+        {"EventRep(3", 3, "3"},                      // neither "," nor ")" before the end
+        {"EventRep(0,a\r\nb)", 0, "0,a  b"},         // one line per entry
     };
     for (const auto& c : cases) {
         const EventEntry e = ParseEventRep(c.reply);
         EXPECT_EQ(e.number, c.number) << c.reply;
         EXPECT_EQ(e.text, c.text) << c.reply;
     }
-    for (const char* bad : {"EventRep(,x)", "EventRep(-5,x)", "EventRep($7F,x)", "EventRep( 5,x)", "EventRep(ab)"})
+    for (const char* bad :
+         {"EventRep(,x)", "EventRep(-5,x)", "EventRep($7F,x)", "EventRep( 5,x)", "EventRep(ab)"})
         EXPECT_THROW(ParseEventRep(bad), EConvertError) << bad;
 }
 
@@ -122,13 +124,15 @@ TEST(NetworkRules, EventLogReadingEndsAtTheEndTheLastEntryOrTheRequestLimit) {
         bool failed;
     } cases[] = {
         {"three entries then the end",
-         [](int n) { return n < 3 ? QString("EventRep(%1,e%1):1,a#").arg(n) : QString("EndReport(3):1,a#"); }, 4, 3,
-         false},
-        {"entry 128 ends the reading", [](int n) { return QString("EventRep(%1,x):1,a#").arg(n + 120); }, 2, 2, false},
+         [](int n) { return n < 3 ? QString("EventRep(%1,e%1):1,a#").arg(n) : QString("EndReport(3):1,a#"); },
+         4, 3, false},
+        {"entry 128 ends the reading", [](int n) { return QString("EventRep(%1,x):1,a#").arg(n + 120); }, 2,
+         2, false},
         {"always entry 5", [](int) { return QString("EventRep(5,same):1,a#"); }, 129, 129, false},
         {"a message repeats the request", [](int) { return QString("Message(busy)"); }, 129, 0, false},
         {"a time-out drops what was read",
-         [](int n) { return n < 2 ? QString("EventRep(%1,x):1,a#").arg(n) : QString("Time Out CRC"); }, 3, 2, true},
+         [](int n) { return n < 2 ? QString("EventRep(%1,x):1,a#").arg(n) : QString("Time Out CRC"); }, 3, 2,
+         true},
     };
     for (const auto& c : cases) {
         Script s{c.reply, {}, {}};
@@ -140,9 +144,10 @@ TEST(NetworkRules, EventLogReadingEndsAtTheEndTheLastEntryOrTheRequestLimit) {
             EXPECT_TRUE(request.startsWith("AEvent_Rep(0,")) << c.name << " " << request.toStdString();
     }
 
-    Script three{[](int n) { return n < 3 ? QString("EventRep(%1,e%1):1,a#").arg(n) : QString("EndReport(3)"); },
-                 {},
-                 {}};
+    Script three{
+        [](int n) { return n < 3 ? QString("EventRep(%1,e%1):1,a#").arg(n) : QString("EndReport(3)"); },
+        {},
+        {}};
     const EventLogReading r = three.run();
     EXPECT_EQ(three.requests,
               QStringList({"AEvent_Rep(0,0)", "AEvent_Rep(0,1)", "AEvent_Rep(0,2)", "AEvent_Rep(0,3)"}));
@@ -151,7 +156,9 @@ TEST(NetworkRules, EventLogReadingEndsAtTheEndTheLastEntryOrTheRequestLimit) {
 }
 
 TEST(NetworkRules, EventNumberThatIsNotDigitsStopsTheReading) {
-    Script s{[](int n) { return n == 0 ? QString("EventRep(0,a):1,a#") : QString("EventRep(x1,b):1,a#"); }, {}, {}};
+    Script s{[](int n) { return n == 0 ? QString("EventRep(0,a):1,a#") : QString("EventRep(x1,b):1,a#"); },
+             {},
+             {}};
     EXPECT_THROW(s.run(), EConvertError);
     EXPECT_EQ(s.requests.size(), 2);
 }
