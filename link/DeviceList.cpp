@@ -49,6 +49,13 @@ int FindDupIdRow(const QStringList& ids) {
     return 0;
 }
 
+int FindDupIdRow(const QStringList& ids, const QStringList& ports) {
+    for (int i = 1; i < ids.size(); ++i)
+        for (int j = i + 1; j < ids.size(); ++j)
+            if (!ids[i].isEmpty() && ids[i] == ids[j] && ports.value(i) == ports.value(j)) return j;
+    return 0;
+}
+
 QString DeviceLine(const QStringList& cells) {
     QString line = QStringLiteral("device  =");
     for (const QString& cell : cells)
@@ -107,9 +114,12 @@ DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList
     const QStringList lines = WithDeviceLines(fileLines, rows);
 
     QStringList ids{QString()};
-    for (const QStringList& row : rows)
+    QStringList ports{QString()};
+    for (const QStringList& row : rows) {
         ids << cell(row, GridIdColumn);
-    if (const int dup = FindDupIdRow(ids); dup != 0) {
+        ports << cell(row, 1);
+    }
+    if (const int dup = IsClassic() ? FindDupIdRow(ids, ports) : FindDupIdRow(ids); dup != 0) {
         result.outcome = DeviceListSave::DuplicateId;
         result.row = dup;
         return result;
@@ -185,6 +195,18 @@ QString SerialPortListText(const QStringList& ports) {
     if (text.size() < 3)
         text = QStringLiteral("\nپورت سریالی وجود ندارد \nاگر از مبدل سریال استفاده میکنید ممکن است درست نصب "
                               "نشده باشد");
+    return text;
+}
+
+QString ClassicSerialPortListMessage(const QStringList& ports) {
+    const QChar cr(13);
+    if (ports.isEmpty())
+        return cr + QStringLiteral("پورت سریالی شناسایی نشد") + cr +
+               QStringLiteral("اگر از مبدل سریال استفاده میکنید ممکن است درست نصب نشده باشد") + cr +
+               QStringLiteral("یا ممکن است سطح دسترسی شما محدود شده باشد");
+    QString text = QStringLiteral("پورت های موجود در این کامپیوتر:") + cr;
+    for (const QString& port : ports)
+        text += port + cr;
     return text;
 }
 

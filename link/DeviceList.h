@@ -29,6 +29,10 @@ QString NextDeviceId(const QString& id);
 // equal, non-empty IDs; 0 when there is none.
 int FindDupIdRow(const QStringList& ids);
 
+// The earlier build: equal IDs are a pair only when their port or address cells (ports[r]) are
+// equal too.
+int FindDupIdRow(const QStringList& ids, const QStringList& ports);
+
 // The device line of one row: "device  =" and each cell followed by ",".
 QString DeviceLine(const QStringList& cells);
 
@@ -77,6 +81,9 @@ QString SetNameList(const QString& n1, const QString& n2, const QString& n3, con
 
 // The text of the serial port message after its heading.
 QString SerialPortListText(const QStringList& ports);
+
+// The earlier build's whole serial port message.
+QString ClassicSerialPortListMessage(const QStringList& ports);
 
 // The commands offered for sending by hand.
 QStringList HandCommandItems();

@@ -18,6 +18,8 @@ QString RepFileName(const QString& sensorName, const QString& deviceId, int slot
             part.contains(QLatin1String("..")) || part.contains(QChar(0)))
             return QString();
     }
+    // The earlier build names the file after the device first and counts slots from 1.
+    if (IsClassic()) return QStringLiteral("%1%2_%3.rep").arg(deviceId).arg(slot + 1).arg(sensorName);
     return QStringLiteral("%1_%2%3.rep").arg(sensorName, deviceId).arg(slot);
 }
 
@@ -42,7 +44,9 @@ void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines) {
         } else {
             // A file that holds its header only keeps it; otherwise the last line is the
             // partial day that this download begins with again.
-            if (out.size() > 1) out.removeLast();
+            // The earlier build keeps a closing comment line; the new days follow it.
+            const bool keepLast = IsClassic() && out.last().contains(QLatin1String("Comment"));
+            if (out.size() > 1 && !keepLast) out.removeLast();
             if (!Lines.isEmpty()) Lines.removeFirst();
             out += Lines;
         }
@@ -151,7 +155,10 @@ Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc
                 continue;
             }
             s.parent = Loc + fileName;
-            link.ReportLine(QStringLiteral("reading ") + s.Name + QStringLiteral(" data ..."));
+            if (IsClassic())
+                link.ReportLine(QStringLiteral("reading %1 %2%3 data ...").arg(s.Name, D.ID).arg(j + 1));
+            else
+                link.ReportLine(QStringLiteral("reading ") + s.Name + QStringLiteral(" data ..."));
             if (GetSensorGraph(link, D, j) == 1) {
                 link.StepAll(1);
                 s.Visit = true;
@@ -168,7 +175,8 @@ Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc
             } else {
                 link.StepAll(3);
                 link.MessageLine(QString::fromUtf16(DeviceFailedLine) + D.ID);
-                link.ReportLine(QStringLiteral("Error in read"));
+                link.ReportLine(IsClassic() ? QStringLiteral("Error in read device with this ID:") + D.ID
+                                            : QStringLiteral("Error in read"));
                 break;
             }
         }
@@ -198,7 +206,8 @@ void DownloadAllDevices(DownloadLink& link) {
         // Device 0's first sensor decides the year folder, read again for every device.
         const QString folder = YearFolder(DevTable[0].Sensor[0].Last_ref.wYear);
         DevTable[i] = GetDeviceData(link, DevTable[i], folder);
-        if (link.LanConnected()) link.DisconnectLan();
+        // The earlier build leaves the line open for the next device on the same host.
+        if (!IsClassic() && link.LanConnected()) link.DisconnectLan();
     }
     if (StopFlag != 1) SaveLastRefresh();
     link.SetCaption(QStringLiteral("Complete"));

@@ -1,5 +1,6 @@
 #include "Frame.h"
 
+#include "Unit_Dev.h"
 #include "platform/Convert.h"
 
 int PacketCRC(const QString& text) {
@@ -23,7 +24,11 @@ QString BraceCommand(const QString& command) {
 
 QString CommandFrame(const QString& command, const QString& id, bool brace) {
     QString frame = command + QStringLiteral(":%1,%2;").arg(PacketCRC(command)).arg(id);
-    if (brace) frame[frame.indexOf(QLatin1Char(';'))] = QLatin1Char('}');
+    // The earlier build closes the frame itself; Tavrin replaces the first ";", which may
+    // stand inside the command.
+    if (brace)
+        frame[IsClassic() ? frame.lastIndexOf(QLatin1Char(';')) : frame.indexOf(QLatin1Char(';'))] =
+            QLatin1Char('}');
     return frame;
 }
 

@@ -12,7 +12,8 @@ int PacketCRC(const QString& text);
 QString BraceCommand(const QString& command);
 
 // What is sent for command to the logger id. command is already in brace form when brace is
-// set; the brace form closes with "}" in place of the frame's first ";".
+// set; the brace form closes with "}" in place of the frame's first ";" (the earlier build: its
+// last ";").
 QString CommandFrame(const QString& command, const QString& id, bool brace);
 
 // The serial line's text for one frame: "111" before each copy.

@@ -11,11 +11,15 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <optional>
 
 TForm_Comm* Form_Comm = nullptr;
 QString RxBuffer;
 int RxDone = 0;
 int OnlineDone = 0;
+int SendBusy = 0;
 std::function<void(const QString&)> OnlineReplyHook;
 
 namespace {
@@ -33,6 +37,30 @@ int tcpReplyWait(int readTimeout) {
     return 100 + 3 * 200 + 4 * qMax(readTimeout, 1);
 }
 
+// The earlier build's port message when the send routine cannot open the serial port.
+const QString PortOpenFailed = QStringLiteral("!نمی توانم پورت را باز کنم ") + QLatin1Char('\r') +
+                               QStringLiteral("           :موارد زیر را بررسی نمایید ") + QLatin1Char('\r') +
+                               QStringLiteral("   برنامه دیگری از پورت استفاده میکند؟ -") +
+                               QLatin1Char('\r') +
+                               QStringLiteral("           برنامه دو بار اجرا شده است؟ -") +
+                               QLatin1Char('\r') + QStringLiteral(" تنظیمات پورت به درستی انجام نشده است؟ -");
+
+// The earlier build's mark of a send under way, with its status bar text.
+class SendBusyScope {
+  public:
+    explicit SendBusyScope(QStatusBar* bar) : bar_(bar) {
+        SendBusy = 1;
+        if (bar_) bar_->showMessage(QStringLiteral("Sending..."));
+    }
+    ~SendBusyScope() {
+        if (bar_) bar_->showMessage(QStringLiteral("Ready"));
+        SendBusy = 0;
+    }
+
+  private:
+    QPointer<QStatusBar> bar_;
+};
+
 class BusyScope {
   public:
     explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
@@ -42,6 +70,16 @@ class BusyScope {
     bool& flag_;
 };
 } // namespace
+
+int WaitBeforeJudging(const QString& id) {
+    // The earlier build gives loggers with IDs below "a" time after every attempt.
+    if (IsClassic() && !id.isEmpty() && id.at(0) < QLatin1Char('a')) return ProgramRec.TimeOut2;
+    return 0;
+}
+
+int WaitAfterBadReply() {
+    return IsClassic() ? ProgramRec.TimeOut2 * 10 : ProgramRec.TimeOut2;
+}
 
 int LoggerTcpPort() {
     return loggerPort;
@@ -90,8 +128,14 @@ TForm_Comm::~TForm_Comm() {
 QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
     // A command from a click or timer handled inside another exchange's waits would take over
     // its receive state; it is turned away unsent.
+    if (IsClassic() && (SendBusy != 0 || busy_)) {
+        ShowMessage(QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. "));
+        return QStringLiteral("Time Out");
+    }
     if (busy_) return QStringLiteral("Time Out");
     BusyScope busy(busy_);
+    std::optional<SendBusyScope> sending;
+    if (IsClassic()) sending.emplace(StatusBar1);
 
     const bool brace = ProgramRec.Header == QLatin1String("{");
     if (brace) str1 = BraceCommand(str1);
@@ -119,9 +163,10 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
         }
         reply = CleanStr(reply);
         if (StopFlag == 1) break;
+        if (const int wait = WaitBeforeJudging(Device1.ID); wait > 0) Pump(wait);
         if (!IsAcceptable(reply)) {
             result = QStringLiteral("Time Out CRC");
-            Pump(ProgramRec.TimeOut2);
+            Pump(WaitAfterBadReply());
             continue;
         }
         result = reply;
@@ -134,7 +179,9 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
 }
 
 QString TForm_Comm::serialAttempt(const QString& frame, const Device_Rec& Device1, int copies) {
-    if (!MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
+    if (IsClassic() && !MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
+        openClassicPort(Device1.IP);
+    } else if (!MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
         MSComm1->setCommPort(ComPortNumber(Device1.IP));
         MSComm1->setPortOpen(true);
         MSComm1->setRTSEnable(true);
@@ -153,6 +200,21 @@ QString TForm_Comm::serialAttempt(const QString& frame, const Device_Rec& Device
     }
     ++ProgramRec.CntSent;
     return readComport(SerialReplyWait);
+}
+
+void TForm_Comm::openClassicPort(const QString& IP) {
+    int number = FindNumber(IP.toUpper());
+    if (number == 0) number = FindComPort0();
+    // A text without digits opens nothing; the output below then fails the attempt.
+    if (number <= 0) return;
+    try {
+        MSComm1->setCommPort(number);
+        MSComm1->setPortOpen(true);
+        MSComm1->setRTSEnable(true);
+    } catch (const SerialPortError&) {
+        ShowMessage(PortOpenFailed);
+    }
+    ShowLinkPort(IP);
 }
 
 QString TForm_Comm::tcpAttempt(const QString& frame) {
@@ -215,6 +277,12 @@ void TForm_Comm::MSComm1Comm() {
 bool TForm_Comm::Connect2Lan(const QString& IP) {
     // Replacing the client under a waiting exchange would pull its line away.
     if (busy_) return false;
+    if (IsClassic() && IdTCPClient1->Connected()) {
+        // The earlier build keeps a line that is open to the same host.
+        if (IdTCPClient1->Host == IP) return true;
+        Mydisconnect();
+        Pump(200);
+    }
     BusyScope busy(busy_);
     TcpClient* client = nullptr;
     try {
@@ -235,7 +303,9 @@ bool TForm_Comm::Connect2Lan(const QString& IP) {
     try {
         client->Connect();
     } catch (const std::exception&) {
-        ShowMessage(QStringLiteral("Cannot connect to this  IP: ") + IP);
+        ShowMessage((IsClassic() ? QStringLiteral("Cannot connect to this  IP : ")
+                                 : QStringLiteral("Cannot connect to this  IP: ")) +
+                    IP);
         ShowLinkStatus(QStringLiteral("Status:Disconnected"));
         ShowLinkPort(QStringLiteral("IP:") + IP);
         return false;
@@ -284,5 +354,5 @@ void TForm_Comm::IdTCPClient1Connected() {
 }
 
 void TForm_Comm::IdTCPClient1Disconnected() {
-    ShowMessage(QStringLiteral("dc"));
+    if (!IsClassic()) ShowMessage(QStringLiteral("dc"));
 }

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QStatusBar;
 class QTableWidget;
 class SerialPort;
 class TcpClient;
@@ -104,12 +105,31 @@ class TForm_Comm : public QWidget {
     QStringList GridRow(int r) const;
     void SetGridRow(int r, const QStringList& cells);
 
+    // --- the earlier build's serial port discovery (Unit_Comm_Ports.cpp)
+    // The COM names of the PC's serial ports, in the order the system lists them.
+    QStringList FindComPort();
+    // The number formed by all digits of the text; -1 without a digit.
+    int FindNumber(const QString& text);
+    // The port to use when none was given; never 0. Tells the user when there is no port.
+    int FindComPort0();
+    // Fills a port drop-down afresh from FindComPort; the text in the box stays.
+    void FillPortDropDown(QComboBox* box);
+    // Builds a device drop-down's ID list at its first drop-down.
+    void FillDeviceIdDropDown(QComboBox* box, const QString& separator);
+    void CB_DevName2DropDown();
+    void CB_ComNumberDropDown();
+    // Disconnects and replaces the TCP client, then lets 200 ms pass.
+    void Mydisconnect();
+    QComboBox* CB_ComNumber = nullptr; // the earlier build's port box, in place of Edit_ComNumber
+    QStatusBar* StatusBar1 = nullptr;  // the earlier build's send status
+
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     void buildPages();
     void disconnectLan();
+    void openClassicPort(const QString& IP);
     QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies);
     QString tcpAttempt(const QString& frame);
 
@@ -122,6 +142,8 @@ extern TForm_Comm* Form_Comm;
 extern QString RxBuffer;
 // 1 when RxBuffer holds a complete reply (or the stop flag was seen).
 extern int RxDone;
+// The earlier build: 1 while Write2Dev is at work.
+extern int SendBusy;
 // 1 once a serial "Online" reply went to the online monitor in the current poll.
 extern int OnlineDone;
 
@@ -138,6 +160,11 @@ extern std::function<void()> RestartMainWindowHook;
 // A reply that carries a text message of the logger is shown to the user, whole, before the
 // caller gets it back.
 QString ShowDeviceMessage(const QString& reply);
+
+// The pauses of one send attempt, in ms: before its reply is judged, and after a reply that is
+// neither a valid packet nor a device message.
+int WaitBeforeJudging(const QString& id);
+int WaitAfterBadReply();
 
 // The loggers' TCP port (54321); tests point it at their own simulator.
 int LoggerTcpPort();

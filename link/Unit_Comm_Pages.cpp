@@ -2,6 +2,7 @@
 // talking to a logger by hand.
 #include "DeviceList.h"
 #include "Frame.h"
+#include "PortDiscovery.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -57,6 +59,13 @@ void TForm_Comm::buildPages() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
+    if (IsClassic()) {
+        StatusBar1 = new QStatusBar(this);
+        StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+        StatusBar1->setSizeGripEnabled(false);
+        StatusBar1->showMessage(QStringLiteral("Ready"));
+        layout->addWidget(StatusBar1);
+    }
 
     // --- device names
     TabDevices = new QWidget();
@@ -105,9 +114,22 @@ void TForm_Comm::buildPages() {
     BTN_Open = makeButton("BTN_Open", QStringLiteral("Open port"), GroupBox1);
     auto* serialLayout = new QHBoxLayout(GroupBox1);
     serialLayout->addWidget(Edit_ComNumber);
+    if (IsClassic()) {
+        // The earlier build offers the PC's ports in place of a typed number.
+        auto* comNumber = new DropDownComboBox(GroupBox1);
+        comNumber->setObjectName(QStringLiteral("CB_ComNumber"));
+        comNumber->setEditable(true);
+        comNumber->setEditText(QStringLiteral("1"));
+        connect(comNumber, &DropDownComboBox::DropDown, this,
+                [this] { Guard([this] { CB_ComNumberDropDown(); }); });
+        CB_ComNumber = comNumber;
+        serialLayout->addWidget(CB_ComNumber);
+        Edit_ComNumber->hide();
+    }
     serialLayout->addWidget(BTN_Open);
 
-    CB_DevName2 = new QComboBox(TabConnection);
+    auto* devName2 = new DropDownComboBox(TabConnection);
+    CB_DevName2 = devName2;
     CB_DevName2->setObjectName(QStringLiteral("CB_DevName2"));
     CB_DevName2->addItems(DeviceLetterItems());
     CB_DevName2->setPlaceholderText(QStringLiteral("Select Device"));
@@ -130,6 +152,7 @@ void TForm_Comm::buildPages() {
     Edit3 = makeEdit("Edit3", QStringLiteral("Sensor3"), GroupBox2);
     Edit4 = makeEdit("Edit4", QStringLiteral("Sensor4"), GroupBox2);
     Edit5 = makeEdit("Edit5", QStringLiteral("b"), GroupBox2);
+    if (IsClassic()) Edit5->hide();
     Button3 = makeButton("Button3", QStringLiteral("Set Name"), GroupBox2);
     auto* renameLayout = new QGridLayout(GroupBox2);
     renameLayout->addWidget(Edit1, 0, 0);
@@ -184,6 +207,9 @@ void TForm_Comm::buildPages() {
     bind(BtnGetAll, &TForm_Comm::BtnGetAllClick);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { StringGrid1SelectCell(column, row); });
+    connect(devName2, &DropDownComboBox::DropDown, this, [this] {
+        if (IsClassic()) CB_DevName2DropDown();
+    });
     connect(CB_DevName2, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) CB_DevName2Change();
     });
@@ -346,6 +372,10 @@ void TForm_Comm::Button7Click() {
 }
 
 void TForm_Comm::Button8Click() {
+    if (IsClassic()) {
+        ShowMessage(ClassicSerialPortListMessage(FindComPort()));
+        return;
+    }
     ShowMessage(QStringLiteral("پورت های موجود در این کامپیوتر:") + SerialPortListText(ListComPorts()));
 }
 
@@ -353,7 +383,7 @@ void TForm_Comm::Button8Click() {
 
 void TForm_Comm::CB_DevName2Change() {
     CurDevice.ID = CB_DevName2->currentText();
-    Edit5->setText(CurDevice.ID);
+    if (!IsClassic()) Edit5->setText(CurDevice.ID);
 }
 
 void TForm_Comm::Btn_ConnectClick() {
@@ -362,6 +392,22 @@ void TForm_Comm::Btn_ConnectClick() {
 }
 
 void TForm_Comm::BTN_OpenClick() {
+    if (IsClassic()) {
+        if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+        int number = FindNumber(CB_ComNumber->currentText());
+        if (number == 0) number = FindComPort0();
+        if (number <= 0) return;
+        try {
+            MSComm1->setCommPort(number);
+            MSComm1->setPortOpen(true);
+            MSComm1->setRTSEnable(true);
+        } catch (const SerialPortError& e) {
+            ShowErrorBox(QString::fromStdString(e.what()));
+            return;
+        }
+        CurDevice.IP.clear();
+        return;
+    }
     const int port = StrToInt(Edit_ComNumber->text());
     try {
         MSComm1->setCommPort(port);

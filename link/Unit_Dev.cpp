@@ -351,7 +351,8 @@ bool SaveLastRefreshAt(int y, int m, int d) {
 bool SaveLastRefresh() {
     QStringList lines{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
     if (YearChanged != 0)
-        ShowMessage(QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
+        ShowMessage(IsClassic() ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
+                                : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
     for (int d = 0; d <= DevLast; ++d) {
         const Device_Rec& dev = DevTable[d];
         for (int k = 0; k < 4; ++k) {

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +29,12 @@ const QString NoDeviceChosen = QStringLiteral("لطفا دستگاه را انت
 
 QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device) {
     return ShowDeviceMessage(link.Write2Dev(command, device));
+}
+
+QString ReadFileToOpen(const Device_Rec& read) {
+    for (const Sensor_Rec& s : read.Sensor)
+        if (s.Visit && !s.parent.isEmpty() && QFileInfo::exists(s.parent)) return s.parent;
+    return QString();
 }
 
 QStringList TForm_read::MonthItems() {
@@ -136,6 +143,16 @@ void TForm_read::disconnectLan() {
 
 void TForm_read::Btn_readClick() {
     const int device = chosenDevice();
+    if (IsClassic()) {
+        if (DownloadLink* l = link()) {
+            l->SetAllPosition(0);
+            int named = 0;
+            if (device >= 0)
+                for (const Sensor_Rec& s : DevTable[device].Sensor)
+                    if (!s.Name.isEmpty()) ++named;
+            l->SetAllMaximum(named);
+        }
+    }
     if (device < 0) {
         ShowMessage(NoDeviceChosen);
         ComboBox1->setFocus();
@@ -155,7 +172,14 @@ void TForm_read::Btn_readClick() {
                 s.Now_ref.wDay = last < 7 ? 31 : 30;
             }
             if (DownloadLink* l = link()) {
-                GetDeviceData(*l, copy, prefix);
+                const Device_Rec read = GetDeviceData(*l, copy, prefix);
+                if (IsClassic()) {
+                    if (read.Sensor[0].Visit || read.Sensor[3].Visit) {
+                        if (OpenReadFile) OpenReadFile(ReadFileToOpen(read));
+                    } else {
+                        ShowMessage(QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم"));
+                    }
+                }
                 l->CloseProgress();
             }
             close();

@@ -54,6 +54,9 @@ class TForm_read : public QWidget {
     // The main window's command entry for the erase; by default the link's send with the
     // device message shown.
     std::function<QString(const QString&, const Device_Rec&)> Send2QLX;
+    // The earlier build opens a data file of a read that reached the device: the main window
+    // sets its ReadDataFlage and opens the file named here.
+    std::function<void(const QString& fileName)> OpenReadFile;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +71,10 @@ class TForm_read : public QWidget {
 };
 
 extern TForm_read* Form_read;
+
+// The data file to open after a read of the earlier build: the file of the first sensor that
+// was read (its Visit set) and whose file exists; empty when there is none.
+QString ReadFileToOpen(const Device_Rec& read);
 
 // Sends a command and shows a reply that carries a device message, as the main window's
 // command entry does.

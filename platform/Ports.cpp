@@ -38,3 +38,27 @@ QStringList ListComPorts() {
         names << name;
     return names;
 }
+
+QString SerialDeviceName(int n, const QString& location) {
+    static const QRegularExpression usb(QStringLiteral("tty(ACM|USB)([0-9]+)$"));
+    const QRegularExpressionMatch m = usb.match(location);
+    if (m.hasMatch()) {
+        const int k = m.captured(2).toInt();
+        if (m.captured(1) == QLatin1String("ACM")) return QStringLiteral("\\Device\\USBSER%1").arg(k, 3, 10, QLatin1Char('0'));
+        return QStringLiteral("\\Device\\VCP%1").arg(k);
+    }
+    return QStringLiteral("\\Device\\Serial%1").arg(n - 1);
+}
+
+QList<SerialPortEntry> ListSerialPortMap() {
+    QList<SerialPortEntry> map;
+    for (const QString& name : ListComPorts()) {
+        const int n = name.mid(3).toInt();
+        QString location = ResolveComPort(n);
+        // A link made by hand may lead through further links (/dev/serial/by-id/...).
+        const QFileInfo target(location);
+        if (target.exists()) location = target.canonicalFilePath();
+        map.append({SerialDeviceName(n, location), name});
+    }
+    return map;
+}

@@ -1,0 +1,74 @@
+// The earlier build's serial port discovery on the communication window.
+#include "DeviceList.h"
+#include "PortDiscovery.h"
+#include "Unit_Comm.h"
+#include "platform/Dialogs.h"
+#include "platform/EventWait.h"
+#include "platform/TcpClient.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+
+QStringList TForm_Comm::FindComPort() {
+    return PortNamesOf(ListSerialPortMap());
+}
+
+int TForm_Comm::FindNumber(const QString& text) {
+    return PortNumberOfText(text);
+}
+
+int TForm_Comm::FindComPort0() {
+    bool noPorts = false;
+    const int n = AutomaticPortNumber(ListSerialPortMap(), &noPorts);
+    if (noPorts) ShowMessage(QStringLiteral("نمی توانم به کنترل پنل دسترسی پیدا کنم"));
+    return n;
+}
+
+void TForm_Comm::FillPortDropDown(QComboBox* box) {
+    if (!box) return;
+    const QString text = box->currentText();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(FindComPort());
+    if (box->isEditable())
+        box->setEditText(text);
+    else
+        box->setCurrentIndex(box->findText(text));
+}
+
+void TForm_Comm::FillDeviceIdDropDown(QComboBox* box, const QString& separator) {
+    if (!box) return;
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    if (DeviceIdListBuilt(items)) return;
+    QStringList ids;
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        ids << GridRow(r).at(GridIdColumn);
+    const QStringList built = DeviceIdListItems(ids, separator, items);
+    // The choice made before stays chosen.
+    const int chosen = box->currentIndex();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(built);
+    box->setCurrentIndex(chosen < 0 ? -1 : chosen + int(built.size() - items.size()));
+}
+
+void TForm_Comm::CB_DevName2DropDown() {
+    FillDeviceIdDropDown(CB_DevName2, ManualPageIdSeparator);
+}
+
+void TForm_Comm::CB_ComNumberDropDown() {
+    FillPortDropDown(CB_ComNumber);
+}
+
+void TForm_Comm::Mydisconnect() {
+    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
+    // A fresh client stands in for the freed one, so nothing ever holds a dangling client.
+    TcpClient* old = IdTCPClient1;
+    IdTCPClient1 = new TcpClient(this);
+    IdTCPClient1->setObjectName(QStringLiteral("IdTCPClient1"));
+    IdTCPClient1->Port = LoggerTcpPort();
+    old->deleteLater();
+    Pump(200);
+}
