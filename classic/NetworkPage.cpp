@@ -3,11 +3,11 @@
 #include "ClassicApp.h"
 #include "DeviceList.h"
 #include "NetworkRules.h"
+#include "PortDiscovery.h"
 #include "Unit_Comm.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
-#include "platform/Ports.h"
 #include "platform/SerialPort.h"
 #include "platform/TextFile.h"
 
@@ -27,17 +27,6 @@
 namespace {
 const QString NoLink = QStringLiteral("نتوانستم با دستگاه ارتباط برقرار کنم");
 
-// A combo box that tells when its list is about to drop down, so the list can be filled first.
-class DropDownBox : public QComboBox {
-  public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-    void showPopup() override {
-        if (onDropDown) Guard(onDropDown);
-        QComboBox::showPopup();
-    }
-};
-
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
     return w;
@@ -55,28 +44,21 @@ void setClamped(QProgressBar* bar, int value) {
     bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
 }
 
-// The number formed by all decimal digits of text; -1 without a digit.
-int digitsOf(const QString& text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
-    return digits.isEmpty() ? -1 : StrToInt(digits);
-}
 } // namespace
 
 NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
     setObjectName(QStringLiteral("TabSheet_Net"));
     Button16 = button("Button16", QStringLiteral("Open COM port"), this);
-    auto* ports = named(new DropDownBox(this), "Cb_Com_net");
+    auto* ports = named(new DropDownComboBox(this), "Cb_Com_net");
     ports->setEditable(true);
-    ports->onDropDown = [this] { Cb_Com_netDropDown(); };
+    connect(ports, &DropDownComboBox::DropDown, this, [this] { Guard([this] { Cb_Com_netDropDown(); }); });
     Cb_Com_net = ports;
-    auto* devices = named(new DropDownBox(this), "ComboBox1");
+    auto* devices = named(new DropDownComboBox(this), "ComboBox1");
     devices->setEditable(true);
     devices->addItems(DeviceLetterItems());
     devices->setCurrentIndex(-1);
     devices->setEditText(QStringLiteral("Select Device"));
-    devices->onDropDown = [this] { ComboBox1DropDown(); };
+    connect(devices, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
     ComboBox1 = devices;
     Button15 = button("Button15", QStringLiteral("Close"), this);
     PageControl2 = named(new QTabWidget(this), "PageControl2");
@@ -292,39 +274,19 @@ void NetworkPage::ComboBox1Change() {
 }
 
 void NetworkPage::ComboBox1DropDown() {
-    const QStringList items = [this] {
-        QStringList l;
-        for (int i = 0; i < ComboBox1->count(); ++i)
-            l << ComboBox1->itemText(i);
-        return l;
-    }();
-    if (!items.isEmpty() && items.first() == QLatin1String(" ")) return;
-    QStringList built{QStringLiteral(" ")};
-    for (int r = 1; r <= 15 && r < Comm->StringGrid1->rowCount(); ++r) {
-        const QString id = Comm->GridRow(r).at(GridIdColumn);
-        if (!id.isEmpty()) built << id;
-    }
-    built << QStringLiteral("__________") << items;
+    // The box keeps showing its text until a choice is made.
     const QString text = ComboBox1->currentText();
-    const int index = ComboBox1->currentIndex();
-    ComboBox1->clear();
-    ComboBox1->addItems(built);
-    // The box keeps what it showed; a chosen letter stays chosen.
-    ComboBox1->setCurrentIndex(index < 0 ? -1 : built.size() - items.size() + index);
-    ComboBox1->setEditText(text);
+    Comm->FillDeviceIdDropDown(ComboBox1, NetworkPageIdSeparator);
+    if (ComboBox1->currentIndex() < 0) ComboBox1->setEditText(text);
 }
 
 void NetworkPage::Cb_Com_netDropDown() {
-    const QString text = Cb_Com_net->currentText();
-    Cb_Com_net->clear();
-    Cb_Com_net->addItems(ListComPorts());
-    Cb_Com_net->setCurrentIndex(-1);
-    Cb_Com_net->setEditText(text);
+    Comm->FillPortDropDown(Cb_Com_net);
 }
 
 void NetworkPage::Button16Click() {
     if (Comm->MSComm1->PortOpen()) Comm->MSComm1->setPortOpen(false);
-    const int n = digitsOf(Cb_Com_net->currentText());
+    const int n = Comm->FindNumber(Cb_Com_net->currentText());
     if (n < 0) return;
     try {
         Comm->MSComm1->setCommPort(n);

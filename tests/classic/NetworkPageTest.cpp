@@ -434,3 +434,34 @@ TEST_F(NetPage, EventLogFaultsSaveNothing) {
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_TRUE(files.calls.empty());
 }
+
+TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
+    QlxSimulator::Options o;
+    o.tcp = false;
+    o.ptyLink = folder.path() + "ports/COM3";
+    ASSERT_TRUE(sim.start(o));
+    page->Cb_Com_net->setEditText("my port 3");
+    page->Cb_Com_netDropDown();
+    EXPECT_TRUE(page->Cb_Com_net->findText("COM3") >= 0);
+    EXPECT_EQ(page->Cb_Com_net->currentText(), "my port 3");
+
+    const struct {
+        const char* text;
+        bool open;
+        bool errorBox;
+    } cases[] = {
+        {"my port 3", true, false}, // every digit of the text counts
+        {"COM0", false, true},      // 0 is a port number here, not the automatic choice
+        {"COM3", true, false},
+        {"Select Port", false, false},
+    };
+    for (const auto& c : cases) {
+        CurDevice.IP = "127.0.0.9";
+        boxes.boxes.clear();
+        page->Cb_Com_net->setEditText(c.text);
+        page->Button16->click();
+        EXPECT_EQ(comm->MSComm1->PortOpen(), c.open) << c.text;
+        EXPECT_EQ(CurDevice.IP, c.open ? "" : "127.0.0.9") << c.text;
+        EXPECT_EQ(boxes.boxes.size() == 1 && boxes.boxes[0].kind == BoxKind::Error, c.errorBox) << c.text;
+    }
+}
