@@ -15,7 +15,7 @@ int PacketCRC(const QString& text) {
     if (colon < 0) return sum;
     qsizetype comma = text.indexOf(QLatin1Char(','), colon + 1);
     if (comma < 0) comma = text.size();
-    return text.mid(colon + 1, comma - colon - 1) == QString::number(sum) ? 0 : 1;
+    return QStringView(text).mid(colon + 1, comma - colon - 1) == QString::number(sum) ? 0 : 1;
 }
 
 QString BraceCommand(const QString& command) {
@@ -40,17 +40,20 @@ QString SerialOutput(const QString& frame, int copies) {
 }
 
 QString CleanPacket(const QString& received) {
-    QString collected;
-    for (const QChar c : received) {
-        collected.append(c);
+    // What was collected since the last "$" or rejected "#" is received[start, i]; no copies
+    // are made until a packet is judged (replies arrive many times per second while polling).
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        const QChar c = received.at(i);
         if (c == QLatin1Char('$')) {
-            collected.clear();
+            start = i + 1;
         } else if (c == QLatin1Char('#')) {
+            const QString collected = received.mid(start, i - start + 1);
             if (collected.contains(QLatin1String("Message")) || PacketCRC(collected) == 0) return collected;
-            collected.clear();
+            start = i + 1;
         }
     }
-    return collected;
+    return received.mid(start);
 }
 
 bool IsAcceptable(const QString& reply) {

@@ -1,5 +1,7 @@
 #include "Unit_Comm.h"
 
+#include "MemoAppender.h"
+
 #include "Frame.h"
 #include "Unit_wait2.h"
 #include "platform/Convert.h"
@@ -104,6 +106,8 @@ TForm_Comm::TForm_Comm(QWidget* parent)
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
     IdTCPClient1->setObjectName(QStringLiteral("IdTCPClient1"));
     Memo_Send->setObjectName(QStringLiteral("Memo_Send"));
+    SendLines = new MemoAppender(Memo_Send);
+    RxLines = new MemoAppender(Memo_Rx);
     Memo_Rx->setObjectName(QStringLiteral("Memo_Rx"));
     for (QPlainTextEdit* memo : {Memo_Send, Memo_Rx}) {
         memo->setMaximumBlockCount(MemoLines);
@@ -148,7 +152,7 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
         bool failed = false;
         try {
             const QString frame = CommandFrame(str1, Device1.ID, brace);
-            Memo_Send->appendPlainText(frame);
+            SendLines->append(frame);
             if (!Device1.IP.contains(QLatin1Char('.')))
                 reply = serialAttempt(frame, Device1, copies);
             else
@@ -339,7 +343,8 @@ void TForm_Comm::ProcessLan(const QString& strLan) {
 }
 
 int TForm_Comm::get_Rx_Packet(const QString& str1) {
-    Memo_Rx->appendPlainText(str1);
+    RxLines->append(str1);
+    RxLines->flush();
     if (str1.contains(QLatin1String("Message"))) MessageDlg(str1, BoxKind::Information, btnOK | btnCancel);
     return 0;
 }

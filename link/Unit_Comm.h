@@ -10,6 +10,7 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class MemoAppender;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -28,6 +29,9 @@ class TForm_Comm : public QWidget {
     TcpClient* IdTCPClient1;
     QPlainTextEdit* Memo_Send; // frames sent
     QPlainTextEdit* Memo_Rx;   // packets received
+    // The memos' lines are laid out in blocks, soon after they came.
+    MemoAppender* SendLines;
+    MemoAppender* RxLines;
 
     // Sends command str1 to Device1 and returns the reply packet ("$" dropped, "#" kept) or a
     // text beginning "Time Out".

@@ -1,5 +1,7 @@
 #include "Unit_Comm_Download.h"
 
+#include "MemoAppender.h"
+
 #include "Download.h"
 #include "TcpClient.h"
 #include "Unit_Comm.h"
@@ -11,12 +13,9 @@
 namespace {
 class CommDownloadLink : public FormsDownloadLink {
   public:
-    explicit CommDownloadLink(TForm_Comm& comm) : comm_(comm), rx_(comm.Memo_Rx) {
-        rxTimer_.setSingleShot(true);
-        rxTimer_.setInterval(RepaintIntervalMs);
-        QObject::connect(&rxTimer_, &QTimer::timeout, [this] { flushRx(); });
-    }
-    ~CommDownloadLink() override { flushRx(); }
+    explicit CommDownloadLink(TForm_Comm& comm) : comm_(comm) {}
+    // The last replies are in the memo at the latest when the download ends.
+    ~CommDownloadLink() override { comm_.RxLines->flush(); }
 
     QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
         return comm_.Write2Dev(str1, Device1);
@@ -26,25 +25,11 @@ class CommDownloadLink : public FormsDownloadLink {
     void DisconnectLan() override {
         if (comm_.IdTCPClient1) comm_.IdTCPClient1->Disconnect();
     }
-    // Laying out a line costs about as much as a LAN exchange, and one block of lines much less
-    // than each line on its own: the replies go into the memo together, soon after they came.
-    void RxLine(const QString& line) override {
-        pendingRx_ << line;
-        if (!rxTimer_.isActive()) rxTimer_.start();
-    }
+    void RxLine(const QString& line) override { comm_.RxLines->append(line); }
     void SetCaption(const QString& text) override { comm_.setWindowTitle(text); }
 
   private:
-    void flushRx() {
-        rxTimer_.stop();
-        if (rx_ && !pendingRx_.isEmpty()) rx_->appendPlainText(pendingRx_.join(QLatin1Char('\n')));
-        pendingRx_.clear();
-    }
-
     TForm_Comm& comm_;
-    QPointer<QPlainTextEdit> rx_;
-    QStringList pendingRx_;
-    QTimer rxTimer_;
 };
 } // namespace
 

@@ -116,18 +116,15 @@ void DayOfYearToShamsi(int dayOfYear, int& month, int& day) {
 QStringList SplitKeepLast(const QString& text, const QString& separators, int maxFields,
                           int* separatorCount) {
     QStringList fields;
-    fields.append(QString());
-    int index = 0;
     int count = 0;
-    for (const QChar c : text) {
-        if (separators.contains(c)) {
-            ++count;
-            ++index;
-            if (index < maxFields) fields.append(QString());
-        } else if (index < maxFields) {
-            fields[index].append(c);
-        }
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!separators.contains(text.at(i))) continue;
+        ++count;
+        if (fields.size() < maxFields) fields.append(text.mid(begin, i - begin));
+        begin = i + 1;
     }
+    if (fields.size() < maxFields) fields.append(text.mid(begin));
     if (separatorCount) *separatorCount = count;
     return fields;
 }

@@ -107,7 +107,8 @@ TEST_F(LinkTest, TcpExchange) {
     const QString reply = comm->Write2Dev("AOnline()", d);
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
-    EXPECT_EQ(comm->Memo_Send->toPlainText(), "AOnline():30,a;");
+    // The frame reaches the memo soon after it went out.
+    EXPECT_TRUE(WaitUntil([&] { return comm->Memo_Send->toPlainText() == "AOnline():30,a;"; }, 5000));
     EXPECT_EQ(ProgramRec.CntSent, 1);
     EXPECT_EQ(ProgramRec.CntRecive, 1);
 

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     QCommandLineOption logger(
         QStringLiteral("logger"),
         QStringLiteral("A logger: ID:name:sensor1,sensor2,sensor3,sensor4 (repeatable)."),
-        QStringLiteral("spec"));
+        QStringLiteral("logger"));
     QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer time in ms."),
                              QStringLiteral("ms"), QStringLiteral("0"));
     QCommandLineOption wire(QStringLiteral("wire-time"),
@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
 
     QlxSimulator sim;
     SimModule simModule(sim);
-    QStringList specs = parser.values(logger);
-    if (specs.isEmpty()) specs << QStringLiteral("a:QLX:Temp,Humidity,,");
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    QStringList loggers = parser.values(logger);
+    if (loggers.isEmpty()) loggers << QStringLiteral("a:QLX:Temp,Humidity,,");
+    for (const QString& text : loggers) {
+        const QStringList parts = text.split(QLatin1Char(':'));
         SimLogger l;
         l.ID = parts.value(0, QStringLiteral("a")).left(1);
         l.Name = parts.value(1, QStringLiteral("QLX"));

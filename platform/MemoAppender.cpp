@@ -1,0 +1,23 @@
+#include "MemoAppender.h"
+
+#include <QPlainTextEdit>
+
+MemoAppender::MemoAppender(QPlainTextEdit* memo, int delayMs) : QObject(memo), memo_(memo) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(delayMs);
+    connect(&timer_, &QTimer::timeout, this, &MemoAppender::flush);
+}
+
+// Nothing is flushed here: the memo may be going already (the appender is its child).
+MemoAppender::~MemoAppender() = default;
+
+void MemoAppender::append(const QString& line) {
+    pending_ << line;
+    if (!timer_.isActive()) timer_.start();
+}
+
+void MemoAppender::flush() {
+    timer_.stop();
+    if (memo_ && !pending_.isEmpty()) memo_->appendPlainText(pending_.join(QLatin1Char('\n')));
+    pending_.clear();
+}
