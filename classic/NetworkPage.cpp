@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
@@ -82,7 +83,10 @@ NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
     ProgressBar_Server = comm->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
     if (!ProgressBar_Server) {
         ProgressBar_Server = named(new QProgressBar(comm), "ProgressBar_Server");
-        if (auto* box = qobject_cast<QBoxLayout*>(comm->layout())) box->addWidget(ProgressBar_Server);
+        if (comm->StatusBar1)
+            comm->StatusBar1->addPermanentWidget(ProgressBar_Server);
+        else if (auto* box = qobject_cast<QBoxLayout*>(comm->layout()))
+            box->addWidget(ProgressBar_Server);
     }
     ProgressBar_Server->setRange(0, ServerSlots);
     ProgressBar_Server->setValue(0);
@@ -330,7 +334,7 @@ void NetworkPage::WriteMasterClick() {
     // writing before anything goes out.
     for (int r = 1; r <= ServerSlots; ++r)
         for (int c = 1; c <= 2; ++c)
-            if (BreaksServerCell(ServerCell(c, r))) {
+            if (BreaksServerCell(ServerCell(c, r), c == 2)) {
                 ShowMessage(
                     QStringLiteral("نویسه های , ( ) : ; $ # در جدول سرورها مجاز نیستند\nسطر %1").arg(r));
                 return;

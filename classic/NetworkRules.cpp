@@ -32,9 +32,11 @@ QString SerIPCommand(int slot, const QString& ip, const QString& ids) {
     return QStringLiteral("ALan_SerIP(%1,%2,%3)").arg(slot).arg(ip, ids);
 }
 
-bool BreaksServerCell(const QString& cell) {
+bool BreaksServerCell(const QString& cell, bool idsCell) {
     for (const QChar c : cell)
-        if (QStringLiteral(",():;$#").contains(c) || c.category() == QChar::Other_Control) return true;
+        if (QStringLiteral(",():;$#").contains(c) || c.category() == QChar::Other_Control ||
+            (idsCell && c == QLatin1Char('.')))
+            return true;
     return false;
 }
 

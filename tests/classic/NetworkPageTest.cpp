@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -132,6 +133,8 @@ TEST_F(NetPage, PageSitsOnTheWindowWithItsDefaults) {
     EXPECT_FALSE(page->StringGrid2->item(3, 0)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(page->StringGrid2->item(3, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_EQ(page->ProgressBar_Server->maximum(), 15);
+    ASSERT_NE(comm->StatusBar1, nullptr);
+    EXPECT_TRUE(comm->StatusBar1->isAncestorOf(page->ProgressBar_Server));
     // installed once
     InstallNetworkPage();
     EXPECT_EQ(comm->findChildren<NetworkPage*>().size(), 1);

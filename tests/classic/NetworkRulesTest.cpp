@@ -69,9 +69,14 @@ TEST(NetworkRules, MalformedServerGroupThrowsAfterTheGroupsBeforeIt) {
 
 TEST(NetworkRules, ServerCellsThatReshapeTheCommandAreRefused) {
     for (const char* ok : {"", "192.168.1.20", "bcd", "a b"})
-        EXPECT_FALSE(BreaksServerCell(ok)) << ok;
-    for (const char* bad : {"1,2", "a(", "b)", "12:3", "x;", "$a", "a#", "a\nb"})
-        EXPECT_TRUE(BreaksServerCell(bad)) << bad;
+        EXPECT_FALSE(BreaksServerCell(ok, false)) << ok;
+    for (const char* bad : {"1,2", "a(", "b)", "12:3", "x;", "$a", "a#", "a\nb"}) {
+        EXPECT_TRUE(BreaksServerCell(bad, false)) << bad;
+        EXPECT_TRUE(BreaksServerCell(bad, true)) << bad;
+    }
+    // the IP's dots become the module's commas; in the IDs they would add fields
+    EXPECT_FALSE(BreaksServerCell("bcd", true));
+    EXPECT_TRUE(BreaksServerCell("b.c", true));
     EXPECT_EQ(SerIPCommand(5, "", ""), "ALan_SerIP(5,,)");
     EXPECT_EQ(SerIPCommand(0, "192.168.1.20", "bc"), "ALan_SerIP(0,192.168.1.20,bc)");
 }
