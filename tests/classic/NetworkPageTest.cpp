@@ -7,6 +7,7 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "SimLan.h"
+#include "StartDateGroup.h"
 #include "TestSupport.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
@@ -467,4 +468,21 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
         EXPECT_EQ(CurDevice.IP, c.open ? "" : "127.0.0.9") << c.text;
         EXPECT_EQ(boxes.boxes.size() == 1 && boxes.boxes[0].kind == BoxKind::Error, c.errorBox) << c.text;
     }
+}
+
+TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    ResetUnitDev();
+    CreateClassicWindows({});
+    ASSERT_NE(Form_Comm, nullptr);
+    NetworkPage* page = NetworkPageOf(Form_Comm);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(Form_Comm->PageControl1->indexOf(page), 0);
+    StartDateGroup* group = StartDateGroupOf(Form_Comm);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isHidden());
+    DestroyClassicWindows();
+    ResetUnitDev();
+    Program = ProgramKind::Tavrin;
 }
