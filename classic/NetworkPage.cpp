@@ -44,7 +44,6 @@ QLineEdit* edit(const char* name, const QString& text, QWidget* parent) {
 void setClamped(QProgressBar* bar, int value) {
     bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
 }
-
 } // namespace
 
 NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
@@ -52,10 +51,13 @@ NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
     Button16 = button("Button16", QStringLiteral("Open COM port"), this);
     auto* ports = named(new DropDownComboBox(this), "Cb_Com_net");
     ports->setEditable(true);
+    ports->setInsertPolicy(QComboBox::NoInsert);
     connect(ports, &DropDownComboBox::DropDown, this, [this] { Guard([this] { Cb_Com_netDropDown(); }); });
     Cb_Com_net = ports;
     auto* devices = named(new DropDownComboBox(this), "ComboBox1");
     devices->setEditable(true);
+    // Typed text names a device but never becomes an item to choose.
+    devices->setInsertPolicy(QComboBox::NoInsert);
     devices->addItems(DeviceLetterItems());
     devices->setCurrentIndex(-1);
     devices->setEditText(QStringLiteral("Select Device"));

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -196,6 +197,16 @@ TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
     page->Btn_SetIP->click();
     EXPECT_EQ(boxes.texts(), QStringList{ChooseDevice});
     EXPECT_EQ(comm->focusWidget(), page->ComboBox1);
+    EXPECT_EQ(sim.receivedCount(), 0);
+
+    // typed text names the device but is no choice
+    page->ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(page->ComboBox1->lineEdit(), "zq");
+    QTest::keyClick(page->ComboBox1->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(CurDevice.ID, "zq");
+    boxes.boxes.clear();
+    page->Btn_SetIP->click();
+    EXPECT_EQ(boxes.texts(), QStringList{ChooseDevice});
     EXPECT_EQ(sim.receivedCount(), 0);
 
     // the port closed again from the page
