@@ -129,11 +129,21 @@ TForm_Comm::~TForm_Comm() {
     if (Form_Comm == this) Form_Comm = nullptr;
 }
 
+namespace {
+const QString SendBusyMessage = QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. ");
+}
+
+bool TForm_Comm::RefusedWhileSending() {
+    if (!busy_) return false;
+    if (IsClassic()) ShowMessage(SendBusyMessage);
+    return true;
+}
+
 QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
     // A command from a click or timer handled inside another exchange's waits would take over
     // its receive state; it is turned away unsent.
     if (IsClassic() && (SendBusy != 0 || busy_)) {
-        ShowMessage(QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. "));
+        ShowMessage(SendBusyMessage);
         return QStringLiteral("Time Out");
     }
     if (busy_) return QStringLiteral("Time Out");

@@ -53,6 +53,8 @@ class TForm_Comm : public QWidget {
 
     // True while an exchange (or a connection) is under way; a second one is refused.
     bool ExchangeInProgress() const { return busy_; }
+    // ExchangeInProgress for a command button: the earlier build also tells the user.
+    bool RefusedWhileSending();
 
     // --- the device list page and the connection page (Unit_Comm_Pages.cpp)
     QTabWidget* PageControl1 = nullptr;
@@ -122,6 +124,11 @@ class TForm_Comm : public QWidget {
     void FillDeviceIdDropDown(QComboBox* box, const QString& separator);
     void CB_DevName2DropDown();
     void CB_ComNumberDropDown();
+    // The network page's port buttons: any open port is closed, then the port whose number the
+    // text holds is opened (0 too, no automatic choice) and CurDevice's IP emptied, so that the
+    // page's commands take the serial line; a text without digits leaves the port closed.
+    void OpenPortOfText(const QString& text);
+    void ClosePort();
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
     void Mydisconnect();
     QComboBox* CB_ComNumber = nullptr; // the earlier build's port box, in place of Edit_ComNumber

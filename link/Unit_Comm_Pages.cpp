@@ -327,7 +327,7 @@ void TForm_Comm::disconnectLan() {
 void TForm_Comm::Button2Click() {
     // A second exchange is refused by the send routine; the disconnect below would still cut
     // the line of the one under way.
-    if (ExchangeInProgress()) return;
+    if (RefusedWhileSending()) return;
     if (SelRow <= 0 || SelRow >= StringGrid1->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را برای ذخیره شدن انتخاب کنید "));
         disconnectLan();
@@ -348,7 +348,7 @@ void TForm_Comm::Button2Click() {
 }
 
 void TForm_Comm::Button7Click() {
-    if (ExchangeInProgress()) return;
+    if (RefusedWhileSending()) return;
     if (SelRow <= 0 || SelRow >= StringGrid1->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را انتخاب کنید"));
         disconnectLan();
@@ -421,7 +421,7 @@ void TForm_Comm::BTN_OpenClick() {
 }
 
 void TForm_Comm::Btn_SendClick() {
-    if (ExchangeInProgress()) return;
+    if (RefusedWhileSending()) return;
     if (CB_DevName2->currentIndex() < 0) {
         ShowMessage(QStringLiteral("Please select device."));
         CB_DevName2->setFocus();
@@ -440,14 +440,14 @@ void TForm_Comm::Button1Click() {
 }
 
 void TForm_Comm::Button9Click() {
-    if (ExchangeInProgress()) return;
+    if (RefusedWhileSending()) return;
     Button1Click();
     Pump(100);
     Btn_SendClick();
 }
 
 void TForm_Comm::Button3Click() {
-    if (ExchangeInProgress()) return;
+    if (RefusedWhileSending()) return;
     if (CB_DevName2->currentIndex() < 0) {
         ShowMessage(QStringLiteral("Please select device."));
         CB_DevName2->setFocus();
@@ -457,7 +457,8 @@ void TForm_Comm::Button3Click() {
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else {
-        const QString reply = Write2Dev(QStringLiteral("ASetName(") + Edit5->text() + list, CurDevice);
+        const QString reply = Write2Dev(
+            QStringLiteral("ASetName(") + (IsClassic() ? CurDevice.ID : Edit5->text()) + list, CurDevice);
         if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     }
     disconnectLan();

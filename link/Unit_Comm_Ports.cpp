@@ -4,6 +4,7 @@
 #include "Unit_Comm.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
+#include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
 #include <QComboBox>
@@ -69,6 +70,25 @@ void TForm_Comm::Mydisconnect() {
     IdTCPClient1 = new TcpClient(this);
     IdTCPClient1->setObjectName(QStringLiteral("IdTCPClient1"));
     IdTCPClient1->Port = LoggerTcpPort();
-    old->deleteLater();
+    delete old;
     Pump(200);
+}
+
+void TForm_Comm::OpenPortOfText(const QString& text) {
+    if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+    const int n = FindNumber(text);
+    if (n < 0) return;
+    try {
+        MSComm1->setCommPort(n);
+        MSComm1->setPortOpen(true);
+        MSComm1->setRTSEnable(true);
+    } catch (const SerialPortError& e) {
+        ShowErrorBox(QString::fromStdString(e.what()));
+        return;
+    }
+    CurDevice.IP.clear();
+}
+
+void TForm_Comm::ClosePort() {
+    MSComm1->setPortOpen(false);
 }

@@ -14,6 +14,9 @@
 
 // Series on the online chart; a sensor with a higher ChartIndex is neither drawn nor shown live.
 constexpr int MonitorSeriesCount = 31;
+// The earlier build draws the month of series below this index only, and shows live values and
+// titles of series up to that index only.
+constexpr int ClassicDrawnSeries = 29;
 // A reply is cut into at most this many fields; later ones are dropped.
 constexpr int MonitorReplyFields = 21;
 
@@ -38,7 +41,8 @@ void MarkAlarms(QStringList& fields);
 // The message list entry for a full memory.
 QString MemoryFullMessage(const QString& id);
 
-// The legend title of a sensor with a live value.
+// The legend title of a sensor with a live value: "name_IDslot : value", in the earlier build
+// "IDslot+1_name : value".
 QString LiveTitle(const QString& sensorName, const QString& id, int slot, const QString& value);
 
 // The clock check. fields are the cut "MyDate" reply; fields 1 to 5 must read as integers

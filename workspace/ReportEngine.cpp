@@ -1,6 +1,8 @@
 #include "ReportEngine.h"
 
 #include "Convert.h"
+#include "Dialogs.h"
+#include "Download.h"
 #include "Unit_Dev.h"
 
 #include <QFileInfo>
@@ -30,6 +32,8 @@ QStringList SplitPara1(const QString& text, const QString& separators) {
             current.append(c);
         }
     }
+    // The earlier build keeps the text after the last separator as a field, even when empty.
+    if (IsClassic()) fields.append(current);
     return fields;
 }
 
@@ -57,7 +61,9 @@ bool HourCodeRaw(const QString& code, int& raw) {
 
 // The band -200.0 .. 159.9 is tested on the raw code so that it never depends on rounding.
 bool HourCodeCounts(int raw) {
-    return isPressureType() ? raw >= 0 && raw <= 3599 : raw >= -1000 && raw <= 2599;
+    // The earlier build's lower bound is -199.9.
+    const int lowest = IsClassic() ? 1 : 0;
+    return isPressureType() ? raw >= lowest && raw <= 3599 : raw >= -1000 + lowest && raw <= 2599;
 }
 
 namespace {
@@ -74,7 +80,12 @@ double DecodeHourValue(const QString& code) {
 
 // ---------------------------------------------------------------- loading a data file
 
+namespace {
+void readReportHeaderClassic(const QString& line);
+}
+
 void ReadReportHeader(const QString& line) {
+    if (IsClassic()) return readReportHeaderClassic(line);
     const QStringList f = SplitPara1(line, DataSeparators);
     if (f.size() <= 12) return;
     // Converted first, so a bad number leaves ChartRec as the file before left it.
@@ -92,16 +103,59 @@ void ReadReportHeader(const QString& line) {
     ChartRec.LogTime.wMonth = uint16_t(month);
 }
 
-void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead) {
+namespace {
+// The earlier build converts field by field under a trap: what was read before a bad field keeps
+// its new value, and the report is drawn all the same.
+void readReportHeaderClassic(const QString& line) {
+    const QStringList f = SplitPara1(line, DataSeparators);
+    if (f.size() <= 12) return;
+    try {
+        ChartRec.Dev_Type = f[3];
+        ChartRec.SenNumber = StrToInt(f[5]);
+        ChartRec.Sensor_Type = f[6];
+        ChartRec.hys1L = StrToInt(f[7]);
+        ChartRec.hys1H = StrToInt(f[8]);
+        ChartRec.LogTime.wYear = uint16_t(StrToInt(f[11]));
+        ChartRec.LogTime.wMonth = uint16_t(StrToInt(f[12]));
+    } catch (const EConvertError&) {
+        ShowMessage(QStringLiteral("نتوانستم تنظیمات را از فایل بخوانم"));
+    }
+}
+
+// A comment line: "Comment,<month>,<text>"; only the text up to its first comma comes back.
+void takeCommentLine(const QString& line, QStringList* comments) {
+    const QStringList f = SplitPara1(line, QStringLiteral(","));
+    if (f.size() < 3 || !comments) return;
+    bool isNumber = false;
+    const int month = f[1].trimmed().toInt(&isNumber);
+    if (!isNumber || month < 1 || month > ReportMonths) return;
+    comments[month - 1].append(f[2]);
+}
+} // namespace
+
+void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead,
+                    QStringList* comments) {
     ChartRec.StMon = 13;
     ChartRec.EndMon = 0;
     std::memset(HourValid, 0, sizeof HourValid);
+    const bool classic = IsClassic();
+    if (classic && comments)
+        for (int m = 0; m < ReportMonths; ++m)
+            comments[m].clear();
     if (lines.isEmpty()) throw EListError(0);
     ReadReportHeader(lines[0]);
     if (headerRead) headerRead();
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (classic) {
+            if (lines[i].contains(QLatin1String("Comment"))) {
+                takeCommentLine(lines[i], comments);
+                continue;
+            }
+            if (lines[i].size() < ClassicDayLineMin) continue;
+        }
         const QStringList f = SplitPara1(lines[i], DataSeparators);
+        if (classic && f.size() < 3) continue;
         const int month = StrToInt(field(f, 0));
         const int day = StrToInt(field(f, 1));
         const QString& codes = field(f, 2);
@@ -175,7 +229,7 @@ double roundToTenth(double v) {
 }
 } // namespace
 
-MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD) {
+MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD, const QStringList* comments) {
     MonthReport r;
     const int P = std::clamp(ChartRec.Avr_Hour, 1, ReportHours);
     if (month < 1 || month > ReportMonths) {
@@ -228,6 +282,7 @@ MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD) {
     if (n > 1 && showMeanSD) r.foot << FormatMeanSD(n) << QString();
     r.foot << QStringLiteral("تاریخ : ") + ShamsiMonthItems()[month - 1] + QStringLiteral(" ماه سال  ") +
                   yearText() + QStringLiteral("                 امضاء");
+    if (IsClassic() && comments) r.foot << comments[month - 1];
     return r;
 }
 
@@ -249,9 +304,16 @@ QString FormatMeanSD(int n) {
 
 // ---------------------------------------------------------------- sensor navigation
 
+QString SensorFileName(const QString& sensorName, const QString& deviceId, int slot) {
+    // The earlier build's names are the download's, unsafe names refused as there.
+    if (IsClassic()) return RepFileName(sensorName, deviceId, slot);
+    return sensorName + QLatin1Char('_') + deviceId + QString::number(slot) + QStringLiteral(".rep");
+}
+
 QString SensorRepFile(int yy, int device, int slot) {
-    return ProgramRec.RootDir + QString::asprintf("%d/", yy) + DevTable[device].Sensor[slot].Name +
-           QLatin1Char('_') + DevTable[device].ID + QString::number(slot) + QStringLiteral(".rep");
+    const QString name = SensorFileName(DevTable[device].Sensor[slot].Name, DevTable[device].ID, slot);
+    if (name.isEmpty()) return QString();
+    return ProgramRec.RootDir + QString::asprintf("%d/", yy) + name;
 }
 
 namespace {

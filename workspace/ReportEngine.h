@@ -27,7 +27,8 @@ extern long double PeriodMeans[PeriodMeansCount];
 void ResetReportStore();
 
 // Cuts text at every character of separators; empty fields are kept and the text after the
-// last separator is dropped ("a,,b," gives a, "", b; "a,b" gives a).
+// last separator is dropped ("a,,b," gives a, "", b; "a,b" gives a). The earlier build keeps it
+// as the last field ("a,,b," gives a, "", b, "").
 QStringList SplitPara1(const QString& text, const QString& separators);
 
 // The raw number of a two-character HourCode: two base-60 digits, "<" being digit 0. False
@@ -39,14 +40,21 @@ bool HourCodeCounts(int raw);
 // for a code shorter than two characters.
 double DecodeHourValue(const QString& code);
 
-// Applies a data file's header line to ChartRec (only when it has 13 fields or more).
+// The earlier build skips data lines shorter than this.
+constexpr int ClassicDayLineMin = 55;
+
+// Applies a data file's header line to ChartRec (only when it has 13 fields or more). In the
+// earlier build a field that is not a number shows a message and ends the reading there.
 void ReadReportHeader(const QString& line);
 
 // Loads a whole data file into the hourly store and ChartRec. headerRead runs once the header
 // line has been applied, so the caller can redraw the limit lines even when a later line fails.
 // A bad number throws EConvertError, a missing line or field EListError; what was loaded before
 // the bad line stays.
-void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead = {});
+// In the earlier build comment lines go to comments[month - 1] (twelve lists, emptied first),
+// short or incomplete data lines are skipped.
+void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead = {},
+                    QStringList* comments = nullptr);
 
 // The month table: cells[row][column], rowCount x colCount of them in use.
 struct ReportTableLayout {
@@ -79,17 +87,22 @@ struct MonthReport {
 // The runs of graph between gap points, each a line of its own.
 QList<QList<QPointF>> GraphSegments(const QList<GraphPoint>& graph);
 
-// The report of month with ChartRec.Avr_Hour-hour periods; fills PeriodMeans.
-MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD);
+// The report of month with ChartRec.Avr_Hour-hour periods; fills PeriodMeans. In the earlier
+// build the month's comments (of twelve lists) follow the date line.
+MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD,
+                            const QStringList* comments = nullptr);
 
 // "Mean = .. ,  SD = ..  ,  CV = .." over PeriodMeans[0 .. n - 1]; needs n >= 2.
 QString FormatMeanSD(int n);
 
-
 // The foot shown before any file is opened.
 QStringList InitialReportFoot();
 
-// The data file of a device's sensor slot in the folder of the year yy.
+// A sensor's data file name: "name_IDslot.rep", in the earlier build "IDslot+1_name.rep" (empty
+// for a name that would lead out of the folder).
+QString SensorFileName(const QString& sensorName, const QString& deviceId, int slot);
+// The data file of a device's sensor slot in the folder of the year yy; empty when its name is
+// refused.
 QString SensorRepFile(int yy, int device, int slot);
 // The next (step +1) or previous (step -1) sensor with a data file for the year yy, from the
 // position device/slot, which is first stepped as the navigation buttons do. True when found;

@@ -1,5 +1,7 @@
 #include "ReportPrint.h"
 
+#include "Unit_Dev.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -59,8 +61,15 @@ GridPrintLayout LayOutGridPrint(const GridSnapshot& grid, const QStringList& tit
         QList<PrintOp> ops;
         // A header emptied in the editor leaves no heading line to print.
         if (!titleLines.isEmpty()) {
-            const QString heading = titleLines.last();
-            ops << text(W / 2 - textWidth(heading, HeadingFont) / 2, -130, HeadingFont, heading);
+            const QString last = titleLines.last();
+            QString heading = last;
+            if (IsClassic()) {
+                // The earlier build prints every title line, joined, placed as the last one alone.
+                heading.clear();
+                for (const QString& t : titleLines)
+                    heading += QStringLiteral("     ") + t;
+            }
+            ops << text(W / 2 - textWidth(last, HeadingFont) / 2, -130, HeadingFont, heading);
         }
         ops << line(0, -TopMargin, W, -TopMargin, FrameWidth);
         ops << line(0, -H + BottomMargin, W, -H + BottomMargin, FrameWidth);

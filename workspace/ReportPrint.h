@@ -7,7 +7,9 @@
 #include <functional>
 
 class QPainter;
+class QPrinter;
 class QTableWidget;
+class QGraphicsView;
 
 // What a grid shows: cell texts row by row and the on-screen column widths in pixels.
 struct GridSnapshot {
@@ -48,3 +50,7 @@ void PaintPrintPage(QPainter& painter, const QList<PrintOp>& page, double dotsPe
 
 // One line per grid row: every cell as it stands followed by ",".
 QStringList GridTextLines(const GridSnapshot& grid);
+
+// Prints a chart view on one page of printer, stretched to 2 % margins on every side. False when
+// the print could not start (the error box has been shown).
+bool PrintChartView(QGraphicsView* chart, QPrinter& printer);

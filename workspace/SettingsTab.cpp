@@ -108,7 +108,7 @@ QString ClearSimbol(const QString& text) {
 
 QString SensorDataFilePath(const QString& rootDir, int year, const Device_Rec& device, int slot) {
     const QString path = QStringLiteral("%1%2/").arg(rootDir).arg(year) +
-                         QStringLiteral("%1_%2%3.rep").arg(device.Sensor[slot].Name, device.ID).arg(slot);
+                         SensorFileName(device.Sensor[slot].Name, device.ID, slot);
     return ClearSimbol(path);
 }
 

@@ -78,6 +78,14 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
     s->setPointLabelsColor(color);
     return s;
 }
+
+// Device 0's port in the earlier build: the number of all digits of the address (-1 without any),
+// 0 asking for the automatic choice.
+int classicComPortNumber(const QString& address) {
+    if (!Form_Comm) return -1;
+    const int n = Form_Comm->FindNumber(address);
+    return n == 0 ? Form_Comm->FindComPort0() : n;
+}
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -109,6 +117,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
+    if (IsClassic())
+        for (QStringList& comments : ChartComment)
+            comments.clear();
     YearChanged = 0;
     NavDevice = 0;
     NavSensor = -1;
@@ -213,9 +224,19 @@ void TForm1::Exit1Click() {
 
 void TForm1::AllData1Click() {
     PageControl1->setCurrentWidget(TabChart);
-    if (!Form_read) return;
-    Form_read->SetReadMode();
-    ShowModal(Form_read);
+    ReadDataFlage = false;
+    if (Form_read) {
+        // The earlier build's read dialog hands over a file of a read that reached the device.
+        if (IsClassic() && !Form_read->OpenReadFile)
+            Form_read->OpenReadFile = [this](const QString& fileName) {
+                ReadDataFlage = true;
+                Guard([&] { OpenMyFile(fileName); });
+            };
+        Form_read->SetReadMode();
+        ShowModal(Form_read);
+    }
+    if (IsClassic() && !ReadDataFlage)
+        ShowMessage(QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم "));
 }
 
 void TForm1::Erasealldata1Click() {
@@ -287,7 +308,9 @@ void TForm1::OpenFirstDevicePort() {
     const Device_Rec& first = DevTable[0];
     if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.IP.toUpper().contains(QLatin1String("COM")))
         return;
-    const int port = ComPortNumber(first.IP.toUpper()); // a bad number ends the show steps here
+    // A bad number ends the show steps here; the earlier build takes every digit instead.
+    const int port =
+        IsClassic() ? classicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
     if (Form_Comm) {
         try {
             Form_Comm->MSComm1->setCommPort(port);
@@ -528,11 +551,27 @@ void TForm1::SetupReportTable(int P, int days) {
 
 void TForm1::ReadReportHeader(const QString& line) {
     ::ReadReportHeader(line);
-    drawLimitLines();
+    headerApplied();
 }
 
 void TForm1::LoadReportData(const QStringList& lines) {
-    ::LoadReportData(lines, [this] { drawLimitLines(); });
+    ::LoadReportData(
+        lines, [this] { headerApplied(); }, ChartComment);
+}
+
+void TForm1::headerApplied() {
+    if (IsClassic()) {
+        // The earlier build empties the whole chart, not only the limit lines.
+        Pump(0);
+        Series3->clear();
+        Series8->clear();
+        for (QLineSeries* run : graphRuns())
+            run->clear();
+        Series7->clear();
+        Series5->clear();
+        Pump(0);
+    }
+    drawLimitLines();
 }
 
 void TForm1::drawLimitLines() {
@@ -597,7 +636,8 @@ void TForm1::rescaleLeftAxis() {
 }
 
 void TForm1::DrawMonthReport(int month) {
-    const MonthReport report = ::DrawMonthReport(month, ShowMinMax1->isChecked(), ShowMeanSD1->isChecked());
+    const MonthReport report =
+        ::DrawMonthReport(month, ShowMinMax1->isChecked(), ShowMeanSD1->isChecked(), ChartComment);
     fillGraph(report);
     Series8->replace(report.dailyMax);
     Series7->replace(report.dailyMin);
@@ -631,9 +671,14 @@ void TForm1::OpenMyFile(const QString& path) {
 
     const QString H = QStringLiteral("H");
     const QString upper = base.toUpper();
-    const bool humidity = (ChartRec.Dev_Type == H && ChartRec.SenNumber == 2) || ChartRec.Sensor_Type == H ||
-                          (ChartRec.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
-                          (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
+    const bool humidity =
+        IsClassic()
+            ? (ChartRec.Dev_Type == H && upper.contains(QLatin1String("RH"))) || ChartRec.Sensor_Type == H ||
+                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
+                  (ChartRec.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))
+            : (ChartRec.Dev_Type == H && ChartRec.SenNumber == 2) || ChartRec.Sensor_Type == H ||
+                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
+                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
     LeftAxis->setTitleText(humidity ? QStringLiteral("رطوبت بر حسب درصد غلظت")
                                     : QStringLiteral("دما برحسب سانتیگراد"));
     Chart1->setTitleLines(QStringList(ProgramRec.Comment) << QStringLiteral("Sensor Name : %1 ").arg(base));

@@ -174,6 +174,16 @@ class TForm1 : public QMainWindow {
     // The runs of the averages line drawn by the last redraw (Series1 first).
     QList<QLineSeries*> graphRuns() const;
 
+    // --- the earlier build's pages
+    // The chart comments of the data file last loaded, by month 1 to 12 (index month - 1).
+    QStringList ChartComment[12];
+    // True when the last read from the read dialog read any data.
+    bool ReadDataFlage = false;
+    // The earlier build's comment: stored in the open data file as a line of its own.
+    void AddCommentToFile();
+    // "Comment,<month>,<stamp>:<comment>" of the Solar Hijri date and time now.
+    static QString RepCommentLine(int month, const QString& comment, QString* text = nullptr);
+
   public slots:
     // Menu handlers of the main window.
     void Open1Click();
@@ -225,6 +235,7 @@ class TForm1 : public QMainWindow {
     void buildTable();
     void buildMenu();
     void drawLimitLines();
+    void headerApplied();
     void fillGraph(const MonthReport& report);
     void rescaleLeftAxis();
     void openNavSensor(int step, const QString& noneMessage);

@@ -1,4 +1,5 @@
 // The main window's printing, exports, header editor, notes, background picture and about box.
+#include "Clock.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Maker.h"
@@ -14,6 +15,7 @@
 #include "WmfPaintDevice.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPainter>
@@ -37,6 +39,16 @@ bool beginPrint(QPainter& painter, QPrinter& printer) {
 }
 } // namespace
 
+bool PrintChartView(QGraphicsView* chart, QPrinter& printer) {
+    QPainter painter;
+    if (!beginPrint(painter, printer)) return false;
+    const QRect page = painter.viewport();
+    const QRectF target(page.width() * 0.02, page.height() * 0.02, page.width() * 0.96, page.height() * 0.96);
+    chart->render(&painter, target, chart->rect(), Qt::IgnoreAspectRatio);
+    painter.end();
+    return true;
+}
+
 void TForm1::Print1Click() {
     PrintReport();
 }
@@ -48,14 +60,7 @@ void TForm1::PrintReport() {
     if (!RunPrinterSetup(printer)) return;
     if (chart) {
         printer.setDocName(QString());
-        QPainter painter;
-        if (!beginPrint(painter, printer)) return;
-        // One page, 2 % margins on every side, stretched to them.
-        const QRect page = painter.viewport();
-        const QRectF target(page.width() * 0.02, page.height() * 0.02, page.width() * 0.96,
-                            page.height() * 0.96);
-        Chart1->render(&painter, target, Chart1->rect(), Qt::IgnoreAspectRatio);
-        painter.end();
+        PrintChartView(Chart1, printer);
     } else if (PageControl1->currentWidget() == TabTable) {
         PrintGrid(SG_Table, Chart1->titleLines(), 0);
     }
@@ -119,8 +124,47 @@ void TForm1::EditComment1Click() {
 }
 
 void TForm1::AddComment1Click() {
+    if (IsClassic()) return AddCommentToFile();
     const QString note = InputBox(QStringLiteral("Add Comment"), QString(), QStringLiteral("Note:"));
     Chart1->setFootLines(Chart1->footLines() << note);
+}
+
+QString TForm1::RepCommentLine(int month, const QString& comment, QString* text) {
+    const DateTimeRec d = ShamsiToday();
+    const QTime t = Now().time();
+    const QString stamp =
+        QString::asprintf("%d/%d/%d %d:%d", d.wYear, d.wMonth, d.wDay, t.hour(), t.minute());
+    const QString body = stamp + QLatin1Char(':') + comment;
+    if (text) *text = body;
+    return QStringLiteral("Comment,%1,").arg(month) + body;
+}
+
+void TForm1::AddCommentToFile() {
+    const QString path = ChartRec.FileName;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        ShowMessage(QStringLiteral("نموداری برای افزودن توضیحات انتخاب نشده است"));
+        return;
+    }
+    QString answer = InputBox(QStringLiteral("افزودن توضیحات به نمودار"), QString(), QString());
+    // A line break would split the comment into lines that read as data.
+    answer.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (answer.isEmpty()) return;
+    // Read after the answer, so that nothing written to the file meanwhile is lost.
+    QStringList lines;
+    if (!ReadLines(path, lines)) {
+        ShowErrorBox(QStringLiteral("Cannot read \"%1\".").arg(nativePath(path)));
+        return;
+    }
+    QString text;
+    const QString line = RepCommentLine(ChartRec.Curr_Mon, answer, &text);
+    lines << line;
+    QString error;
+    if (!WriteLines(path, lines, &error)) {
+        ShowErrorBox(QStringLiteral("Cannot write \"%1\": %2").arg(nativePath(path), error));
+        return;
+    }
+    Chart1->setFootLines(Chart1->footLines() << text);
+    if (ChartRec.Curr_Mon >= 1 && ChartRec.Curr_Mon <= 12) ChartComment[ChartRec.Curr_Mon - 1] << text;
 }
 
 void TForm1::backimage1Click() {

@@ -21,6 +21,7 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QScreen>
 #include <QTimer>
 #include <QValueAxis>
@@ -31,6 +32,7 @@ int LastOnlineMinute = 0;
 QDateTime LastOnlineTime;
 bool FirstScan = true;
 QDateTime LastDownloadTime;
+DateTimeRec ShownDate;
 TForm_Show* Form_Show = nullptr;
 
 namespace {
@@ -155,6 +157,7 @@ void TForm_Show::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm_Show::FormShow() {
+    if (IsClassic()) return FormShowClassic();
     // The first download decides the hour from which the hourly ones count.
     if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
     // A damaged data file ends its drawing with the error box; the monitor still starts.
@@ -169,6 +172,35 @@ void TForm_Show::FormResize() {
     Chart2->setGeometry(0, 0, std::max(0, frameGeometry().width() - 10),
                         std::max(0, frameGeometry().height() - 50));
     DrawALLChart();
+    if (IsClassic()) PlaceMonthButtons();
+}
+
+void TForm_Show::PlaceMonthButtons() {
+    const int W = Chart2->width();
+    const int H = Chart2->height();
+    const int L = Chart2->x();
+    if (Btn_Next) Btn_Next->move(L + W - Btn_Next->width(), H - Btn_Next->height());
+    if (BTN_Back) BTN_Back->move(L, H - BTN_Back->height());
+    if (Btn_print) Btn_print->move((L + W - Btn_print->width()) / 2, H - Btn_print->height());
+}
+
+// The earlier build's show: today's month, drawn once, with the main chart emptied.
+void TForm_Show::FormShowClassic() {
+    if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
+    ShownDate = ShamsiToday();
+    Guard([this] { FormResize(); });
+    if (Form1) {
+        Form1->Series3->clear();
+        Form1->Series8->clear();
+        for (QLineSeries* run : Form1->graphRuns())
+            run->clear();
+        Form1->Series7->clear();
+        Form1->Series5->clear();
+    }
+    PumpPending();
+    Chart2->setFootLines({MonitorFoot(ShownDate)});
+    Timer1->start();
+    FirstScan = true;
 }
 
 void TForm_Show::FormClose() {
@@ -304,7 +336,7 @@ void TForm_Show::SetOnLineTemp(const QString& value, const QString& id, int slot
         const Sensor_Rec& sensor = device.Sensor[slot];
         if (sensor.Name.isEmpty()) return;
         const int i = sensor.ChartIndex;
-        if (i < 0 || i >= MonitorSeriesCount) return;
+        if (i < 0 || i >= (IsClassic() ? ClassicDrawnSeries + 1 : MonitorSeriesCount)) return;
         series_[i].line->setName(LiveTitle(SeriesNames[i], device.ID, slot, value));
         const QDateTime now = Now();
         LastOnlineMinute = now.time().minute();
@@ -350,12 +382,18 @@ void TForm_Show::SetActive(int i, bool active) {
 }
 
 void TForm_Show::DrawALLChart() {
+    DrawALLChart(IsClassic() ? ShownDate : ShamsiToday());
+}
+
+void TForm_Show::DrawALLChart(const DateTimeRec& date) {
     const int lastDevice = std::min(DevLast, MaxDevices - 1);
     bool named[MonitorSeriesCount] = {};
     for (int d = 0; d <= lastDevice; ++d)
         for (int slot = 0; slot < 4; ++slot) {
             const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
             const int i = sensor.ChartIndex;
+            // The earlier build ends a device at its first sensor beyond series 29.
+            if (IsClassic() && !sensor.Name.isEmpty() && i > ClassicDrawnSeries) break;
             if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
             named[i] = true;
             SeriesNames[i] = sensor.Name;
@@ -366,7 +404,7 @@ void TForm_Show::DrawALLChart() {
     for (int i = 0; i < MonitorSeriesCount; ++i)
         if (!named[i] && series_[i].active) SetActive(i, false);
 
-    const DateTimeRec today = ShamsiToday();
+    const DateTimeRec& today = date;
     try {
         for (int d = 0; d <= lastDevice; ++d)
             for (int slot = 0; slot < 4; ++slot) {
@@ -393,7 +431,10 @@ void TForm_Show::DrawALLChart() {
 
 void TForm_Show::AddSensorDataToChart(ReportChartView* chart, int m, int i) {
     if (i < 0 || i >= MonitorSeriesCount || m < 1 || m > ReportMonths) return;
-    series_[i].points = MonitorMonthPoints(m, HourData[m - 1], HourValid[m - 1]);
+    if (IsClassic() && i >= ClassicDrawnSeries)
+        series_[i].points.clear();
+    else
+        series_[i].points = MonitorMonthPoints(m, HourData[m - 1], HourValid[m - 1]);
     ShowPoints(i);
 }
 

@@ -23,6 +23,8 @@ extern QDateTime LastOnlineTime;
 extern bool FirstScan;
 // When the last download of all devices began; the hourly one runs once per clock hour.
 extern QDateTime LastDownloadTime;
+// The month the earlier build's monitor shows (only its year and month are read).
+extern DateTimeRec ShownDate;
 
 class TForm_Show : public QWidget {
     Q_OBJECT
@@ -48,8 +50,18 @@ class TForm_Show : public QWidget {
     void SetOnLineTemp(const QString& value, const QString& id, int slot);
     // The clock check of one device; a damaged field ends it with the error box.
     void cheak_time(const QString& reply, const QString& id);
+    // Draws the month of today (the earlier build: of ShownDate).
     void DrawALLChart();
+    void DrawALLChart(const DateTimeRec& date);
     void AddSensorDataToChart(ReportChartView* chart, int m, int i);
+
+    // --- the earlier build's pages: month buttons and print (null in Tavrin)
+    QPushButton* BTN_Back = nullptr;
+    QPushButton* Btn_Next = nullptr;
+    QPushButton* Btn_print = nullptr;
+    void BTN_BackClick();
+    void Btn_NextClick();
+    void Btn_printClick();
 
     // What the chart shows, for tests and the legend.
     QString SeriesTitle(int i) const;
@@ -82,6 +94,8 @@ class TForm_Show : public QWidget {
     void ShowPoints(int i);
     void RescaleLeftAxis();
     void PumpPending();
+    void FormShowClassic();
+    void PlaceMonthButtons();
 
     MonitorSeries series_[MonitorSeriesCount];
     QValueAxis* axisX_ = nullptr;

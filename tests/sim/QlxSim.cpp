@@ -161,8 +161,14 @@ class SimWorker : public QObject {
             const qsizetype semicolon = buffer.indexOf(';');
             const qsizetype brace = buffer.indexOf('}');
             qsizetype end = semicolon < 0 ? brace : brace < 0 ? semicolon : qMin(semicolon, brace);
-            // A SIM-module command ("A{GSM(ATD*141*1#;),b}") may hold ";": the brace ends it.
-            if (startsBraceFrame(buffer)) end = brace;
+            // A SIM-module command ("A{GSM(ATD*141*1#;),b}") may hold ";": the brace ends it,
+            // unless the frame closes with the checksum, ID and ";" first ("A{EraseNum(...:n,b;").
+            if (startsBraceFrame(buffer)) {
+                static const QRegularExpression checkedEnd(QStringLiteral(":-?\\d+,.;"));
+                const auto m = checkedEnd.match(QString::fromLatin1(buffer));
+                const qsizetype checked = m.hasMatch() ? m.capturedEnd() - 1 : -1;
+                end = checked >= 0 && (brace < 0 || checked < brace) ? checked : brace;
+            }
             if (end < 0) {
                 if (buffer.size() > FrameBufferLimit) buffer = buffer.right(FrameBufferLimit / 2);
                 return;

@@ -1,0 +1,344 @@
+#include "AllSettingsPage.h"
+
+#include "ClassicApp.h"
+#include "Unit_Comm.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/EventWait.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SerialPort.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+QPointer<AllSettingsPage> AllSettings;
+
+void InstallAllSettingsPage() {
+    if (Form_Comm && !Form_Comm->findChild<AllSettingsPage*>()) AllSettings = new AllSettingsPage(Form_Comm);
+}
+
+namespace {
+// The logger's SIM module answers the telephone-number request within this time.
+constexpr int PhoneAnswerWait = 2000;
+constexpr int PhoneTries = 3;
+// After the port opens, before the first request.
+constexpr int PortSettleWait = 200;
+
+QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLineEdit* makeLabelledEdit(const char* name, const QString& caption, QWidget* parent, QGridLayout* grid,
+                            int row) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    auto* l = new QLabel(caption, parent);
+    l->setBuddy(e);
+    grid->addWidget(l, row, 0);
+    grid->addWidget(e, row, 1);
+    return e;
+}
+
+const QString RowLabels[7] = {
+    QString(),
+    QStringLiteral("نام سنسور"),
+    QStringLiteral("میزان اصلاح"),
+    QStringLiteral("حداقل مجاز"),
+    QStringLiteral("حد اکثر مجاز"),
+    QStringLiteral("حداقل مجاز تلفن"),
+    QStringLiteral("حداکثر مجاز تلفن"),
+};
+const QString ColumnHeaders[5] = {
+    QString(),
+    QStringLiteral("سنسور اول "),
+    QStringLiteral("سنسور دوم "),
+    QStringLiteral("سنسور سوم "),
+    QStringLiteral("سنسور چهارم "),
+};
+
+} // namespace
+
+AllSettingsPage::AllSettingsPage(TForm_Comm* comm) : QWidget(), comm_(comm) {
+    setObjectName(QStringLiteral("Tab_AllSetting"));
+
+    Button17 = makeButton("Button17", QStringLiteral("دریافت تمام تنظیمات از دستگاه"), this);
+    Button18 = makeButton("Button18", QStringLiteral("ذخیره همه تنظیمات در دستگاه"), this);
+    Button20 = makeButton("Button20", QStringLiteral("انصراف از فرمان"), this);
+    Read_SFile = makeButton("Read_SFile", QStringLiteral("باز کردن تنظیمات از فایل"), this);
+    ComboBox2 = new DropDownComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setEditable(true);
+    ComboBox2->setEditText(QStringLiteral("Select Port"));
+
+    SG_Setting = new QTableWidget(7, 5, this);
+    SG_Setting->setObjectName(QStringLiteral("SG_Setting"));
+    SG_Setting->horizontalHeader()->hide();
+    SG_Setting->verticalHeader()->hide();
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col) {
+            auto* item = new QTableWidgetItem();
+            if (row == 0 || col == 0) {
+                // The fixed row and column carry the labels.
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(palette().button());
+            }
+            SG_Setting->setItem(row, col, item);
+        }
+
+    auto* edits = new QGridLayout();
+    le_name_S = makeLabelledEdit("le_name_S", QStringLiteral("نام دستگاه"), this, edits, 0);
+    le_IDS = makeLabelledEdit("le_IDS", QStringLiteral("آی دی های مرتبط"), this, edits, 1);
+    le_Uid = makeLabelledEdit("le_Uid", QStringLiteral("یونیک آی دی"), this, edits, 2);
+    le_Buzer = makeLabelledEdit("le_Buzer", QStringLiteral("فعالیت بوق"), this, edits, 3);
+    le_Waitforalarm = makeLabelledEdit("le_Waitforalarm", QStringLiteral("انتظار هشدار"), this, edits, 4);
+    le_phone = makeLabelledEdit("le_phone", QStringLiteral("شماره تلفن ها"), this, edits, 5);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Label3 = new QLabel(QStringLiteral("Command"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label4 = new QLabel(QStringLiteral("Response"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+
+    auto* buttons = new QHBoxLayout();
+    for (QWidget* w : {static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(Button17),
+                       static_cast<QWidget*>(Read_SFile), static_cast<QWidget*>(Button18),
+                       static_cast<QWidget*>(Button20)})
+        buttons->addWidget(w);
+    auto* middle = new QHBoxLayout();
+    middle->addWidget(SG_Setting, 3);
+    middle->addLayout(edits, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(middle);
+    layout->addWidget(Label3);
+    layout->addWidget(Label4);
+    layout->addWidget(Memo1);
+
+    // The bar lies below the window's tabs; the server list uses it too.
+    ProgressBar_Server = comm_->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
+    if (!ProgressBar_Server) {
+        ProgressBar_Server = new QProgressBar(comm_);
+        ProgressBar_Server->setObjectName(QStringLiteral("ProgressBar_Server"));
+        ProgressBar_Server->setValue(0);
+        if (auto* box = qobject_cast<QBoxLayout*>(comm_->layout()))
+            box->insertWidget(box->indexOf(comm_->PageControl1) + 1, ProgressBar_Server);
+    }
+
+    comm_->PageControl1->addTab(this, QStringLiteral("تنظیمات"));
+
+    connect(Button17, &QPushButton::clicked, this, &AllSettingsPage::Button17Click);
+    connect(Button18, &QPushButton::clicked, this, &AllSettingsPage::Button18Click);
+    connect(Button20, &QPushButton::clicked, this, &AllSettingsPage::Button20Click);
+    connect(Read_SFile, &QPushButton::clicked, this, &AllSettingsPage::Read_SFileClick);
+    connect(ComboBox2, &DropDownComboBox::DropDown, this, &AllSettingsPage::ComboBox2DropDown);
+}
+
+void AllSettingsPage::ComboBox2DropDown() {
+    comm_->FillPortDropDown(ComboBox2);
+}
+
+AllSettingsValues AllSettingsPage::Values() const {
+    AllSettingsValues v;
+    for (int col = 0; col < 5; ++col)
+        for (int row = 0; row < 7; ++row)
+            v.Cells[col][row] = SG_Setting->item(row, col)->text();
+    v.DeviceName = le_name_S->text();
+    v.SmsIds = le_IDS->text();
+    v.Uid = le_Uid->text();
+    v.Buzzer = le_Buzer->text();
+    v.WaitForAlarm = le_Waitforalarm->text();
+    v.Phones = le_phone->text();
+    return v;
+}
+
+void AllSettingsPage::SetValues(const AllSettingsValues& v) {
+    for (int col = 0; col < 5; ++col)
+        for (int row = 0; row < 7; ++row)
+            SG_Setting->item(row, col)->setText(v.Cells[col][row]);
+    le_name_S->setText(v.DeviceName);
+    le_IDS->setText(v.SmsIds);
+    le_Uid->setText(v.Uid);
+    le_Buzer->setText(v.Buzzer);
+    le_Waitforalarm->setText(v.WaitForAlarm);
+    le_phone->setText(v.Phones);
+}
+
+QStringList AllSettingsPage::MemoLines() const {
+    const QString text = Memo1->toPlainText();
+    if (text.isEmpty()) return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+void AllSettingsPage::addMemoText(const QString& text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = MemoLines();
+    lines += text.split(lineBreak);
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void AllSettingsPage::Filllable() {
+    Memo1->clear();
+    for (int row = 1; row < 7; ++row)
+        SG_Setting->item(row, 0)->setText(RowLabels[row]);
+    for (int col = 1; col < 5; ++col)
+        SG_Setting->item(0, col)->setText(ColumnHeaders[col]);
+}
+
+void AllSettingsPage::FillSetting1(const QString& line) {
+    AllSettingsValues v = Values();
+    if (FillSettingLine(line, v)) SetValues(v);
+}
+
+void AllSettingsPage::Button17Click() {
+    Guard([this] {
+        // The port can be closed under the read by another action on the window.
+        try {
+            readAll();
+        } catch (const SerialPortError& e) {
+            ShowErrorBox(QString::fromStdString(e.what()));
+        }
+    });
+}
+
+void AllSettingsPage::Button18Click() {
+    Guard([this] { saveAll(); });
+}
+
+void AllSettingsPage::Button20Click() {
+    StopFlag = 1;
+}
+
+void AllSettingsPage::Read_SFileClick() {
+    Guard([this] { openFile(); });
+}
+
+namespace {
+QString askDeviceId() {
+    return InputBox(QStringLiteral("Enter Device ID"), QStringLiteral("ای دی دستگاه را وارد کنید"),
+                    QString());
+}
+} // namespace
+
+bool AllSettingsPage::readPhoneNumbers(const QString& id) {
+    SerialPort* port = comm_->MSComm1;
+    for (int attempt = 0; attempt < PhoneTries; ++attempt) {
+        RxBuffer.clear();
+        port->Output(PhoneRequestText(id));
+        PauseWithoutInput(PhoneAnswerWait);
+        QCoreApplication::processEvents();
+        if (RxBuffer.contains(QLatin1Char('#'))) {
+            const QString answer = RxBuffer;
+            addMemoText(answer);
+            FillSetting1(answer);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AllSettingsPage::readAll() {
+    QString report;
+    int step = 1;
+    const QString id = askDeviceId();
+    if (id.size() != 1) return;
+    CurDevice.ID = id;
+    const QString path = ProgramFolder() + DeviceSettingsFileName(ShamsiToday());
+    Filllable();
+
+    SerialPort* port = comm_->MSComm1;
+    if (port->PortOpen()) port->setPortOpen(false);
+    const int number = comm_->FindNumber(ComboBox2->currentText());
+    if (number >= 0) {
+        try {
+            port->setCommPort(number);
+            port->setPortOpen(true);
+            port->setRTSEnable(true);
+        } catch (const SerialPortError& e) {
+            ShowErrorBox(QString::fromStdString(e.what()));
+            return;
+        }
+        PauseWithoutInput(PortSettleWait);
+        QCoreApplication::processEvents();
+
+        ProgressBar_Server->setMaximum(10);
+        ProgressBar_Server->setValue(1);
+        step = 2;
+        report += QStringLiteral("\r\nGet phone numbers ");
+        if (readPhoneNumbers(id)) report += QStringLiteral("OK");
+
+        for (const QString& command : ReadAllCommands()) {
+            Label3->setText(command);
+            ProgressBar_Server->setValue(step++);
+            report += QStringLiteral("\r\n") + command;
+            const QString reply = comm_->Write2Dev(command, CurDevice);
+            Label4->setText(reply);
+            if (!reply.contains(QLatin1String("Time Out"))) {
+                report += QStringLiteral("OK");
+                FillSetting1(reply);
+                addMemoText(reply);
+            }
+        }
+    }
+
+    QString error;
+    if (!WriteDeviceSettingsFile(path, MemoLines(), &error)) {
+        ShowErrorBox(path + QStringLiteral(": ") + error);
+        return;
+    }
+    lastFile_ = path;
+    ProgressBar_Server->setValue(0);
+    ShowMessage(report);
+}
+
+void AllSettingsPage::saveAll() {
+    ProgressBar_Server->setMaximum(10);
+    int step = 1;
+    QString report;
+    const QString id = askDeviceId();
+    if (id.size() != 1) return;
+    CurDevice.ID = id;
+
+    for (const SaveStep& s : SaveAllSteps(Values(), id)) {
+        if (s.progress) ProgressBar_Server->setValue(step++);
+        if (s.command.isEmpty()) continue;
+        QString reply;
+        if (!s.refused) reply = comm_->Write2Dev(s.command, CurDevice);
+        if (s.reportText.isEmpty()) continue;
+        report += QStringLiteral("\r\n") + s.reportText + QStringLiteral("...") +
+                  (SaveStepOk(s, reply) ? QStringLiteral("OK") : QStringLiteral("Error"));
+    }
+    ProgressBar_Server->setValue(0);
+    ShowMessage(report);
+}
+
+void AllSettingsPage::openFile() {
+    QString chosen;
+    if (!RunFileDialog({FileDialogKind::Open, QString(), QStringLiteral("Text file(*.txt)")}, &chosen))
+        return;
+    Filllable();
+    QStringList lines;
+    if (!ReadDeviceSettingsFile(chosen, lines)) {
+        ShowErrorBox(QStringLiteral("Cannot open file ") + chosen);
+        return;
+    }
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    for (const QString& line : lines)
+        FillSetting1(line);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The all-settings page of the communication window: reads every setting of one logger at
+// once, keeps the replies in a settings file, opens such a file and writes the settings to
+// the same or another logger.
+#include "AllSettings.h"
+#include "PortDiscovery.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class TForm_Comm;
+
+class AllSettingsPage : public QWidget {
+    Q_OBJECT
+  public:
+    // Adds itself as a tab of comm's PageControl1.
+    explicit AllSettingsPage(TForm_Comm* comm);
+
+    QPushButton* Button17;   // read all
+    QPushButton* Button18;   // save all
+    QPushButton* Button20;   // cancel
+    QPushButton* Read_SFile; // open a file
+    DropDownComboBox* ComboBox2;
+    QTableWidget* SG_Setting;
+    QLineEdit* le_name_S;
+    QLineEdit* le_IDS;
+    QLineEdit* le_Uid;
+    QLineEdit* le_Buzer;
+    QLineEdit* le_Waitforalarm;
+    QLineEdit* le_phone;
+    QPlainTextEdit* Memo1;
+    QLabel* Label3;
+    QLabel* Label4;
+    QProgressBar* ProgressBar_Server; // below the window's tabs, shared with the server list
+
+    void Button17Click();
+    void Button18Click();
+    void Button20Click();
+    void Read_SFileClick();
+    void ComboBox2DropDown();
+    void Filllable();
+    void FillSetting1(const QString& line);
+
+    // The page's values, and back.
+    AllSettingsValues Values() const;
+    void SetValues(const AllSettingsValues& values);
+    QStringList MemoLines() const;
+    // The file the last read wrote.
+    QString LastSettingsFile() const { return lastFile_; }
+
+  private:
+    void addMemoText(const QString& text);
+    void readAll();
+    void saveAll();
+    void openFile();
+    bool readPhoneNumbers(const QString& id);
+
+    TForm_Comm* comm_;
+    QString lastFile_;
+};
+
+// The page of the running program's communication window (null before it is installed).
+extern QPointer<AllSettingsPage> AllSettings;

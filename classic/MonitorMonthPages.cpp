@@ -1,0 +1,67 @@
+// The online monitor's month buttons and its print button.
+#include "ClassicApp.h"
+
+#include "Convert.h"
+#include "OnlineMonitor.h"
+#include "Printing.h"
+#include "ReportChartView.h"
+#include "ReportPrint.h"
+#include "Unit_Show1.h"
+
+#include <QFont>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+QPushButton* monthButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->resize(75, 25);
+    QFont bold = b->font();
+    bold.setBold(true);
+    b->setFont(bold);
+    b->show();
+    return b;
+}
+} // namespace
+
+void InstallMonitorMonthPages() {
+    TForm_Show* form = Form_Show;
+    if (!form || form->BTN_Back) return;
+    form->BTN_Back = monthButton(QStringLiteral("ماه قبل"), "BTN_Back", form);
+    form->Btn_Next = monthButton(QStringLiteral("ماه بعد"), "Btn_Next", form);
+    form->Btn_print = monthButton(QStringLiteral("چاپ "), "Btn_print", form->Chart2);
+    QObject::connect(form->BTN_Back, &QPushButton::clicked, form,
+                     [form] { Guard([form] { form->BTN_BackClick(); }); });
+    QObject::connect(form->Btn_Next, &QPushButton::clicked, form,
+                     [form] { Guard([form] { form->Btn_NextClick(); }); });
+    QObject::connect(form->Btn_print, &QPushButton::clicked, form,
+                     [form] { Guard([form] { form->Btn_printClick(); }); });
+}
+
+namespace {
+// Redraws the shown month and stops the polls: the monitor now shows the past, not live values.
+void showOtherMonth(TForm_Show* form) {
+    // A damaged file ends the drawing with the error box; the month is shown all the same.
+    Guard([form] { form->FormResize(); });
+    form->Chart2->setFootLines({MonitorFoot(ShownDate)});
+    form->Timer1->stop();
+}
+} // namespace
+
+void TForm_Show::BTN_BackClick() {
+    if (ShownDate.wMonth > 1) --ShownDate.wMonth;
+    showOtherMonth(this);
+}
+
+void TForm_Show::Btn_NextClick() {
+    if (ShownDate.wMonth < 12) ++ShownDate.wMonth;
+    showOtherMonth(this);
+}
+
+void TForm_Show::Btn_printClick() {
+    QPrinter& printer = Printer();
+    if (!RunPrinterSetup(printer)) return;
+    PrintChartView(Chart2, printer);
+}

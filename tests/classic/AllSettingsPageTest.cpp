@@ -1,0 +1,444 @@
+#include "AllSettingsPage.h"
+#include "ClassicApp.h"
+#include "QlxSim.h"
+#include "SimAllSettings.h"
+#include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SerialPort.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// 29 May 2016 14:05:33 is 9 Khordad 1395: the read's file is 95_3_9_14_5_33.txt.
+const char* ReadFileName = "95_3_9_14_5_33.txt";
+
+// Two loggers "a" and "b" behind the serial line COM3, each with a SIM module; a
+// communication window of the earlier build with the page on it.
+class AllSettingsPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Program = ProgramKind::Classic;
+        ResetUnitDev();
+        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
+        ProgramRec.tryCnt = 2;
+        SetFixedClock(QDateTime(QDate(2016, 5, 29), QTime(14, 5, 33)));
+        SimLogger a;
+        a.ID = "a";
+        a.Name = "Lab";
+        a.SmsIds = "bc";
+        a.WaitIndex = 4;
+        a.CallMinutes = 7;
+        a.Buzzer = 1;
+        for (int s = 0; s < 4; ++s) {
+            a.Sensor[s].Name = QStringLiteral("T%1").arg(s);
+            a.Sensor[s].Setpoint = "55";
+            a.Sensor[s].Correction5 = s - 2;
+            a.Sensor[s].Low = 10 + s;
+            a.Sensor[s].High = 20 + s;
+            a.Sensor[s].PhoneLow = 5 + s;
+            a.Sensor[s].PhoneHigh = 25 + s;
+            a.Sensor[s].Period = "30";
+        }
+        sim.addLogger(a);
+        SimLogger b;
+        b.ID = "b";
+        sim.addLogger(b);
+        AddAllSettingsCommands(sim, module);
+        module.update("a", [](SimModuleState& m) {
+            m.Numbers = {"09121111111", "09122222222", "09123333333"};
+        });
+        module.update("b", [](SimModuleState& m) { m.Numbers = {"09350000000"}; });
+
+        comm = std::make_unique<TForm_Comm>();
+        Form_Comm = comm.get();
+        page = new AllSettingsPage(comm.get());
+        CurDevice = Device_Rec{};
+    }
+    void TearDown() override {
+        comm.reset();
+        Form_Comm = nullptr;
+        sim.stop();
+        SetClock({});
+        StopFlag = 0;
+        ResetUnitDev();
+        Program = ProgramKind::Tavrin;
+    }
+    void startSerial() {
+        QlxSimulator::Options o;
+        o.tcp = false;
+        o.ptyLink = folder.path() + "ports/COM3";
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+    }
+    // Clicks a button with the ID box answered (nothing: cancelled).
+    void click(QPushButton* button, std::optional<QString> id) {
+        if (id) ids.answers.push_back(*id);
+        button->click();
+    }
+    QStringList fileLines(const QString& name) const {
+        QFile f(folder.path() + name);
+        if (!f.open(QIODevice::ReadOnly)) return {"<no file>"};
+        QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+        lines.removeLast();
+        return lines;
+    }
+    QString cell(int row, int col) const { return page->SG_Setting->item(row, col)->text(); }
+    QStringList column(int col) const {
+        QStringList out;
+        for (int row = 1; row < 7; ++row)
+            out << cell(row, col);
+        return out;
+    }
+    QStringList filesInFolder() const { return QDir(folder.path()).entryList({"*.txt"}, QDir::Files); }
+
+    TempProgramFolder folder;
+    QlxSimulator sim;
+    SimModule module{sim};
+    std::unique_ptr<TForm_Comm> comm;
+    AllSettingsPage* page = nullptr;
+    BoxRecorder boxes;
+    InputBoxRecorder ids;
+    FileDialogRecorder files;
+};
+
+TEST_F(AllSettingsPageTest, PageSitsOnTheCommunicationWindow) {
+    startSerial();
+    EXPECT_EQ(comm->PageControl1->tabText(comm->PageControl1->indexOf(page)), "تنظیمات");
+    EXPECT_EQ(page->objectName(), "Tab_AllSetting");
+    EXPECT_EQ(comm->findChild<QProgressBar*>("ProgressBar_Server"), page->ProgressBar_Server);
+    auto* box = qobject_cast<QBoxLayout*>(comm->layout());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->indexOf(page->ProgressBar_Server), box->indexOf(comm->PageControl1) + 1);
+    EXPECT_EQ(page->ComboBox2->currentText(), "Select Port");
+    EXPECT_EQ(cell(1, 0), "");
+    EXPECT_EQ(cell(0, 1), "");
+    for (const char* name :
+         {"Button17", "Button18", "Button20", "Read_SFile", "SG_Setting", "le_name_S", "le_IDS", "le_Uid",
+          "le_Buzer", "le_Waitforalarm", "le_phone", "Memo1", "Label3", "Label4"})
+        EXPECT_NE(page->findChild<QWidget*>(name), nullptr) << name;
+
+    // The port list is read when it drops down; the text stays until a port is picked.
+    page->ComboBox2->showPopup();
+    page->ComboBox2->hidePopup();
+    EXPECT_TRUE(page->ComboBox2->findText("COM3") >= 0);
+    EXPECT_EQ(page->ComboBox2->currentText(), "Select Port");
+}
+
+// The telephone numbers come only at the second request; every setting of logger a reaches
+// the page, the memo and the file, and the report says what was answered.
+TEST_F(AllSettingsPageTest, ReadAllOverTheSerialLine) {
+    startSerial();
+    sim.queueFaults({FaultSpec(Fault::Silent)});
+    page->ComboBox2->setEditText("COM3");
+    click(page->Button17, "a");
+
+    ASSERT_EQ(ids.calls.size(), 1u);
+    EXPECT_EQ(ids.calls[0].caption, "Enter Device ID");
+    EXPECT_EQ(ids.calls[0].prompt, "ای دی دستگاه را وارد کنید");
+    EXPECT_EQ(ids.calls[0].defaultText, "");
+    EXPECT_EQ(CurDevice.ID, "a");
+    EXPECT_TRUE(comm->MSComm1->PortOpen());
+
+    const QStringList frames = sim.received();
+    ASSERT_GE(frames.size(), 9);
+    EXPECT_EQ(frames.mid(0, 2), QStringList({"A{RepNum(9):196,a}", "A{RepNum(9):196,a}"}));
+    QStringList commands;
+    for (const QString& f : frames.mid(2))
+        commands << f.left(f.indexOf(':'));
+    EXPECT_EQ(commands, ReadAllCommands());
+
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(column(s + 1),
+                  QStringList({QStringLiteral("T%1").arg(s), QString::number(s - 2), QString::number(10 + s),
+                               QString::number(20 + s), QString::number(5 + s), QString::number(25 + s)}))
+            << s;
+    EXPECT_EQ(cell(2, 0), "میزان اصلاح");
+    EXPECT_EQ(cell(0, 1), "سنسور اول ");
+    EXPECT_EQ(page->le_name_S->text(), "Lab");
+    EXPECT_EQ(page->le_IDS->text(), "bc");
+    EXPECT_EQ(page->le_Uid->text(), "860123456789012");
+    EXPECT_EQ(page->le_Waitforalarm->text(), "4");
+    EXPECT_EQ(page->le_Buzer->text(), "1");
+    EXPECT_EQ(page->le_phone->text(), "09121111111,09122222222,09123333333,");
+    EXPECT_EQ(page->Label3->text(), "AGetExPa(9)");
+    EXPECT_TRUE(page->Label4->text().startsWith("Ex_para(4,7,1):"));
+    EXPECT_EQ(page->ProgressBar_Server->value(), 0);
+
+    const QStringList memo = page->MemoLines();
+    ASSERT_EQ(memo.size(), 8);
+    EXPECT_EQ(memo[0], QlxSimulator::ReplyPacket("phoneNumber(09121111111,09122222222,09123333333,#)", "a"));
+    EXPECT_EQ(memo[1], QlxSimulator::ReplyPacket("Para(0,55,-2,10,20,5,25,30)", "a").mid(1));
+    EXPECT_TRUE(memo[7].startsWith("Ex_para(4,7,1):"));
+    EXPECT_EQ(fileLines(ReadFileName), memo);
+    EXPECT_EQ(page->LastSettingsFile(), folder.path() + ReadFileName);
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "\r\nGet phone numbers OK\r\nAGetPara(0)OK\r\nAGetPara(1)OK\r\nAGetPara(2)OK"
+              "\r\nAGetPara(3)OK\r\nAGetName()OK\r\nAGetUID(9)OK\r\nAGetExPa(9)OK");
+}
+
+// After the page's cancel the commands get "Time Out": nothing of them reaches the page or the
+// file, the report has no "OK" behind them.
+TEST_F(AllSettingsPageTest, ReadAllAfterCancel) {
+    startSerial();
+    page->ComboBox2->setEditText("COM3");
+    page->le_name_S->setText("kept");
+    page->Button20->click();
+    EXPECT_EQ(StopFlag, 1);
+    click(page->Button17, "a");
+
+    // The telephone request does not look at the stop flag.
+    EXPECT_EQ(sim.received(), QStringList({"A{RepNum(9):196,a}"}));
+    EXPECT_EQ(page->Label4->text(), "Time Out");
+    EXPECT_EQ(page->le_name_S->text(), "kept");
+    EXPECT_EQ(page->MemoLines().size(), 1);
+    EXPECT_EQ(fileLines(ReadFileName), page->MemoLines());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "\r\nGet phone numbers OK\r\nAGetPara(0)\r\nAGetPara(1)\r\nAGetPara(2)"
+                                   "\r\nAGetPara(3)\r\nAGetName()\r\nAGetUID(9)\r\nAGetExPa(9)");
+    EXPECT_EQ(StopFlag, 1);
+
+    // A save after the cancel reaches nothing and reports an error on every line.
+    sim.clearReceived();
+    click(page->Button18, "a");
+    EXPECT_TRUE(sim.received().isEmpty());
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_FALSE(boxes.boxes[1].text.contains("OK"));
+    EXPECT_EQ(boxes.boxes[1].text.count("...Error"), 8 + 3);
+}
+
+// The ID box decides whether anything happens at all.
+TEST_F(AllSettingsPageTest, IdAnswerOtherThanOneCharacterEndsTheAction) {
+    startSerial();
+    page->ComboBox2->setEditText("COM3");
+    CurDevice.ID = "z";
+    const std::optional<QString> answers[] = {std::nullopt, QString(""), QString("ab")};
+    for (QPushButton* button : {page->Button17, page->Button18})
+        for (const auto& answer : answers) {
+            click(button, answer);
+            EXPECT_TRUE(sim.received().isEmpty()) << button->objectName().toStdString();
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_TRUE(filesInFolder().isEmpty());
+            EXPECT_EQ(CurDevice.ID, "z");
+        }
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+}
+
+// "Select Port" names no port: an open port is closed, nothing is sent, an empty file and an
+// empty report. A port that cannot be opened: the error box, no file, no report.
+TEST_F(AllSettingsPageTest, ReadAllWithoutAUsablePort) {
+    startSerial();
+    comm->MSComm1->setCommPort(3);
+    comm->MSComm1->setPortOpen(true);
+    page->Memo1->setPlainText("old");
+    click(page->Button17, " ");
+    EXPECT_EQ(CurDevice.ID, " ");
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_TRUE(sim.received().isEmpty());
+    EXPECT_TRUE(fileLines(ReadFileName).isEmpty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "");
+    EXPECT_TRUE(page->Memo1->toPlainText().isEmpty());
+
+    QFile::remove(folder.path() + ReadFileName);
+    page->Memo1->setPlainText("old");
+    page->ComboBox2->setEditText("COM0");
+    click(page->Button17, "a");
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_TRUE(page->Memo1->toPlainText().isEmpty());
+}
+
+// The port closed under the read (by another action while it waits): the error box ends it.
+TEST_F(AllSettingsPageTest, PortClosedDuringTheTelephoneRequest) {
+    startSerial();
+    sim.setFault(Fault::Silent);
+    page->ComboBox2->setEditText("COM3");
+    QTimer::singleShot(500, comm.get(), [this] { comm->MSComm1->setPortOpen(false); });
+    click(page->Button17, "a");
+    EXPECT_EQ(sim.received().size(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+// A "Para" reply whose slot is no number ends the read in the conversion error box: no further
+// command, no file, no report.
+TEST_F(AllSettingsPageTest, ReplyWithABadSlotEndsTheRead) {
+    startSerial();
+    sim.addCommand("AGetPara",
+                   [](SimLogger&, const QStringList&) -> std::optional<QString> { return "Para(x,0,1)"; });
+    page->ComboBox2->setEditText("COM3");
+    click(page->Button17, "a");
+    const QStringList frames = sim.received();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(frames[1].startsWith("AGetPara(0):"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+TEST_F(AllSettingsPageTest, SettingsFileThatCannotBeWritten) {
+    SetProgramFolder(folder.path() + "missing/");
+    page->le_name_S->setText("kept");
+    click(page->Button17, "a");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(page->le_name_S->text(), "kept");
+}
+
+// Logger a's settings copied onto logger b over the port the read left open: each value goes
+// back in the place it was read from, the setpoint becomes 0, the minutes 3, the period stays,
+// and b's telephone list becomes a's.
+TEST_F(AllSettingsPageTest, ReadFromOneLoggerSaveOnAnother) {
+    startSerial();
+    page->ComboBox2->setEditText("COM3");
+    click(page->Button17, "a");
+    sim.clearReceived();
+    click(page->Button18, "b");
+    EXPECT_EQ(CurDevice.ID, "b");
+
+    const SimLogger a = sim.logger("a"), b = sim.logger("b");
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(b.Sensor[s].Name, a.Sensor[s].Name);
+        EXPECT_EQ(b.Sensor[s].Correction5, a.Sensor[s].Correction5);
+        EXPECT_EQ(b.Sensor[s].Low, a.Sensor[s].Low);
+        EXPECT_EQ(b.Sensor[s].High, a.Sensor[s].High);
+        EXPECT_EQ(b.Sensor[s].PhoneLow, a.Sensor[s].PhoneLow);
+        EXPECT_EQ(b.Sensor[s].PhoneHigh, a.Sensor[s].PhoneHigh);
+        EXPECT_EQ(b.Sensor[s].Setpoint, "0");
+        EXPECT_EQ(b.Sensor[s].Period, SimSensor{}.Period);
+    }
+    EXPECT_EQ(b.Name, "Lab");
+    EXPECT_EQ(b.SmsIds, "bc");
+    EXPECT_EQ(b.WaitIndex, 4);
+    EXPECT_EQ(b.CallMinutes, 3);
+    EXPECT_EQ(b.Buzzer, 1);
+    EXPECT_EQ(module.state("b").Numbers, module.state("a").Numbers);
+
+    const QStringList frames = sim.received();
+    ASSERT_EQ(frames.size(), 8 + 1 + 3);
+    EXPECT_TRUE(frames[0].startsWith("ASetPara(0,0,-2,10,20,5,25):"));
+    EXPECT_TRUE(frames[8].startsWith("A{EraseNum(09000000000:"));
+    EXPECT_TRUE(frames[9].startsWith("ASaveNum(09121111111,):"));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(
+        boxes.boxes[1].text,
+        "\r\nSet Setting for Sensor1...OK\r\nSet Setting for Sensor2...OK\r\nSet Setting for Sensor3...OK"
+        "\r\nSet Setting for Sensor4...OK\r\nSet Sensors name...OK\r\nSet Device name...OK"
+        "\r\nSet Extra para...OK\r\nSet IDs for SMS...OK\r\nSet Phone number...OK"
+        "\r\nSet Phone number...OK\r\nSet Phone number...OK");
+}
+
+// A page never filled, and a typed value that would reshape its command.
+TEST_F(AllSettingsPageTest, SaveOfAnEmptyPage) {
+    startSerial();
+    CurDevice.IP = "COM3";
+    page->le_name_S->setText("a,b");
+    click(page->Button18, "b");
+    QStringList commands;
+    for (const QString& f : sim.received())
+        commands << f.left(f.lastIndexOf(':'));
+    EXPECT_EQ(commands, QStringList({"ASetPara(0,0,,,,,)", "ASetPara(1,0,,,,,)", "ASetPara(2,0,,,,,)",
+                                     "ASetPara(3,0,,,,,)", "ASet4Name(b,,,,,)", "ASetExtPa(,3,)",
+                                     "ASetSerPara(,)", "A{EraseNum(09000000000"}));
+    EXPECT_TRUE(module.state("b").Numbers.isEmpty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(
+        boxes.boxes[0].text,
+        "\r\nSet Setting for Sensor1...OK\r\nSet Setting for Sensor2...OK\r\nSet Setting for Sensor3...OK"
+        "\r\nSet Setting for Sensor4...OK\r\nSet Sensors name...OK\r\nSet Device name...Error"
+        "\r\nSet Extra para...OK\r\nSet IDs for SMS...OK");
+}
+
+// A file lays its lines over what the page shows; what it does not mention stays.
+TEST_F(AllSettingsPageTest, OpenFromFile) {
+    AllSettingsValues before;
+    before.Cells[1][RowName] = "fromRead";
+    before.Cells[3][RowLow] = "1";
+    before.Uid = "uid";
+    before.Phones = "0912,";
+    page->SetValues(before);
+    page->Memo1->setPlainText("read line");
+    const QStringList lines = {"",
+                               "Get phone numbers OK",
+                               "Para(2,0,7,2,8,0,12,10):1,a#",
+                               "Para(2,0,7,3",
+                               "Ex_para(1,3,0):1,a#",
+                               "a note"};
+    folder.writeLines("saved.txt", lines);
+
+    page->Read_SFile->click(); // cancelled
+    EXPECT_EQ(page->Memo1->toPlainText(), "read line");
+    ASSERT_EQ(files.calls.size(), 1u);
+    EXPECT_EQ(files.calls[0].kind, FileDialogKind::Open);
+    EXPECT_EQ(files.calls[0].filter, "Text file(*.txt)");
+
+    files.answers.push_back(folder.path() + "saved.txt");
+    page->Read_SFile->click();
+    EXPECT_EQ(page->MemoLines(), lines);
+    EXPECT_EQ(cell(1, 1), "fromRead");
+    EXPECT_EQ(column(3), QStringList({"", "7", "3", "8", "0", "12"}));
+    EXPECT_EQ(page->le_Uid->text(), "uid");
+    EXPECT_EQ(page->le_phone->text(), "0912,");
+    EXPECT_EQ(page->le_Waitforalarm->text(), "1");
+    EXPECT_EQ(page->le_Buzer->text(), "0");
+    EXPECT_EQ(cell(6, 0), "حداکثر مجاز تلفن");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(AllSettingsPageTest, OpenFromFileStopsAtABadSlotOrAnUnreadableFile) {
+    folder.writeLines("bad.txt", {"Ex_para(1,3,0)", "Para(x,0,1,2,3,4,5)", "MyUID(a,later)"});
+    files.answers.push_back(folder.path() + "bad.txt");
+    page->Read_SFile->click();
+    EXPECT_EQ(page->le_Waitforalarm->text(), "1");
+    EXPECT_EQ(page->le_Uid->text(), "");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+
+    page->le_Uid->setText("kept");
+    files.answers.push_back(folder.path() + "gone.txt");
+    page->Read_SFile->click();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
+    EXPECT_TRUE(page->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(page->le_Uid->text(), "kept");
+}
+
+TEST_F(AllSettingsPageTest, InstalledOnceOnTheProgramsWindow) {
+    comm.reset();
+    comm = std::make_unique<TForm_Comm>();
+    Form_Comm = comm.get();
+    InstallAllSettingsPage();
+    ASSERT_NE(AllSettings, nullptr);
+    EXPECT_EQ(AllSettings->parentWidget()->parentWidget(), comm->PageControl1);
+    InstallAllSettingsPage();
+    EXPECT_EQ(comm->findChildren<AllSettingsPage*>().size(), 1);
+    comm.reset();
+    EXPECT_TRUE(AllSettings.isNull());
+}
+
+} // namespace

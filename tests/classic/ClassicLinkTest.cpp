@@ -1,0 +1,337 @@
+// The earlier build's send routine, LAN connection and manual page against the simulator.
+#include "DeviceList.h"
+#include "Frame.h"
+#include "QlxSim.h"
+#include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "Unit_wait2.h"
+#include "platform/EventWait.h"
+#include "platform/SerialPort.h"
+#include "platform/TcpClient.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString PortMessage =
+    QStringLiteral("!نمی توانم پورت را باز کنم \r           :موارد زیر را بررسی نمایید \r"
+                   "   برنامه دیگری از پورت استفاده میکند؟ -\r"
+                   "           برنامه دو بار اجرا شده است؟ -\r"
+                   " تنظیمات پورت به درستی انجام نشده است؟ -");
+const QString BusyMessage = QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. ");
+
+class ClassicLink : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Program = ProgramKind::Classic;
+        ResetUnitDev();
+        ProgramRec.TimeOut1 = 0;
+        ProgramRec.TimeOut2 = 0;
+        ProgramRec.TimeOut3 = 0;
+        ProgramRec.tryCnt = 2;
+        SendBusy = 0;
+        SimLogger logger;
+        logger.ID = "a";
+        logger.Sensor[0].Name = "Temp";
+        sim.addLogger(logger);
+        comm = std::make_unique<TForm_Comm>();
+        Form_Comm = comm.get();
+        wait2 = std::make_unique<TForm_wait2>();
+        Form_wait2 = wait2.get();
+    }
+    void TearDown() override {
+        Form_Comm = nullptr;
+        comm.reset();
+        Form_wait2 = nullptr;
+        wait2.reset();
+        sim.stop();
+        StopFlag = 0;
+        Program = ProgramKind::Tavrin;
+    }
+    void startTcp() {
+        QlxSimulator::Options o;
+        o.tcpPort = 0;
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        SetLoggerTcpPortForTests(sim.tcpPort());
+    }
+    // The simulator behind the first port of the map.
+    void startSerial() {
+        QlxSimulator::Options o;
+        o.tcp = false;
+        o.ptyLink = folder.path() + "ports/COM1";
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+    }
+    static Device_Rec device(const QString& ip, const QString& id = "a") {
+        Device_Rec d;
+        d.ID = id;
+        d.IP = ip;
+        return d;
+    }
+    static bool isOnline(const QString& reply) {
+        return reply.startsWith("Online(") && PacketCRC(reply) == 0;
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    QlxSimulator sim;
+    std::unique_ptr<TForm_Comm> comm;
+    std::unique_ptr<TForm_wait2> wait2;
+};
+
+} // namespace
+
+TEST(ClassicFrame, BraceClosesTheFrameItself) {
+    const struct {
+        ProgramKind program;
+        const char *command, *expected;
+    } cases[] = {
+        {ProgramKind::Classic, "A{Online()", "A{Online():153,a}"},
+        {ProgramKind::Classic, "A{X(1;2)", "A{X(1;2):%1,a}"},
+        {ProgramKind::Tavrin, "A{X(1;2)", "A{X(1}2):%1,a;"},
+        {ProgramKind::Classic, "AOnline()", "AOnline():30,a;"},
+    };
+    for (const auto& c : cases) {
+        Program = c.program;
+        const QString command = QString::fromLatin1(c.command);
+        const bool brace = command.startsWith("A{");
+        EXPECT_EQ(CommandFrame(command, "a", brace), QString::fromLatin1(c.expected).arg(PacketCRC(command)))
+            << c.command;
+    }
+    Program = ProgramKind::Tavrin;
+}
+
+TEST(ClassicFrame, PausesOfAnAttempt) {
+    ProgramRec.TimeOut2 = 500;
+    const struct {
+        ProgramKind program;
+        const char* id;
+        int beforeJudging, afterBadReply;
+    } cases[] = {
+        {ProgramKind::Classic, "B", 500, 5000}, {ProgramKind::Classic, "1", 500, 5000},
+        {ProgramKind::Classic, "a", 0, 5000},   {ProgramKind::Classic, "", 0, 5000},
+        {ProgramKind::Tavrin, "B", 0, 500},     {ProgramKind::Tavrin, "a", 0, 500},
+    };
+    for (const auto& c : cases) {
+        Program = c.program;
+        EXPECT_EQ(WaitBeforeJudging(c.id), c.beforeJudging) << c.id;
+        EXPECT_EQ(WaitAfterBadReply(), c.afterBadReply) << c.id;
+    }
+    Program = ProgramKind::Tavrin;
+    ResetUnitDev();
+}
+
+TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
+    startTcp();
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    ASSERT_NE(comm->StatusBar1, nullptr);
+    EXPECT_EQ(comm->StatusBar1->currentMessage(), "Ready");
+    sim.setReplyDelay(200);
+    QString inner = "not run", during;
+    QTimer::singleShot(50, [&] {
+        during = comm->StatusBar1->currentMessage();
+        inner = comm->Write2Dev("AGetDate()", device("127.0.0.1"));
+    });
+    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+    EXPECT_EQ(during, "Sending...");
+    EXPECT_TRUE(inner.contains("Time Out"));
+    EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
+    EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
+    EXPECT_EQ(comm->StatusBar1->currentMessage(), "Ready");
+    EXPECT_EQ(SendBusy, 0);
+}
+
+TEST_F(ClassicLink, PortZeroTakesTheAutomaticChoiceAndNoDigitOpensNothing) {
+    startSerial();
+    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("COM0"))));
+    EXPECT_TRUE(comm->MSComm1->PortOpen());
+    EXPECT_EQ(comm->MSComm1->CommPort(), 1);
+    EXPECT_EQ(wait2->Label_port->text(), "COM0");
+
+    comm->MSComm1->setPortOpen(false);
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("COMX")), "Time Out");
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(sim.receivedCount(), 1);
+}
+
+TEST_F(ClassicLink, PortThatCannotOpenIsToldAtEveryAttempt) {
+    EXPECT_EQ(comm->Write2Dev("AOnline()", device("com250")), "Time Out");
+    EXPECT_EQ(boxes.texts(), QStringList({PortMessage, PortMessage}));
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_EQ(wait2->Label_port->text(), "com250");
+}
+
+TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
+    ProgramRec.TimeOut2 = 20;
+    SimLogger logger;
+    logger.ID = "B";
+    sim.addLogger(logger);
+    startSerial();
+    sim.queueFaults({{Fault::BadChecksum}});
+    EXPECT_TRUE(comm->Write2Dev("AOnline()", device("COM1", "B")).startsWith("Online("));
+    EXPECT_EQ(sim.receivedCount(), 2);
+}
+
+TEST_F(ClassicLink, LanLineIsKeptForTheSameHostAndReplacedForAnother) {
+    startTcp();
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    QPointer<TcpClient> first = comm->IdTCPClient1;
+    comm->setWindowTitle("kept");
+    EXPECT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    EXPECT_EQ(comm->IdTCPClient1, first.data());
+    EXPECT_EQ(comm->windowTitle(), "kept");
+    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+
+    EXPECT_TRUE(comm->Connect2Lan("localhost"));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(comm->IdTCPClient1->Connected());
+    EXPECT_EQ(comm->IdTCPClient1->Host, "localhost");
+    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    comm->Mydisconnect();
+    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+    comm->IdTCPClient1Disconnected();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ClassicLink, FailedConnectionNamesTheAddress) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    SetLoggerTcpPortForTests(probe.serverPort());
+    probe.close();
+    EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
+    EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP : 127.0.0.1"});
+}
+
+TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
+    startSerial();
+    CurDevice.IP = "192.168.1.4";
+    const struct {
+        const char* text;
+        bool opens;
+    } cases[] = {{"COM1", true}, {"0", true}, {"Select Port", false}, {"", false}};
+    for (const auto& c : cases) {
+        comm->MSComm1->setPortOpen(true); // an open port is closed first
+        comm->CB_ComNumber->setEditText(c.text);
+        comm->BTN_OpenClick();
+        EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens) << c.text;
+        if (c.opens) EXPECT_EQ(comm->MSComm1->CommPort(), 1);
+    }
+    EXPECT_TRUE(CurDevice.IP.isEmpty());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ClassicLink, DeviceLetterSetsOnlyTheId) {
+    const QString rename = comm->Edit5->text();
+    comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("d"));
+    EXPECT_EQ(CurDevice.ID, "d");
+    EXPECT_EQ(comm->Edit5->text(), rename);
+}
+
+TEST_F(ClassicLink, SameIdIsADuplicateOnlyOnTheSamePort) {
+    const struct {
+        QStringList ids, ports;
+        int dup;
+    } cases[] = {
+        {{"", "b", "b"}, {"", "COM1", "COM2"}, 0},
+        {{"", "b", "b"}, {"", "COM1", "COM1"}, 2},
+        {{"", "", ""}, {"", "COM1", "COM1"}, 0},
+        {{"", "b", "c", "b"}, {"", "10.0.0.2", "COM1", "10.0.0.2"}, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindDupIdRow(c.ids, c.ports), c.dup) << c.ids.join(',').toStdString();
+
+    QStringList row1(DeviceGridColumns), row2(DeviceGridColumns);
+    row1[0] = row2[0] = "Lab";
+    row1[1] = "COM1";
+    row2[1] = "COM2";
+    row1[GridIdColumn] = row2[GridIdColumn] = "b";
+    EXPECT_EQ(SaveDeviceRows(folder.path() + "DeviceStatus.txt", {row1, row2}).outcome,
+              DeviceListSave::Saved);
+    Program = ProgramKind::Tavrin;
+    EXPECT_EQ(SaveDeviceRows(folder.path() + "DeviceStatus.txt", {row1, row2}).outcome,
+              DeviceListSave::DuplicateId);
+}
+
+TEST_F(ClassicLink, PortListMessage) {
+    EXPECT_EQ(ClassicSerialPortListMessage({}),
+              "\rپورت سریالی شناسایی نشد\rاگر از مبدل سریال استفاده میکنید ممکن است درست نصب نشده باشد\r"
+              "یا ممکن است سطح دسترسی شما محدود شده باشد");
+    EXPECT_EQ(ClassicSerialPortListMessage({"COM1", "COM7"}),
+              "پورت های موجود در این کامپیوتر:\rCOM1\rCOM7\r");
+    startSerial();
+    comm->Button8Click();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().contains("\rCOM1\r"));
+}
+
+TEST_F(ClassicLink, TableHoldsFiftyOneDevices) {
+    QStringList lines;
+    for (int i = 0; i < 55; ++i)
+        lines << QStringLiteral("device  =Lab%1,COM1,T,,,,%2,T,serial,").arg(i).arg(QChar('A' + i));
+    ProgramRec.RootDir = folder.path();
+    folder.writeLines(DeviceStatusFileName, lines);
+    LoadDevices();
+    EXPECT_EQ(DevLast, 50);
+    EXPECT_EQ(DevTable[50].Name, "Lab50");
+    SplitFields("X(" + QStringLiteral("1,").repeated(60) + ")");
+    EXPECT_EQ(ReplyFields[50], "1");
+}
+
+TEST_F(ClassicLink, NetworkPagePortButtons) {
+    startSerial();
+    const struct {
+        const char* text;
+        bool opens;
+        bool errorBox;
+    } cases[] = {{"COM1", true, false}, {"", false, false}, {"COM0", false, true}, {"1", true, false}};
+    for (const auto& c : cases) {
+        BoxRecorder caseBoxes;
+        CurDevice.IP = "192.168.1.4";
+        comm->MSComm1->setPortOpen(false);
+        comm->MSComm1->setCommPort(1);
+        comm->MSComm1->setPortOpen(true);
+        comm->OpenPortOfText(c.text);
+        EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens) << c.text;
+        EXPECT_EQ(CurDevice.IP.isEmpty(), c.opens) << c.text;
+        EXPECT_EQ(caseBoxes.boxes.size(), c.errorBox ? 1u : 0u) << c.text;
+    }
+    comm->ClosePort();
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    comm->ClosePort();
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+}
+
+TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
+    startTcp();
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    sim.setReplyDelay(200);
+    QTimer::singleShot(50, [&] {
+        comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("a"));
+        comm->CB_Send->setEditText("AGetDate()");
+        comm->Btn_SendClick();
+    });
+    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+    EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
+    EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
+}
+
+TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
+    startTcp();
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    CurDevice.IP = "127.0.0.1";
+    comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("a"));
+    comm->Edit1->setText("temp");
+    comm->Button3Click();
+    const QString command = "ASetName(a,TEMP,SENSOR2,SENSOR3,SENSOR4,)";
+    EXPECT_EQ(sim.received(), QStringList{QStringLiteral("%1:%2,a;").arg(command).arg(PacketCRC(command))});
+}

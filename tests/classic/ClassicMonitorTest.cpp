@@ -1,0 +1,261 @@
+// The earlier build's online monitor: the shown month and its buttons, its series limits, its
+// live titles, its print, and the main chart emptied when it opens.
+#include "ClassicApp.h"
+#include "ClassicFixtures.h"
+#include "Clock.h"
+#include "OnlineMonitor.h"
+#include "Printing.h"
+#include "ReportChartView.h"
+#include "ReportEngine.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "Unit_Show1.h"
+
+#include <QFileInfo>
+#include <QLineSeries>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTimer>
+#include <memory>
+
+namespace {
+// Day 22 of month 7 of the year 96.
+const QDate Today(2017, 10, 14);
+
+class ClassicMonitor : public ClassicTest {
+  protected:
+    void SetUp() override {
+        ClassicTest::SetUp();
+        ResetUnitDev();
+        ResetReportStore();
+        ProgramRec.RootDir = folder.path();
+        SetFixedClock(QDateTime(Today, QTime(10, 30)));
+        savedLink = OnlineLink();
+        OnlineLink() = MonitorLink();
+        LastDownloadTime = QDateTime();
+        FirstScan = true;
+        ShownDate = DateTimeRec();
+    }
+    void TearDown() override {
+        monitor.reset();
+        Form_Show = nullptr;
+        main.reset();
+        OnlineLink() = savedLink;
+        SetClock({});
+        ResetUnitDev();
+        ClassicTest::TearDown();
+    }
+
+    void devices(const QStringList& lines) {
+        folder.writeLines("DeviceStatus.txt", lines);
+        LoadDevices();
+    }
+    void twoDevices() {
+        devices({"device  =Lab,127.0.0.2,Room1,Room2,,,a,T,lan,", "device  =Store,COM3,Temp,,,,b,T,,"});
+        // Room1 has months 6 and 7; Temp only month 7.
+        folder.writeLines("96/a1_Room1.rep",
+                          QStringList{header()} + monthLines(6, 10.0) + monthLines(7, 20.0));
+        folder.writeLines("96/b1_Temp.rep", QStringList{header()} + monthLines(7, 5.0));
+    }
+    void open() {
+        monitor = std::make_unique<TForm_Show>();
+        Form_Show = monitor.get();
+        InstallMonitorMonthPages();
+        monitor->Timer1->setInterval(3600 * 1000); // ticks only from the test
+        monitor->resize(1000, 700);
+        monitor->show();
+        ASSERT_TRUE(monitor->isVisible());
+    }
+    // The largest x of a drawn point of series i, 0 when it has none.
+    double lastX(int i) const {
+        double x = 0;
+        for (const MonitorPoint& p : monitor->SeriesPoints(i))
+            if (!p.gap) x = std::max(x, p.x);
+        return x;
+    }
+    double firstY(int i) const {
+        for (const MonitorPoint& p : monitor->SeriesPoints(i))
+            if (!p.gap) return p.y;
+        return -1000;
+    }
+
+    BoxRecorder boxes;
+    TempProgramFolder folder;
+    MonitorLink savedLink;
+    std::unique_ptr<TForm1> main;
+    std::unique_ptr<TForm_Show> monitor;
+};
+} // namespace
+
+TEST_F(ClassicMonitor, ButtonsSitOnTheChartsBottomEdge) {
+    twoDevices();
+    open();
+    struct Case {
+        QPushButton* button;
+        const char* name;
+        QString caption;
+        QWidget* parent;
+    } cases[] = {
+        {monitor->BTN_Back, "BTN_Back", QStringLiteral("ماه قبل"), monitor.get()},
+        {monitor->Btn_Next, "Btn_Next", QStringLiteral("ماه بعد"), monitor.get()},
+        {monitor->Btn_print, "Btn_print", QStringLiteral("چاپ "), monitor->Chart2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.button, nullptr) << c.name;
+        EXPECT_EQ(c.button->objectName(), c.name);
+        EXPECT_EQ(c.button->text(), c.caption);
+        EXPECT_EQ(c.button->parentWidget(), c.parent);
+        EXPECT_EQ(c.button->size(), QSize(75, 25));
+        EXPECT_TRUE(c.button->font().bold());
+    }
+    const QRect chart = monitor->Chart2->geometry();
+    EXPECT_EQ(monitor->BTN_Back->pos(), QPoint(chart.x(), chart.height() - 25));
+    EXPECT_EQ(monitor->Btn_Next->pos(), QPoint(chart.x() + chart.width() - 75, chart.height() - 25));
+    EXPECT_EQ(monitor->Btn_print->pos(), QPoint((chart.x() + chart.width() - 75) / 2, chart.height() - 25));
+}
+
+TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls) {
+    twoDevices();
+    open();
+    EXPECT_EQ(ShownDate.wYear, 96);
+    EXPECT_EQ(ShownDate.wMonth, 7);
+    EXPECT_EQ(monitor->FootLines(), QStringList{"Date: 96 / 7"});
+    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_EQ(lastX(0), 31.0); // month 7 has 30 days
+
+    struct Step {
+        int from;         // month set before the click, 0 = as it is
+        bool back;        // BTN_Back, else Btn_Next
+        int month;        // month shown after
+        double last0, y0; // series 0: last point, first value (0 / -1000 = none)
+        double last2;     // series 2 (Temp)
+    } steps[] = {
+        {0, true, 6, 32.0, 10.0, 0},                                // 31 days, Temp has no month 6
+        {0, false, 7, 31.0, 20.0, 31.0}, {1, true, 1, 0, -1000, 0}, // stays at 1, no data
+        {12, false, 12, 0, -1000, 0},                               // stays at 12
+        {5, false, 6, 32.0, 10.0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.month);
+        monitor->Timer1->start();
+        if (s.from) ShownDate.wMonth = uint16_t(s.from);
+        (s.back ? monitor->BTN_Back : monitor->Btn_Next)->click();
+        EXPECT_EQ(ShownDate.wMonth, s.month);
+        EXPECT_EQ(ShownDate.wYear, 96);
+        EXPECT_EQ(monitor->FootLines(), QStringList{QStringLiteral("Date: 96 / %1").arg(s.month)});
+        EXPECT_FALSE(monitor->Timer1->isActive());
+        EXPECT_EQ(lastX(0), s.last0);
+        EXPECT_EQ(firstY(0), s.y0);
+        EXPECT_EQ(lastX(2), s.last2);
+        EXPECT_TRUE(monitor->SeriesActive(0));
+        EXPECT_TRUE(monitor->SeriesActive(2));
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ClassicMonitor, AResizeDrawsTheNavigatedMonthAndAShowStartsAtToday) {
+    twoDevices();
+    open();
+    monitor->BTN_Back->click();
+    ASSERT_EQ(ShownDate.wMonth, 6);
+    monitor->resize(900, 650);
+    EXPECT_EQ(lastX(0), 32.0);
+    EXPECT_EQ(firstY(0), 10.0);
+    EXPECT_EQ(monitor->Chart2->size(),
+              QSize(monitor->frameGeometry().width() - 10, monitor->frameGeometry().height() - 50));
+    // Shown again: today's month, timer on.
+    monitor->hide();
+    monitor->show();
+    EXPECT_EQ(ShownDate.wMonth, 7);
+    EXPECT_EQ(lastX(0), 31.0);
+    EXPECT_TRUE(monitor->Timer1->isActive());
+}
+
+TEST_F(ClassicMonitor, Series29IsTitledButEmptyAndSeries30HasNone) {
+    // Eight devices of four sensors: device h holds series 28 to 31.
+    QStringList lines;
+    for (int d = 0; d < 8; ++d) {
+        const QChar id('a' + d);
+        lines << QStringLiteral("device  =D%1,COM3,S%2,S%3,S%4,S%5,%6,T,,")
+                     .arg(d)
+                     .arg(4 * d)
+                     .arg(4 * d + 1)
+                     .arg(4 * d + 2)
+                     .arg(4 * d + 3)
+                     .arg(id);
+        for (int slot = 0; slot < 4; ++slot)
+            folder.writeLines(QStringLiteral("96/%1%2_S%3.rep").arg(id).arg(slot + 1).arg(4 * d + slot),
+                              QStringList{header()} + monthLines(7, 20.0 + slot));
+    }
+    devices(lines);
+    ASSERT_EQ(DevTable[7].Sensor[1].ChartIndex, 29);
+    open();
+    struct Case {
+        int series;
+        bool active;
+        QString title;
+        bool points;
+    } cases[] = {
+        {0, true, "S0", true},
+        {28, true, "S28", true},
+        {29, true, "S29", false},
+        {30, false, "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(monitor->SeriesActive(c.series), c.active) << c.series;
+        if (c.active) EXPECT_EQ(monitor->SeriesTitle(c.series), c.title) << c.series;
+        EXPECT_EQ(lastX(c.series) > 0, c.points) << c.series;
+    }
+    // Live values: series 29 shows one, series 30 none.
+    monitor->SetOnLineTemp("23.5", "h", 1);
+    monitor->SetOnLineTemp("24.5", "h", 2);
+    EXPECT_EQ(monitor->SeriesTitle(29), "h2_S29 : 23.5");
+    EXPECT_FALSE(monitor->SeriesTitle(30).contains("24.5"));
+    EXPECT_FALSE(monitor->SeriesActive(30));
+}
+
+TEST_F(ClassicMonitor, LiveTitlesNameDeviceSlotThenSensor) {
+    twoDevices();
+    open();
+    monitor->SetOnLineTemp("23.5", "b", 0);
+    monitor->SetOnLineTemp("21.0(Alarm)", "a", 1);
+    EXPECT_EQ(monitor->SeriesTitle(2), "b1_Temp : 23.5");
+    EXPECT_EQ(monitor->SeriesTitle(1), "a2_Room2 : 21.0(Alarm)");
+    EXPECT_EQ(LiveTitle("Room1", "b", 0, "23.5"), "b1_Room1 : 23.5");
+}
+
+TEST_F(ClassicMonitor, OpeningEmptiesTheMainChart) {
+    twoDevices();
+    main = std::make_unique<TForm1>();
+    main->ShowMinMax1->setChecked(true);
+    main->OpenMyFile(folder.path() + "96/b1_Temp.rep");
+    ASSERT_FALSE(main->Series8->points().isEmpty());
+    open();
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{main->Series3, main->Series8, main->Series1,
+                                                          main->Series7, main->Series5})
+        EXPECT_TRUE(s->points().isEmpty()) << s->objectName().toStdString();
+}
+
+TEST_F(ClassicMonitor, PrintsTheChartOnlyWhenConfirmed) {
+    twoDevices();
+    open();
+    const QString pdf = folder.path() + "monitor.pdf";
+    for (const bool confirm : {false, true}) {
+        int calls = 0;
+        const PrinterSetupHook previous = SetPrinterSetupHook([&](QPrinter& printer) {
+            ++calls;
+            if (!confirm) return false;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        monitor->Btn_print->click();
+        SetPrinterSetupHook(previous);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(QFileInfo::exists(pdf), confirm);
+        if (confirm) EXPECT_GT(QFileInfo(pdf).size(), 1000);
+        EXPECT_EQ(ShownDate.wMonth, 7);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}

@@ -1,0 +1,90 @@
+// The earlier build opens the first device's serial port from every digit of its address, 0
+// asking for the PC's first port; checked against the logger simulator on a pseudo-terminal.
+#include "ClassicFixtures.h"
+#include "QlxSim.h"
+#include "SerialPort.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "Unit_Comm.h"
+#include "Unit_wait2.h"
+
+#include <QLabel>
+#include <memory>
+
+namespace {
+class ClassicFirstPort : public ClassicTest {
+  protected:
+    void SetUp() override {
+        ClassicTest::SetUp();
+        ResetUnitDev();
+        comm = std::make_unique<TForm_Comm>();
+        wait = std::make_unique<TForm_wait2>();
+        Form_Comm = comm.get();
+        Form_wait2 = wait.get();
+        QlxSimulator::Options o;
+        o.tcpPort = 0;
+        o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        SimLogger l;
+        l.ID = "b";
+        l.Sensor[0].Name = "Temp";
+        sim.addLogger(l);
+    }
+    void TearDown() override {
+        main.reset();
+        sim.stop();
+        Form_Comm = nullptr;
+        Form_wait2 = nullptr;
+        comm.reset();
+        wait.reset();
+        ResetUnitDev();
+        ClassicTest::TearDown();
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    QlxSimulator sim;
+    std::unique_ptr<TForm_Comm> comm;
+    std::unique_ptr<TForm_wait2> wait;
+    std::unique_ptr<TForm1> main;
+};
+} // namespace
+
+TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
+    const QString portMessage = QStringLiteral("امکان باز شدن این پورت وجود ندارد ");
+    struct Case {
+        QString address;
+        bool opens;
+        int port; // 0: the PC's first port
+    } cases[] = {
+        {"COM0", true,
+         0}, // the automatic choice    {"com3", true, 3}, {"COM0 3", true, 3}, // every digit, in order
+        {"CO3M03", false, 0}, // no "COM": left closed, no message
+        {"COMX", false, 0},   // no digit: no valid port
+        {"COM7", false, 0},   // no such port
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        if (comm->MSComm1->PortOpen()) comm->MSComm1->setPortOpen(false);
+        boxes.boxes.clear();
+        folder.writeLines("DeviceStatus.txt",
+                          {QStringLiteral("device  =Store,%1,Temp,,,,b,T,,").arg(c.address),
+                           "timeout = 300,300,300", "trycnt = 1"});
+        main = std::make_unique<TForm1>();
+        main->FormShow();
+        EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens);
+        if (c.opens) {
+            const int port = c.port ? c.port : comm->FindComPort0();
+            EXPECT_EQ(comm->MSComm1->CommPort(), port);
+            EXPECT_TRUE(boxes.boxes.empty());
+            // The logger answers on the port that was opened.
+            if (port == 3) EXPECT_TRUE(main->Send2QLX("AOnline()", DevTable[0]).contains("Online"));
+        } else if (c.address.toUpper().contains("COM")) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_TRUE(boxes.boxes[0].text.startsWith(portMessage + c.address.toUpper()));
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+        }
+        main.reset();
+    }
+}
