@@ -12,6 +12,4 @@ void CreateClassicWindows(const QStringList& arguments) {
     InstallMonitorMonthPages();
 }
 
-void DestroyClassicWindows() {
-    DestroyTavrinWindows();
-}
+void DestroyClassicWindows() { DestroyTavrinWindows(); }
