@@ -323,6 +323,28 @@ bool SaveSetting(const QString& key, const QString& value) {
     return true;
 }
 
+bool SaveLastRefreshAt(int y, int m, int d) {
+    QStringList lines{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
+    for (int i = 0; i <= DevLast; ++i) {
+        const Device_Rec& dev = DevTable[i];
+        for (const Sensor_Rec& s : dev.Sensor)
+            if (!s.Name.isEmpty())
+                lines.append(QStringLiteral("%1,%2,%3,0,%4,%5,%6,1,1,")
+                                 .arg(dev.ID, dev.SenType)
+                                 .arg(s.SenNumber)
+                                 .arg(y)
+                                 .arg(m)
+                                 .arg(d));
+    }
+    const QString path = rootFile(LastRefreshFileName);
+    QString error;
+    if (!WriteLines(path, lines, &error)) {
+        reportWriteFailure(path, error);
+        return false;
+    }
+    return true;
+}
+
 bool SaveLastRefresh() {
     QStringList lines{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
     if (YearChanged != 0)

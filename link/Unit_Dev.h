@@ -151,6 +151,9 @@ QStringList DeviceChooserItems();
 // False when the file could not be written (the old file is then unchanged).
 bool SaveSetting(const QString& key, const QString& value);
 bool SaveLastRefresh();
+// Rewrites Last_refresh.txt with every named sensor of the table last read on year/month/day at
+// 01:01 (the earlier build's change of the download start). False when it could not be written.
+bool SaveLastRefreshAt(int y, int m, int d);
 // Splits a reply into ReplyFields.
 void SplitFields(const QString& reply);
 

@@ -2,6 +2,7 @@
 //   qlx-sim [--address 127.0.0.1] [--port 54321] [--pty <program folder>/ports/COM3]
 //           [--logger a:Store:Temp,Humidity,,] ... [--delay ms] [--wire-time]
 #include "QlxSim.h"
+#include "SimLan.h"
 #include "SimModule.h"
 
 #include <QCommandLineParser>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
     QlxSimulator sim;
     SimModule simModule(sim);
+    SimLan simLan(sim);
     QStringList loggers = parser.values(logger);
     if (loggers.isEmpty()) loggers << QStringLiteral("a:QLX:Temp,Humidity,,");
     for (const QString& text : loggers) {

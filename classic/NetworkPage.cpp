@@ -1,0 +1,402 @@
+#include "NetworkPage.h"
+
+#include "ClassicApp.h"
+#include "DeviceList.h"
+#include "NetworkRules.h"
+#include "PortDiscovery.h"
+#include "Unit_Comm.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/EventWait.h"
+#include "platform/SerialPort.h"
+#include "platform/TextFile.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <functional>
+
+namespace {
+const QString NoLink = QStringLiteral("نتوانستم با دستگاه ارتباط برقرار کنم");
+
+template <class W> W* named(W* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+    return named(new QPushButton(caption, parent), name);
+}
+
+QLineEdit* edit(const char* name, const QString& text, QWidget* parent) {
+    return named(new QLineEdit(text, parent), name);
+}
+
+void setClamped(QProgressBar* bar, int value) {
+    bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
+}
+} // namespace
+
+NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
+    setObjectName(QStringLiteral("TabSheet_Net"));
+    Button16 = button("Button16", QStringLiteral("Open COM port"), this);
+    auto* ports = named(new DropDownComboBox(this), "Cb_Com_net");
+    ports->setEditable(true);
+    ports->setInsertPolicy(QComboBox::NoInsert);
+    connect(ports, &DropDownComboBox::DropDown, this, [this] { Guard([this] { Cb_Com_netDropDown(); }); });
+    Cb_Com_net = ports;
+    auto* devices = named(new DropDownComboBox(this), "ComboBox1");
+    devices->setEditable(true);
+    // Typed text names a device but never becomes an item to choose.
+    devices->setInsertPolicy(QComboBox::NoInsert);
+    devices->addItems(DeviceLetterItems());
+    devices->setCurrentIndex(-1);
+    devices->setEditText(QStringLiteral("Select Device"));
+    connect(devices, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
+    ComboBox1 = devices;
+    Button15 = button("Button15", QStringLiteral("Close"), this);
+    PageControl2 = named(new QTabWidget(this), "PageControl2");
+    TabSheet3 = named(new QWidget(), "TabSheet3");
+    TabSheet4 = named(new QWidget(), "TabSheet4");
+    PageControl2->addTab(TabSheet3, QStringLiteral("Client"));
+    PageControl2->addTab(TabSheet4, QStringLiteral("Servers"));
+    PageControl2->setCurrentWidget(TabSheet3);
+
+    auto* top = new QHBoxLayout();
+    top->addWidget(Button16);
+    top->addWidget(Cb_Com_net);
+    top->addWidget(ComboBox1);
+    top->addWidget(Button15);
+    top->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(PageControl2, 1);
+
+    // The bar stands on the window's lower edge; whichever page comes first puts it there.
+    ProgressBar_Server = comm->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
+    if (!ProgressBar_Server) {
+        ProgressBar_Server = named(new QProgressBar(comm), "ProgressBar_Server");
+        if (comm->StatusBar1)
+            comm->StatusBar1->addPermanentWidget(ProgressBar_Server);
+        else if (auto* box = qobject_cast<QBoxLayout*>(comm->layout()))
+            box->addWidget(ProgressBar_Server);
+    }
+    ProgressBar_Server->setRange(0, ServerSlots);
+    ProgressBar_Server->setValue(0);
+
+    buildClient();
+    buildServers();
+
+    auto bind = [this](QPushButton* b, void (NetworkPage::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+    };
+    bind(Button16, &NetworkPage::Button16Click);
+    bind(Button15, &NetworkPage::Button15Click);
+    bind(Btn_SetIP, &NetworkPage::Btn_SetIPClick);
+    bind(BTN_MASK_Com, &NetworkPage::BTN_MASK_ComClick);
+    bind(BTN_GateWay_Com, &NetworkPage::BTN_GateWay_ComClick);
+    bind(Btn_Mac_com, &NetworkPage::Btn_Mac_comClick);
+    bind(Btn_Send_Com, &NetworkPage::Btn_Send_ComClick);
+    bind(Button10, &NetworkPage::Button10Click);
+    bind(Button14, &NetworkPage::Button14Click);
+    bind(ReadMaster, &NetworkPage::ReadMasterClick);
+    bind(WriteMaster, &NetworkPage::WriteMasterClick);
+    bind(Button11, &NetworkPage::Button11Click);
+    // What the user picks or types names the device, whatever it is.
+    connect(ComboBox1, &QComboBox::textActivated, this, [this] { ComboBox1Change(); });
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
+
+    comm->PageControl1->addTab(this, QStringLiteral("تنظیمات شبکه"));
+}
+
+void NetworkPage::buildClient() {
+    GB_Com = named(new QGroupBox(QStringLiteral("Serial Port"), TabSheet3), "GB_Com");
+    Memo_Com = named(new QPlainTextEdit(GB_Com), "Memo_Com");
+    Memo_Com->setPlainText(QStringLiteral("Serial"));
+    Btn_SetIP = button("Btn_SetIP", QStringLiteral("Set IP"), GB_Com);
+    E_IP_Com = edit("E_IP_Com", QStringLiteral("192.168.1.10"), GB_Com);
+    BTN_MASK_Com = button("BTN_MASK_Com", QStringLiteral("Set Mask"), GB_Com);
+    E_Mask_com = edit("E_Mask_com", QStringLiteral("255.255.255.0"), GB_Com);
+    BTN_GateWay_Com = button("BTN_GateWay_Com", QStringLiteral("GateWay"), GB_Com);
+    E_GateWay_com = edit("E_GateWay_com", QStringLiteral("192.168.1.1"), GB_Com);
+    Btn_Mac_com = button("Btn_Mac_com", QStringLiteral("Set MAC"), GB_Com);
+    E_Mac_Com = edit("E_Mac_Com", QStringLiteral("0.22.33.44.55.66"), GB_Com);
+    Btn_Send_Com = button("Btn_Send_Com", QStringLiteral("Send"), GB_Com);
+    E_Send_Com = edit("E_Send_Com", QStringLiteral("setting()"), GB_Com);
+    Btn_Port_Com = button("Btn_Port_Com", QStringLiteral("Set Port"), GB_Com);
+    E_port_Com = edit("E_port_Com", QStringLiteral("54321"), GB_Com);
+    Btn_Port_Com->setVisible(false);
+    E_port_Com->setVisible(false);
+    Button10 = button("Button10", QStringLiteral("پاک کن"), GB_Com);
+    auto* com = new QGridLayout(GB_Com);
+    const QList<QPair<QPushButton*, QLineEdit*>> rows{
+        {Btn_SetIP, E_IP_Com},    {BTN_MASK_Com, E_Mask_com}, {BTN_GateWay_Com, E_GateWay_com},
+        {Btn_Mac_com, E_Mac_Com}, {Btn_Send_Com, E_Send_Com}, {Btn_Port_Com, E_port_Com}};
+    for (int r = 0; r < rows.size(); ++r) {
+        com->addWidget(rows[r].second, r, 0);
+        com->addWidget(rows[r].first, r, 1);
+    }
+    com->addWidget(Memo_Com, 0, 2, rows.size(), 1);
+    com->addWidget(Button10, rows.size(), 2);
+
+    // A direct connection to the module: never enabled, so none of it can be used.
+    GB_Lan = named(new QGroupBox(QStringLiteral("Lan"), TabSheet3), "GB_Lan");
+    auto* lan = new QGridLayout(GB_Lan);
+    lan->addWidget(new QLineEdit(QStringLiteral("192.168.1.10"), GB_Lan), 0, 0);
+    lan->addWidget(new QPushButton(QStringLiteral("Connect"), GB_Lan), 0, 1);
+    lan->addWidget(new QPushButton(QStringLiteral("Disconnect"), GB_Lan), 0, 2);
+    lan->addWidget(new QLineEdit(QStringLiteral("test"), GB_Lan), 1, 0);
+    lan->addWidget(new QPushButton(QStringLiteral("Send"), GB_Lan), 1, 1);
+    const QStringList defaults{QStringLiteral("192.168.1.10"), QStringLiteral("0.22.33.44.55.66"),
+                               QStringLiteral("255.255.255.0"), QStringLiteral("192.168.1.1")};
+    const QStringList captions{QStringLiteral("Set IP"), QStringLiteral("Set MAC"),
+                               QStringLiteral("Set Mask"), QStringLiteral("GateWay")};
+    for (int i = 0; i < defaults.size(); ++i) {
+        lan->addWidget(new QLineEdit(defaults[i], GB_Lan), 2 + i, 0);
+        lan->addWidget(new QPushButton(captions[i], GB_Lan), 2 + i, 1);
+    }
+    auto* lanPort = new QLineEdit(QStringLiteral("54321"), GB_Lan);
+    auto* lanPortButton = new QPushButton(QStringLiteral("Set Port"), GB_Lan);
+    lanPort->setVisible(false);
+    lanPortButton->setVisible(false);
+    lan->addWidget(lanPort, 6, 0);
+    lan->addWidget(lanPortButton, 6, 1);
+    auto* lanMemo = new QPlainTextEdit(QStringLiteral("Lan\n"), GB_Lan);
+    lan->addWidget(lanMemo, 0, 3, 6, 1);
+    lan->addWidget(new QPushButton(QStringLiteral("Clear"), GB_Lan), 6, 3);
+    GB_Lan->setEnabled(false);
+
+    Button14 = button("Button14", QStringLiteral("read lan"), TabSheet3);
+    auto* client = new QHBoxLayout(TabSheet3);
+    client->addWidget(GB_Com, 1);
+    auto* right = new QVBoxLayout();
+    right->addWidget(GB_Lan, 1);
+    right->addWidget(Button14);
+    client->addLayout(right, 1);
+}
+
+void NetworkPage::buildServers() {
+    StringGrid2 = named(new QTableWidget(ServerSlots + 1, 3, TabSheet4), "StringGrid2");
+    StringGrid2->setLayoutDirection(Qt::LeftToRight);
+    StringGrid2->horizontalHeader()->hide();
+    StringGrid2->verticalHeader()->hide();
+    StringGrid2->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    StringGrid2->setTabKeyNavigation(true);
+    for (int r = 0; r <= ServerSlots; ++r)
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem();
+            if (r == 0 || c == 0) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(palette().brush(QPalette::Button));
+            }
+            StringGrid2->setItem(r, c, item);
+        }
+    SetServerCell(0, 0, QStringLiteral("ردیف"));
+    SetServerCell(1, 0, QStringLiteral("آی پی سرور"));
+    SetServerCell(2, 0, QStringLiteral("آی دی های زیر مجموعه"));
+    StringGrid2->setColumnWidth(1, 160);
+    StringGrid2->setColumnWidth(2, 200);
+
+    ReadMaster = button("ReadMaster", QStringLiteral("دریافت از دستگاه"), TabSheet4);
+    WriteMaster = button("WriteMaster", QStringLiteral("ارسال به دستگاه "), TabSheet4);
+    Button11 = button("Button11", QStringLiteral("مشاهده رخداد ها "), TabSheet4);
+    auto* buttons = new QVBoxLayout();
+    buttons->addWidget(ReadMaster);
+    buttons->addWidget(WriteMaster);
+    buttons->addWidget(Button11);
+    buttons->addStretch();
+    auto* servers = new QHBoxLayout(TabSheet4);
+    servers->addWidget(StringGrid2, 1);
+    servers->addLayout(buttons);
+}
+
+QString NetworkPage::ServerCell(int col, int row) const {
+    const QTableWidgetItem* item = StringGrid2->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void NetworkPage::SetServerCell(int col, int row, const QString& text) {
+    if (QTableWidgetItem* item = StringGrid2->item(row, col)) item->setText(text);
+}
+
+// ---------------------------------------------------------------- Client
+
+QString NetworkPage::CkeckAndSend(QString command) {
+    QString reply;
+    if (!Comm->MSComm1->PortOpen()) {
+        ShowMessage(QStringLiteral("پورت سریال باز نشده است "));
+        return reply;
+    }
+    if (ComboBox1->currentIndex() < 0) {
+        ShowMessage(QStringLiteral("لطفا آی دی دستگاه را انتخاب کنید "));
+        ComboBox1->setFocus();
+        return reply;
+    }
+    command = LanCommand(command);
+    reply = Comm->Write2Dev(command, CurDevice);
+    if (reply.contains(QLatin1String("Message"))) MessageDlg(reply, BoxKind::Information, btnOK | btnCancel);
+    return reply;
+}
+
+void NetworkPage::Btn_SetIPClick() {
+    CkeckAndSend(QStringLiteral("ALan_myip(") + E_IP_Com->text() + QLatin1Char(')'));
+}
+
+void NetworkPage::BTN_MASK_ComClick() {
+    CkeckAndSend(QStringLiteral("ALan_myMask(") + E_Mask_com->text() + QLatin1Char(')'));
+}
+
+void NetworkPage::BTN_GateWay_ComClick() {
+    CkeckAndSend(QStringLiteral("ALan_myGateWay(") + E_GateWay_com->text() + QLatin1Char(')'));
+}
+
+void NetworkPage::Btn_Mac_comClick() {
+    CkeckAndSend(QStringLiteral("ALan_mymac(") + E_Mac_Com->text() + QLatin1Char(')'));
+}
+
+void NetworkPage::Btn_Send_ComClick() {
+    Memo_Com->appendPlainText(CkeckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
+}
+
+void NetworkPage::Button10Click() {
+    Comm->Button1Click();
+}
+
+void NetworkPage::Button14Click() {
+    Comm->Button4Click();
+}
+
+void NetworkPage::ComboBox1Change() {
+    CurDevice.ID = ComboBox1->currentText();
+}
+
+void NetworkPage::ComboBox1DropDown() {
+    // The box keeps showing its text until a choice is made.
+    const QString text = ComboBox1->currentText();
+    Comm->FillDeviceIdDropDown(ComboBox1, NetworkPageIdSeparator);
+    if (ComboBox1->currentIndex() < 0) ComboBox1->setEditText(text);
+}
+
+void NetworkPage::Cb_Com_netDropDown() {
+    Comm->FillPortDropDown(Cb_Com_net);
+}
+
+void NetworkPage::Button16Click() {
+    if (Comm->MSComm1->PortOpen()) Comm->MSComm1->setPortOpen(false);
+    const int n = Comm->FindNumber(Cb_Com_net->currentText());
+    if (n < 0) return;
+    try {
+        Comm->MSComm1->setCommPort(n);
+        Comm->MSComm1->setPortOpen(true);
+        Comm->MSComm1->setRTSEnable(true);
+    } catch (const SerialPortError& e) {
+        ShowErrorBox(QString::fromStdString(e.what()));
+        return;
+    }
+    CurDevice.IP.clear();
+}
+
+void NetworkPage::Button15Click() {
+    Comm->MSComm1->setPortOpen(false);
+}
+
+// ---------------------------------------------------------------- Servers
+
+void NetworkPage::ReadMasterClick() {
+    const QString reply = CkeckAndSend(QStringLiteral("ALan_SendIPs()"));
+    if (reply.contains(QLatin1String("Time Out"))) {
+        ShowMessage(NoLink);
+        return;
+    }
+    ForEachServerGroup(reply, [this](const ServerGroup& g) {
+        // Row 0 holds the headings; a slot the list has no row for is left out.
+        if (g.slot < 0 || g.slot >= ServerSlots) return;
+        const int row = g.slot + 1;
+        SetServerCell(0, row, QString::number(row));
+        SetServerCell(1, row, g.ip);
+        SetServerCell(2, row, g.ids);
+    });
+}
+
+void NetworkPage::WriteMasterClick() {
+    if (ServerCell(0, 1).isEmpty()) {
+        ShowMessage(QStringLiteral("لطفا ابتدا پارامترها را از دستگاه دریافت نمایید"));
+        return;
+    }
+    // A cell that would reshape the command (from the logger's reply or typed) stops the
+    // writing before anything goes out.
+    for (int r = 1; r <= ServerSlots; ++r)
+        for (int c = 1; c <= 2; ++c)
+            if (BreaksServerCell(ServerCell(c, r), c == 2)) {
+                ShowMessage(
+                    QStringLiteral("نویسه های , ( ) : ; $ # در جدول سرورها مجاز نیستند\nسطر %1").arg(r));
+                return;
+            }
+    ProgressBar_Server->setMaximum(ServerSlots);
+    bool allAnswered = true;
+    for (int r = 1; r <= ServerSlots; ++r) {
+        setClamped(ProgressBar_Server, r);
+        const QString reply = CkeckAndSend(SerIPCommand(r - 1, ServerCell(1, r), ServerCell(2, r)));
+        if (reply.contains(QLatin1String("Time Out"))) ShowMessage(NoLink);
+        if (reply.isEmpty() || reply.contains(QLatin1String("Time Out"))) allAnswered = false;
+    }
+    ProgressBar_Server->setValue(0);
+    if (allAnswered) ShowMessage(QStringLiteral("پارامتر ها با موفقیت ذخیره شد"));
+}
+
+void NetworkPage::Button11Click() {
+    // Its waits between entries let a second click in; one reading at a time.
+    if (eventLogRunning_) return;
+    eventLogRunning_ = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{eventLogRunning_};
+
+    CurDevice.ID = ComboBox1->currentText();
+    const EventLogReading reading = ReadEventLog(
+        [this](const QString& command) {
+            ProgressBar_Server->setMaximum(EventLastEntry);
+            // A request turned away because another exchange is under way ends the reading;
+            // asking again would only repeat the refusal.
+            const bool busy = Comm->ExchangeInProgress();
+            const QString reply = Comm->Write2Dev(command, CurDevice);
+            return busy ? QStringLiteral("Time Out") : reply;
+        },
+        [this](int n) {
+            setClamped(ProgressBar_Server, n);
+            Pump(0);
+        });
+    if (reading.failed) {
+        ShowMessage(QStringLiteral("وجود اشکال در ارتباط"));
+        return;
+    }
+    QString chosen;
+    if (!RunFileDialog({FileDialogKind::Save, QString(), QString()}, &chosen)) return;
+    const QString path = chosen + QStringLiteral(".txt");
+    QString error;
+    if (!WriteLines(path, reading.entries, &error)) {
+        ShowErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, error));
+        return;
+    }
+    ProgressBar_Server->setValue(0);
+}
+
+// ---------------------------------------------------------------- installation
+
+NetworkPage* NetworkPageOf(TForm_Comm* comm) {
+    return comm ? comm->findChild<NetworkPage*>(QStringLiteral("TabSheet_Net")) : nullptr;
+}
+
+void InstallNetworkPage() {
+    if (Form_Comm && !NetworkPageOf(Form_Comm)) new NetworkPage(Form_Comm);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The communication window's network page: LAN-module addresses written through the logger
+// (sub-tab "Client"), the module's server list and the logger's event log (sub-tab "Servers").
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class TForm_Comm;
+
+class NetworkPage : public QWidget {
+    Q_OBJECT
+  public:
+    // Adds itself as a tab of comm's page control.
+    explicit NetworkPage(TForm_Comm* comm);
+
+    TForm_Comm* Comm;
+
+    // top row
+    QPushButton* Button16; // open the port named in Cb_Com_net
+    QComboBox* Cb_Com_net;
+    QComboBox* ComboBox1;  // the device addressed
+    QPushButton* Button15; // close the port
+    QTabWidget* PageControl2;
+    QWidget* TabSheet3; // Client
+    QWidget* TabSheet4; // Servers
+
+    // Client
+    QGroupBox* GB_Com;
+    QPlainTextEdit* Memo_Com;
+    QPushButton* Button10; // the manual page's PC-date command
+    QGroupBox* GB_Lan;
+    QPushButton* Button14; // the device list's new row
+    QPushButton* Btn_SetIP;
+    QLineEdit* E_IP_Com;
+    QPushButton* BTN_MASK_Com;
+    QLineEdit* E_Mask_com;
+    QPushButton* BTN_GateWay_Com;
+    QLineEdit* E_GateWay_com;
+    QPushButton* Btn_Mac_com;
+    QLineEdit* E_Mac_Com;
+    QPushButton* Btn_Send_Com;
+    QLineEdit* E_Send_Com;
+    QPushButton* Btn_Port_Com;
+    QLineEdit* E_port_Com;
+
+    // Servers
+    QTableWidget* StringGrid2;
+    QPushButton* ReadMaster;
+    QPushButton* WriteMaster;
+    QPushButton* Button11; // event log
+    // On the window's lower edge; the all-settings page uses it too.
+    QProgressBar* ProgressBar_Server;
+
+    // Sends command to CurDevice once the serial port is open and a device is chosen; empty
+    // when refused.
+    QString CkeckAndSend(QString command);
+
+    void Btn_SetIPClick();
+    void BTN_MASK_ComClick();
+    void BTN_GateWay_ComClick();
+    void Btn_Mac_comClick();
+    void Btn_Send_ComClick();
+    void Button10Click();
+    void Button14Click();
+    void ComboBox1Change();
+    void ComboBox1DropDown();
+    void Cb_Com_netDropDown();
+    void Button16Click();
+    void Button15Click();
+
+    void ReadMasterClick();
+    void WriteMasterClick();
+    void Button11Click();
+
+    QString ServerCell(int col, int row) const;
+    void SetServerCell(int col, int row, const QString& text);
+
+  private:
+    void buildClient();
+    void buildServers();
+    bool eventLogRunning_ = false;
+};
+
+// The page on the communication window, or null before it was installed.
+NetworkPage* NetworkPageOf(TForm_Comm* comm);

@@ -1,0 +1,25 @@
+#pragma once
+// The hidden group on the communication window's connection tab that moves the start of the
+// next download of every sensor to a chosen day.
+#include <QGroupBox>
+
+class QLineEdit;
+class QPushButton;
+class TForm_Comm;
+
+class StartDateGroup : public QGroupBox {
+    Q_OBJECT
+  public:
+    // Adds itself, hidden, to comm's connection tab.
+    explicit StartDateGroup(TForm_Comm* comm);
+
+    QLineEdit* LabeledEdit1; // year
+    QLineEdit* LabeledEdit2; // month
+    QLineEdit* LabeledEdit3; // day
+    QPushButton* Button3;
+
+    void Button3Click();
+};
+
+// The group on the communication window, or null before it was installed.
+StartDateGroup* StartDateGroupOf(TForm_Comm* comm);

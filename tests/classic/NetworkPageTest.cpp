@@ -1,0 +1,499 @@
+// The network page against the simulated logger and its LAN module, over the pseudo-terminal
+// and over TCP: the address commands and their checks, the device drop-down, the server list
+// read and write, and the event log into a file.
+#include "NetworkPage.h"
+#include "ClassicApp.h"
+#include "DeviceList.h"
+#include "Frame.h"
+#include "QlxSim.h"
+#include "SimLan.h"
+#include "StartDateGroup.h"
+#include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "platform/TcpClient.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+const QString PortClosed = QStringLiteral("پورت سریال باز نشده است ");
+const QString ChooseDevice = QStringLiteral("لطفا آی دی دستگاه را انتخاب کنید ");
+const QString NoLink = QStringLiteral("نتوانستم با دستگاه ارتباط برقرار کنم");
+const QString ReadFirst = QStringLiteral("لطفا ابتدا پارامترها را از دستگاه دریافت نمایید");
+const QString Stored = QStringLiteral("پارامتر ها با موفقیت ذخیره شد");
+const QString LinkFault = QStringLiteral("وجود اشکال در ارتباط");
+
+QStringList cells(const QString& text) {
+    return text.split('|');
+}
+
+// Logger "b" with a LAN module, a communication window with the network page, short waits.
+class NetPage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Program = ProgramKind::Classic;
+        ResetUnitDev();
+        CurDevice = Device_Rec();
+        ProgramRec.RootDir = folder.path();
+        SimLogger logger;
+        logger.ID = "b";
+        sim.addLogger(logger);
+        comm = std::make_unique<TForm_Comm>();
+        Form_Comm = comm.get();
+        InstallNetworkPage();
+        page = NetworkPageOf(comm.get());
+        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
+        ProgramRec.tryCnt = 1;
+        comm->show();
+    }
+    void TearDown() override {
+        comm.reset();
+        Form_Comm = nullptr;
+        sim.stop();
+        SetLoggerTcpPortForTests(54321);
+        SetClock({});
+        StopFlag = 0;
+        ResetUnitDev();
+        Program = ProgramKind::Tavrin;
+    }
+    // Serial: the simulator behind COM3, opened with the page's own button.
+    void serial() {
+        QlxSimulator::Options o;
+        o.tcp = false;
+        o.ptyLink = folder.path() + "ports/COM3";
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        page->Cb_Com_net->setEditText("COM3");
+        page->Button16->click();
+        ASSERT_TRUE(comm->MSComm1->PortOpen());
+    }
+    // TCP: the device's address is the simulator's.
+    void lan() {
+        QlxSimulator::Options o;
+        o.tcpPort = 0;
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        SetLoggerTcpPortForTests(sim.tcpPort());
+        comm->ediAddress->setText("127.0.0.1");
+        comm->Btn_Connect->click();
+        ASSERT_TRUE(comm->IdTCPClient1->Connected());
+    }
+    void choose(const QString& id) {
+        page->ComboBox1->setCurrentIndex(page->ComboBox1->findText(id));
+        page->ComboBox1Change();
+    }
+    QString frame(const QString& command, const QString& id = "b") const {
+        return CommandFrame(command, id, false);
+    }
+    QStringList column(int c) const {
+        QStringList cells;
+        for (int r = 1; r <= 15; ++r)
+            cells << page->ServerCell(c, r);
+        return cells;
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    FileDialogRecorder files;
+    QlxSimulator sim;
+    SimLan module{sim};
+    std::unique_ptr<TForm_Comm> comm;
+    NetworkPage* page = nullptr;
+};
+} // namespace
+
+TEST_F(NetPage, PageSitsOnTheWindowWithItsDefaults) {
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(comm->PageControl1->tabText(comm->PageControl1->indexOf(page)), "تنظیمات شبکه");
+    EXPECT_EQ(page->PageControl2->currentWidget(), page->TabSheet3);
+    EXPECT_EQ(page->ComboBox1->currentText(), "Select Device");
+    EXPECT_EQ(page->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(page->Memo_Com->toPlainText(), "Serial");
+    EXPECT_FALSE(page->GB_Lan->isEnabled());
+    EXPECT_TRUE(page->Btn_Port_Com->isHidden());
+    EXPECT_TRUE(page->E_port_Com->isHidden());
+    EXPECT_FALSE(page->Btn_SetIP->isHidden());
+    EXPECT_EQ(page->StringGrid2->rowCount(), 16);
+    EXPECT_EQ(page->ServerCell(1, 0), "آی پی سرور");
+    EXPECT_FALSE(page->StringGrid2->item(3, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(page->StringGrid2->item(3, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(page->ProgressBar_Server->maximum(), 15);
+    ASSERT_NE(comm->StatusBar1, nullptr);
+    EXPECT_TRUE(comm->StatusBar1->isAncestorOf(page->ProgressBar_Server));
+    // installed once
+    InstallNetworkPage();
+    EXPECT_EQ(comm->findChildren<NetworkPage*>().size(), 1);
+}
+
+TEST_F(NetPage, AddressButtonsSendTheirCommandsOverTheSerialLine) {
+    serial();
+    choose("b");
+    const struct {
+        QPushButton* button;
+        const char* command;
+    } cases[] = {
+        {page->Btn_SetIP, "ALan_myip(192,168,1,10)"},
+        {page->BTN_MASK_Com, "ALan_myMask(255,255,255,0)"},
+        {page->BTN_GateWay_Com, "ALan_myGateWay(192,168,1,1)"},
+        {page->Btn_Mac_com, "ALan_mymac(0,22,33,44,55,66)"},
+        {page->Btn_Send_Com, "ALan_setting()"},
+    };
+    page->E_IP_Com->setText("10.1.2.3");
+    page->E_Mac_Com->setText("1.2.3.4.5.6");
+    for (const auto& c : cases) {
+        sim.clearReceived();
+        c.button->click();
+        QString expected = c.command;
+        if (c.button == page->Btn_SetIP) expected = "ALan_myip(10,1,2,3)";
+        if (c.button == page->Btn_Mac_com) expected = "ALan_mymac(1,2,3,4,5,6)";
+        EXPECT_EQ(sim.received(), QStringList{frame(expected)}) << c.command;
+    }
+    const SimLanState m = module.state("b");
+    EXPECT_EQ(m.Ip, "10,1,2,3");
+    EXPECT_EQ(m.Mac, "1,2,3,4,5,6");
+    // only "Send" shows its reply
+    const QStringList memo = page->Memo_Com->toPlainText().split('\n');
+    ASSERT_EQ(memo.size(), 2);
+    EXPECT_TRUE(memo[1].startsWith("LanSetting(10,1,2,3;")) << memo[1].toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+
+    sim.clearReceived();
+    page->E_Send_Com->setText("x(1.5)");
+    page->Btn_Send_Com->click(); // no such command: the logger stays silent
+    EXPECT_EQ(sim.received(), QStringList{frame("ALan_x(1,5)")});
+    EXPECT_TRUE(page->Memo_Com->toPlainText().endsWith("\nTime Out CRC"));
+}
+
+TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
+    // port closed: every button says so; "Send" adds an empty line
+    for (QPushButton* b : {page->Btn_SetIP, page->BTN_MASK_Com, page->BTN_GateWay_Com, page->Btn_Mac_com,
+                           page->Btn_Send_Com, page->ReadMaster})
+        b->click();
+    EXPECT_EQ(boxes.texts(), QStringList(6, PortClosed));
+    EXPECT_EQ(page->Memo_Com->toPlainText(), "Serial\n");
+
+    serial();
+    boxes.boxes.clear();
+    page->PageControl2->setCurrentWidget(page->TabSheet3);
+    comm->PageControl1->setCurrentWidget(page);
+    page->Btn_SetIP->setFocus();
+    page->Btn_SetIP->click();
+    EXPECT_EQ(boxes.texts(), QStringList{ChooseDevice});
+    EXPECT_EQ(comm->focusWidget(), page->ComboBox1);
+    EXPECT_EQ(sim.receivedCount(), 0);
+
+    // typed text names the device but is no choice
+    page->ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(page->ComboBox1->lineEdit(), "zq");
+    QTest::keyClick(page->ComboBox1->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(CurDevice.ID, "zq");
+    boxes.boxes.clear();
+    page->Btn_SetIP->click();
+    EXPECT_EQ(boxes.texts(), QStringList{ChooseDevice});
+    EXPECT_EQ(sim.receivedCount(), 0);
+
+    // the port closed again from the page
+    page->Button15->click();
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    // a port text without a digit closes the open port and opens none
+    page->Button16->click();
+    page->Cb_Com_net->setEditText("");
+    page->Button16->click();
+    EXPECT_FALSE(comm->MSComm1->PortOpen());
+}
+
+TEST_F(NetPage, OverTheLanWhenTheDeviceHasAnAddressAndMessagesAreShown) {
+    // The serial check still asks for an open port; the transport follows the address.
+    QlxSimulator serialSide;
+    SimLogger logger;
+    logger.ID = "b";
+    serialSide.addLogger(logger);
+    QlxSimulator::Options o;
+    o.tcp = false;
+    o.ptyLink = folder.path() + "ports/COM4";
+    ASSERT_TRUE(serialSide.start(o));
+    page->Cb_Com_net->setEditText("COM4");
+    page->Button16->click();
+    ASSERT_TRUE(comm->MSComm1->PortOpen());
+    lan();
+    choose("b");
+    sim.addCommand("ALan_hello",
+                   [](SimLogger&, const QStringList&) { return QString("Message(module busy)"); });
+
+    page->BTN_MASK_Com->click();
+    page->E_Send_Com->setText("hello()");
+    page->Btn_Send_Com->click();
+    EXPECT_EQ(sim.received(), QStringList({frame("ALan_myMask(255,255,255,0)"), frame("ALan_hello()")}));
+    EXPECT_EQ(serialSide.receivedCount(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains("Message(module busy)"));
+    EXPECT_EQ(boxes.boxes[0].buttons, btnOK | btnCancel);
+    EXPECT_TRUE(page->Memo_Com->toPlainText().endsWith(
+        "Message(module busy):" + QString::number(PacketCRC("$Message(module busy)")) + ",b#"))
+        << page->Memo_Com->toPlainText().toStdString();
+    serialSide.stop();
+}
+
+TEST_F(NetPage, DeviceDropDownAddsTheGridIdsOnceAndTheSeparatorIsAnId) {
+    comm->StringGrid1->setRowCount(4);
+    comm->SetGridRow(1, cells("Store|COM3|T||||b|T|"));
+    comm->SetGridRow(3, cells("Lab|COM3|T||||c|T|"));
+    page->ComboBox1DropDown();
+    QStringList expected{" ", "b", "c", "__________"};
+    expected << DeviceLetterItems();
+    auto items = [this] {
+        QStringList l;
+        for (int i = 0; i < page->ComboBox1->count(); ++i)
+            l << page->ComboBox1->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(items(), expected);
+    EXPECT_EQ(page->ComboBox1->currentText(), "Select Device");
+    comm->SetGridRow(2, cells("New|COM3|T||||d|T|"));
+    page->ComboBox1DropDown();
+    EXPECT_EQ(items(), expected);
+
+    lan();
+    QlxSimulator::Options o;
+    o.tcp = false;
+    o.ptyLink = folder.path() + "ports/COM5";
+    QlxSimulator serialSide;
+    ASSERT_TRUE(serialSide.start(o));
+    comm->MSComm1->setCommPort(5);
+    comm->MSComm1->setPortOpen(true);
+    choose("__________");
+    EXPECT_EQ(CurDevice.ID, "__________");
+    page->Btn_SetIP->click();
+    EXPECT_EQ(sim.received(), QStringList{frame("ALan_myip(192,168,1,10)", "__________")});
+    serialSide.stop();
+}
+
+TEST_F(NetPage, PcDateAndNewRowButtonsRunTheOtherPagesActions) {
+    SetFixedClock(QDateTime(QDate(2017, 11, 17), QTime(14, 5)));
+    page->Button10->click();
+    EXPECT_EQ(comm->CB_Send->currentText(), "ASetDate(96,8,26,0,14,5,0)");
+    EXPECT_EQ(page->Memo_Com->toPlainText(), "Serial");
+    const int rows = comm->StringGrid1->rowCount();
+    page->Button14->click();
+    EXPECT_EQ(comm->StringGrid1->rowCount(), rows + 1);
+}
+
+TEST_F(NetPage, ServerListReadOverwritesTheNamedRowsAndWritesAllFifteen) {
+    serial();
+    choose("b");
+    page->SetServerCell(1, 2, "kept");
+    sim.addCommand("ALan_SendIPs", [](SimLogger&, const QStringList&) {
+        return QString("X(Server_IP(0,192.168.1.20,bc),Server_IP(3,10.0.0.5,d),Server_IP(20,9.9.9.9,z)");
+    });
+    page->ReadMaster->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    QStringList numbers(15), ips(15), ids(15);
+    numbers[0] = "1", ips[0] = "192.168.1.20", ids[0] = "bc";
+    numbers[3] = "4", ips[3] = "10.0.0.5", ids[3] = "d";
+    ips[1] = "kept";
+    EXPECT_EQ(column(0), numbers);
+    EXPECT_EQ(column(1), ips);
+    EXPECT_EQ(column(2), ids);
+
+    sim.clearReceived();
+    page->WriteMaster->click();
+    QStringList frames;
+    for (int s = 0; s < 15; ++s)
+        frames << frame(
+            QString("ALan_SerIP(%1,%2,%3)").arg(s).arg(QString(ips[s]).replace('.', ','), ids[s]));
+    EXPECT_EQ(sim.received(), frames);
+    EXPECT_TRUE(frames.contains(frame("ALan_SerIP(5,,)")));
+    EXPECT_EQ(boxes.texts(), QStringList{Stored});
+    EXPECT_EQ(page->ProgressBar_Server->value(), 0);
+    const SimLanState m = module.state("b");
+    EXPECT_EQ(m.ServerIp[0], "192.168.1.20");
+    EXPECT_EQ(m.ServerIds[3], "d");
+
+    // a module that lists all fifteen slots
+    SimLan fresh(sim);
+    fresh.update("b", [](SimLanState& s) { s.ServerIp[14] = "172.16.0.1"; });
+    page->ReadMaster->click();
+    EXPECT_EQ(page->ServerCell(1, 1), "");
+    EXPECT_EQ(page->ServerCell(1, 15), "172.16.0.1");
+    EXPECT_EQ(page->ServerCell(0, 15), "15");
+}
+
+TEST_F(NetPage, ServerListFaults) {
+    lan();
+    comm->MSComm1->setCommPort(9); // the serial check only asks whether a port is open
+    QlxSimulator::Options o;
+    o.tcp = false;
+    o.ptyLink = folder.path() + "ports/COM9";
+    QlxSimulator serialSide;
+    ASSERT_TRUE(serialSide.start(o));
+    comm->MSComm1->setPortOpen(true);
+    choose("b");
+
+    // writing before a read filled slot 0
+    page->WriteMaster->click();
+    EXPECT_EQ(boxes.texts(), QStringList{ReadFirst});
+    EXPECT_EQ(sim.receivedCount(), 0);
+
+    // a first token that is a group is skipped, so slot 0 stays unread
+    sim.addCommand("ALan_SendIPs",
+                   [](SimLogger&, const QStringList&) { return QString("Server_IP(0,1.1.1.1,b)"); });
+    boxes.boxes.clear();
+    page->ReadMaster->click();
+    page->WriteMaster->click();
+    EXPECT_EQ(boxes.texts(), QStringList{ReadFirst});
+
+    // a malformed group: the error box, the rows before it stay
+    sim.addCommand("ALan_SendIPs", [](SimLogger&, const QStringList&) {
+        return QString("L(Server_IP(0,1.1.1.1,b),Server_IP(x,2.2.2.2,c))");
+    });
+    boxes.boxes.clear();
+    page->ReadMaster->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(page->ServerCell(1, 1), "1.1.1.1");
+
+    // a cell that would reshape the command: nothing goes out
+    page->SetServerCell(2, 7, "b):9,c;");
+    boxes.boxes.clear();
+    sim.clearReceived();
+    page->WriteMaster->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].endsWith("7"));
+    EXPECT_EQ(sim.receivedCount(), 0);
+    page->SetServerCell(2, 7, "");
+
+    // a row that times out: its message, the rows after it still go out, no success
+    sim.queueFaults({Fault::None, Fault::None, Fault::Silent});
+    boxes.boxes.clear();
+    page->WriteMaster->click();
+    EXPECT_EQ(sim.receivedCount(), 15);
+    EXPECT_EQ(boxes.texts(), QStringList{NoLink});
+
+    // reading with a silent logger
+    sim.setFault(Fault::Silent);
+    boxes.boxes.clear();
+    page->ReadMaster->click();
+    EXPECT_EQ(boxes.texts(), QStringList{NoLink});
+    serialSide.stop();
+}
+
+TEST_F(NetPage, EventLogIsSavedAsATextFileOverTheSerialLine) {
+    serial();
+    module.update("b", [](SimLanState& s) { s.Events = {"0,5,1,2", "1,7,3,4", "2,9,0,0"}; });
+    page->ComboBox1->setEditText("b"); // the reader takes whatever the box shows
+    files.answers.push_back(folder.path() + "log");
+    page->Button11->click();
+    EXPECT_EQ(sim.received(), QStringList({frame("AEvent_Rep(0,0)"), frame("AEvent_Rep(0,1)"),
+                                           frame("AEvent_Rep(0,2)"), frame("AEvent_Rep(0,3)")}));
+    EXPECT_EQ(folder.readLines("log.txt"), QStringList({"0,5,1,2", "1,7,3,4", "2,9,0,0"}));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(page->ProgressBar_Server->value(), 0);
+
+    // the suffix is added also to a name that has it; a cancelled dialog writes nothing
+    files.answers.push_back(folder.path() + "again.txt");
+    page->Button11->click();
+    EXPECT_EQ(folder.readLines("again.txt.txt").size(), 3);
+    page->Button11->click();
+    EXPECT_EQ(files.calls.size(), 3u);
+    EXPECT_EQ(page->ProgressBar_Server->value(), 3);
+}
+
+TEST_F(NetPage, EventLogFaultsSaveNothing) {
+    lan(); // no port needed: the reader sends without the page's checks
+    page->ComboBox1->setEditText("b");
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"silent logger", [this] { sim.setFault(Fault::Silent); }},
+        {"time-out after two entries",
+         [this] {
+             module.update("b", [](SimLanState& s) { s.Events = {"0,a", "1,b", "2,c"}; });
+             sim.queueFaults({Fault::None, Fault::None, Fault::Silent});
+         }},
+        {"stop flag", [] { StopFlag = 1; }},
+    };
+    for (const auto& c : cases) {
+        sim.setFault(Fault::None);
+        StopFlag = 0;
+        boxes.boxes.clear();
+        c.arrange();
+        page->Button11->click();
+        EXPECT_EQ(boxes.texts(), QStringList{LinkFault}) << c.name;
+        EXPECT_TRUE(files.calls.empty()) << c.name;
+    }
+    StopFlag = 0;
+    sim.setFault(Fault::None);
+    // an entry number that is not digits: the error box, nothing saved
+    sim.addCommand("AEvent_Rep", [](SimLogger&, const QStringList&) { return QString("EventRep(-1,x)"); });
+    boxes.boxes.clear();
+    page->Button11->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(files.calls.empty());
+}
+
+TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
+    QlxSimulator::Options o;
+    o.tcp = false;
+    o.ptyLink = folder.path() + "ports/COM3";
+    ASSERT_TRUE(sim.start(o));
+    page->Cb_Com_net->setEditText("my port 3");
+    page->Cb_Com_netDropDown();
+    EXPECT_TRUE(page->Cb_Com_net->findText("COM3") >= 0);
+    EXPECT_EQ(page->Cb_Com_net->currentText(), "my port 3");
+
+    const struct {
+        const char* text;
+        bool open;
+        bool errorBox;
+    } cases[] = {
+        {"my port 3", true, false}, // every digit of the text counts
+        {"COM0", false, true},      // 0 is a port number here, not the automatic choice
+        {"COM3", true, false},
+        {"Select Port", false, false},
+    };
+    for (const auto& c : cases) {
+        CurDevice.IP = "127.0.0.9";
+        boxes.boxes.clear();
+        page->Cb_Com_net->setEditText(c.text);
+        page->Button16->click();
+        EXPECT_EQ(comm->MSComm1->PortOpen(), c.open) << c.text;
+        EXPECT_EQ(CurDevice.IP, c.open ? "" : "127.0.0.9") << c.text;
+        EXPECT_EQ(boxes.boxes.size() == 1 && boxes.boxes[0].kind == BoxKind::Error, c.errorBox) << c.text;
+    }
+}
+
+TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    ResetUnitDev();
+    CreateClassicWindows({});
+    ASSERT_NE(Form_Comm, nullptr);
+    NetworkPage* page = NetworkPageOf(Form_Comm);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(Form_Comm->PageControl1->indexOf(page), 0);
+    StartDateGroup* group = StartDateGroupOf(Form_Comm);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isHidden());
+    DestroyClassicWindows();
+    ResetUnitDev();
+    Program = ProgramKind::Tavrin;
+}
