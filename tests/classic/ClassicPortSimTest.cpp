@@ -57,11 +57,14 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
         bool opens;
         int port; // 0: the PC's first port
     } cases[] = {
-        {"COM0", true,
-         0}, // the automatic choice    {"com3", true, 3}, {"COM0 3", true, 3}, // every digit, in order
-        {"CO3M03", false, 0}, // no "COM": left closed, no message
-        {"COMX", false, 0},   // no digit: no valid port
-        {"COM7", false, 0},   // no such port
+        // clang-format off
+        {"COM0", true, 0},     // the automatic choice
+        {"com3", true, 3},
+        {"COM0 3", true, 3},   // every digit, in order
+        {"CO3M03", false, 0},  // no "COM": left closed, no message
+        {"COMX", false, 0},    // no digit: no valid port
+        {"COM7", false, 0},    // no such port
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
