@@ -374,3 +374,18 @@ TEST_F(LinkTest, SerialSecondCommandDoesNotTouchTheWaitingExchange) {
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
 }
 } // namespace
+
+TEST_F(LinkTest, SerialLoggerUnpluggedAndPluggedBackIn) {
+    startSerial();
+    const Device_Rec d = device("COM3");
+    ASSERT_TRUE(isOnlineReply(comm->Write2Dev("AOnline()", d)));
+
+    // The far end goes away (a USB converter pulled out): the line keeps signalling an error
+    // that reading cannot clear, so the port is given up rather than watched in a busy loop.
+    sim.stop();
+    EXPECT_TRUE(WaitUntil([&] { return !comm->MSComm1->PortOpen(); }, 5000));
+
+    // Plugged back in: the next command opens the port again.
+    startSerial();
+    EXPECT_TRUE(isOnlineReply(comm->Write2Dev("AOnline()", d)));
+}
