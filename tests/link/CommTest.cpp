@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -388,4 +389,20 @@ TEST_F(LinkTest, SerialLoggerUnpluggedAndPluggedBackIn) {
     // Plugged back in: the next command opens the port again.
     startSerial();
     EXPECT_TRUE(isOnlineReply(comm->Write2Dev("AOnline()", d)));
+}
+
+TEST_F(LinkTest, TcpReplyThatCameTooLateIsNotTakenForTheNextCommand) {
+    startTcp();
+    const Device_Rec d = lan();
+    ProgramRec.tryCnt = 1;
+    // The date reply comes after the exchange has given up on it ...
+    sim.setReplyDelay(1500);
+    EXPECT_EQ(comm->Write2Dev("AGetDate()", d), "Time Out CRC");
+    auto* socket = comm->IdTCPClient1->findChild<QTcpSocket*>();
+    ASSERT_TRUE(socket);
+    ASSERT_TRUE(WaitUntil([&] { return socket->bytesAvailable() > 0; }, 10000));
+    // ... and waits on the line when the next command goes out.
+    sim.setReplyDelay(0);
+    const QString reply = comm->Write2Dev("AOnline()", d);
+    EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
 }
