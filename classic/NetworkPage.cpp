@@ -37,8 +37,14 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
     return named(new QPushButton(caption, parent), name);
 }
 
+// Wide enough for its first text: addresses are read whole, not their last digits.
+QLineEdit* fitted(QLineEdit* e) {
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->text()) + 16);
+    return e;
+}
+
 QLineEdit* edit(const char* name, const QString& text, QWidget* parent) {
-    return named(new QLineEdit(text, parent), name);
+    return fitted(named(new QLineEdit(text, parent), name));
 }
 
 void setClamped(QProgressBar* bar, int value) {
@@ -52,12 +58,16 @@ NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
     auto* ports = named(new DropDownComboBox(this), "Cb_Com_net");
     ports->setEditable(true);
     ports->setInsertPolicy(QComboBox::NoInsert);
+    ports->setMinimumContentsLength(10);
+    ports->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(ports, &DropDownComboBox::DropDown, this, [this] { Guard([this] { Cb_Com_netDropDown(); }); });
     Cb_Com_net = ports;
     auto* devices = named(new DropDownComboBox(this), "ComboBox1");
     devices->setEditable(true);
     // Typed text names a device but never becomes an item to choose.
     devices->setInsertPolicy(QComboBox::NoInsert);
+    devices->setMinimumContentsLength(QStringLiteral("Select Device").size() + 1);
+    devices->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     devices->addItems(DeviceLetterItems());
     devices->setCurrentIndex(-1);
     devices->setEditText(QStringLiteral("Select Device"));
@@ -151,7 +161,7 @@ void NetworkPage::buildClient() {
     // A direct connection to the module: never enabled, so none of it can be used.
     GB_Lan = named(new QGroupBox(QStringLiteral("Lan"), TabSheet3), "GB_Lan");
     auto* lan = new QGridLayout(GB_Lan);
-    lan->addWidget(new QLineEdit(QStringLiteral("192.168.1.10"), GB_Lan), 0, 0);
+    lan->addWidget(fitted(new QLineEdit(QStringLiteral("192.168.1.10"), GB_Lan)), 0, 0);
     lan->addWidget(new QPushButton(QStringLiteral("Connect"), GB_Lan), 0, 1);
     lan->addWidget(new QPushButton(QStringLiteral("Disconnect"), GB_Lan), 0, 2);
     lan->addWidget(new QLineEdit(QStringLiteral("test"), GB_Lan), 1, 0);
@@ -161,7 +171,7 @@ void NetworkPage::buildClient() {
     const QStringList captions{QStringLiteral("Set IP"), QStringLiteral("Set MAC"),
                                QStringLiteral("Set Mask"), QStringLiteral("GateWay")};
     for (int i = 0; i < defaults.size(); ++i) {
-        lan->addWidget(new QLineEdit(defaults[i], GB_Lan), 2 + i, 0);
+        lan->addWidget(fitted(new QLineEdit(defaults[i], GB_Lan)), 2 + i, 0);
         lan->addWidget(new QPushButton(captions[i], GB_Lan), 2 + i, 1);
     }
     auto* lanPort = new QLineEdit(QStringLiteral("54321"), GB_Lan);

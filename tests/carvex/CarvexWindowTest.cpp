@@ -383,3 +383,14 @@ TEST_F(CarvexTest, ASerialAnswerThatCannotBeReadGivesTheErrorBoxAndTheLineGoesOn
 }
 
 } // namespace
+
+TEST_F(CarvexTest, EveryPromptInAnEmptyBoxCanBeReadWhole) {
+    create();
+    form->show();
+    QCoreApplication::processEvents();
+    for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
+        if (e->placeholderText().isEmpty() || !e->isVisible()) continue;
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->placeholderText()));
+    }
+}

@@ -497,3 +497,17 @@ TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     ResetUnitDev();
     Program = ProgramKind::Tavrin;
 }
+
+// Every address, port and device box on the page is wide enough for the text it holds, so the
+// user reads "Select Device" and whole addresses rather than their last characters.
+TEST_F(NetPage, EveryBoxShowsItsWholeText) {
+    comm->PageControl1->setCurrentWidget(page);
+    page->ComboBox1->setEditText("Select Device");
+    page->Cb_Com_net->setEditText("COM12");
+    QTest::qWait(0);
+    for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(page) || e->text().isEmpty()) continue;
+        const int needed = e->fontMetrics().horizontalAdvance(e->text());
+        EXPECT_GE(e->contentsRect().width() - 4, needed) << e->text().toStdString();
+    }
+}

@@ -47,6 +47,8 @@ QLineEdit* edit(const char* name, const QString& hint = {}, const QString& place
     auto* e = named(new QLineEdit, name);
     e->setToolTip(hint);
     e->setPlaceholderText(placeholder);
+    // The prompt is the box's only label: it must not be cut.
+    if (!placeholder.isEmpty()) e->setMinimumWidth(e->fontMetrics().horizontalAdvance(placeholder) + 16);
     return e;
 }
 
