@@ -136,6 +136,7 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
 }
 
 Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc) {
+    if (link.ExchangeUnderWay()) return Dev1;
     Device_Rec& D = Dev1;
     try {
         if (D.IP.contains(QLatin1Char('.'))) link.Connect2Lan(D.IP);
@@ -188,6 +189,7 @@ Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc
 }
 
 void DownloadAllDevices(DownloadLink& link) {
+    if (link.ExchangeUnderWay()) return;
     const DateTimeRec today = ShamsiToday();
     int named = 0;
     for (int i = 0; i <= DevLast; ++i) {

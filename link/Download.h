@@ -21,6 +21,9 @@ class DownloadLink {
     virtual void DisconnectLan() = 0;
     // The pause before a LAN retry run; it lets no click through.
     virtual void PauseBeforeRetry(int ms);
+    // True while another exchange waits for its reply (a read started from a click or timer
+    // handled inside those waits is turned away).
+    virtual bool ExchangeUnderWay() { return false; }
 
     // --- the progress dialog, the message list and the communication window ---
     virtual void ShowProgress() {}
@@ -73,8 +76,10 @@ void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines);
 // Reads one sensor's days from Last_ref to Now_ref; 1 when they were stored, else 0.
 int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum);
 
-// Reads the due named sensors of a copy of Dev1 into files named Loc + RepFileName.
+// Reads the due named sensors of a copy of Dev1 into files named Loc + RepFileName; returns
+// Dev1 as it came while another exchange is under way.
 Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc);
 
-// Downloads every device of the table and, unless stopped, saves Last_refresh.txt.
+// Downloads every device of the table and, unless stopped, saves Last_refresh.txt. Does
+// nothing while another exchange is under way.
 void DownloadAllDevices(DownloadLink& link);

@@ -231,6 +231,9 @@ QString TForm_Comm::tcpAttempt(const QString& frame) {
     TcpClient* client = IdTCPClient1;
     if (!client->Connected()) client->Connect();
     if (ProgramRec.TimeOut1 > 0) Pump(ProgramRec.TimeOut1);
+    // What is on the line now answers an earlier command that was given up on; taken for this
+    // one's reply it would put another command's data in its place.
+    client->TakeReceived();
     client->WriteLn(frame);
     ++ProgramRec.CntSent;
 

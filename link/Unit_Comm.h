@@ -127,6 +127,7 @@ class TForm_Comm : public QWidget {
     // The network page's port buttons: any open port is closed, then the port whose number the
     // text holds is opened (0 too, no automatic choice) and CurDevice's IP emptied, so that the
     // page's commands take the serial line; a text without digits leaves the port closed.
+    // Refused while an exchange waits.
     void OpenPortOfText(const QString& text);
     // Opens port number with RTS on for commands by hand; a failure shows the error box.
     void OpenPortByHand(int number);

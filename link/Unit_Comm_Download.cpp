@@ -23,8 +23,11 @@ class CommDownloadLink : public FormsDownloadLink {
     bool Connect2Lan(const QString& IP) override { return comm_.Connect2Lan(IP); }
     bool LanConnected() override { return comm_.IdTCPClient1 && comm_.IdTCPClient1->Connected(); }
     void DisconnectLan() override {
+        // The line belongs to the exchange that is waiting on it.
+        if (comm_.ExchangeInProgress()) return;
         if (comm_.IdTCPClient1) comm_.IdTCPClient1->Disconnect();
     }
+    bool ExchangeUnderWay() override { return comm_.ExchangeInProgress(); }
     void RxLine(const QString& line) override { comm_.RxLines->append(line); }
     void SetCaption(const QString& text) override { comm_.setWindowTitle(text); }
 

@@ -393,6 +393,8 @@ void TForm_Comm::Btn_ConnectClick() {
 
 void TForm_Comm::BTN_OpenClick() {
     if (IsClassic()) {
+        // Closing the port would take it from the exchange that waits on it.
+        if (RefusedWhileSending()) return;
         if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
         int number = FindNumber(CB_ComNumber->currentText());
         if (number == 0) number = FindComPort0();

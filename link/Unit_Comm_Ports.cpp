@@ -75,6 +75,7 @@ void TForm_Comm::Mydisconnect() {
 }
 
 void TForm_Comm::OpenPortOfText(const QString& text) {
+    if (RefusedWhileSending()) return;
     if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
     const int n = FindNumber(text);
     if (n >= 0) OpenPortByHand(n);

@@ -5,7 +5,9 @@
 #include "Dialogs.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 ProgramKind Program = ProgramKind::Tavrin;
 Device_Rec DevTable[DevTableSize];
@@ -138,6 +140,18 @@ QString field(const QStringList& f, int i) {
 
 QString rootFile(const char* name) {
     return ProgramRec.RootDir + QLatin1String(name);
+}
+
+// The earlier program read the file as Last_refresh.txt and wrote it as last_refresh.txt on a
+// file system that ignores case, so a folder brought over may hold either spelling: the one
+// that is there is read and written; a new file takes the usual name.
+QString lastRefreshPath() {
+    const QString usual = rootFile(LastRefreshFileName);
+    if (QFileInfo::exists(usual)) return usual;
+    const QStringList found =
+        QDir(ProgramRec.RootDir)
+            .entryList({QLatin1String(LastRefreshFileName)}, QDir::Files | QDir::Hidden, QDir::Name);
+    return found.isEmpty() ? usual : ProgramRec.RootDir + found.first();
 }
 
 void reportWriteFailure(const QString& path, const QString& reason) {
@@ -276,7 +290,7 @@ void LoadDevices() {
         }
         finish();
 
-        if (ReadLines(rootFile(LastRefreshFileName), lines)) {
+        if (ReadLines(lastRefreshPath(), lines)) {
             Sensor_Rec scratch;
             for (int i = 1; i < lines.size(); ++i)
                 ReadLastRefLine(lines[i], scratch);
@@ -336,7 +350,7 @@ bool SaveLastRefreshAt(int y, int m, int d) {
                                  .arg(m)
                                  .arg(d));
     }
-    const QString path = rootFile(LastRefreshFileName);
+    const QString path = lastRefreshPath();
     QString error;
     if (!WriteLines(path, lines, &error)) {
         reportWriteFailure(path, error);
@@ -366,7 +380,7 @@ bool SaveLastRefresh() {
                              .arg(s.Last_ref.wMinute));
         }
     }
-    const QString path = rootFile(LastRefreshFileName);
+    const QString path = lastRefreshPath();
     QString error;
     if (!WriteLines(path, lines, &error)) {
         reportWriteFailure(path, error);

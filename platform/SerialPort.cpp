@@ -51,6 +51,18 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort
     connect(port_, &QSerialPort::readyRead, this, [this] {
         if (!held_) emit OnComm();
     });
+    // A line whose device went away (a converter pulled out, the far end of a pseudo-terminal
+    // closed) stays readable with an error that no read clears: watched on, it would keep the
+    // event loop busy for good. The port is closed; the next command opens it again.
+    connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (port_->isOpen()) port_->close();
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 SerialPort::~SerialPort() = default;

@@ -69,10 +69,10 @@ QString TcpClient::TakeReceived() {
 QString TcpClient::ReadUntilQuiet(int keepAtMost) {
     QString result;
     try {
-        for (;;) {
+        // A peer that sends twice what is kept without a pause is streaming, not replying: the
+        // read ends there rather than for as long as the stream lasts.
+        for (qint64 read = 0; read < 2 * qint64(keepAtMost); ++read)
             result += ReadChar();
-            if (result.size() > 2 * keepAtMost) result.remove(0, result.size() - keepAtMost);
-        }
     } catch (const std::exception&) {
     }
     if (result.size() > keepAtMost) result.remove(0, result.size() - keepAtMost);

@@ -30,8 +30,9 @@ class TcpClient : public QObject {
     void Disconnect();
     void WriteLn(const QString& text);
     QChar ReadChar();
-    // Characters one after the other until a read times out or the connection is gone; only the
-    // newest keepAtMost are kept, so a peer that never pauses cannot grow memory without bound.
+    // Characters one after the other until a read times out or the connection is gone, and at
+    // most twice keepAtMost of them, so a peer that never pauses cannot hold the reader; only
+    // the newest keepAtMost are kept.
     QString ReadUntilQuiet(int keepAtMost);
     // All that has arrived and was not read yet (no waiting).
     QString TakeReceived();

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -334,4 +335,24 @@ TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
     comm->Button3Click();
     const QString command = "ASetName(a,TEMP,SENSOR2,SENSOR3,SENSOR4,)";
     EXPECT_EQ(sim.received(), QStringList{QStringLiteral("%1:%2,a;").arg(command).arg(PacketCRC(command))});
+}
+
+TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
+    const QList<std::pair<const char*, std::function<void(TForm_Comm&)>>> clicks = {
+        {"Open port", [](TForm_Comm& c) { c.BTN_OpenClick(); }},
+        {"a port button of the network page", [](TForm_Comm& c) { c.OpenPortOfText("COM2"); }},
+    };
+    // The click asks for another port than the one the exchange waits on.
+    startSerial();
+    comm->CB_ComNumber->setEditText("COM2");
+    sim.setReplyDelay(200);
+    ProgramRec.tryCnt = 1;
+    for (const auto& [name, click] : clicks) {
+        SCOPED_TRACE(name);
+        boxes.boxes.clear();
+        QTimer::singleShot(50, comm.get(), [&, click = click] { click(*comm); });
+        EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("COM1"))));
+        EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
+        EXPECT_TRUE(comm->MSComm1->PortOpen());
+    }
 }

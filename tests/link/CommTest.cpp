@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -374,3 +375,34 @@ TEST_F(LinkTest, SerialSecondCommandDoesNotTouchTheWaitingExchange) {
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
 }
 } // namespace
+
+TEST_F(LinkTest, SerialLoggerUnpluggedAndPluggedBackIn) {
+    startSerial();
+    const Device_Rec d = device("COM3");
+    ASSERT_TRUE(isOnlineReply(comm->Write2Dev("AOnline()", d)));
+
+    // The far end goes away (a USB converter pulled out): the line keeps signalling an error
+    // that reading cannot clear, so the port is given up rather than watched in a busy loop.
+    sim.stop();
+    EXPECT_TRUE(WaitUntil([&] { return !comm->MSComm1->PortOpen(); }, 5000));
+
+    // Plugged back in: the next command opens the port again.
+    startSerial();
+    EXPECT_TRUE(isOnlineReply(comm->Write2Dev("AOnline()", d)));
+}
+
+TEST_F(LinkTest, TcpReplyThatCameTooLateIsNotTakenForTheNextCommand) {
+    startTcp();
+    const Device_Rec d = lan();
+    ProgramRec.tryCnt = 1;
+    // The date reply comes after the exchange has given up on it ...
+    sim.setReplyDelay(1500);
+    EXPECT_EQ(comm->Write2Dev("AGetDate()", d), "Time Out CRC");
+    auto* socket = comm->IdTCPClient1->findChild<QTcpSocket*>();
+    ASSERT_TRUE(socket);
+    ASSERT_TRUE(WaitUntil([&] { return socket->bytesAvailable() > 0; }, 10000));
+    // ... and waits on the line when the next command goes out.
+    sim.setReplyDelay(0);
+    const QString reply = comm->Write2Dev("AOnline()", d);
+    EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+}

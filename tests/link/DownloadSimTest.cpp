@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -389,3 +390,35 @@ TEST_F(DownloadSimTest, UnreachableLanDeviceFailsItsSensorAndTheOthersGoOn) {
     EXPECT_EQ(read("Last_refresh.txt"),
               QStringList({LastRefreshHeader, "a,T,0,0,96,1,4,9,0,", "b,T,0,0,96,1,5,10,30,"}));
 }
+
+namespace {
+// A download, or a read by the read dialog, started from a click or a timer handled while the
+// download waits for a reply, must leave the download under way alone: its line, its files and
+// the message list.
+TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
+    const QList<std::pair<const char*, std::function<void(TForm_Comm&)>>> seconds = {
+        {"download of all devices", [](TForm_Comm& c) { c.BtnGetAllClick(); }},
+        {"read of one device",
+         [this](TForm_Comm& c) { c.GetDeviceData(DevTable[0], folder.path() + QStringLiteral("second")); }},
+    };
+    start(true, false);
+    addLogger("a", {"Temp"});
+    holdDays("a", 0, 1, 5);
+    sim.setReplyDelay(60);
+    for (const auto& [name, second] : seconds) {
+        SCOPED_TRACE(name);
+        QFile::remove(folder.path() + "96/Temp_a0.rep");
+        messages->Memo1->clear();
+        sim.clearReceived();
+        load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,1,9,0,"});
+        QTimer::singleShot(20, comm.get(), [&, second = second] { second(*comm); });
+        comm->BtnGetAllClick();
+
+        EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, Range(1, 5)));
+        EXPECT_EQ(sim.received().size(), 6) << sim.received().join(' ').toStdString();
+        EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty()) << messages->Memo1->toPlainText().toStdString();
+        EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
+        EXPECT_FALSE(QFile::exists(folder.path() + "secondTemp_a0.rep"));
+    }
+}
+} // namespace

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "Unit_Dev.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -314,4 +315,24 @@ TEST_F(DeviceTable, ReadingChangesNothingOnDisk) {
     EXPECT_EQ(ProgramRec.refresh, 3);
     EXPECT_EQ(folder.read(DeviceStatusFileName), status);
     EXPECT_EQ(folder.read(LastRefreshFileName), QByteArray("header\r\nb,T,0,0,96,8,1,2,3,\r\n"));
+}
+
+TEST_F(DeviceTable, LastRefreshIsFoundWhateverTheCaseOfItsName) {
+    // The earlier program wrote the file as last_refresh.txt; a folder brought over from a
+    // case-blind file system may hold it under either spelling.
+    for (const char* name : {"Last_refresh.txt", "last_refresh.txt", "LAST_REFRESH.TXT"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(folder.path() + name);
+        folder.writeLines(name, {kHeader, "b,T,0,0,96,8,20,9,15,"});
+        load({"device  =Store,COM3,Temp,,,,b,T,x,"});
+        EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 20);
+        EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wHour, 9);
+
+        DevTable[0].Sensor[0].Last_ref = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+        ASSERT_TRUE(SaveLastRefresh());
+        // The same file takes the new times; no second file appears beside it.
+        EXPECT_EQ(folder.readLines(name), (QStringList{kHeader, "b,T,0,0,96,8,27,14,5,"}));
+        EXPECT_EQ(QDir(folder.path()).entryList({"*.txt"}, QDir::Files).size(), 2);
+        QFile::remove(folder.path() + name);
+    }
 }
