@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
+#include <functional>
 
 ProgramKind Program = ProgramKind::Tavrin;
 Device_Rec DevTable[DevTableSize];
@@ -20,6 +22,7 @@ program_rec ProgramRec;
 int StopFlag = 0;
 QString SettingLabels[5];
 int DevicesLeftOut = 0;
+bool DeviceTableIncomplete = false;
 
 void ResetUnitDev() {
     for (Device_Rec& d : DevTable)
@@ -35,6 +38,7 @@ void ResetUnitDev() {
     for (QString& l : SettingLabels)
         l.clear();
     DevicesLeftOut = 0;
+    DeviceTableIncomplete = false;
 }
 
 // ---------------------------------------------------------------- Solar Hijri dates
@@ -252,6 +256,7 @@ void LoadDevices() {
     ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 500;
     ProgramRec.tryCnt = 3;
     DevicesLeftOut = 0;
+    DeviceTableIncomplete = false;
     int count = 0;
     int runningIndex = 0;
 
@@ -300,6 +305,7 @@ void LoadDevices() {
                 s.Visit = false;
     } catch (const EConvertError& e) {
         finish();
+        DeviceTableIncomplete = true;
         ShowErrorBox(e.message());
     }
 
@@ -337,20 +343,37 @@ bool SaveSetting(const QString& key, const QString& value) {
     return true;
 }
 
-bool SaveLastRefreshAt(int y, int m, int d) {
+namespace {
+// Year, month, day, hour and minute of a last download, as written.
+using LastTime = std::array<int, 5>;
+
+QString lastRefreshLine(const Device_Rec& dev, const Sensor_Rec& s, const LastTime& t) {
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,")
+        .arg(dev.ID, dev.SenType)
+        .arg(s.SenNumber)
+        .arg(0)
+        .arg(t[0])
+        .arg(t[1])
+        .arg(t[2])
+        .arg(t[3])
+        .arg(t[4]);
+}
+
+// Writes the file from the table, one line per named sensor with the time that timeOf gives.
+bool writeLastRefresh(const std::function<LastTime(const Sensor_Rec&)>& timeOf) {
     QStringList lines{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
-    for (int i = 0; i <= DevLast; ++i) {
-        const Device_Rec& dev = DevTable[i];
+    for (int d = 0; d <= DevLast; ++d) {
+        const Device_Rec& dev = DevTable[d];
         for (const Sensor_Rec& s : dev.Sensor)
-            if (!s.Name.isEmpty())
-                lines.append(QStringLiteral("%1,%2,%3,0,%4,%5,%6,1,1,")
-                                 .arg(dev.ID, dev.SenType)
-                                 .arg(s.SenNumber)
-                                 .arg(y)
-                                 .arg(m)
-                                 .arg(d));
+            if (!s.Name.isEmpty()) lines.append(lastRefreshLine(dev, s, timeOf(s)));
     }
     const QString path = lastRefreshPath();
+    // A table that stopped loading at a damaged line lacks the devices after it; their lines
+    // stay, or their last downloads would be forgotten and those days never fetched.
+    QStringList old;
+    if (DeviceTableIncomplete && ReadLines(path, old))
+        for (int i = 1; i < old.size(); ++i)
+            if (!old[i].isEmpty() && FindDevById(old[i].left(1)) == -1) lines.append(old[i]);
     QString error;
     if (!WriteLines(path, lines, &error)) {
         reportWriteFailure(path, error);
@@ -358,35 +381,20 @@ bool SaveLastRefreshAt(int y, int m, int d) {
     }
     return true;
 }
+} // namespace
+
+bool SaveLastRefreshAt(int y, int m, int d) {
+    return writeLastRefresh([&](const Sensor_Rec&) { return LastTime{y, m, d, 1, 1}; });
+}
 
 bool SaveLastRefresh() {
-    QStringList lines{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
     if (YearChanged != 0)
         ShowMessage(IsClassic() ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
                                 : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
-    for (int d = 0; d <= DevLast; ++d) {
-        const Device_Rec& dev = DevTable[d];
-        for (int k = 0; k < 4; ++k) {
-            const Sensor_Rec& s = dev.Sensor[k];
-            if (s.Name.isEmpty()) continue;
-            lines.append(QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,")
-                             .arg(dev.ID, dev.SenType)
-                             .arg(s.SenNumber)
-                             .arg(0)
-                             .arg(s.Last_ref.wYear)
-                             .arg(s.Last_ref.wMonth)
-                             .arg(s.Last_ref.wDay)
-                             .arg(s.Last_ref.wHour)
-                             .arg(s.Last_ref.wMinute));
-        }
-    }
-    const QString path = lastRefreshPath();
-    QString error;
-    if (!WriteLines(path, lines, &error)) {
-        reportWriteFailure(path, error);
-        return false;
-    }
-    return true;
+    return writeLastRefresh([](const Sensor_Rec& s) {
+        const DateTimeRec& t = s.Last_ref;
+        return LastTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute};
+    });
 }
 
 QStringList DeviceChooserItems() {

@@ -120,6 +120,8 @@ extern QString SettingLabels[5];
 
 // Number of device lines that LoadDevices found beyond the table's 31 entries (not stored).
 extern int DevicesLeftOut;
+// True when loading stopped at a damaged line: devices after it are not in the table.
+extern bool DeviceTableIncomplete;
 
 // Back to the state at program start (for tests and a fresh load).
 void ResetUnitDev();

@@ -336,3 +336,19 @@ TEST_F(DeviceTable, LastRefreshIsFoundWhateverTheCaseOfItsName) {
         QFile::remove(folder.path() + name);
     }
 }
+
+TEST_F(DeviceTable, LastDownloadsOfDevicesLeftUnloadedByADamagedLineAreKept) {
+    load({"device  =A,COM1,s,,,,a,T,x,", "trycnt = two", "device  =B,COM1,t,,,,b,T,x,"},
+         {kHeader, "a,T,0,0,96,8,20,9,15,", "b,T,0,0,96,8,21,10,30,"});
+    ASSERT_EQ(DevLast, 0); // loading stopped before device b
+    DevTable[0].Sensor[0].Last_ref = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+    ASSERT_TRUE(SaveLastRefresh());
+    EXPECT_EQ(folder.readLines(LastRefreshFileName),
+              (QStringList{kHeader, "a,T,0,0,96,8,27,14,5,", "b,T,0,0,96,8,21,10,30,"}));
+
+    // A complete table writes only its own sensors, as before.
+    boxes.boxes.clear();
+    load({"device  =A,COM1,s,,,,a,T,x,"});
+    ASSERT_TRUE(SaveLastRefresh());
+    EXPECT_EQ(folder.readLines(LastRefreshFileName), (QStringList{kHeader, "a,T,0,0,96,8,27,14,5,"}));
+}
