@@ -85,10 +85,7 @@ class AllSettingsPageTest : public ::testing::Test {
         Program = ProgramKind::Tavrin;
     }
     void startSerial() {
-        QlxSimulator::Options o;
-        o.tcp = false;
-        o.ptyLink = folder.path() + "ports/COM3";
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();
     }
     // Clicks a button with the ID box answered (nothing: cancelled).
     void click(QPushButton* button, std::optional<QString> id) {

@@ -57,18 +57,10 @@ class ClassicLink : public ::testing::Test {
         StopFlag = 0;
         Program = ProgramKind::Tavrin;
     }
-    void startTcp() {
-        QlxSimulator::Options o;
-        o.tcpPort = 0;
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
-        SetLoggerTcpPortForTests(sim.tcpPort());
-    }
+    void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
     // The simulator behind the first port of the map.
     void startSerial() {
-        QlxSimulator::Options o;
-        o.tcp = false;
-        o.ptyLink = folder.path() + "ports/COM1";
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM1")) << sim.errorString().toStdString();
     }
     static Device_Rec device(const QString& ip, const QString& id = "a") {
         Device_Rec d;

@@ -77,20 +77,14 @@ class NetPage : public ::testing::Test {
     }
     // Serial: the simulator behind COM3, opened with the page's own button.
     void serial() {
-        QlxSimulator::Options o;
-        o.tcp = false;
-        o.ptyLink = folder.path() + "ports/COM3";
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();
         page->Cb_Com_net->setEditText("COM3");
         page->Button16->click();
         ASSERT_TRUE(comm->MSComm1->PortOpen());
     }
     // TCP: the device's address is the simulator's.
     void lan() {
-        QlxSimulator::Options o;
-        o.tcpPort = 0;
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
-        SetLoggerTcpPortForTests(sim.tcpPort());
+        ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString();
         comm->ediAddress->setText("127.0.0.1");
         comm->Btn_Connect->click();
         ASSERT_TRUE(comm->IdTCPClient1->Connected());

@@ -72,17 +72,9 @@ class CommPages : public ::testing::Test {
         Form_Comm = comm.get();
         comm->show();
     }
-    void startTcp() {
-        QlxSimulator::Options o;
-        o.tcpPort = 0;
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
-        SetLoggerTcpPortForTests(sim.tcpPort());
-    }
+    void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
     void startSerial() {
-        QlxSimulator::Options o;
-        o.tcp = false;
-        o.ptyLink = folder.path() + "ports/COM3";
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();
     }
     void connectLan() {
         comm->ediAddress->setText("127.0.0.1");

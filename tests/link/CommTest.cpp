@@ -55,17 +55,9 @@ class LinkTest : public ::testing::Test {
         StopFlag = 0;
     }
 
-    void startTcp() {
-        QlxSimulator::Options o;
-        o.tcpPort = 0;
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
-        SetLoggerTcpPortForTests(sim.tcpPort());
-    }
+    void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
     void startSerial(const QString& name = "COM3") {
-        QlxSimulator::Options o;
-        o.tcp = false;
-        o.ptyLink = folder.path() + "ports/" + name;
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        ASSERT_TRUE(sim.startForTest(false, folder.path(), name)) << sim.errorString().toStdString();
     }
     Device_Rec device(const QString& ip, const QString& connection = {}) {
         Device_Rec d;

@@ -1,6 +1,7 @@
 #include "QlxSim.h"
 
 #include "Frame.h"
+#include "Unit_Comm.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -223,6 +224,19 @@ QlxSimulator::QlxSimulator(QObject* parent) : QObject(parent) {
 
 QlxSimulator::~QlxSimulator() {
     stop();
+}
+
+bool QlxSimulator::startForTest(bool tcp, const QString& programFolder, const QString& com) {
+    Options o;
+    o.tcp = tcp;
+    o.tcpPort = 0;
+    if (!com.isEmpty()) {
+        QDir().mkpath(programFolder + QStringLiteral("ports"));
+        o.ptyLink = programFolder + QStringLiteral("ports/") + com;
+    }
+    if (!start(o)) return false;
+    if (tcp) SetLoggerTcpPortForTests(tcpPort());
+    return true;
 }
 
 bool QlxSimulator::start(const Options& options) {

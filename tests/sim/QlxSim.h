@@ -80,6 +80,9 @@ class QlxSimulator : public QObject {
     ~QlxSimulator() override;
 
     bool start(const Options& options);
+    // For tests: TCP on a free loopback port that the link is pointed at (when tcp), and the
+    // serial side linked as <programFolder>ports/<com> (when com is given).
+    bool startForTest(bool tcp, const QString& programFolder = {}, const QString& com = {});
     void stop();
     QString errorString() const;
     int tcpPort() const;

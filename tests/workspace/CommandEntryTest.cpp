@@ -25,19 +25,9 @@ class CommandEntry : public ::testing::TestWithParam<bool> {
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
         sim.addLogger(logger);
-        QlxSimulator::Options o;
-        if (serial()) {
-            o.tcp = false;
-            QDir().mkpath(folder.path() + "ports");
-            o.ptyLink = folder.path() + "ports/COM3";
-        } else {
-            o.tcpPort = 0;
-        }
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
-        if (!serial()) {
-            SetLoggerTcpPortForTests(sim.tcpPort());
-            ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
-        }
+        ASSERT_TRUE(serial() ? sim.startForTest(false, folder.path(), "COM3") : sim.startForTest(true))
+            << sim.errorString().toStdString();
+        if (!serial()) ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
         device.ID = "a";
         device.IP = serial() ? "COM3" : "127.0.0.1";
     }

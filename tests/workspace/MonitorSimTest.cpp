@@ -88,11 +88,7 @@ class MonitorSimTest : public ::testing::Test {
     static void at(int h, int m, int s = 0) { SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(h, m, s))); }
 
     void start() {
-        QlxSimulator::Options o;
-        o.tcpPort = 0;
-        o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
-        SetLoggerTcpPortForTests(sim.tcpPort());
+        ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
     }
 
     void addLogger(const QString& id, const QStringList& names) {
@@ -355,11 +351,7 @@ TEST(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
     BoxRecorder boxes;
     SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)), true);
     QlxSimulator sim;
-    QlxSimulator::Options o;
-    o.tcpPort = 0;
-    o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
-    ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
-    SetLoggerTcpPortForTests(sim.tcpPort());
+    ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
     for (const char* id : {"a", "b"}) {
         SimLogger l;
         l.ID = QLatin1String(id);

@@ -243,7 +243,8 @@ TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
 
     // Bytes that are no text at all: the Windows-1256 reading gives a line that is no number.
     QByteArray garbage;
-    for (int i = 0; i < 4096; ++i) garbage += char((i * 73 + 11) % 256);
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 73 + 11) % 256);
     folder.write("garbage.rep", garbage);
     Guard([&] { form->OpenMyFile(folder.path() + "garbage.rep"); });
     EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);

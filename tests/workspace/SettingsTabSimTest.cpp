@@ -58,16 +58,8 @@ class SettingsTab : public ::testing::TestWithParam<bool> {
         logger.Buzzer = 1;
         logger.AlarmBits = 5;
         sim.addLogger(logger);
-        QlxSimulator::Options o;
-        if (serial()) {
-            o.tcp = false;
-            QDir().mkpath(folder.path() + "ports");
-            o.ptyLink = folder.path() + "ports/COM3";
-        } else {
-            o.tcpPort = 0;
-        }
-        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
-        if (!serial()) SetLoggerTcpPortForTests(sim.tcpPort());
+        ASSERT_TRUE(serial() ? sim.startForTest(false, folder.path(), "COM3") : sim.startForTest(true))
+            << sim.errorString().toStdString();
         CreateTavrinWindows({});
         ASSERT_EQ(Form1->ComboBox1->count(), 1);
     }
