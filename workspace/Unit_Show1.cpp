@@ -243,7 +243,7 @@ void TForm_Show::FirstScanStep(bool& stopped) {
         Form_Message->show();
         Form_Message->raise();
     }
-    for (int d = 0; d <= std::min(ProgramRec.TotalDev, MaxDevices - 1); ++d) {
+    for (int d = 0; d <= std::min(ProgramRec.TotalDev, DevicesStored() - 1); ++d) {
         ProgramRec.CurDev = d;
         const Device_Rec device = DevTable[d];
         if (isTcp(device) && link.Connect2Lan) link.Connect2Lan(device.IP);
@@ -292,7 +292,7 @@ void TForm_Show::Timer1Timer() {
                 ++ProgramRec.TimeCnt;
                 if (ProgramRec.TimeCnt >= ProgramRec.refresh) {
                     ProgramRec.TimeCnt = 0;
-                    const int devices = std::min(ProgramRec.TotalDev, MaxDevices - 1) + 1;
+                    const int devices = std::min(ProgramRec.TotalDev, DevicesStored() - 1) + 1;
                     ProgramRec.CurDev = ((ProgramRec.CurDev + 1) % devices + devices) % devices;
                     const Device_Rec device = DevTable[ProgramRec.CurDev];
                     if (isTcp(device) && link.Connect2Lan) link.Connect2Lan(device.IP);

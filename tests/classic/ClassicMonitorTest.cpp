@@ -259,3 +259,34 @@ TEST_F(ClassicMonitor, PrintsTheChartOnlyWhenConfirmed) {
     }
     EXPECT_TRUE(boxes.boxes.empty());
 }
+
+// The earlier build stores up to 51 devices: the first scan and the periodic poll reach all of
+// them, so a full memory or a wrong clock of the 32nd and later is reported too.
+TEST_F(ClassicMonitor, FirstScanAndPeriodicPollReachEveryStoredDevice) {
+    for (const int count : {31, 40, 51}) {
+        SCOPED_TRACE(count);
+        QStringList lines;
+        for (int d = 0; d < count; ++d)
+            lines << QStringLiteral("device  =D%1,COM3,S%1,,,,d,T,,").arg(d);
+        devices(lines << QStringLiteral("refresh = 1"));
+        ASSERT_EQ(ProgramRec.TotalDev, count - 1);
+        QStringList polled;
+        OnlineLink().Send2QLX = [&](const QString& command, const Device_Rec& device) {
+            if (command == QLatin1String("AOnline()")) polled << device.Name;
+            return QStringLiteral("Time Out");
+        };
+        StopFlag = 0;
+        FirstScan = true;
+        open();
+        monitor->Timer1Timer(); // the first scan, then one periodic poll
+        monitor->Timer1Timer();
+        QStringList expected;
+        for (int d = 0; d < count; ++d)
+            expected << QStringLiteral("D%1").arg(d);
+        expected << "D0"
+                 << "D1";
+        EXPECT_EQ(polled, expected);
+        monitor.reset();
+        Form_Show = nullptr;
+    }
+}
