@@ -433,3 +433,45 @@ TEST_F(PrintWindow, HourlyTableRunsPastTheRightEdgeOfAPortraitPage) {
     ASSERT_EQ(layout.pages.size(), 1);
     EXPECT_EQ(linesOf(layout.pages[0]).last().x1, 100 + 27 * 128); // 355.6 mm from the left
 }
+
+// The save dialog confirmed the name typed, not the one with the extension added: a file
+// already under that name (the device list, say) is replaced only when the user agrees.
+TEST_F(PrintWindow, ExportsReplaceAnExistingFileOnlyWhenTheUserAgrees) {
+    openWorkedExample();
+    form->show();
+    struct Case {
+        const char* name;
+        const char* item;
+        const char* typed;
+        const char* written;
+        int answer; // to the box; mrNone: no box expected
+        bool replaced;
+    } cases[] = {
+        {"text over the device list, kept", "SaveAsTextFile1", "DeviceStatus", "DeviceStatus.txt", mrNo,
+         false},
+        {"text over the device list, replaced", "SaveAsTextFile1", "DeviceStatus", "DeviceStatus.txt", mrYes,
+         true},
+        {"text to a new name", "SaveAsTextFile1", "fresh", "fresh.txt", mrNone, true},
+        {"metafile over a file, kept", "SaveasBitmap1", "Last_refresh", "Last_refresh.wmf", mrNo, false},
+        {"metafile over a file, replaced", "SaveasBitmap1", "Last_refresh", "Last_refresh.wmf", mrYes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray old = "device  =Lab,COM3,Temp,,,,b,T,wired,\r\n";
+        QFile::remove(folder.path() + c.written);
+        if (c.answer != mrNone) {
+            QFile f(folder.path() + c.written);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        boxes.boxes.clear();
+        if (c.answer != mrNone) boxes.answers = {c.answer};
+        dialogs.answers = {folder.path() + c.typed};
+        form->MenuItems.value(c.item)->trigger();
+        ASSERT_EQ(boxes.boxes.size(), c.answer == mrNone ? 0u : 1u);
+        if (c.answer != mrNone) EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Confirmation);
+        const QByteArray now = folder.read(c.written);
+        EXPECT_FALSE(now.isEmpty());
+        EXPECT_EQ(now != old, c.replaced);
+    }
+}
