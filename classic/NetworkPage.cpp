@@ -4,6 +4,7 @@
 #include "DeviceList.h"
 #include "NetworkRules.h"
 #include "PortDiscovery.h"
+#include "ReportPrint.h"
 #include "Unit_Comm.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -393,6 +394,7 @@ void NetworkPage::Button11Click() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Save, QString(), QString()}, &chosen)) return;
     const QString path = chosen + QStringLiteral(".txt");
+    if (!MayReplaceExport(path)) return;
     QString error;
     if (!WriteLines(path, reading.entries, &error)) {
         ShowErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, error));

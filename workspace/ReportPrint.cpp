@@ -1,7 +1,10 @@
 #include "ReportPrint.h"
 
+#include "Dialogs.h"
 #include "Unit_Dev.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -125,4 +128,11 @@ QStringList GridTextLines(const GridSnapshot& grid) {
         lines << line;
     }
     return lines;
+}
+
+bool MayReplaceExport(const QString& name) {
+    if (!QFileInfo::exists(name)) return true;
+    return MessageDlg(QStringLiteral("\"%1\" already exists.\nDo you want to replace it?")
+                          .arg(QDir::toNativeSeparators(name)),
+                      BoxKind::Confirmation, btnYes | btnNo) == mrYes;
 }

@@ -54,3 +54,8 @@ QStringList GridTextLines(const GridSnapshot& grid);
 // Prints a chart view on one page of printer, stretched to 2 % margins on every side. False when
 // the print could not start (the error box has been shown).
 bool PrintChartView(QGraphicsView* chart, QPrinter& printer);
+
+// True when nothing is stored under name, or the user agrees to replace it. A save dialog asks
+// about the name as typed; the name written has an extension added and may be another file,
+// such as the device list in the program folder.
+bool MayReplaceExport(const QString& name);

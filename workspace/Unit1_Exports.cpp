@@ -29,15 +29,6 @@ QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// The save dialog asked about the name as typed; the name written has the extension added
-// and may be another file, such as the device list in the program folder.
-bool mayReplace(const QString& name) {
-    if (!QFileInfo::exists(name)) return true;
-    return MessageDlg(
-               QStringLiteral("\"%1\" already exists.\nDo you want to replace it?").arg(nativePath(name)),
-               BoxKind::Confirmation, btnYes | btnNo) == mrYes;
-}
-
 bool beginPrint(QPainter& painter, QPrinter& printer) {
     if (painter.begin(&printer)) return true;
     ShowErrorBox(
@@ -108,7 +99,7 @@ void TForm1::SaveasBitmap1Click() {
     if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Metafiles (*.wmf)")}, &chosen))
         return;
     const QString name = chosen + QStringLiteral(".wmf");
-    if (!mayReplace(name)) return;
+    if (!MayReplaceExport(name)) return;
     const QSize size = Chart1->size();
     WmfPaintDevice metafile(size);
     QPainter painter(&metafile);
@@ -124,7 +115,7 @@ void TForm1::SaveAsTextFile1Click() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Text (*.txt)")}, &chosen)) return;
     const QString name = chosen + QStringLiteral(".txt");
-    if (!mayReplace(name)) return;
+    if (!MayReplaceExport(name)) return;
     QString error;
     if (!WriteLines(name, lines, &error))
         ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(name), error));

@@ -409,6 +409,26 @@ TEST_F(NetPage, EventLogIsSavedAsATextFileOverTheSerialLine) {
     EXPECT_EQ(page->ProgressBar_Server->value(), 3);
 }
 
+// The save dialog confirmed the name typed; the file under the name with ".txt" added (the
+// device list, say) is replaced only when the user agrees.
+TEST_F(NetPage, EventLogReplacesAnExistingFileOnlyWhenTheUserAgrees) {
+    serial();
+    module.update("b", [](SimLanState& s) { s.Events = {"0,5,1,2"}; });
+    page->ComboBox1->setEditText("b");
+    const QStringList device{"device  =Lab,COM3,Temp,,,,b,T,wired,"};
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        SCOPED_TRACE(answer);
+        folder.writeLines("DeviceStatus.txt", device);
+        boxes.boxes.clear();
+        boxes.answers = {answer};
+        files.answers.push_back(folder.path() + "DeviceStatus");
+        page->Button11->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Confirmation);
+        EXPECT_EQ(folder.readLines("DeviceStatus.txt"), answer == mrYes ? QStringList{"0,5,1,2"} : device);
+    }
+}
+
 TEST_F(NetPage, EventLogFaultsSaveNothing) {
     lan(); // no port needed: the reader sends without the page's checks
     page->ComboBox1->setEditText("b");
