@@ -147,9 +147,20 @@ void TForm1::buildSettingsContent(QGridLayout* devLayout) {
 }
 
 void TForm1::ComboBox1Change() {
+    // A choice made while the last one is still reading would rename the groups under that
+    // device's replies, and Save would send its values to the newly chosen logger.
+    static int reading = -1;
+    if (reading >= 0) {
+        ComboBox1->setCurrentIndex(reading);
+        return;
+    }
     StopFlag = 0;
     const int chosen = ComboBox1->currentIndex();
     if (chosen < 0 || chosen > DevLast) return;
+    reading = chosen;
+    struct Done {
+        ~Done() { reading = -1; }
+    } done;
     SettingsDevice = DevTable[chosen];
     if (SettingsDevice.IP.contains(QLatin1Char('.')) && Form_Comm) Form_Comm->Connect2Lan(SettingsDevice.IP);
     PauseWithoutInput(1000);

@@ -359,5 +359,45 @@ TEST_P(SettingsTab, AClickDuringAnExchangeLeavesItsLineAlone) {
     EXPECT_EQ(sim.logger("a").AlarmBits, 5);
 }
 
+// A second device chosen while the first is still being read must not rename the groups under
+// the first one's replies, nor make Save send those values to the second logger.
+TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
+    const QString ip = serial() ? QStringLiteral("COM3") : QStringLiteral("127.0.0.1");
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Store," + ip + ",Temp,,Hum,,a,T,,", "device  =Cold," + ip + ",Cold,,,,b,T,,",
+                       "timeout = 0,0,0", "trycnt = 1"});
+    SimLogger other;
+    other.ID = "b";
+    other.Sensor[0].Name = "Cold";
+    sim.addLogger(other);
+    Form1->FormCreate();
+    ASSERT_EQ(Form1->ComboBox1->count(), 2);
+    sim.setReplyDelay(300);
+    std::atomic<bool> chosen = false;
+    sim.addCommand("AGetPara", [&chosen](SimLogger& l, const QStringList& a) -> std::optional<QString> {
+        if (!chosen) {
+            chosen = true;
+            QMetaObject::invokeMethod(
+                Form1,
+                [] {
+                    Form1->ComboBox1->setCurrentIndex(1);
+                    emit Form1->ComboBox1->activated(1);
+                },
+                Qt::QueuedConnection);
+        }
+        const SimSensor& x = l.Sensor[a.value(0).toInt()];
+        return QStringLiteral("Para(%1,%2,%3,1,9,0,20,10)").arg(a.value(0), x.Setpoint).arg(x.Correction5);
+    });
+    choose(0);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(SettingsDevice.ID, "a");
+    EXPECT_EQ(Form1->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(group(0).box->title(), "Temp");
+    EXPECT_EQ(group(2).box->title(), "Hum");
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(2));
+    EXPECT_EQ(group(0).drift->text(), "1.4");
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SettingsTab, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Serial" : "Tcp"; });
