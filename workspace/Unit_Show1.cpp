@@ -492,6 +492,14 @@ void TForm_Show::RescaleLeftAxis() {
 // ---------------------------------------------------------------- opening
 
 void ShowOnlineMonitor() {
+    // Closed during a poll's wait, the monitor frees the main window before that poll ends; a
+    // monitor opened from there would have every poll refused by the exchange still waiting.
+    static bool running = false;
+    if (running) return;
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
     StopFlag = 0;
     LastDownloadTime = Now();
     if (OnlineLink().BtnGetAllClick) OnlineLink().BtnGetAllClick();

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QValueAxis>
 #include <gtest/gtest.h>
@@ -435,4 +436,32 @@ TEST_F(MonitorWindow, OpeningDownloadsThenShowsModallyUntilClosed) {
     EXPECT_FALSE(monitor->isVisible());
     EXPECT_EQ(StopFlag, 1);
     EXPECT_TRUE(FirstScan);
+}
+
+// Closing the monitor during a poll's wait frees the main window while that poll still waits;
+// opening the monitor again from there would run a second monitor whose every poll the waiting
+// exchange turns away. It is not opened until the first has finished.
+TEST_F(MonitorWindow, OpeningAgainWhileAClosedMonitorStillWaitsIsTurnedAway) {
+    threeDevices();
+    monitor = std::make_unique<TForm_Show>();
+    Form_Show = monitor.get();
+    monitor->Timer1->setInterval(3600 * 1000);
+    int opened = 0;
+    answer = [&](const QString& command, const Device_Rec&) {
+        if (command == QLatin1String("AOnline()") && opened++ == 0) {
+            monitor->Button1->click();
+            // Should a second monitor open, it is closed at once so that the test goes on.
+            QTimer::singleShot(0, [&] {
+                if (monitor->isVisible()) monitor->Button1Click();
+            });
+            ShowOnlineMonitor();
+        }
+        return QStringLiteral("Time Out");
+    };
+    QTimer::singleShot(0, [&] { monitor->Timer1Timer(); });
+    ShowOnlineMonitor();
+    EXPECT_EQ(calls.filter(QStringLiteral("download")).size(), 1);
+    EXPECT_EQ(polls(), QStringList{QStringLiteral("AOnline() a")});
+    EXPECT_FALSE(monitor->isVisible());
+    EXPECT_EQ(StopFlag, 1);
 }
