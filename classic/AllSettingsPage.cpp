@@ -206,7 +206,20 @@ void AllSettingsPage::FillSetting1(const QString& line) {
     if (FillSettingLine(line, v)) SetValues(v);
 }
 
+namespace {
+// Marks a read or save as running for as long as it lasts, errors included.
+struct RunningScope {
+    bool& flag;
+    explicit RunningScope(bool& f) : flag(f) { flag = true; }
+    ~RunningScope() { flag = false; }
+};
+} // namespace
+
 void AllSettingsPage::Button17Click() {
+    // A read, save or file opened inside this one's waits would empty the memo (and reopen the
+    // port) under it.
+    if (running_) return;
+    RunningScope running(running_);
     Guard([this] {
         // The port can be closed under the read by another action on the window.
         try {
@@ -218,6 +231,8 @@ void AllSettingsPage::Button17Click() {
 }
 
 void AllSettingsPage::Button18Click() {
+    if (running_) return;
+    RunningScope running(running_);
     Guard([this] { saveAll(); });
 }
 
@@ -226,6 +241,7 @@ void AllSettingsPage::Button20Click() {
 }
 
 void AllSettingsPage::Read_SFileClick() {
+    if (running_) return;
     Guard([this] { openFile(); });
 }
 

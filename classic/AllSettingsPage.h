@@ -63,6 +63,8 @@ class AllSettingsPage : public QWidget {
 
     TForm_Comm* comm_;
     QString lastFile_;
+    // A read or save is under way: its waits let further clicks in.
+    bool running_ = false;
 };
 
 // The page of the running program's communication window (null before it is installed).

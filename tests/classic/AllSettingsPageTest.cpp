@@ -195,6 +195,40 @@ TEST_F(AllSettingsPageTest, ReadAllOverTheSerialLine) {
               "\r\nAGetPara(3)OK\r\nAGetName()OK\r\nAGetUID(9)OK\r\nAGetExPa(9)OK");
 }
 
+// The buttons stay enabled while a read or save runs; a read, save or file opened inside its
+// waits would empty the memo (and reopen the port) under it. Such a click is turned away.
+TEST_F(AllSettingsPageTest, ReadSaveOrOpenClickedDuringAReadIsTurnedAway) {
+    startSerial();
+    page->ComboBox2->setEditText("COM3");
+    folder.writeLines("old.txt", {"MyName(b,b,Old,,,,,,)"});
+    for (QPushButton* second : {page->Button17, page->Button18, page->Read_SFile}) {
+        SCOPED_TRACE(second->objectName().toStdString());
+        ids.calls.clear();
+        boxes.boxes.clear();
+        bool clicked = false;
+        const QMetaObject::Connection c =
+            QObject::connect(page->ProgressBar_Server, &QProgressBar::valueChanged, page, [&](int value) {
+                if (value != 3 || clicked) return;
+                clicked = true;
+                ids.answers.push_back("b");
+                files.answers.push_back(folder.path() + "old.txt");
+                QMetaObject::invokeMethod(second, "click", Qt::QueuedConnection);
+            });
+        click(page->Button17, "a");
+        QObject::disconnect(c);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(ids.calls.size(), 1u);
+        ids.answers.clear();
+        files.answers.clear();
+        const QStringList memo = page->MemoLines();
+        ASSERT_EQ(memo.size(), 8);
+        EXPECT_TRUE(memo[7].startsWith("Ex_para(4,7,1):"));
+        EXPECT_EQ(fileLines(ReadFileName), memo);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_FALSE(boxes.boxes[0].text.contains("Error"));
+    }
+}
+
 // After the page's cancel the commands get "Time Out": nothing of them reaches the page or the
 // file, the report has no "OK" behind them.
 TEST_F(AllSettingsPageTest, ReadAllAfterCancel) {
