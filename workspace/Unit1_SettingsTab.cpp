@@ -212,8 +212,11 @@ void TForm1::BtnSetS1Click(QObject* Sender) {
         ShowMessage(QStringLiteral("حد اقل دمای مجاز باید از حد اکثر آن کمتر باشد!"));
         return;
     }
-    Send2QLX(command, SettingsDevice);
-    EditLine1InFile(command, SettingsDevice);
+    // Another device may be chosen while the logger is answering; the header to rewrite is the
+    // one of the device the band went to.
+    const Device_Rec device = SettingsDevice;
+    Send2QLX(command, device);
+    EditLine1InFile(command, device);
 }
 
 void TForm1::EditLine1InFile(const QString& command, const Device_Rec& device) {

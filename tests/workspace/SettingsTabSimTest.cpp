@@ -399,5 +399,41 @@ TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
     EXPECT_EQ(group(0).drift->text(), "1.4");
 }
 
+// Another device chosen while Save waits for the logger: the header rewritten is still the one
+// of the device the band was sent to; the other device's data file is left alone.
+TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
+    const QString ip = serial() ? QStringLiteral("COM3") : QStringLiteral("127.0.0.1");
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Store," + ip + ",Temp,,Hum,,a,T,,", "device  =Cold," + ip + ",Cold,,,,b,T,,",
+                       "timeout = 0,0,0", "trycnt = 1"});
+    const QStringList other{Header, "1,1,????,"};
+    folder.writeLines("3/Cold_b0.rep", other);
+    SimLogger b;
+    b.ID = "b";
+    b.Sensor[0].Name = "Cold";
+    sim.addLogger(b);
+    Form1->FormCreate();
+    ASSERT_EQ(Form1->ComboBox1->count(), 2);
+    choose(0);
+    ASSERT_TRUE(shown(0));
+    sim.setReplyDelay(300);
+    sim.addCommand("ASetPara", [](SimLogger&, const QStringList&) -> std::optional<QString> {
+        QMetaObject::invokeMethod(
+            Form1,
+            [] {
+                Form1->ComboBox1->setCurrentIndex(1);
+                emit Form1->ComboBox1->activated(1);
+            },
+            Qt::QueuedConnection);
+        return QStringLiteral("Message(Para saved)");
+    });
+    group(0).hisDown->setText("12");
+    group(0).hisUp->setText("28");
+    group(0).save->click();
+    EXPECT_EQ(SettingsDevice.ID, "b");
+    EXPECT_EQ(folder.readLines("3/Cold_b0.rep"), other);
+    EXPECT_EQ(folder.readLines(DataFile).value(0), "SenPara,0,T,Q,3,3,1,12,28,8,0,0,0,0,0,0,0,");
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SettingsTab, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Serial" : "Tcp"; });
