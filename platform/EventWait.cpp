@@ -10,6 +10,11 @@ namespace {
 bool waitLoop(const std::function<bool()>& done, int ms, QEventLoop::ProcessEventsFlags flags) {
     QDeadlineTimer deadline(ms < 0 ? 0 : ms);
     if (done && done()) return true;
+    if (ms <= 0) {
+        // A pump of no time still handles what is pending.
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(flags);
+        return done && done();
+    }
     if (!QCoreApplication::instance()) {
         // No event loop to run (a plain command-line use): just let the time pass.
         while (!deadline.hasExpired()) {
@@ -42,5 +47,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 }
 
 void PauseWithoutInput(int ms) {
-    waitLoop({}, ms, QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    // Socket notifiers stay on: excluded, a descriptor with unread data can wake the loop again
+    // and again, and the pause spins. Receivers that must not see data hold it themselves.
+    waitLoop({}, ms, QEventLoop::ExcludeUserInputEvents);
 }

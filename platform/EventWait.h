@@ -13,6 +13,6 @@ void Pump(int ms);
 bool WaitUntil(const std::function<bool()>& done, int ms);
 
 // A prescribed pause during which no click or key is handled: the window still repaints, but
-// the user cannot start or disturb an exchange. Socket data may still be delivered (Qt's glib
-// dispatcher does not hold it back), so a receiver that must not see data holds it itself.
+// the user cannot start or disturb an exchange. Socket and serial data are still delivered, so a
+// receiver that must not see data during the pause holds it itself.
 void PauseWithoutInput(int ms);

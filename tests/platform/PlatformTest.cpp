@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "TextFile.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -100,7 +101,13 @@ TEST(EventWait, WaitEndsWhenTheEventComesOrAtTheDeadline) {
     Pump(20);
     EXPECT_TRUE(ran);
 
-    // No clicks or socket data inside a pause, but timers keep running.
+    // A pump of no time still handles what is pending.
+    bool posted = false;
+    QMetaObject::invokeMethod(qApp, [&] { posted = true; }, Qt::QueuedConnection);
+    Pump(0);
+    EXPECT_TRUE(posted);
+
+    // No clicks inside a pause, but timers keep running.
     bool timer = false;
     QTimer::singleShot(0, [&] { timer = true; });
     PauseWithoutInput(20);
