@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QChart>
 #include <QCloseEvent>
@@ -180,6 +181,10 @@ void TForm1::FormResize() {
 void TForm1::closeEvent(QCloseEvent* event) {
     FormClose();
     QMainWindow::closeEvent(event);
+    // Closing the main window ends the program: the other windows (message list, communication
+    // window, ...) go with it, or a visible one would keep the program running.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible()) window->close();
 }
 
 void TForm1::FormClose() {

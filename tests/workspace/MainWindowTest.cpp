@@ -214,8 +214,13 @@ TEST_F(MainWindow, MenuWindowsAndItemsNotBuiltYet) {
     item("Showreadingreport1")->trigger();
     EXPECT_FALSE(Form_wait2->isVisible());
 
+    // Closing the main window takes the other windows with it.
+    Form_Comm->show();
+    ASSERT_TRUE(Form_Message->isVisible());
     Form1->close();
     EXPECT_EQ(StopFlag, 1);
+    EXPECT_FALSE(Form_Message->isVisible());
+    EXPECT_FALSE(Form_Comm->isVisible());
 }
 
 TEST_F(MainWindow, FirstDevicesSerialPortOpensAtShow) {
