@@ -189,7 +189,7 @@ TEST_F(MainWindow, HelpItemsOpenFromTheProgramFolder) {
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("برنامه ارسال ایمیل را پیدا نمی کنم")});
 }
 
-TEST_F(MainWindow, MenuWindowsAndItemsNotBuiltYet) {
+TEST_F(MainWindow, MenuWindowsOpenAndCloseWithTheMainWindow) {
     start();
     item("N6")->trigger();
     EXPECT_TRUE(Form_Message->isVisible());
