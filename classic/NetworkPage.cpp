@@ -1,5 +1,7 @@
 #include "NetworkPage.h"
 
+#include "Forms.h"
+
 #include "ClassicApp.h"
 #include "DeviceList.h"
 #include "NetworkRules.h"
@@ -29,13 +31,8 @@
 namespace {
 const QString NoLink = QStringLiteral("نتوانستم با دستگاه ارتباط برقرار کنم");
 
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    return named(new QPushButton(caption, parent), name);
+    return Named(new QPushButton(caption, parent), name);
 }
 
 // Wide enough for its first text: addresses are read whole, not their last digits.
@@ -45,7 +42,7 @@ QLineEdit* fitted(QLineEdit* e) {
 }
 
 QLineEdit* edit(const char* name, const QString& text, QWidget* parent) {
-    return fitted(named(new QLineEdit(text, parent), name));
+    return fitted(Named(new QLineEdit(text, parent), name));
 }
 
 void setClamped(QProgressBar* bar, int value) {
@@ -56,14 +53,14 @@ void setClamped(QProgressBar* bar, int value) {
 NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
     setObjectName(QStringLiteral("TabSheet_Net"));
     Button16 = button("Button16", QStringLiteral("Open COM port"), this);
-    auto* ports = named(new DropDownComboBox(this), "Cb_Com_net");
+    auto* ports = Named(new DropDownComboBox(this), "Cb_Com_net");
     ports->setEditable(true);
     ports->setInsertPolicy(QComboBox::NoInsert);
     ports->setMinimumContentsLength(10);
     ports->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(ports, &DropDownComboBox::DropDown, this, [this] { Guard([this] { Cb_Com_netDropDown(); }); });
     Cb_Com_net = ports;
-    auto* devices = named(new DropDownComboBox(this), "ComboBox1");
+    auto* devices = Named(new DropDownComboBox(this), "ComboBox1");
     devices->setEditable(true);
     // Typed text names a device but never becomes an item to choose.
     devices->setInsertPolicy(QComboBox::NoInsert);
@@ -75,9 +72,9 @@ NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
     connect(devices, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
     ComboBox1 = devices;
     Button15 = button("Button15", QStringLiteral("Close"), this);
-    PageControl2 = named(new QTabWidget(this), "PageControl2");
-    TabSheet3 = named(new QWidget(), "TabSheet3");
-    TabSheet4 = named(new QWidget(), "TabSheet4");
+    PageControl2 = Named(new QTabWidget(this), "PageControl2");
+    TabSheet3 = Named(new QWidget(), "TabSheet3");
+    TabSheet4 = Named(new QWidget(), "TabSheet4");
     PageControl2->addTab(TabSheet3, QStringLiteral("Client"));
     PageControl2->addTab(TabSheet4, QStringLiteral("Servers"));
     PageControl2->setCurrentWidget(TabSheet3);
@@ -95,7 +92,7 @@ NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
     // The bar stands on the window's lower edge; whichever page comes first puts it there.
     ProgressBar_Server = comm->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
     if (!ProgressBar_Server) {
-        ProgressBar_Server = named(new QProgressBar(comm), "ProgressBar_Server");
+        ProgressBar_Server = Named(new QProgressBar(comm), "ProgressBar_Server");
         if (comm->StatusBar1)
             comm->StatusBar1->addPermanentWidget(ProgressBar_Server);
         else if (auto* box = qobject_cast<QBoxLayout*>(comm->layout()))
@@ -130,8 +127,8 @@ NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
 }
 
 void NetworkPage::buildClient() {
-    GB_Com = named(new QGroupBox(QStringLiteral("Serial Port"), TabSheet3), "GB_Com");
-    Memo_Com = named(new QPlainTextEdit(GB_Com), "Memo_Com");
+    GB_Com = Named(new QGroupBox(QStringLiteral("Serial Port"), TabSheet3), "GB_Com");
+    Memo_Com = Named(new QPlainTextEdit(GB_Com), "Memo_Com");
     Memo_Com->setPlainText(QStringLiteral("Serial"));
     Btn_SetIP = button("Btn_SetIP", QStringLiteral("Set IP"), GB_Com);
     E_IP_Com = edit("E_IP_Com", QStringLiteral("192.168.1.10"), GB_Com);
@@ -160,7 +157,7 @@ void NetworkPage::buildClient() {
     com->addWidget(Button10, rows.size(), 2);
 
     // A direct connection to the module: never enabled, so none of it can be used.
-    GB_Lan = named(new QGroupBox(QStringLiteral("Lan"), TabSheet3), "GB_Lan");
+    GB_Lan = Named(new QGroupBox(QStringLiteral("Lan"), TabSheet3), "GB_Lan");
     auto* lan = new QGridLayout(GB_Lan);
     lan->addWidget(fitted(new QLineEdit(QStringLiteral("192.168.1.10"), GB_Lan)), 0, 0);
     lan->addWidget(new QPushButton(QStringLiteral("Connect"), GB_Lan), 0, 1);
@@ -196,7 +193,7 @@ void NetworkPage::buildClient() {
 }
 
 void NetworkPage::buildServers() {
-    StringGrid2 = named(new QTableWidget(ServerSlots + 1, 3, TabSheet4), "StringGrid2");
+    StringGrid2 = Named(new QTableWidget(ServerSlots + 1, 3, TabSheet4), "StringGrid2");
     StringGrid2->setLayoutDirection(Qt::LeftToRight);
     StringGrid2->horizontalHeader()->hide();
     StringGrid2->verticalHeader()->hide();

@@ -44,8 +44,3 @@ QStringList DeviceIdListItems(const QStringList& gridIds, const QString& separat
     list << items;
     return list;
 }
-
-void DropDownComboBox::showPopup() {
-    emit DropDown();
-    QComboBox::showPopup();
-}

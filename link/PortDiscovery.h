@@ -3,7 +3,7 @@
 // choice that prefers USB serial converters, and the device-ID lists of the drop-downs.
 #include "platform/Ports.h"
 
-#include <QComboBox>
+#include "DropDownComboBox.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,13 +32,3 @@ bool DeviceIdListBuilt(const QStringList& items);
 // The built list: " ", the non-empty IDs of grid rows 1 to 15 (gridIds[r] is row r's ID cell,
 // row 0 the headings), the separator, then the items the box held.
 QStringList DeviceIdListItems(const QStringList& gridIds, const QString& separator, const QStringList& items);
-
-// A combo box that tells when its list is about to drop down, so the list can be filled first.
-class DropDownComboBox : public QComboBox {
-    Q_OBJECT
-  public:
-    using QComboBox::QComboBox;
-    void showPopup() override;
-  signals:
-    void DropDown();
-};

@@ -1,5 +1,7 @@
 #include "Unit_read.h"
 
+#include "Forms.h"
+
 #include "Convert.h"
 #include "Dialogs.h"
 #include "Download.h"
@@ -19,11 +21,6 @@
 TForm_read* Form_read = nullptr;
 
 namespace {
-template <class T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 const QString NoDeviceChosen = QStringLiteral("لطفا دستگاه را انتخاب کنید");
 } // namespace
 
@@ -43,20 +40,20 @@ QStringList TForm_read::MonthItems() {
 
 TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Form_read"));
-    ComboBox1 = named(new QComboBox(this), "ComboBox1");
-    GroupBox1 = named(new QGroupBox(QStringLiteral("انتخاب ماهها برای  داده برداری "), this), "GroupBox1");
-    Label_From = named(new QLabel(QStringLiteral("از ماه"), GroupBox1), "Label_From");
-    Label_To = named(new QLabel(QStringLiteral("تا ماه"), GroupBox1), "Label_To");
-    From_ComboBox = named(new QComboBox(GroupBox1), "From_ComboBox");
-    To_ComboBox = named(new QComboBox(GroupBox1), "To_ComboBox");
+    ComboBox1 = Named(new QComboBox(this), "ComboBox1");
+    GroupBox1 = Named(new QGroupBox(QStringLiteral("انتخاب ماهها برای  داده برداری "), this), "GroupBox1");
+    Label_From = Named(new QLabel(QStringLiteral("از ماه"), GroupBox1), "Label_From");
+    Label_To = Named(new QLabel(QStringLiteral("تا ماه"), GroupBox1), "Label_To");
+    From_ComboBox = Named(new QComboBox(GroupBox1), "From_ComboBox");
+    To_ComboBox = Named(new QComboBox(GroupBox1), "To_ComboBox");
     for (QComboBox* months : {From_ComboBox, To_ComboBox}) {
         months->addItems(MonthItems());
         months->setPlaceholderText(QStringLiteral("انتخاب ماه "));
         months->setCurrentIndex(-1);
     }
-    Btn_read = named(new QPushButton(QStringLiteral("ذخیره"), this), "Btn_read");
-    Button1 = named(new QPushButton(QStringLiteral("پاک کردن"), this), "Button1");
-    SaveDialog1 = named(new QFileDialog(this), "SaveDialog1");
+    Btn_read = Named(new QPushButton(QStringLiteral("ذخیره"), this), "Btn_read");
+    Button1 = Named(new QPushButton(QStringLiteral("پاک کردن"), this), "Button1");
+    SaveDialog1 = Named(new QFileDialog(this), "SaveDialog1");
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
     auto* range = new QGridLayout(GroupBox1);

@@ -13,35 +13,28 @@
 
 TForm_wait2* Form_wait2 = nullptr;
 
-namespace {
-template <class T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-} // namespace
-
 TForm_wait2::TForm_wait2(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form_wait2"));
     setWindowTitle(QStringLiteral("Reading "));
 
-    ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
-    ProgressBarAll = named(new QProgressBar(this), "ProgressBarAll");
+    ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1");
+    ProgressBarAll = Named(new QProgressBar(this), "ProgressBarAll");
     for (QProgressBar* bar : {ProgressBar1, ProgressBarAll}) {
         bar->setRange(0, 100);
         bar->setValue(0);
     }
-    Memo_report = named(new QPlainTextEdit(this), "Memo_report");
+    Memo_report = Named(new QPlainTextEdit(this), "Memo_report");
     Memo_report->setReadOnly(true);
     Memo_report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    BtnOk = named(new QPushButton(QStringLiteral("Cancel"), this), "BtnOk");
-    GroupBox1 = named(new QGroupBox(QStringLiteral("Activity"), this), "GroupBox1");
-    Label1 = named(new QLabel(QStringLiteral("Packets : Sent , Received"), GroupBox1), "Label1");
-    Label_Cnt = named(new QLabel(QStringLiteral("0,0"), GroupBox1), "Label_Cnt");
-    Label_Status = named(new QLabel(QStringLiteral("Status"), GroupBox1), "Label_Status");
-    Label_port = named(new QLabel(QStringLiteral("Port"), GroupBox1), "Label_port");
-    Label2 = named(new QLabel(QStringLiteral("Status :"), GroupBox1), "Label2");
-    Label3 = named(new QLabel(QStringLiteral("Port :"), GroupBox1), "Label3");
-    Label4 = named(new QLabel(QString(), this), "Label4");
+    BtnOk = Named(new QPushButton(QStringLiteral("Cancel"), this), "BtnOk");
+    GroupBox1 = Named(new QGroupBox(QStringLiteral("Activity"), this), "GroupBox1");
+    Label1 = Named(new QLabel(QStringLiteral("Packets : Sent , Received"), GroupBox1), "Label1");
+    Label_Cnt = Named(new QLabel(QStringLiteral("0,0"), GroupBox1), "Label_Cnt");
+    Label_Status = Named(new QLabel(QStringLiteral("Status"), GroupBox1), "Label_Status");
+    Label_port = Named(new QLabel(QStringLiteral("Port"), GroupBox1), "Label_port");
+    Label2 = Named(new QLabel(QStringLiteral("Status :"), GroupBox1), "Label2");
+    Label3 = Named(new QLabel(QStringLiteral("Port :"), GroupBox1), "Label3");
+    Label4 = Named(new QLabel(QString(), this), "Label4");
 
     auto* activity = new QGridLayout(GroupBox1);
     activity->addWidget(Label1, 0, 0);

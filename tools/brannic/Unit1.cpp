@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "Forms.h"
+
 #include "Convert.h"
 #include "Dialogs.h"
 #include "LanCommands.h"
@@ -39,11 +41,6 @@ void AddEntry(QPlainTextEdit* memo, QString entry) {
     entry.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     memo->appendPlainText(entry);
-}
-
-template <class T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 QPushButton* Button(const char* name, const char* caption) {

@@ -34,17 +34,12 @@ namespace {
 const QString NotConnected = QStringLiteral("اتصال بر قرار نشده است");
 const QString OpenPortFirst = QStringLiteral("ابتدا باید پور ت متصل به دستگاه را باز کنید ");
 
-template <class T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QPushButton* button(const char* name, const QString& caption) {
-    return named(new QPushButton(caption), name);
+    return Named(new QPushButton(caption), name);
 }
 
 QLineEdit* edit(const char* name, const QString& hint = {}, const QString& placeholder = {}) {
-    auto* e = named(new QLineEdit, name);
+    auto* e = Named(new QLineEdit, name);
     e->setToolTip(hint);
     e->setPlaceholderText(placeholder);
     // The prompt is the box's only label: it must not be cut.
@@ -53,7 +48,7 @@ QLineEdit* edit(const char* name, const QString& hint = {}, const QString& place
 }
 
 QComboBox* list(const char* name, const QStringList& items) {
-    auto* box = named(new QComboBox, name);
+    auto* box = Named(new QComboBox, name);
     box->addItems(items);
     // Nothing is chosen until the user or an answer chooses.
     box->setCurrentIndex(-1);
@@ -66,11 +61,6 @@ struct TimerBack {
     ~TimerBack() { timer->start(); }
 };
 } // namespace
-
-void DropDownComboBox::showPopup() {
-    emit DropDown();
-    QComboBox::showPopup();
-}
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -96,12 +86,12 @@ void TForm1::buildWindow() {
     top->addLayout(grid);
 
     // Connection
-    GroupBox2 = named(new QGroupBox(QStringLiteral("تنظیمات اتصال")), "GroupBox2");
-    Label1 = named(new QLabel(QStringLiteral("آی دی دستگاه")), "Label1");
-    cb_ID = named(new QComboBox, "cb_ID");
+    GroupBox2 = Named(new QGroupBox(QStringLiteral("تنظیمات اتصال")), "GroupBox2");
+    Label1 = Named(new QLabel(QStringLiteral("آی دی دستگاه")), "Label1");
+    cb_ID = Named(new QComboBox, "cb_ID");
     cb_ID->setEditable(true);
     cb_ID->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1 = named(new DropDownComboBox, "ComboBox1");
+    ComboBox1 = Named(new DropDownComboBox, "ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setEditText(QStringLiteral("شماره پورت"));
@@ -113,7 +103,7 @@ void TForm1::buildWindow() {
     }
 
     // Telephone numbers
-    GroupBox1 = named(new QGroupBox(QStringLiteral("شماره تلفن ها ")), "GroupBox1");
+    GroupBox1 = Named(new QGroupBox(QStringLiteral("شماره تلفن ها ")), "GroupBox1");
     Button4 = button("Button4", QStringLiteral("مشاهده شماره ها"));
     Button2 = button("Button2", QStringLiteral("افزودن شماره "));
     E_ADD_Num = edit("E_ADD_Num", QStringLiteral("شماره جدید را وارد کنید"),
@@ -131,7 +121,7 @@ void TForm1::buildWindow() {
     }
 
     // Credit
-    GroupBox3 = named(new QGroupBox(QStringLiteral("اعتبار ریالی")), "GroupBox3");
+    GroupBox3 = Named(new QGroupBox(QStringLiteral("اعتبار ریالی")), "GroupBox3");
     Button11 = button("Button11", QStringLiteral("مشاهده اعتبار"));
     Button12 = button("Button12", QStringLiteral("افزایش اعتبار "));
     Edit_etabar =
@@ -144,11 +134,11 @@ void TForm1::buildWindow() {
     }
 
     // Tests
-    GroupBox4 = named(new QGroupBox(QStringLiteral("تست")), "GroupBox4");
+    GroupBox4 = Named(new QGroupBox(QStringLiteral("تست")), "GroupBox4");
     Button9 = button("Button9", QStringLiteral("اتصال به سایت"));
     e_site = edit("e_site", QStringLiteral("id,month1,day1,month2,day2"), QStringLiteral("id,m1,d1,m2,d2"));
     Button7 = button("Button7", QStringLiteral("ارسال فرمان"));
-    CB_ATCMD = named(new QComboBox, "CB_ATCMD");
+    CB_ATCMD = Named(new QComboBox, "CB_ATCMD");
     CB_ATCMD->setEditable(true);
     CB_ATCMD->setInsertPolicy(QComboBox::NoInsert);
     CB_ATCMD->setEditText(QStringLiteral("AT Command"));
@@ -163,23 +153,23 @@ void TForm1::buildWindow() {
     }
 
     // Internet settings and identity
-    GroupBox5 = named(new QGroupBox(QStringLiteral("تنظیمات اینترنتی دستگاه")), "GroupBox5");
+    GroupBox5 = Named(new QGroupBox(QStringLiteral("تنظیمات اینترنتی دستگاه")), "GroupBox5");
     E_uid = edit("E_uid");
     E_id2 = edit("E_id2");
-    Label2 = named(new QLabel(QStringLiteral("دوره اتصال")), "Label2");
+    Label2 = Named(new QLabel(QStringLiteral("دوره اتصال")), "Label2");
     cb_wait2con = list("cb_wait2con",
                        {QStringLiteral("هرگز"), QStringLiteral("1 دقیقه "), QStringLiteral("2 دقیقه "),
                         QStringLiteral("5 دقیقه"), QStringLiteral("10 دقیقه"), QStringLiteral(" 15 دقیقه"),
                         QStringLiteral("30 دقیقه"), QStringLiteral("1 ساعت "), QStringLiteral("3 ساعت"),
                         QStringLiteral("6 ساعت "), QStringLiteral("12 ساعت "), QStringLiteral("1 روز"),
                         QStringLiteral("1هفته"), QStringLiteral("1 ماه ")});
-    Label4 = named(new QLabel(QStringLiteral("تاخیر اتصال")), "Label4");
+    Label4 = Named(new QLabel(QStringLiteral("تاخیر اتصال")), "Label4");
     E_Delay = edit("E_Delay", {}, QStringLiteral("Delay(Minute)"));
     E_Delay->setText(QStringLiteral("0"));
-    Label5 = named(new QLabel(QStringLiteral("نوع هشدار ")), "Label5");
+    Label5 = Named(new QLabel(QStringLiteral("نوع هشدار ")), "Label5");
     cb_alType = list("cb_alType", {QStringLiteral("هیچکدام"), QStringLiteral("پیامک"), QStringLiteral("زنگ"),
                                    QStringLiteral("زنگ و پیامک")});
-    Label3 = named(new QLabel(QStringLiteral("نوع تقویم")), "Label3");
+    Label3 = Named(new QLabel(QStringLiteral("نوع تقویم")), "Label3");
     cb_calender = list("cb_calender", {QStringLiteral("شمسی "), QStringLiteral("میلادی")});
     Button13 = button("Button13", QStringLiteral("مشاهده "));
     Button10 = button("Button10", QStringLiteral("ثبت"));
@@ -222,18 +212,18 @@ void TForm1::buildWindow() {
         row->addStretch();
         top->addLayout(row);
     }
-    Memo1 = named(new QPlainTextEdit, "Memo1");
+    Memo1 = Named(new QPlainTextEdit, "Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     top->addWidget(Memo1, 1);
 
-    MSComm1 = named(new SerialPort(this), "MSComm1");
+    MSComm1 = Named(new SerialPort(this), "MSComm1");
     // Never connected: the first connection replaces it.
-    IdTCPClient1 = named(new TcpClient(this), "IdTCPClient1");
+    IdTCPClient1 = Named(new TcpClient(this), "IdTCPClient1");
     IdTCPClient1->Port = LoggerTcpPort();
     IdTCPClient1->ReadTimeout = 2;
-    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
     const auto click = [this](QPushButton* b, void (TForm1::*handler)()) {
@@ -475,7 +465,7 @@ bool TForm1::Connect2Lan(const QString& IP) {
     // A wait further up may still be reading from the old client: it goes when control is back
     // in the event loop.
     IdTCPClient1->deleteLater();
-    auto* client = named(new TcpClient(this), "IdTCPClient1");
+    auto* client = Named(new TcpClient(this), "IdTCPClient1");
     client->Port = LoggerTcpPort();
     client->ReadTimeout = 10;
     client->Host = IP;

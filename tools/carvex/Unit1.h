@@ -3,6 +3,7 @@
 // command (CarvexRules) and hands it to send2Serial, which goes out over the serial port or
 // TCP as the port-and-address box says; answers go to the log and two kinds fill controls.
 #include "CarvexRules.h"
+#include "DropDownComboBox.h"
 
 #include <QComboBox>
 #include <QMainWindow>
@@ -21,16 +22,6 @@ namespace carvex {
 
 // The version text after the tool's name in the caption.
 inline const char* VersionText = "Ver: 94/12/1";
-
-// An editable combo box that reports the opening of its list before the list shows.
-class DropDownComboBox : public QComboBox {
-    Q_OBJECT
-  public:
-    using QComboBox::QComboBox;
-    void showPopup() override;
-  signals:
-    void DropDown();
-};
 
 class TForm1 : public QMainWindow {
     Q_OBJECT

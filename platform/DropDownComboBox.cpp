@@ -1,0 +1,6 @@
+#include "DropDownComboBox.h"
+
+void DropDownComboBox::showPopup() {
+    emit DropDown();
+    QComboBox::showPopup();
+}
