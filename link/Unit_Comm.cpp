@@ -349,6 +349,14 @@ int TForm_Comm::get_Rx_Packet(const QString& str1) {
     return 0;
 }
 
+void ResetUnitComm() {
+    RxBuffer.clear();
+    RxDone = 0;
+    OnlineDone = 0;
+    SendBusy = 0;
+    OnlineReplyHook = nullptr;
+}
+
 QString ShowDeviceMessage(const QString& reply) {
     if (reply.contains(QLatin1String("Message"))) ShowMessage(reply);
     return reply;

@@ -161,6 +161,9 @@ extern int SendBusy;
 // 1 once a serial "Online" reply went to the online monitor in the current poll.
 extern int OnlineDone;
 
+// The receive state back to the program's start (for tests and a fresh start).
+void ResetUnitComm();
+
 // The online monitor's entry for a valid "Online" reply from the serial line; empty until the
 // monitor fills it.
 extern std::function<void(const QString&)> OnlineReplyHook;

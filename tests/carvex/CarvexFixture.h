@@ -23,12 +23,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace carvex_test {
 
 inline const QString NotConnected = QStringLiteral("اتصال بر قرار نشده است");

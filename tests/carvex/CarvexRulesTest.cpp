@@ -1,14 +1,9 @@
 #include "CarvexRules.h"
 #include "Frame.h"
+#include "TestSupport.h"
 #include "platform/Convert.h"
 
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
 
 using namespace carvex;
 

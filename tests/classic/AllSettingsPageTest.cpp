@@ -22,12 +22,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 // 29 May 2016 14:05:33 is 9 Khordad 1395: the read's file is 95_3_9_14_5_33.txt.

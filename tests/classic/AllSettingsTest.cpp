@@ -5,12 +5,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 TEST(AllSettingsRules, SplitPara2KeepsEveryToken) {

@@ -1,5 +1,7 @@
 #pragma once
 // Data files of the earlier build for its tests.
+#include "TestSupport.h"
+
 #include "Unit_Dev.h"
 
 #include <QString>
@@ -7,11 +9,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <ostream>
-
-// gtest prints QStrings as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The HourCode of a raw number: two base-60 digits with "<" as 0 (negative digits allowed).
 inline QString rawCode(int raw) {

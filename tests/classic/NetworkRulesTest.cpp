@@ -1,17 +1,12 @@
 // The network page's text rules: LAN commands, server list replies and commands, and the event
 // log's reading loop against a scripted logger.
 #include "NetworkRules.h"
+#include "TestSupport.h"
 #include "platform/Convert.h"
 
 #include <QList>
 #include <QString>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
 
 namespace {
 struct Row {

@@ -11,12 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 const QString Saved = QStringLiteral("تغییرات ذخیره شد لطفا برنامه را بسته و دوباره باز کنید.");
 const QString Wrong =

@@ -21,12 +21,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const QString Saved = QStringLiteral("تغییرات ذخیره شد ");
@@ -42,7 +36,7 @@ class CommPages : public ::testing::Test {
         ResetUnitDev();
         CurDevice = Device_Rec();
         ProgramRec.RootDir = folder.path();
-        RxBuffer.clear();
+        ResetUnitComm();
         SimLogger logger;
         logger.ID = "b";
         logger.Sensor[0].Name = "Temp";

@@ -15,12 +15,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 // A logger "a" with two named sensors, a communication window, short time-outs.
@@ -32,10 +26,7 @@ class LinkTest : public ::testing::Test {
         ProgramRec.TimeOut2 = 0;
         ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 3;
-        RxBuffer.clear();
-        RxDone = 0;
-        OnlineDone = 0;
-        OnlineReplyHook = nullptr;
+        ResetUnitComm();
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";

@@ -7,12 +7,6 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 QStringList row(const QString& csv) {
     return csv.split(QLatin1Char('|'));

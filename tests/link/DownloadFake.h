@@ -2,17 +2,14 @@
 // A scripted logger behind the download's link seam: it answers the header and day commands
 // from tables, records what was sent and what the progress outputs received, and lets a test
 // make single exchanges fail.
+#include "TestSupport.h"
+
 #include "Download.h"
 
 #include <QMap>
 #include <QRegularExpression>
 #include <functional>
 #include <ostream>
-
-// Readable failures for texts and lists of texts.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 // The 48 characters of a day: distinct per device, slot and day so that a misplaced line shows.
 inline QString DayData(const QString& id, int slot, int doy) {

@@ -22,12 +22,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const QString LastRefreshHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
@@ -63,9 +57,7 @@ class DownloadSimTest : public ::testing::Test {
 
     void SetUp() override {
         ResetUnitDev();
-        RxBuffer.clear();
-        RxDone = 0;
-        OnlineDone = 0;
+        ResetUnitComm();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
         ProgramRec.RootDir = folder.path();
         comm = std::make_unique<TForm_Comm>();

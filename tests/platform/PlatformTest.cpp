@@ -103,7 +103,8 @@ TEST(EventWait, WaitEndsWhenTheEventComesOrAtTheDeadline) {
 
     // A pump of no time still handles what is pending.
     bool posted = false;
-    QMetaObject::invokeMethod(qApp, [&] { posted = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { posted = true; }, Qt::QueuedConnection);
     Pump(0);
     EXPECT_TRUE(posted);
 

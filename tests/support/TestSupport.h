@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <ostream>
 #include <vector>
 
 // Records every message box and answers it: with the queued answers first, then with OK
@@ -61,3 +62,10 @@ class TempProgramFolder {
   private:
     QTemporaryDir dir_;
 };
+
+// Test failures show texts as text.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE

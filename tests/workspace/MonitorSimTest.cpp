@@ -20,12 +20,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const QString LastRefreshHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
@@ -53,9 +47,7 @@ class MonitorSimTest : public ::testing::Test {
 
     void SetUp() override {
         ResetUnitDev();
-        RxBuffer.clear();
-        RxDone = 0;
-        OnlineDone = 0;
+        ResetUnitComm();
         at(10, 30);
         ProgramRec.RootDir = folder.path();
         comm = std::make_unique<TForm_Comm>();

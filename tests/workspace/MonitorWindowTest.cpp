@@ -16,11 +16,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// gtest prints QStrings as text.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 // A reply as the link hands it on: "$" dropped, checksum and "#" kept.
 QString packet(const QString& payload, const QString& id) {

@@ -16,12 +16,6 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 const QString NoConnection = QStringLiteral("نمیتوانم با دستگاه ارتباط برقرار کنم");
 const QString OrderMessage = QStringLiteral("حد اقل دمای مجاز باید از حد اکثر آن کمتر باشد!");
