@@ -1,6 +1,7 @@
 // The download and the read dialog against the logger simulator, over TCP on loopback and over
 // a pseudo-terminal, with the clock fixed.
 #include "Clock.h"
+#include "LinkWindows.h"
 #include "QlxSim.h"
 #include "TestSupport.h"
 #include "Unit_Comm.h"
@@ -46,26 +47,18 @@ QString HeaderPayload(int slot) {
     return QStringLiteral("SenPara(0,1,Q,%1,T,96,1)").arg(slot);
 }
 
-class DownloadSimTest : public ::testing::Test {
+class DownloadSimTest : public ::testing::Test, protected LinkWindows {
   protected:
     TempProgramFolder folder;
     BoxRecorder boxes;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Comm> comm;
-    std::unique_ptr<TForm_wait2> wait;
-    std::unique_ptr<TForm_Message> messages;
 
     void SetUp() override {
         ResetUnitDev();
         ResetUnitComm();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
         ProgramRec.RootDir = folder.path();
-        comm = std::make_unique<TForm_Comm>();
-        wait = std::make_unique<TForm_wait2>();
-        messages = std::make_unique<TForm_Message>();
-        Form_Comm = comm.get();
-        Form_wait2 = wait.get();
-        Form_Message = messages.get();
+        openLinkWindows();
         // A fixed header per slot, so that the data files can be checked line by line.
         sim.addCommand(QStringLiteral("ASenPara"),
                        [](SimLogger&, const QStringList& a) -> std::optional<QString> {
@@ -74,12 +67,7 @@ class DownloadSimTest : public ::testing::Test {
     }
     void TearDown() override {
         sim.stop();
-        Form_Comm = nullptr;
-        Form_wait2 = nullptr;
-        Form_Message = nullptr;
-        comm.reset();
-        wait.reset();
-        messages.reset();
+        closeLinkWindows();
         SetClock({});
         StopFlag = 0;
         ResetUnitDev();

@@ -1,5 +1,6 @@
 // The online monitor against the logger simulator, over TCP on loopback and over a
 // pseudo-terminal, through the real communication window, with the clock fixed.
+#include "LinkWindows.h"
 #include "OnlineMonitor.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
@@ -35,14 +36,11 @@ struct FaultCase {
     bool shown;
 };
 
-class MonitorSimTest : public ::testing::Test {
+class MonitorSimTest : public ::testing::Test, protected LinkWindows {
   protected:
     TempProgramFolder folder;
     BoxRecorder boxes;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Comm> comm;
-    std::unique_ptr<TForm_wait2> wait;
-    std::unique_ptr<TForm_Message> messages;
     std::unique_ptr<TForm_Show> monitor;
 
     void SetUp() override {
@@ -50,12 +48,7 @@ class MonitorSimTest : public ::testing::Test {
         ResetUnitComm();
         at(10, 30);
         ProgramRec.RootDir = folder.path();
-        comm = std::make_unique<TForm_Comm>();
-        wait = std::make_unique<TForm_wait2>();
-        messages = std::make_unique<TForm_Message>();
-        Form_Comm = comm.get();
-        Form_wait2 = wait.get();
-        Form_Message = messages.get();
+        openLinkWindows();
         LastDownloadTime = QDateTime();
         FirstScan = true;
     }
@@ -65,12 +58,7 @@ class MonitorSimTest : public ::testing::Test {
         Form_Show = nullptr;
         OnlineReplyHook = nullptr;
         sim.stop();
-        Form_Comm = nullptr;
-        Form_wait2 = nullptr;
-        Form_Message = nullptr;
-        comm.reset();
-        wait.reset();
-        messages.reset();
+        closeLinkWindows();
         SetClock({});
         StopFlag = 0;
         ResetUnitDev();
