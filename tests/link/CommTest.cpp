@@ -7,7 +7,9 @@
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -388,4 +390,45 @@ TEST_F(LinkTest, TcpReplyThatCameTooLateIsNotTakenForTheNextCommand) {
     sim.setReplyDelay(0);
     const QString reply = comm->Write2Dev("AOnline()", d);
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+}
+
+namespace {
+// Resident memory of this process in bytes: now, and the peak so far.
+struct Resident {
+    qint64 now = 0, peak = 0;
+};
+Resident ResidentMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    Resident r;
+    if (!status.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 2) continue;
+        if (f[0] == "VmRSS:") r.now = f[1].toLongLong() * 1024;
+        if (f[0] == "VmHWM:") r.peak = f[1].toLongLong() * 1024;
+    }
+    return r;
+}
+} // namespace
+
+// A peer that answers and then streams without end, while the program goes on idling between
+// exchanges: what it sends waits on the line, not in the program's memory.
+TEST_F(LinkTest, AFloodingPeerKeepsMemoryWithinABound) {
+    ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
+    constexpr qint64 Bound = 50 * 1024 * 1024;
+    const qint64 idle = ResidentMemory().now;
+    ASSERT_GT(idle, 0);
+    for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
+        SCOPED_TRACE(ip.toStdString());
+        if (ip.contains('.')) ASSERT_TRUE(comm->Connect2Lan(ip));
+        sim.queueFaults({{Fault::Flood}});
+        comm->Write2Dev("AOnline()", device(ip));
+        QObject receiver;
+        QTimer sample;
+        qint64 peak = 0;
+        QObject::connect(&sample, &QTimer::timeout, &receiver, [&] { peak = qMax(peak, ResidentMemory().now); });
+        sample.start(20);
+        QTest::qWait(1500);
+        EXPECT_LT(qMax(peak, ResidentMemory().peak) - idle, Bound);
+    }
 }

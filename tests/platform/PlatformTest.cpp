@@ -5,9 +5,12 @@
 #include "TextFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
@@ -85,6 +88,43 @@ TEST(TextFile, AFailedWriteLeavesTheOldFile) {
         EXPECT_EQ(folder.readLines("keep.txt"), QStringList{"old"});
     }
     EXPECT_FALSE(WriteLines(folder.path() + "no/such/dir/x.txt", {"x"}, &error));
+}
+
+TEST(TextFile, AWriteThatDoesNotFitLeavesTheOldFileAndFails) {
+    // A disk that fills while the file is written, played by a file-size limit: the write gets
+    // EFBIG where a full disk gives ENOSPC.
+    struct Case {
+        const char* what;
+        int lines; // of 50 bytes each
+    };
+    const Case cases[] = {
+        {"smaller than the write buffer", 90},
+        {"larger than the write buffer", 2000},
+    };
+    const rlim_t limit = 4096;
+    TempProgramFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList old{"H", "1,1,old,"};
+        folder.writeLines("data.rep", old);
+        const QStringList lines(c.lines, QString(48, QLatin1Char('x')));
+
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        const bool written = WriteLines(folder.path() + "data.rep", lines, &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, savedSignal);
+
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(folder.readLines("data.rep"), old);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"data.rep"}) << "no temporary file left";
+    }
 }
 
 TEST(EventWait, WaitEndsWhenTheEventComesOrAtTheDeadline) {
