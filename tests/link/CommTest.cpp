@@ -429,6 +429,8 @@ TEST_F(LinkTest, AFloodingPeerKeepsMemoryWithinABound) {
         QObject::connect(&sample, &QTimer::timeout, &receiver, [&] { peak = qMax(peak, ResidentMemory().now); });
         sample.start(20);
         QTest::qWait(1500);
-        EXPECT_LT(qMax(peak, ResidentMemory().peak) - idle, Bound);
+        const qint64 growth = qMax(peak, ResidentMemory().peak) - idle;
+        RecordProperty(ip.contains('.') ? "tcp_growth_bytes" : "serial_growth_bytes", QString::number(growth).toStdString());
+        EXPECT_LT(growth, Bound);
     }
 }
