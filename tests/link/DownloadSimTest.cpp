@@ -22,9 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -449,15 +447,11 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
         const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"};
         load({"device  =Store," + ip + ",Temp,,,,a,T,wired,"}, lastRefresh);
 
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
-        rlimit full = saved;
-        full.rlim_cur = rlim_t(before.size() + 20);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-        comm->BtnGetAllClick();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, savedSignal);
+        {
+            const FileSizeLimit full(before.size() + 20);
+            ASSERT_TRUE(full.active());
+            comm->BtnGetAllClick();
+        }
 
         EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
         EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);

@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
@@ -91,8 +89,7 @@ TEST(TextFile, AFailedWriteLeavesTheOldFile) {
 }
 
 TEST(TextFile, AWriteThatDoesNotFitLeavesTheOldFileAndFails) {
-    // A disk that fills while the file is written, played by a file-size limit: the write gets
-    // EFBIG where a full disk gives ENOSPC.
+    // A disk that fills while the file is written.
     struct Case {
         const char* what;
         int lines; // of 50 bytes each
@@ -101,7 +98,6 @@ TEST(TextFile, AWriteThatDoesNotFitLeavesTheOldFileAndFails) {
         {"smaller than the write buffer", 90},
         {"larger than the write buffer", 2000},
     };
-    const rlim_t limit = 4096;
     TempProgramFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,16 +105,13 @@ TEST(TextFile, AWriteThatDoesNotFitLeavesTheOldFileAndFails) {
         folder.writeLines("data.rep", old);
         const QStringList lines(c.lines, QString(48, QLatin1Char('x')));
 
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = limit;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         QString error;
-        const bool written = WriteLines(folder.path() + "data.rep", lines, &error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, savedSignal);
+        bool written = false;
+        {
+            const FileSizeLimit full(4096);
+            ASSERT_TRUE(full.active());
+            written = WriteLines(folder.path() + "data.rep", lines, &error);
+        }
 
         EXPECT_FALSE(written);
         EXPECT_FALSE(error.isEmpty());
