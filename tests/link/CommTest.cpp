@@ -208,6 +208,37 @@ TEST_F(LinkTest, SecondCommandDuringAnExchangeIsRefused) {
     EXPECT_TRUE(comm->Write2Dev("AGetDate()", d).startsWith("MyDate("));
 }
 
+// Persian text goes out in the line's code page; a character that has no byte there is refused
+// before anything is sent, in both programs, and the user is told which one.
+TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
+    startTcp();
+    ProgramRec.tryCnt = 1;
+    BoxRecorder boxes;
+    for (const ProgramKind kind : {ProgramKind::Tavrin, ProgramKind::Classic}) {
+        Program = kind;
+        SCOPED_TRACE(kind == ProgramKind::Classic ? "classic" : "tavrin");
+        for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
+            sim.clearReceived();
+            boxes.boxes.clear();
+            const Device_Rec d = ip.contains('.') ? lan() : device(ip);
+            EXPECT_EQ(comm->Write2Dev(QStringLiteral("ASetName(0,Жара)"), d), "Time Out");
+            EXPECT_EQ(comm->Write2Dev(QStringLiteral("ASetName(0,温度)"), d), "Time Out");
+            EXPECT_EQ(boxes.texts().size(), 2);
+            EXPECT_TRUE(boxes.texts().value(0).endsWith(QStringLiteral("Жар")));
+            EXPECT_TRUE(boxes.texts().value(1).endsWith(QStringLiteral("温度")));
+            EXPECT_EQ(sim.receivedCount(), 0);
+            EXPECT_FALSE(comm->MSComm1->PortOpen());
+        }
+        boxes.boxes.clear();
+        comm->Write2Dev(QStringLiteral("ASetName(0,دما)"), lan());
+        EXPECT_TRUE(waitForFrames(1));
+        EXPECT_TRUE(sim.received().value(0).startsWith(QStringLiteral("ASetName(0,دما):")));
+        EXPECT_TRUE(boxes.texts().filter("cannot carry").isEmpty());
+        comm->IdTCPClient1->Disconnect();
+    }
+    Program = ProgramKind::Tavrin;
+}
+
 TEST_F(LinkTest, LanDeviceWithoutConnect2LanTimesOut) {
     startTcp();
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("127.0.0.1")), "Time Out");
@@ -339,7 +370,12 @@ TEST_F(LinkTest, SerialOnlineReplyGoesToTheMonitorOncePerPoll) {
 TEST_F(LinkTest, SerialStopFlagDuringTheWait) {
     startSerial();
     sim.setFault(Fault::Silent);
-    QTimer::singleShot(100, [] { StopFlag = 1; });
+    // Stop once the logger has the frame, however long a busy machine took to deliver it.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (sim.receivedCount() > 0) StopFlag = 1;
+    });
+    stopper.start(5);
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM3")), "Time Out");
     EXPECT_EQ(sim.receivedCount(), 1);
 }
