@@ -71,6 +71,7 @@ class DownloadSimTest : public ::testing::Test, protected LinkWindows {
         closeLinkWindows();
         SetClock({});
         StopFlag = 0;
+        Program = ProgramKind::Tavrin;
         ResetUnitDev();
     }
 
@@ -385,47 +386,60 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
     });
     const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,2,9,0,", "a,T,1,0,96,1,3,9,0,",
                                   "b,T,0,0,96,1,3,9,0,"};
-    const QStringList names{"96/T1_a0.rep", "96/H1_a1.rep", "96/T2_b0.rep", "Last_refresh.txt"};
-
-    for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
-        SCOPED_TRACE(ip.toStdString());
-        const QStringList devices{"device  =Lab," + ip + ",T1,H1,,,a,T,wired,",
-                                  "device  =Store," + ip + ",T2,,,,b,T,wired,"};
-        const auto run = [&](bool cutOff) {
-            QDir(folder.path() + "96").removeRecursively();
-            ResetUnitDev();
-            ProgramRec.RootDir = folder.path();
-            StopFlag = 0;
-            SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
-            load(devices, lastRefresh);
-            silentOnH1Day4 = cutOff;
-            comm->BtnGetAllClick();
-            silentOnH1Day4 = false;
-            if (cutOff) {
-                EXPECT_EQ(StopFlag, 1);
-                EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
-                EXPECT_EQ(read("96/T1_a0.rep"), file("a", 0, Range(2, 5)));
-            }
-            // The program is started again the next day and downloads.
-            ResetUnitDev();
-            ProgramRec.RootDir = folder.path();
-            StopFlag = 0;
-            SetFixedClock(QDateTime(QDate(2017, 3, 26), QTime(9, 10))); // 96/1/6
-            load(devices, {});
-            comm->BtnGetAllClick();
-            QMap<QString, QStringList> files;
+    // The earlier build names the files otherwise and keeps comment lines where they stand.
+    const QString comment = QStringLiteral("Comment,1,96/1/1 9:0:door open");
+    const struct {
+        ProgramKind kind;
+        QStringList names; // T1, H1, T2
+    } programs[] = {
+        {ProgramKind::Tavrin, {"96/T1_a0.rep", "96/H1_a1.rep", "96/T2_b0.rep"}},
+        {ProgramKind::Classic, {"96/a1_T1.rep", "96/a2_H1.rep", "96/b1_T2.rep"}},
+    };
+    for (const auto& program : programs) {
+        Program = program.kind;
+        const QStringList names = program.names + QStringList{"Last_refresh.txt"};
+        for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
+            SCOPED_TRACE((names[0] + " " + ip).toStdString());
+            const QStringList devices{"device  =Lab," + ip + ",T1,H1,,,a,T,wired,",
+                                      "device  =Store," + ip + ",T2,,,,b,T,wired,"};
+            const auto run = [&](bool cutOff) {
+                QDir(folder.path() + "96").removeRecursively();
+                folder.writeLines(names[0], file("a", 0, {1}) << comment);
+                ResetUnitDev();
+                ProgramRec.RootDir = folder.path();
+                StopFlag = 0;
+                SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+                load(devices, lastRefresh);
+                silentOnH1Day4 = cutOff;
+                comm->BtnGetAllClick();
+                silentOnH1Day4 = false;
+                if (cutOff) {
+                    EXPECT_EQ(StopFlag, 1);
+                    EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
+                    EXPECT_EQ(read(names[0]), file("a", 0, {1}) << comment << file("a", 0, Range(2, 5)).mid(1));
+                }
+                // The program is started again the next day and downloads.
+                ResetUnitDev();
+                ProgramRec.RootDir = folder.path();
+                StopFlag = 0;
+                SetFixedClock(QDateTime(QDate(2017, 3, 26), QTime(9, 10))); // 96/1/6
+                load(devices, {});
+                comm->BtnGetAllClick();
+                QMap<QString, QStringList> files;
+                for (const QString& name : names)
+                    files[name] = read(name);
+                return files;
+            };
+            const QMap<QString, QStringList> through = run(false);
+            EXPECT_EQ(through[names[0]], file("a", 0, {1}) << comment << file("a", 0, Range(2, 6)).mid(1));
+            EXPECT_EQ(through[names[1]], file("a", 1, Range(3, 6)));
+            EXPECT_EQ(through[names[2]], file("b", 0, Range(3, 6)));
+            const QMap<QString, QStringList> cut = run(true);
             for (const QString& name : names)
-                files[name] = read(name);
-            return files;
-        };
-        const QMap<QString, QStringList> through = run(false);
-        EXPECT_EQ(through["96/T1_a0.rep"], file("a", 0, Range(2, 6)));
-        EXPECT_EQ(through["96/H1_a1.rep"], file("a", 1, Range(3, 6)));
-        EXPECT_EQ(through["96/T2_b0.rep"], file("b", 0, Range(3, 6)));
-        const QMap<QString, QStringList> cut = run(true);
-        for (const QString& name : names)
-            EXPECT_EQ(cut[name], through[name]) << name.toStdString();
+                EXPECT_EQ(cut[name], through[name]) << name.toStdString();
+        }
     }
+    Program = ProgramKind::Tavrin;
 }
 
 // A disk that fills while a data file is written (played by a file-size limit): the file stays

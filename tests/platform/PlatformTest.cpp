@@ -1,12 +1,15 @@
 #include "Clock.h"
 #include "Convert.h"
 #include "EventWait.h"
+#include "MemoAppender.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -118,6 +121,19 @@ TEST(TextFile, AWriteThatDoesNotFitLeavesTheOldFileAndFails) {
         EXPECT_EQ(folder.readLines("data.rep"), old);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"data.rep"}) << "no temporary file left";
     }
+}
+
+// A module that streams into a log memo: the memo keeps the newest text within its bound.
+TEST(MemoAppender, ALogMemoKeepsItsNewestTextWithinTheBound) {
+    QPlainTextEdit memo;
+    const int bound = 10000;
+    for (int i = 0; i < 200; ++i) {
+        memo.appendPlainText(QString(500, QLatin1Char('x')) + QString::number(i));
+        KeepMemoWithin(&memo, bound);
+    }
+    EXPECT_LE(memo.document()->characterCount(), bound);
+    EXPECT_TRUE(memo.toPlainText().endsWith(QStringLiteral("x199")));
+    EXPECT_GT(memo.document()->characterCount(), bound - 600);
 }
 
 TEST(EventWait, WaitEndsWhenTheEventComesOrAtTheDeadline) {
