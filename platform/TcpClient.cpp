@@ -66,6 +66,10 @@ QString TcpClient::TakeReceived() {
     return QString::fromLatin1(socket_->readAll());
 }
 
+bool TcpClient::HasReceived() const {
+    return socket_->bytesAvailable() > 0;
+}
+
 QString TcpClient::ReadUntilQuiet(int keepAtMost) {
     QString result;
     try {

@@ -5,6 +5,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "LanCommands.h"
+#include "TypedText.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -218,6 +219,13 @@ void TForm1::FormCreate() {
 // ---- serial side
 
 void TForm1::Btn_Open_ComClick() {
+    const QString text = Edit_commport->text().trimmed();
+    bool fits = false;
+    text.toInt(&fits);
+    if (!fits && !text.isEmpty() && RefusedChars(text, IsAsciiDigit).isEmpty()) {
+        ShowMessage(QStringLiteral("%1 is too large to be a port number.").arg(text));
+        return;
+    }
     const int port = StrToInt(Edit_commport->text());
     MSComm1->setCommPort(port);
     MSComm1->setSettings(Edit_Setting->text());
@@ -228,28 +236,37 @@ void TForm1::Button3Click() {
     if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
 }
 
+std::optional<QString> TForm1::Value(const char* keyword, const QLineEdit* box) {
+    const QString value = box->text();
+    if (const auto refused = RefusedValue(keyword, value)) {
+        ShowMessage(*refused);
+        return std::nullopt;
+    }
+    return value;
+}
+
 void TForm1::writeSerial(const QString& text) {
     MSComm1->Output(text);
 }
 
 void TForm1::Btn_() {
-    writeSerial(SerialCommand(CmdIP, E_IP_Com->text()));
+    if (const auto value = Value(CmdIP, E_IP_Com)) writeSerial(SerialCommand(CmdIP, *value));
 }
 
 void TForm1::BTN_MASK_ComClick() {
-    writeSerial(SerialCommand(CmdMask, E_Mask_com->text()));
+    if (const auto value = Value(CmdMask, E_Mask_com)) writeSerial(SerialCommand(CmdMask, *value));
 }
 
 void TForm1::BTN_GateWay_ComClick() {
-    writeSerial(SerialCommand(CmdGateway, E_GateWay_com->text()));
+    if (const auto value = Value(CmdGateway, E_GateWay_com)) writeSerial(SerialCommand(CmdGateway, *value));
 }
 
 void TForm1::Btn_Mac_comClick() {
-    writeSerial(SerialCommand(CmdMac, E_Mac_Com->text()));
+    if (const auto value = Value(CmdMac, E_Mac_Com)) writeSerial(SerialCommand(CmdMac, *value));
 }
 
 void TForm1::Btn_Port_ComClick() {
-    writeSerial(SerialCommand(CmdPort, E_port_Com->text()));
+    if (const auto value = Value(CmdPort, E_port_Com)) writeSerial(SerialCommand(CmdPort, *value));
 }
 
 void TForm1::Btn_Send_ComClick() {
@@ -308,23 +325,23 @@ void TForm1::writeLan(const QString& line) {
 }
 
 void TForm1::Btn_IP_LanClick() {
-    writeLan(LanCommand(CmdIP, E_IP_Lan->text()));
+    if (const auto value = Value(CmdIP, E_IP_Lan)) writeLan(LanCommand(CmdIP, *value));
 }
 
 void TForm1::BTN_MASK_LANClick() {
-    writeLan(LanCommand(CmdMask, E_Mask_lan->text()));
+    if (const auto value = Value(CmdMask, E_Mask_lan)) writeLan(LanCommand(CmdMask, *value));
 }
 
 void TForm1::BtnGateWay_lanClick() {
-    writeLan(LanCommand(CmdGateway, E_Gateway_lan->text()));
+    if (const auto value = Value(CmdGateway, E_Gateway_lan)) writeLan(LanCommand(CmdGateway, *value));
 }
 
 void TForm1::Btn_Mac_LanClick() {
-    writeLan(LanCommand(CmdMac, E_Mac_Lan->text()));
+    if (const auto value = Value(CmdMac, E_Mac_Lan)) writeLan(LanCommand(CmdMac, *value));
 }
 
 void TForm1::Btn_Port_LanClick() {
-    writeLan(LanCommand(CmdPort, E_Port_Lan->text()));
+    if (const auto value = Value(CmdPort, E_Port_Lan)) writeLan(LanCommand(CmdPort, *value));
 }
 
 void TForm1::Btn_Send_LanClick() {
@@ -332,7 +349,8 @@ void TForm1::Btn_Send_LanClick() {
 }
 
 void TForm1::Timer1Timer() {
-    if (!IdTCPClient1->Connected()) return;
+    // Also when the module has closed the connection: what it sent before is still waiting.
+    if (!IdTCPClient1->Connected() && !IdTCPClient1->HasReceived()) return;
     try {
         QString data = IdTCPClient1->ReadChar();
         data += IdTCPClient1->TakeReceived();
