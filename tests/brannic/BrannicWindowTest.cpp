@@ -1,6 +1,7 @@
 // Brannic's window against a LAN-module double over TCP on loopback and over a pseudo-terminal.
 #include "EventWait.h"
 #include "LanCommands.h"
+#include "LineText.h"
 #include "LanModuleDouble.h"
 #include "TestSupport.h"
 #include "Unit1.h"
@@ -298,13 +299,15 @@ TEST_F(BrannicWindow, TypedValuesCannotAddACommand) {
          "!myGateWay(10.1.1.1.);"},
         {form->Btn_Mac_com, form->Btn_Mac_Lan, form->E_Mac_Com, form->E_Mac_Lan, "0.1.2.3.4.5",
          "!mymac(0.1.2.3.4.5.);"},
+        // the Persian keyboard's digits are digits
+        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "۱۰.۱.۱.۸", "!myip(10.1.1.8.);"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         boxes.boxes.clear();
         const QByteArray serialBefore = module.ptyReceived(), lanBefore = module.tcpReceived();
-        c.serialBox->setText(QLatin1String(c.typed));
-        c.lanBox->setText(QLatin1String(c.typed));
+        c.serialBox->setText(QString::fromUtf8(c.typed));
+        c.lanBox->setText(QString::fromUtf8(c.typed));
         Click(c.serialButton);
         Click(c.lanButton);
         if (!c.sent) {
@@ -323,6 +326,19 @@ TEST_F(BrannicWindow, TypedValuesCannotAddACommand) {
         EXPECT_EQ(module.tcpReceived(), lan);
         EXPECT_TRUE(boxes.boxes.empty());
     }
+    // Free text goes as typed, in the line's code page; what the line cannot carry is refused.
+    boxes.boxes.clear();
+    const QByteArray serialBefore = module.ptyReceived();
+    form->E_Send_Com->setText(QStringLiteral("!name(انبار ۲);"));
+    Click(form->Btn_Send_Com);
+    const QByteArray named = serialBefore + ToLine(QStringLiteral("!name(انبار 2);"));
+    EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= named.size(); }, Patience));
+    EXPECT_EQ(module.ptyReceived(), named);
+    form->E_Send_Lan->setText(QStringLiteral("✓"));
+    Click(form->Btn_Send_Lan);
+    Pump(50);
+    EXPECT_FALSE(module.tcpReceived().contains("?"));
+    EXPECT_EQ(boxes.texts(), QStringList{"The line cannot carry these characters: ✓\nNothing was sent."});
     ASSERT_FALSE(brannic::RefusedValue(brannic::CmdPort, "54321").has_value());
     EXPECT_TRUE(brannic::RefusedValue(brannic::CmdPort, "5432.1").has_value());
 }

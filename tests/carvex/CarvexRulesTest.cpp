@@ -100,6 +100,8 @@ TEST(CarvexPorts, OnlyComAndANumberIsASerialPortAnyOtherNameIsAHost) {
         {"شماره پورت", false, false},
         {"", false, false},
         {"a b", false, false},
+        {"COM۳", true, false},
+        {"۱۹۲.۱۶۸.۱.۱۰", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSerialText(c.text), c.serial) << c.text.toStdString();
@@ -112,7 +114,7 @@ TEST(CarvexPorts, PortNumbersAndDeviceLines) {
         QString text;
         std::optional<int> number;
     } cases[] = {
-        {"COM3", 3}, {"com12", 12}, {"COM0", 0}, {"COM99999999999", std::nullopt}, {"192.168.1.3", std::nullopt},
+        {"COM3", 3}, {"com12", 12}, {"COM0", 0}, {"COM۱۲", 12}, {"COM99999999999", std::nullopt}, {"192.168.1.3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SerialPortNumber(c.text), c.number) << c.text.toStdString();
@@ -164,6 +166,13 @@ TEST(CarvexTypedText, EachBoxTakesOnlyItsOwnCharacters) {
         {TypedBox::AtCommand, "AT$X<1>", {}, "$  <  >"},
         {TypedBox::DeviceId, "b", "b", {}},
         {TypedBox::DeviceId, "", "", {}},
+        // the Persian keyboard's digits, and Arabic-Indic ones, are digits
+        {TypedBox::NewNumber, "۰۹۱۲۱۲۳۴۵۶۷", "09121234567", {}},
+        {TypedBox::NewNumber, "+۹۸۹۱۲", "+9891" "2", {}},
+        {TypedBox::CreditCode, "١٢٣٤٥٦٧٨٩٠١٢٣٤٥٦", "1234567890123456", {}},
+        {TypedBox::Delay, "۱۰", "10", {}},
+        {TypedBox::AtCommand, "ATD۰۹۱۲;", "ATD0912;", {}},
+        {TypedBox::NewNumber, "۰۹۱۲الف", {}, "ا  ل  ف"},
         // a line end in a box
         {TypedBox::AtCommand, "AT\r\nATH", {}, "U+000D  U+000A"},
     };

@@ -73,6 +73,13 @@ TEST_F(CarvexTcp, TypedTextCannotAddACommandOverTcp) {
     EXPECT_EQ(module.state("b").Numbers, QStringList({"09121234567"}));
 }
 
+// The module writes Persian in the Windows Persian code page; the log shows it as Persian.
+TEST_F(CarvexTcp, PersianAnswersAreShownAsPersian) {
+    module.update("b", [](SimModuleState& m) { m.Version = "نسخه 2.4"; });
+    form->Button5Click();
+    EXPECT_EQ(log().value(0), "$Version(نسخه 2.4)");
+}
+
 TEST_F(CarvexTcp, SiteSettingsAndIdentityRoundTrip) {
     module.update("b", [](SimModuleState& m) {
         m.Period = 7;
@@ -242,11 +249,14 @@ TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
         EXPECT_EQ(sim.received(), QStringList({"A{GetSitePara(9),b}", "A{GetUID(9),b}"}));
     }
 
+    module.update("b", [](SimModuleState& m) { m.Version = "نسخه 2.4"; });
+    form->Button5Click();
+    ASSERT_TRUE(waitLog("$Version(نسخه 2.4)"));
+
     // The checksummed command gets a framed answer ended by "#": read as well.
     form->cb_wait2con->setCurrentIndex(3);
     form->cb_alType->setCurrentIndex(2);
     form->cb_calender->setCurrentIndex(0);
-    form->cb_alType->setCurrentIndex(2);
     form->BtnSaveNetClick();
     ASSERT_TRUE(WaitUntil([&] { return log().last().startsWith("$Site_para(3,10,2,0):"); }, 5000));
     EXPECT_EQ(module.state("b").AlarmType, 2);

@@ -307,6 +307,16 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
          "A{datatosite(b,1,2,1,9),b}"},
         {"delay of digits", [&](Form& f) { f.E_Delay->setText("45"); }, &Form::BtnSaveNetClick,
          "A{SetSitePara(0,45,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,45,0,0)")) + ",b}"},
+        // The Persian keyboard's digits go as the digits they are.
+        {"Persian number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲۱۲۳۴۵۶۷"); }, &Form::Button2Click,
+         "A{SaveNum(09121234567),b}"},
+        {"Persian credit code", [](Form& f) { f.Edit_etabar->setText("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"); }, &Form::Button12Click,
+         "A{GSM(ATD*141*1234567890123456#;),b}"},
+        {"Persian delay", [&](Form& f) { f.E_Delay->setText("۱۰"); }, &Form::BtnSaveNetClick,
+         "A{SetSitePara(0,10,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,10,0,0)")) + ",b}"},
+        {"Persian digits in an AT command", [](Form& f) { f.CB_ATCMD->setEditText("ATD۰۹۱۲;"); },
+         &Form::Button7Click, "A{GSM(ATD0912;),b}"},
+        {"Persian letters in a number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲الف"); }, &Form::Button2Click, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "LanCommands.h"
+#include "LineText.h"
 #include "TypedText.h"
 
 #include <QGridLayout>
@@ -219,14 +220,14 @@ void TForm1::FormCreate() {
 // ---- serial side
 
 void TForm1::Btn_Open_ComClick() {
-    const QString text = Edit_commport->text().trimmed();
+    const QString text = AsciiDigits(Edit_commport->text()).trimmed();
     bool fits = false;
     text.toInt(&fits);
     if (!fits && !text.isEmpty() && RefusedChars(text, IsAsciiDigit).isEmpty()) {
         ShowMessage(QStringLiteral("%1 is too large to be a port number.").arg(text));
         return;
     }
-    const int port = StrToInt(Edit_commport->text());
+    const int port = StrToInt(text);
     MSComm1->setCommPort(port);
     MSComm1->setSettings(Edit_Setting->text());
     MSComm1->setPortOpen(true);
@@ -237,12 +238,22 @@ void TForm1::Button3Click() {
 }
 
 std::optional<QString> TForm1::Value(const char* keyword, const QLineEdit* box) {
-    const QString value = box->text();
+    const QString value = AsciiDigits(box->text());
     if (const auto refused = RefusedValue(keyword, value)) {
         ShowMessage(*refused);
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<QString> TForm1::FreeText(const QLineEdit* box) {
+    const QString text = AsciiDigits(box->text());
+    const QString uncarried = UncarriedChars(text);
+    if (!uncarried.isEmpty()) {
+        ShowMessage(QStringLiteral("The line cannot carry these characters: %1\nNothing was sent.").arg(uncarried));
+        return std::nullopt;
+    }
+    return text;
 }
 
 void TForm1::writeSerial(const QString& text) {
@@ -270,7 +281,7 @@ void TForm1::Btn_Port_ComClick() {
 }
 
 void TForm1::Btn_Send_ComClick() {
-    writeSerial(E_Send_Com->text());
+    if (const auto text = FreeText(E_Send_Com)) writeSerial(*text);
 }
 
 void TForm1::MSComm1Comm() {
@@ -294,8 +305,8 @@ void TForm1::Button1Click() {
 // ---- TCP side
 
 void TForm1::Btn_Connect_LanClick() {
-    const int port = StrToInt(E_Port_Lan->text());
-    const QString host = E_Host_IP_Lan->text();
+    const int port = StrToInt(AsciiDigits(E_Port_Lan->text()));
+    const QString host = AsciiDigits(E_Host_IP_Lan->text());
     if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
     IdTCPClient1->Host = host;
     IdTCPClient1->Port = port;
@@ -345,7 +356,7 @@ void TForm1::Btn_Port_LanClick() {
 }
 
 void TForm1::Btn_Send_LanClick() {
-    writeLan(E_Send_Lan->text());
+    if (const auto text = FreeText(E_Send_Lan)) writeLan(*text);
 }
 
 void TForm1::Timer1Timer() {

@@ -3,6 +3,7 @@
 #include "Frame.h"
 #include "Unit_Dev.h"
 #include "platform/Convert.h"
+#include "platform/LineText.h"
 #include "platform/TypedText.h"
 
 #include <QHostAddress>
@@ -58,18 +59,22 @@ const QRegularExpression ComText(QStringLiteral("^COM([0-9]+)$"), QRegularExpres
 const QRegularExpression HostName(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*\\.?$"));
 } // namespace
 
+QString PortOrHost(const QString& text) {
+    return AsciiDigits(text).trimmed();
+}
+
 bool IsSerialText(const QString& text) {
-    return ComText.match(text.trimmed()).hasMatch();
+    return ComText.match(PortOrHost(text)).hasMatch();
 }
 
 bool IsHostText(const QString& text) {
-    const QString host = text.trimmed();
+    const QString host = PortOrHost(text);
     if (host.isEmpty() || IsSerialText(host)) return false;
     return HostName.match(host).hasMatch() || !QHostAddress(host).isNull();
 }
 
 std::optional<int> SerialPortNumber(const QString& text) {
-    const auto m = ComText.match(text.trimmed());
+    const auto m = ComText.match(PortOrHost(text));
     if (!m.hasMatch()) return std::nullopt;
     bool ok = false;
     const int number = m.captured(1).toInt(&ok);
@@ -79,13 +84,13 @@ std::optional<int> SerialPortNumber(const QString& text) {
 
 bool UsableDeviceLine(const QStringList& fields) {
     if (fields.size() < 8) return false;
-    const QString port = fields[2].trimmed();
+    const QString port = PortOrHost(fields[2]);
     const bool portName = port.startsWith(QLatin1String("com"), Qt::CaseInsensitive) && !port.contains(QLatin1Char('.'));
     return !portName || SerialPortNumber(port).has_value();
 }
 
 QString BadPortNumberMessage(const QString& text) {
-    return QStringLiteral("شماره پورت نادرست است: ") + text.trimmed();
+    return QStringLiteral("شماره پورت نادرست است: ") + PortOrHost(text);
 }
 
 namespace {
@@ -136,10 +141,11 @@ QString shown(QChar c) {
 
 TypedValue TakeTyped(TypedBox box, const QString& text) {
     const BoxRule rule = ruleOf(box);
-    TypedValue typed{text, {}};
+    TypedValue typed{AsciiDigits(text), {}};
     // The usual leading + of a telephone number is the only mark a number takes.
     const bool phone = box == TypedBox::NewNumber || box == TypedBox::NumberToDelete;
-    const QString checked = phone && text.startsWith(QLatin1Char('+')) ? text.mid(1) : text;
+    const QString checked =
+        phone && typed.value.startsWith(QLatin1Char('+')) ? typed.value.mid(1) : typed.value;
     const QString refused = RefusedChars(checked, rule.allowed);
     if (refused.isEmpty()) return typed;
     QStringList list;

@@ -33,6 +33,8 @@ QStringList SplitAnswerTokens(const QString& answer);
 // host name or address a TCP host ("localhost" and "sim.company.com" too); a text that is
 // neither, such as the box's prompt, names no transport.
 bool IsSerialText(const QString& text);
+// The box's text as a port or host: Persian digits as ASCII, no blanks around it.
+QString PortOrHost(const QString& text);
 bool IsHostText(const QString& text);
 // The number of a serial port text; nothing when it has too many digits to be one.
 std::optional<int> SerialPortNumber(const QString& text);

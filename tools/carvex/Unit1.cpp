@@ -352,7 +352,7 @@ void TForm1::ComboBox1Change() {
         } catch (const SerialPortError&) {
             ShowMessage(QStringLiteral("نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
         }
-    } else if (IsHostText(text) && Connect2Lan(text.trimmed())) {
+    } else if (IsHostText(text) && Connect2Lan(PortOrHost(text))) {
         AddLog(QStringLiteral("Connected"));
     }
 }
@@ -506,7 +506,7 @@ void TForm1::send2Serial(const QString& s1) {
         }
         return;
     }
-    if (IsHostText(box)) Connect2Lan(box.trimmed());
+    if (IsHostText(box)) Connect2Lan(PortOrHost(box));
     if (!IdTCPClient1->Connected()) {
         ShowMessage(NotConnected);
         return;
