@@ -63,16 +63,6 @@ TEST_F(CarvexTcp, CommandsAndAnswersOverTcp) {
     EXPECT_TRUE(form->Timer1->isActive());
 }
 
-TEST_F(CarvexTcp, TypedTextCannotAddACommandOverTcp) {
-    form->E_ADD_Num->setText("1),b}A{EraseNum(2");
-    form->Button2Click();
-    EXPECT_EQ(boxes.boxes.size(), 1u);
-    form->E_ADD_Num->setText("09121234567");
-    form->Button2Click();
-    EXPECT_EQ(sim.received(), QStringList({"A{SaveNum(09121234567),b}"}));
-    EXPECT_EQ(module.state("b").Numbers, QStringList({"09121234567"}));
-}
-
 // The module writes Persian in the Windows Persian code page; the log shows it as Persian.
 TEST_F(CarvexTcp, PersianAnswersAreShownAsPersian) {
     module.update("b", [](SimModuleState& m) { m.Version = "نسخه 2.4"; });

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace carvex_test;
@@ -217,6 +218,13 @@ TEST_F(CarvexTest, AnAddressIsConnectedToOnceWhenFinished) {
     QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
     Pump(20);
     EXPECT_EQ(boxes.texts(), QStringList({"Cannot connect to this  IP: 127.0.0.13"}));
+
+    // Leaving the box after a change finishes the address too.
+    form->ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.12");
+    form->Button4->setFocus();
+    Pump(50);
+    EXPECT_EQ(targetConnections, 2);
     EXPECT_EQ(earlyConnections, 0);
 }
 
@@ -268,9 +276,18 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
 }
 
 // What is typed stays one value of one command: the bytes on the line are the command with
-// that value, or nothing at all and a message.
+// that value, or nothing at all and a message; on the serial line and over TCP.
 TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
     RawPty com3(folder.path() + "ports/COM3");
+    // The module's end of TCP, byte for byte; it never answers.
+    QTcpServer lan;
+    ASSERT_TRUE(lan.listen(QHostAddress("127.0.0.4"), 0));
+    SetLoggerTcpPortForTests(lan.serverPort());
+    QByteArray lanReceived;
+    QObject::connect(&lan, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = lan.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [&, peer] { lanReceived += peer->readAll(); });
+    });
     deviceFile({StoreLine});
     create();
     using Form = carvex::TForm1;
@@ -318,22 +335,34 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
          &Form::Button7Click, "A{GSM(ATD0912;),b}"},
         {"Persian letters in a number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲الف"); }, &Form::Button2Click, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.boxes.clear();
-        com3.received.clear();
-        c.prepare(*form);
-        (form.get()->*c.click)();
-        if (c.sent.isEmpty()) {
-            Pump(50);
-            EXPECT_TRUE(com3.received.isEmpty()) << com3.received.toStdString();
-            ASSERT_EQ(boxes.boxes.size(), 1u);
-            EXPECT_TRUE(boxes.boxes[0].text.contains("این نویسه ها را نمی پذیرد")) << boxes.boxes[0].text.toStdString();
-        } else {
-            ASSERT_TRUE(com3.waitFor(c.sent));
-            Pump(30);
-            EXPECT_EQ(com3.received, c.sent);
-            EXPECT_TRUE(boxes.boxes.empty());
+    struct Line {
+        const char* box;
+        QByteArray& received;
+        QByteArray end;
+    } lines[] = {{"COM3", com3.received, ""}, {"127.0.0.4", lanReceived, "\r\n"}};
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.box);
+        form->ComboBox1->setEditText(line.box);
+        form->cb_ID->setEditText("b");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            boxes.boxes.clear();
+            line.received.clear();
+            c.prepare(*form);
+            (form.get()->*c.click)();
+            if (c.sent.isEmpty()) {
+                Pump(50);
+                EXPECT_TRUE(line.received.isEmpty()) << line.received.toStdString();
+                ASSERT_EQ(boxes.boxes.size(), 1u);
+                EXPECT_TRUE(boxes.boxes[0].text.contains("این نویسه ها را نمی پذیرد"))
+                    << boxes.boxes[0].text.toStdString();
+            } else {
+                const QByteArray sent = c.sent + line.end;
+                ASSERT_TRUE(WaitUntil([&] { return line.received.size() >= sent.size(); }, 5000));
+                Pump(30);
+                EXPECT_EQ(line.received, sent);
+                EXPECT_TRUE(boxes.boxes.empty());
+            }
         }
     }
 }
