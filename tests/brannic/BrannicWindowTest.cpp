@@ -1,8 +1,8 @@
 // Brannic's window against a LAN-module double over TCP on loopback and over a pseudo-terminal.
 #include "EventWait.h"
 #include "LanCommands.h"
-#include "LineText.h"
 #include "LanModuleDouble.h"
+#include "LineText.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -286,10 +286,12 @@ TEST_F(BrannicWindow, TypedValuesCannotAddACommand) {
         const char* typed;
         const char* sent; // the command without "@" and line end; nullptr: refused
     } cases[] = {
-        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "1.2.3.4.);!mymac(0.1.2.3.4.5", nullptr},
+        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "1.2.3.4.);!mymac(0.1.2.3.4.5",
+         nullptr},
         {form->BTN_MASK_Com, form->BTN_MASK_LAN, form->E_Mask_com, form->E_Mask_lan, "255.0.);!myip(1.1.1.1",
          nullptr},
-        {form->BTN_GateWay_Com, form->BtnGateWay_lan, form->E_GateWay_com, form->E_Gateway_lan, "10.0.0.1 ", nullptr},
+        {form->BTN_GateWay_Com, form->BtnGateWay_lan, form->E_GateWay_com, form->E_Gateway_lan, "10.0.0.1 ",
+         nullptr},
         {form->Btn_Mac_com, form->Btn_Mac_Lan, form->E_Mac_Com, form->E_Mac_Lan, "0.1.2.3.4.5.);@!myip(9",
          nullptr},
         {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "10.1.1.7", "!myip(10.1.1.7.);"},
@@ -315,7 +317,8 @@ TEST_F(BrannicWindow, TypedValuesCannotAddACommand) {
             EXPECT_EQ(module.ptyReceived(), serialBefore);
             EXPECT_EQ(module.tcpReceived(), lanBefore);
             ASSERT_EQ(boxes.boxes.size(), 2u);
-            EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("may hold only digits"))) << boxes.texts()[0].toStdString();
+            EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("may hold only digits")))
+                << boxes.texts()[0].toStdString();
             continue;
         }
         const QByteArray serial = serialBefore + c.sent;

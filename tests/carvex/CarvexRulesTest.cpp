@@ -34,8 +34,8 @@ TEST(CarvexCommands, CreditCommandsAndCodeLength) {
         QString code;
         bool taken;
     } cases[] = {
-        {"123456789012345", false},  {"12345678901234567", false}, {"", false},
-        {"1234567890123456", true},  {"1234 5678 9012 3", false},  {"abcdefghijklmnop", false},
+        {"123456789012345", false}, {"12345678901234567", false}, {"", false},
+        {"1234567890123456", true}, {"1234 5678 9012 3", false},  {"abcdefghijklmnop", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsCreditCode(c.code), c.taken) << c.code.toStdString();
@@ -114,7 +114,12 @@ TEST(CarvexPorts, PortNumbersAndDeviceLines) {
         QString text;
         std::optional<int> number;
     } cases[] = {
-        {"COM3", 3}, {"com12", 12}, {"COM0", 0}, {"COM۱۲", 12}, {"COM99999999999", std::nullopt}, {"192.168.1.3", std::nullopt},
+        {"COM3", 3},
+        {"com12", 12},
+        {"COM0", 0},
+        {"COM۱۲", 12},
+        {"COM99999999999", std::nullopt},
+        {"192.168.1.3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SerialPortNumber(c.text), c.number) << c.text.toStdString();
@@ -168,7 +173,11 @@ TEST(CarvexTypedText, EachBoxTakesOnlyItsOwnCharacters) {
         {TypedBox::DeviceId, "", "", {}},
         // the Persian keyboard's digits, and Arabic-Indic ones, are digits
         {TypedBox::NewNumber, "۰۹۱۲۱۲۳۴۵۶۷", "09121234567", {}},
-        {TypedBox::NewNumber, "+۹۸۹۱۲", "+9891" "2", {}},
+        {TypedBox::NewNumber,
+         "+۹۸۹۱۲",
+         "+9891"
+         "2",
+         {}},
         {TypedBox::CreditCode, "١٢٣٤٥٦٧٨٩٠١٢٣٤٥٦", "1234567890123456", {}},
         {TypedBox::Delay, "۱۰", "10", {}},
         {TypedBox::AtCommand, "ATD۰۹۱۲;", "ATD0912;", {}},
@@ -248,13 +257,16 @@ TEST(CarvexSerialLines, AnAnswerIsReadHoweverTheLineCutsIt) {
     } cases[] = {
         {"whole, with its line end", {chunk("$MyUID(A,123456789)\r\n")}, {"$MyUID(A,123456789)"}, {}},
         {"line end apart", {chunk("$MyUID(A,123456789)"), chunk("\r\n")}, {"$MyUID(A,123456789)"}, {}},
-        {"in pieces",
-         {chunk("$MyUID(A,12"), chunk("3456789)\r"), chunk("\n")},
-         {"$MyUID(A,123456789)"},
+        {"in pieces", {chunk("$MyUID(A,12"), chunk("3456789)\r"), chunk("\n")}, {"$MyUID(A,123456789)"}, {}},
+        {"cut inside the line end",
+         {chunk("$MyUID(A,1)\r"), chunk("\n$MyUID(B,2)\r\n")},
+         {"$MyUID(A,1)", "$MyUID(B,2)"},
          {}},
-        {"cut inside the line end", {chunk("$MyUID(A,1)\r"), chunk("\n$MyUID(B,2)\r\n")}, {"$MyUID(A,1)", "$MyUID(B,2)"}, {}},
         {"framed, ended by #", {chunk("$Site_para(3,10,1,0):245,b#")}, {"$Site_para(3,10,1,0):245,b"}, {}},
-        {"# and a line end end it once", {chunk("abc#\r\n"), chunk("def#"), chunk("\r\n")}, {"abc", "def"}, {}},
+        {"# and a line end end it once",
+         {chunk("abc#\r\n"), chunk("def#"), chunk("\r\n")},
+         {"abc", "def"},
+         {}},
         {"two answers in one chunk", {chunk("a\r\nb\r\n")}, {"a", "b"}, {}},
         {"a line end alone is an empty line", {chunk("\r\n")}, {""}, {}},
         {"LF alone ends a line", {chunk("a\nb\n")}, {"a", "b"}, {}},

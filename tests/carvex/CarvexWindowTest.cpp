@@ -1,8 +1,8 @@
 #include "CarvexFixture.h"
+#include "Frame.h"
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
-#include "Frame.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -303,8 +303,14 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
         QByteArray sent; // empty: refused
     } cases[] = {
         {"add number", [](Form& f) { f.E_ADD_Num->setText("1),b}A{EraseNum(2"); }, &Form::Button2Click, {}},
-        {"remove number", [](Form& f) { f.E_Clear_num->setText("1),b}A{SaveNum(2"); }, &Form::Button3Click, {}},
-        {"AT command", [](Form& f) { f.CB_ATCMD->setEditText("AT),b}A{EraseNum(2"); }, &Form::Button7Click, {}},
+        {"remove number",
+         [](Form& f) { f.E_Clear_num->setText("1),b}A{SaveNum(2"); },
+         &Form::Button3Click,
+         {}},
+        {"AT command",
+         [](Form& f) { f.CB_ATCMD->setEditText("AT),b}A{EraseNum(2"); },
+         &Form::Button7Click,
+         {}},
         {"site", [](Form& f) { f.e_site->setText("b,1),b}A{activeTX(9"); }, &Form::Button9Click, {}},
         {"device ID", [](Form& f) { f.cb_ID->setEditText("b}A{EraseNum(1),b"); }, &Form::Button4Click, {}},
         {"delay",
@@ -313,13 +319,17 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
              f.cb_ID->setEditText("b");
              f.E_Delay->setText("0,0,0):1,b}A{Version(9");
          },
-         &Form::BtnSaveNetClick, {}},
-        {"credit code", [](Form& f) { f.Edit_etabar->setText("1234),b}A{GSM(ATD"); }, &Form::Button12Click, {}},
-        {"number with its leading +", [](Form& f) { f.E_ADD_Num->setText("+989121234567"); }, &Form::Button2Click,
-         "A{SaveNum(+989121234567),b}"},
+         &Form::BtnSaveNetClick,
+         {}},
+        {"credit code",
+         [](Form& f) { f.Edit_etabar->setText("1234),b}A{GSM(ATD"); },
+         &Form::Button12Click,
+         {}},
+        {"number with its leading +", [](Form& f) { f.E_ADD_Num->setText("+989121234567"); },
+         &Form::Button2Click, "A{SaveNum(+989121234567),b}"},
         {"AT command with its own marks",
-         [](Form& f) { f.CB_ATCMD->setEditText("AT+CCLK=\"26/12/14,09:00:00+14\";#*?"); }, &Form::Button7Click,
-         "A{GSM(AT+CCLK=\"26/12/14,09:00:00+14\";#*?),b}"},
+         [](Form& f) { f.CB_ATCMD->setEditText("AT+CCLK=\"26/12/14,09:00:00+14\";#*?"); },
+         &Form::Button7Click, "A{GSM(AT+CCLK=\"26/12/14,09:00:00+14\";#*?),b}"},
         {"site request", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::Button9Click,
          "A{datatosite(b,1,2,1,9),b}"},
         {"delay of digits", [&](Form& f) { f.E_Delay->setText("45"); }, &Form::BtnSaveNetClick,
@@ -327,13 +337,16 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
         // The Persian keyboard's digits go as the digits they are.
         {"Persian number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲۱۲۳۴۵۶۷"); }, &Form::Button2Click,
          "A{SaveNum(09121234567),b}"},
-        {"Persian credit code", [](Form& f) { f.Edit_etabar->setText("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"); }, &Form::Button12Click,
-         "A{GSM(ATD*141*1234567890123456#;),b}"},
+        {"Persian credit code", [](Form& f) { f.Edit_etabar->setText("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"); },
+         &Form::Button12Click, "A{GSM(ATD*141*1234567890123456#;),b}"},
         {"Persian delay", [&](Form& f) { f.E_Delay->setText("۱۰"); }, &Form::BtnSaveNetClick,
          "A{SetSitePara(0,10,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,10,0,0)")) + ",b}"},
         {"Persian digits in an AT command", [](Form& f) { f.CB_ATCMD->setEditText("ATD۰۹۱۲;"); },
          &Form::Button7Click, "A{GSM(ATD0912;),b}"},
-        {"Persian letters in a number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲الف"); }, &Form::Button2Click, {}},
+        {"Persian letters in a number",
+         [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲الف"); },
+         &Form::Button2Click,
+         {}},
     };
     struct Line {
         const char* box;

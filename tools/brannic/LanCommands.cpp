@@ -16,8 +16,8 @@ QString LanCommand(const char* keyword, const QString& value) {
 
 std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
     const bool port = std::strcmp(keyword, CmdPort) == 0;
-    const QString refused = RefusedChars(
-        value, [port](QChar c) { return IsAsciiDigit(c) || (!port && c == QLatin1Char('.')); });
+    const QString refused =
+        RefusedChars(value, [port](QChar c) { return IsAsciiDigit(c) || (!port && c == QLatin1Char('.')); });
     if (refused.isEmpty()) return std::nullopt;
     const char* box = std::strcmp(keyword, CmdIP) == 0     ? "IP address"
                       : std::strcmp(keyword, CmdMask) == 0 ? "mask"
@@ -28,7 +28,8 @@ std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
     for (const QChar c : refused)
         shown << (c == QLatin1Char(' ') ? QStringLiteral("blank") : QString(c));
     return QStringLiteral("The %1 may hold only digits%2, not: %3\nNothing was sent.")
-        .arg(QLatin1String(box), port ? QString() : QStringLiteral(" and \".\""), shown.join(QLatin1Char(' ')));
+        .arg(QLatin1String(box), port ? QString() : QStringLiteral(" and \".\""),
+             shown.join(QLatin1Char(' ')));
 }
 
 std::optional<QString> CollectSerial(QString& pending, const QString& chunk) {

@@ -250,7 +250,8 @@ std::optional<QString> TForm1::FreeText(const QLineEdit* box) {
     const QString text = AsciiDigits(box->text());
     const QString uncarried = UncarriedChars(text);
     if (!uncarried.isEmpty()) {
-        ShowMessage(QStringLiteral("The line cannot carry these characters: %1\nNothing was sent.").arg(uncarried));
+        ShowMessage(
+            QStringLiteral("The line cannot carry these characters: %1\nNothing was sent.").arg(uncarried));
         return std::nullopt;
     }
     return text;

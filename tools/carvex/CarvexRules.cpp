@@ -85,7 +85,8 @@ std::optional<int> SerialPortNumber(const QString& text) {
 bool UsableDeviceLine(const QStringList& fields) {
     if (fields.size() < 8) return false;
     const QString port = PortOrHost(fields[2]);
-    const bool portName = port.startsWith(QLatin1String("com"), Qt::CaseInsensitive) && !port.contains(QLatin1Char('.'));
+    const bool portName =
+        port.startsWith(QLatin1String("com"), Qt::CaseInsensitive) && !port.contains(QLatin1Char('.'));
     return !portName || SerialPortNumber(port).has_value();
 }
 
@@ -95,8 +96,8 @@ QString BadPortNumberMessage(const QString& text) {
 
 namespace {
 struct BoxRule {
-    QString name;    // as the window names the box
-    QString takes;   // what the box takes, in words
+    QString name;  // as the window names the box
+    QString takes; // what the box takes, in words
     std::function<bool(QChar)> allowed;
 };
 
@@ -122,7 +123,8 @@ BoxRule ruleOf(TypedBox box) {
                 [](QChar c) { return IsAsciiDigit(c) || IsAsciiLetter(c) || c == QLatin1Char(','); }};
     case TypedBox::AtCommand:
         return {QStringLiteral("فرمان AT"),
-                QStringLiteral("حرف انگلیسی، رقم، فاصله و  + = ? ; # * \" , . : & % ^ / - _ ! @"), atCommandChar};
+                QStringLiteral("حرف انگلیسی، رقم، فاصله و  + = ? ; # * \" , . : & % ^ / - _ ! @"),
+                atCommandChar};
     case TypedBox::DeviceId:
         return {QStringLiteral("آی دی دستگاه"), QStringLiteral("حرف انگلیسی و رقم"),
                 [](QChar c) { return IsAsciiDigit(c) || IsAsciiLetter(c); }};
@@ -151,8 +153,9 @@ TypedValue TakeTyped(TypedBox box, const QString& text) {
     QStringList list;
     for (const QChar c : refused)
         list << shown(c);
-    typed.refusal = QStringLiteral("«%1» این نویسه ها را نمی پذیرد: %2\nتنها %3 پذیرفته است؛ چیزی فرستاده نشد.")
-                        .arg(rule.name, list.join(QLatin1String("  ")), rule.takes);
+    typed.refusal =
+        QStringLiteral("«%1» این نویسه ها را نمی پذیرد: %2\nتنها %3 پذیرفته است؛ چیزی فرستاده نشد.")
+            .arg(rule.name, list.join(QLatin1String("  ")), rule.takes);
     return typed;
 }
 

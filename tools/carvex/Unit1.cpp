@@ -245,9 +245,8 @@ void TForm1::buildWindow() {
     click(Open_AT, &TForm1::Open_ATClick);
     click(Button6, &TForm1::Button6Click);
     click(Button1, &TForm1::Button1Click);
-    // Only a finished address is used: Enter or choosing it from the list, or leaving the box
-    // after a change. A half-typed address may be another device's.
-    // Enter keeps the focus in the box; leaving it takes it away.
+    // Only a finished address is used (a half-typed one may be another device's): Enter or
+    // choosing it from the list, or leaving the box after a change, which takes the focus away.
     connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { AddressFinished(true); });
     connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { AddressFinished(ComboBox1->lineEdit()->hasFocus()); });
@@ -296,7 +295,8 @@ void TForm1::FormCreate() {
     }
     appliedText_ = ComboBox1->currentText();
     if (!skipped.isEmpty())
-        ShowMessage(QStringLiteral("این خط ها از DeviceStatus.txt خوانده نشدند:\n") + skipped.join(QLatin1Char('\n')));
+        ShowMessage(QStringLiteral("این خط ها از DeviceStatus.txt خوانده نشدند:\n") +
+                    skipped.join(QLatin1Char('\n')));
 }
 
 void TForm1::FormShow() {
@@ -350,7 +350,8 @@ void TForm1::ComboBox1Change() {
         try {
             MSComm1->OpenWithRts(*number);
         } catch (const SerialPortError&) {
-            ShowMessage(QStringLiteral("نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
+            ShowMessage(
+                QStringLiteral("نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
         }
     } else if (IsHostText(text) && Connect2Lan(PortOrHost(text))) {
         AddLog(QStringLiteral("Connected"));
