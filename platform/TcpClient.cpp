@@ -69,6 +69,10 @@ QString TcpClient::TakeReceived() {
     return FromLine(socket_->readAll());
 }
 
+bool TcpClient::HasReceived() const {
+    return socket_->bytesAvailable() > 0;
+}
+
 QString TcpClient::ReadUntilQuiet(int keepAtMost) {
     QString result;
     try {
