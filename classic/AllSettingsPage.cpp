@@ -97,6 +97,14 @@ AllSettingsPage::AllSettingsPage(TForm_Comm* comm) : QWidget(), comm_(comm) {
             }
             SG_Setting->setItem(row, col, item);
         }
+    // All seven rows show, whole titles in the first column and the sensors sharing the rest;
+    // the grid is as tall as its rows, no taller.
+    SG_Setting->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    SG_Setting->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    SG_Setting->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG_Setting->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG_Setting->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    SG_Setting->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* edits = new QGridLayout();
     le_name_S = makeLabelledEdit("le_name_S", QStringLiteral("نام دستگاه"), this, edits, 0);

@@ -1,6 +1,7 @@
 #include "Unit_comment.h"
 
 #include "Convert.h"
+#include "Forms.h"
 #include "ReportChartView.h"
 #include "Unit1.h"
 #include "Unit_Dev.h"
@@ -24,6 +25,7 @@ TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("افزودن سربرگ به بالای منحنی "));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    AlignLinesRight(Memo1);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     auto* layout = new QVBoxLayout(this);

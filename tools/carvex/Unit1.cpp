@@ -448,6 +448,7 @@ void TForm1::send2Serial(const QString& s1) {
         }
         Timer1->stop();
         TimerBack back{Timer1};
+        BusyCursor waiting;
         IdTCPClient1->WriteLn(s1);
         PauseWithoutInput(AnswerWaitMs);
         QCoreApplication::processEvents();
@@ -461,6 +462,7 @@ void TForm1::send2Serial(const QString& s1) {
 }
 
 bool TForm1::Connect2Lan(const QString& IP) {
+    BusyCursor waiting;
     if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
     // A wait further up may still be reading from the old client: it goes when control is back
     // in the event loop.
