@@ -2,6 +2,7 @@
 // screen and once on a 1400x900 screen at 1.5 times scale (see tests/CMakeLists.txt).
 #include "AllSettingsPage.h"
 #include "ClassicApp.h"
+#include "Dialogs.h"
 #include "ReportChartView.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QDir>
+#include <QFileDialog>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -281,5 +283,16 @@ TEST(ClassicAllSettings, EveryRowAndTitleShows) {
     Form_Comm->hide();
     DestroyClassicWindows();
     Program = ProgramKind::Tavrin;
+}
+} // namespace
+
+namespace {
+TEST(PlatformDialogs, FileDialogFits) {
+    for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        const std::unique_ptr<QFileDialog> dialog =
+            MakeFileDialog({kind, QString(), QStringLiteral("PDF (*.pdf)")}, nullptr);
+        ExpectFits(dialog.get());
+        dialog->hide();
+    }
 }
 } // namespace

@@ -464,7 +464,7 @@ TEST_F(PrintWindow, HourlyTableRunsPastTheRightEdgeOfAPortraitPage) {
     EXPECT_EQ(grid.columnWidths, QList<int>(27, 64)); // 12.8 mm each on paper
     const GridPrintLayout layout = LayOutGridPrint(grid, {"T"}, "F", 2090, 2960, fixedWidth);
     ASSERT_EQ(layout.pages.size(), 1);
-    // The first column as wide as "Day\\Hour" and a gap: 359.2 mm from the left.
+    // The first column as wide as its heading and a gap: 359.2 mm from the left.
     EXPECT_EQ(linesOf(layout.pages[0]).last().x1, 100 + (8 * 36 / 2 + 20) + 26 * 128);
 }
 
