@@ -122,7 +122,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget*
     // Paths, sizes and dates read left to right also in a right-to-left program: mirrored,
     // "4.55 KiB" becomes "KiB 4.55".
     for (const char* name : {"listView", "treeView", "fileNameEdit", "lookInCombo", "sidebar"})
-        if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name))) w->setLayoutDirection(Qt::LeftToRight);
+        if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)))
+            w->setLayoutDirection(Qt::LeftToRight);
     return dialog;
 }
 

@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QPointer>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWidget>
 #include <algorithm>
 
@@ -116,7 +116,8 @@ namespace {
 int quietDepth = 0;
 } // namespace
 
-BusyCursor::BusyCursor() : shown_(quietDepth == 0 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+BusyCursor::BusyCursor()
+    : shown_(quietDepth == 0 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
     if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 

@@ -1,12 +1,12 @@
 #include "ReportChartView.h"
 
-#include <QChart>
 #include <QAbstractAxis>
+#include <QChart>
 #include <QGraphicsLayout>
-#include <QRegularExpression>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <QChartView>
 #include <QFont>
 #include <QPixmap>
-#include <optional>
 #include <QStringList>
+#include <optional>
 
 class QGraphicsPixmapItem;
 class QGraphicsTextItem;

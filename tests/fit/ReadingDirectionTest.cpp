@@ -65,9 +65,9 @@ TEST_F(RightToLeftProgram, FileDialogListsReadLeftToRight) {
     file.write(QByteArray(4660, 'x'));
     file.close();
     for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
-        const std::unique_ptr<QFileDialog> dialog =
-            MakeFileDialog({kind, dir.filePath(QStringLiteral("x.rep")), QStringLiteral("QLX report file (*.rep)")},
-                           nullptr);
+        const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(
+            {kind, dir.filePath(QStringLiteral("x.rep")), QStringLiteral("QLX report file (*.rep)")},
+            nullptr);
         dialog->setViewMode(QFileDialog::Detail);
         dialog->show();
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));

@@ -25,13 +25,13 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,7 +41,12 @@ QRect screenArea() {
 }
 
 std::string describe(const QRect& r) {
-    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x())
+        .arg(r.y())
+        .toStdString();
 }
 
 // Shown as its program shows it, the window's frame lies on the screen.
@@ -64,28 +69,29 @@ void ExpectFitsWithEachTab(QWidget* window, QTabWidget* tabs) {
     }
 }
 
-class ProgramWindows : public ::testing::TestWithParam<bool> {
+// One program's windows over a device list whose sensors have names, so that the monitor's
+// legend carries them.
+class ProgramOpen {
   protected:
-    void SetUp() override {
-        // Loggers with named sensors, so that the monitor's legend carries their names.
+    void open(bool classic) {
+        classic_ = classic;
         folder.writeLines(QStringLiteral("DeviceStatus.txt"),
                           {QStringLiteral("device  =Cold room,COM3,Freezer 1,Freezer 2,Humidity,Door,a,T,,"),
                            QStringLiteral("device  =Store,192.168.1.20,Shelf top,Shelf low,,,b,T,lan,"),
                            QStringLiteral("device  =Lab,COM4,Incubator,Bench,Fridge,Hall,c,T,,")});
         ProgramRec.RootDir = folder.path();
-        if (classic())
+        if (classic_)
             CreateClassicWindows({});
         else
             CreateTavrinWindows({});
     }
-    void TearDown() override {
-        if (classic())
+    void close() {
+        if (classic_)
             DestroyClassicWindows();
         else
             DestroyTavrinWindows();
         Program = ProgramKind::Tavrin;
     }
-    bool classic() const { return GetParam(); }
     // The main window as the program opens it: the whole screen.
     void showMain() {
         Form1->setGeometry(screenArea());
@@ -93,13 +99,28 @@ class ProgramWindows : public ::testing::TestWithParam<bool> {
         ExpectFits(Form1);
     }
 
+    bool classic_ = false;
     TempProgramFolder folder;
     BoxRecorder boxes;
 };
 
+class ProgramWindows : public ::testing::TestWithParam<bool>, protected ProgramOpen {
+  protected:
+    void SetUp() override { open(GetParam()); }
+    void TearDown() override { close(); }
+    bool classic() const { return GetParam(); }
+};
+
+class ClassicWindows : public ::testing::Test, protected ProgramOpen {
+  protected:
+    void SetUp() override { open(true); }
+    void TearDown() override { close(); }
+};
+
 TEST_P(ProgramWindows, MainWindowAndDialogsFit) {
     showMain();
-    for (QWidget* w : std::initializer_list<QWidget*>{AboutBox, Form_read, Form_comment, Form_wait2, Form_Message}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{AboutBox, Form_read, Form_comment, Form_wait2, Form_Message}) {
         ExpectFits(w);
         w->hide();
     }
@@ -128,7 +149,8 @@ TEST_P(ProgramWindows, DialogsOpenCentredOnTheMainWindow) {
             w->show();
         QApplication::processEvents();
         const QPoint off = w->frameGeometry().center() - Form1->frameGeometry().center();
-        EXPECT_LE(off.manhattanLength(), 2) << w->objectName().toStdString() << " " << describe(w->frameGeometry());
+        EXPECT_LE(off.manhattanLength(), 2)
+            << w->objectName().toStdString() << " " << describe(w->frameGeometry());
         w->hide();
     }
 }
@@ -141,7 +163,8 @@ TEST_P(ProgramWindows, OnlineMonitorFitsAndLabelsEveryDay) {
     QStringList elided;
     for (QGraphicsItem* item : Form_Show->Chart2->scene()->items())
         if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
-            if (text->toPlainText().contains(QChar(0x2026)) || text->toPlainText().endsWith(QStringLiteral("...")))
+            if (text->toPlainText().contains(QChar(0x2026)) ||
+                text->toPlainText().endsWith(QStringLiteral("...")))
                 elided << text->toPlainText();
     EXPECT_TRUE(elided.isEmpty()) << elided.join(' ').toStdString();
     Form_Show->Timer1->stop();
@@ -166,7 +189,8 @@ QRect PanelOnView(ReportChartView* view) {
     QRectF largest;
     for (QGraphicsItem* item : view->scene()->items())
         if (auto* rect = dynamic_cast<QGraphicsRectItem*>(item); rect && rect->isVisible())
-            if (const QRectF r = rect->sceneBoundingRect(); r.width() * r.height() > largest.width() * largest.height())
+            if (const QRectF r = rect->sceneBoundingRect();
+                r.width() * r.height() > largest.width() * largest.height())
                 largest = r;
     return view->mapFromScene(largest).boundingRect();
 }
@@ -203,7 +227,8 @@ TEST_P(ProgramWindows, SettingsPictureScalesInProportion) {
         EXPECT_TRUE(shown.width() <= room.width() && shown.height() <= room.height())
             << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
         EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1);
-        EXPECT_NEAR(double(shown.width()) / shown.height(), double(original.width()) / original.height(), 0.02);
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(original.width()) / original.height(),
+                    0.02);
     }
 }
 
@@ -229,18 +254,11 @@ TEST(ToolWindows, BrannicFits) {
     form.Timer1->stop();
     ExpectFits(&form);
 }
-} // namespace
 
-namespace {
 // The earlier build's monitor shows which month it is: the foot "Date: y / m" is not covered by
 // the month and print buttons.
-TEST(ClassicMonitor, MonthInTheFootStaysReadable) {
-    TempProgramFolder folder;
-    BoxRecorder boxes;
-    ProgramRec.RootDir = folder.path();
-    CreateClassicWindows({});
-    Form1->setGeometry(screenArea());
-    Form1->showMaximized();
+TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
+    showMain();
     Form_Show->setGeometry(screenArea());
     ExpectFits(Form_Show);
     Form_Show->Timer1->stop();
@@ -257,18 +275,11 @@ TEST(ClassicMonitor, MonthInTheFootStaysReadable) {
         EXPECT_TRUE(Form_Show->rect().contains(button)) << b->objectName().toStdString();
     }
     Form_Show->hide();
-    DestroyClassicWindows();
-    Program = ProgramKind::Tavrin;
 }
 
 // The all-settings grid shows all seven rows, and the row titles whole.
-TEST(ClassicAllSettings, EveryRowAndTitleShows) {
-    TempProgramFolder folder;
-    BoxRecorder boxes;
-    ProgramRec.RootDir = folder.path();
-    CreateClassicWindows({});
-    Form1->setGeometry(screenArea());
-    Form1->showMaximized();
+TEST_F(ClassicWindows, AllSettingsGridShowsEveryRowAndTitle) {
+    showMain();
     Form_Comm->PageControl1->setCurrentWidget(AllSettings);
     AllSettings->Filllable();
     ExpectFits(Form_Comm);
@@ -281,12 +292,8 @@ TEST(ClassicAllSettings, EveryRowAndTitleShows) {
         EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(title)) << title.toStdString();
     }
     Form_Comm->hide();
-    DestroyClassicWindows();
-    Program = ProgramKind::Tavrin;
 }
-} // namespace
 
-namespace {
 TEST(PlatformDialogs, FileDialogFits) {
     for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
         const std::unique_ptr<QFileDialog> dialog =
