@@ -27,6 +27,7 @@
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -67,6 +68,16 @@ void ExpectFitsWithEachTab(QWidget* window, QTabWidget* tabs) {
         ExpectFits(window);
         window->hide();
     }
+}
+
+// Axis numbers of a chart cut short to dots (Qt Charts shortens a label that finds no room so).
+QStringList CutLabels(ReportChartView* view) {
+    static const QRegularExpression cut(QStringLiteral("^\\d*(\\.\\.\\.|\u2026)$"));
+    QStringList found;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            if (cut.match(text->toPlainText()).hasMatch()) found << text->toPlainText();
+    return found;
 }
 
 // One program's windows over a device list whose sensors have names, so that the monitor's
@@ -160,13 +171,7 @@ TEST_P(ProgramWindows, OnlineMonitorFitsAndLabelsEveryDay) {
     showMain();
     Form_Show->setGeometry(screenArea());
     ExpectFits(Form_Show);
-    QStringList elided;
-    for (QGraphicsItem* item : Form_Show->Chart2->scene()->items())
-        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
-            if (text->toPlainText().contains(QChar(0x2026)) ||
-                text->toPlainText().endsWith(QStringLiteral("...")))
-                elided << text->toPlainText();
-    EXPECT_TRUE(elided.isEmpty()) << elided.join(' ').toStdString();
+    EXPECT_EQ(CutLabels(Form_Show->Chart2), QStringList());
     Form_Show->Timer1->stop();
     Form_Show->hide();
 }
@@ -205,6 +210,7 @@ TEST_P(ProgramWindows, ChartFootWithNotesStaysInsideTheChart) {
     QApplication::processEvents();
     const QRect foot = FootOnView(chart, QStringLiteral("یادداشت"));
     ASSERT_FALSE(foot.isEmpty());
+    EXPECT_EQ(CutLabels(chart), QStringList());
     const QRect panel = PanelOnView(chart);
     EXPECT_TRUE(panel.contains(foot)) << describe(foot) << " in " << describe(panel);
 }

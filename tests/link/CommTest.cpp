@@ -252,7 +252,8 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
         QString id;
         bool quiet;
         bool busy;
-    } cases[] = {{"answered", "a", false, true}, {"unanswered", "z", false, true}, {"quiet", "a", true, false}};
+    } cases[] = {
+        {"answered", "a", false, true}, {"unanswered", "z", false, true}, {"quiet", "a", true, false}};
     for (const Case& c : cases) {
         Device_Rec d = device("127.0.0.1");
         d.ID = c.id;

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QValueAxis>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -284,20 +284,23 @@ TEST_F(PrintWindow, DayHourHeadingStaysClearOfTheFirstHour) {
         QString text;
     };
     QList<Word> words;
-    static const QRegularExpression wordBox(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    static const QRegularExpression wordBox(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
     auto it = wordBox.globalMatch(runTool("pdftotext", {"-bbox", pdf, "-"}));
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        words << Word{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4)};
+        words << Word{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4)};
     }
-    const auto heading = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text.startsWith("Day"); });
+    const auto heading =
+        std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text.startsWith("Day"); });
     ASSERT_NE(heading, words.end());
     EXPECT_EQ(heading->text, "Day\\Hour");
     // The next word on that line, left to right.
     const Word* next = nullptr;
     for (const Word& w : words)
-        if (std::abs(w.yMin - heading->yMin) < 1.0 && w.xMin > heading->xMin && (!next || w.xMin < next->xMin))
+        if (std::abs(w.yMin - heading->yMin) < 1.0 && w.xMin > heading->xMin &&
+            (!next || w.xMin < next->xMin))
             next = &w;
     ASSERT_NE(next, nullptr);
     EXPECT_GE(next->xMin, heading->xMax + 1.0) << next->text.toStdString();
