@@ -5,6 +5,7 @@
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 
@@ -296,6 +297,7 @@ void AllSettingsPage::readAll() {
             ShowErrorBox(QString::fromStdString(e.what()));
             return;
         }
+        BusyCursor waiting;
         PauseWithoutInput(PortSettleWait);
         QCoreApplication::processEvents();
 
@@ -337,6 +339,8 @@ void AllSettingsPage::saveAll() {
     if (id.size() != 1) return;
     CurDevice.ID = id;
 
+    // Boxes at the end lift it while they wait.
+    BusyCursor waiting;
     for (const SaveStep& s : SaveAllSteps(Values(), id)) {
         if (s.progress) ProgressBar_Server->setValue(step++);
         if (s.command.isEmpty()) continue;
