@@ -102,10 +102,12 @@ void FitOnScreen(QWidget* window) {
 
 void ShowOverModal(QWidget* window) {
     if (!window) return;
-    QWidget* modal = QApplication::activeModalWidget();
-    const Qt::WindowModality wanted = modal && modal != window ? Qt::ApplicationModal : Qt::NonModal;
+    bool otherModal = false;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && w->windowModality() != Qt::NonModal) otherModal = true;
+    const Qt::WindowModality wanted = otherModal ? Qt::ApplicationModal : Qt::NonModal;
     // Modality takes effect only when the window is shown.
-    if (window->isVisible() && window->windowModality() != wanted && modal != window) window->hide();
+    if (window->isVisible() && window->windowModality() != wanted) window->hide();
     if (!window->isVisible()) window->setWindowModality(wanted);
     window->show();
     window->raise();

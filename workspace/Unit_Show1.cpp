@@ -504,4 +504,7 @@ void ShowOnlineMonitor() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         Form_Show->setGeometry(screen->availableGeometry());
     ShowModal(Form_Show);
+    // A message list still open was modal only to stay usable over the monitor; it must not
+    // now block the main window.
+    if (Form_Message && Form_Message->isVisible()) ShowOverModal(Form_Message);
 }

@@ -460,12 +460,22 @@ TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
         Form_Message->AddLine(QStringLiteral("x"));
         click(Form_Message->Button1);
         okClosed = !Form_Message->isVisible();
+        // Shown again and left open when the monitor closes.
+        monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
         monitor->Button1Click();
     });
     ShowOnlineMonitor();
     EXPECT_TRUE(listShown);
     EXPECT_TRUE(clearWorked);
     EXPECT_TRUE(okClosed);
+    // The list left open does not block the other windows once the monitor is gone.
+    ASSERT_TRUE(Form_Message->isVisible());
+    QPushButton elsewhere(QStringLiteral("another window"));
+    elsewhere.show();
+    bool clicked = false;
+    QObject::connect(&elsewhere, &QPushButton::clicked, [&] { clicked = true; });
+    click(&elsewhere);
+    EXPECT_TRUE(clicked);
 }
 
 // Closing the monitor during a poll's wait frees the main window while that poll still waits;
