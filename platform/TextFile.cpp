@@ -1,36 +1,10 @@
 #include "TextFile.h"
 
+#include "LineText.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-#include <iconv.h>
-
-namespace {
-QString fromWindows1256(const QByteArray& bytes) {
-    iconv_t cd = iconv_open("UTF-16LE", "CP1256");
-    if (cd == iconv_t(-1)) return QString::fromLatin1(bytes);
-    QByteArray out(bytes.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char* dst = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
-            // A byte the code page leaves undefined: keep a replacement and go on.
-            if (outLeft < 2) break;
-            *dst++ = char(0xFD);
-            *dst++ = char(0xFF);
-            outLeft -= 2;
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    return QString(reinterpret_cast<const QChar*>(out.constData()),
-                   int((out.size() - qsizetype(outLeft)) / 2));
-}
-} // namespace
 
 QString DecodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -39,7 +13,7 @@ QString DecodeText(const QByteArray& bytes) {
         if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
         return text;
     }
-    return fromWindows1256(bytes);
+    return FromLine(bytes);
 }
 
 bool ReadLines(const QString& path, QStringList& lines) {

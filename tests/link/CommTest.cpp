@@ -389,7 +389,12 @@ TEST_F(LinkTest, SerialOnlineReplyGoesToTheMonitorOncePerPoll) {
 TEST_F(LinkTest, SerialStopFlagDuringTheWait) {
     startSerial();
     sim.setFault(Fault::Silent);
-    QTimer::singleShot(100, [] { StopFlag = 1; });
+    // Stop once the logger has the frame, however long a busy machine took to deliver it.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (sim.receivedCount() > 0) StopFlag = 1;
+    });
+    stopper.start(5);
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM3")), "Time Out");
     EXPECT_EQ(sim.receivedCount(), 1);
 }

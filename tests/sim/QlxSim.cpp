@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "Unit_Comm.h"
+#include "platform/LineText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -166,7 +167,7 @@ class SimWorker : public QObject {
             // unless the frame closes with the checksum, ID and ";" first ("A{EraseNum(...:n,b;").
             if (startsBraceFrame(buffer)) {
                 static const QRegularExpression checkedEnd(QStringLiteral(":-?\\d+,.;"));
-                const auto m = checkedEnd.match(QString::fromLatin1(buffer));
+                const auto m = checkedEnd.match(FromLine(buffer));
                 const qsizetype checked = m.hasMatch() ? m.capturedEnd() - 1 : -1;
                 end = checked >= 0 && (brace < 0 || checked < brace) ? checked : brace;
             }
@@ -174,7 +175,7 @@ class SimWorker : public QObject {
                 if (buffer.size() > FrameBufferLimit) buffer = buffer.right(FrameBufferLimit / 2);
                 return;
             }
-            QString frame = QString::fromLatin1(buffer.left(end + 1)).trimmed();
+            QString frame = FromLine(buffer.left(end + 1)).trimmed();
             buffer.remove(0, end + 1);
             if (frame.startsWith(QLatin1String("111"))) frame.remove(0, 3);
             if (frame.isEmpty()) continue;
@@ -430,7 +431,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
                     packet.insert(colon + 1, QLatin1Char('9'));
                 }
                 Answer a;
-                a.bytes = fault.kind == Fault::Raw ? fault.raw : packet.toLatin1();
+                a.bytes = fault.kind == Fault::Raw ? fault.raw : ToLine(packet);
                 a.wireTime = wireTime_;
                 a.firstDelayMs = replyDelay_ + (wireTime_ ? wireMs(frame.size() + (serial ? 3 : 2)) : 0);
                 if (fault.kind == Fault::Split) {
@@ -454,8 +455,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
 
 std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QString& frame, bool copy,
                                                                     bool serial) {
-    // A SIM module's command has no checksum and its answer is a text line, not a packet. On
-    // the serial line the line end follows the text as a chunk of its own.
+    // A SIM module's command has no checksum and its answer is a text line, not a packet.
     static const QRegularExpression shape(QStringLiteral("^A\\{([^(]*)\\((.*)\\),([^,]*)\\}$"),
                                           QRegularExpression::DotMatchesEverythingOption);
     const auto m = shape.match(frame);
@@ -470,12 +470,12 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     const auto payload = answerCommand(*target, QLatin1Char('A') + m.captured(1) + QLatin1Char('(') +
                                                     m.captured(2) + QLatin1Char(')'));
     if (!payload) return std::nullopt;
-    const QByteArray text = QByteArray("$") + payload->toLatin1();
+    const QByteArray text = QByteArray("$") + ToLine(*payload);
     Answer a;
     a.firstDelayMs = replyDelay_;
     if (fault.kind == Fault::Raw) {
         a.bytes = fault.raw;
-    } else if (fault.kind == Fault::Split) {
+    } else if (fault.kind == Fault::Split || moduleDelivery_ == Delivery::Pieces) {
         const QByteArray all = text + "\r\n";
         const qsizetype step = qMax<qsizetype>(1, (all.size() + splitChunks_ - 1) / splitChunks_);
         for (qsizetype i = 0; i < all.size(); i += step)
@@ -484,7 +484,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     } else if (fault.kind == Fault::CloseMidReply) {
         a.bytes = text.left(text.size() / 2);
         a.closeAfter = true;
-    } else if (serial) {
+    } else if (moduleDelivery_ == Delivery::LineEndApart) {
         a.chunks = {text, "\r\n"};
         a.pauseMs = lineEndPause_;
     } else {
@@ -493,9 +493,10 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     return a;
 }
 
-void QlxSimulator::setLineEndPause(int ms) {
+void QlxSimulator::setModuleDelivery(Delivery delivery, int lineEndPauseMs) {
     QMutexLocker lock(&mutex_);
-    lineEndPause_ = qMax(0, ms);
+    moduleDelivery_ = delivery;
+    lineEndPause_ = qMax(0, lineEndPauseMs);
 }
 
 std::optional<QString> QlxSimulator::answerCommand(SimLogger& logger, const QString& command) {
