@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/LineText.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
@@ -157,6 +158,7 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
     }
     if (busy_) return QStringLiteral("Time Out");
     BusyScope busy(busy_);
+    BusyCursor waiting;
     std::optional<SendBusyScope> sending;
     if (IsClassic()) sending.emplace(StatusBar1);
 
@@ -323,7 +325,7 @@ bool TForm_Comm::Connect2Lan(const QString& IP) {
         return false;
     }
     try {
-        client->Connect();
+        WhileBusy([client] { client->Connect(); });
     } catch (const std::exception&) {
         ShowMessage((IsClassic() ? QStringLiteral("Cannot connect to this  IP : ")
                                  : QStringLiteral("Cannot connect to this  IP: ")) +

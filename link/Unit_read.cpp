@@ -100,6 +100,7 @@ void TForm_read::SetEraseMode() {
 
 void TForm_read::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    CentreOn(this, parentWidget());
     FormShow();
 }
 
@@ -168,7 +169,7 @@ void TForm_read::Btn_readClick() {
                 s.Now_ref.wDay = endsAfterToday ? today.wDay : uint16_t(lastDayOfMonth);
             }
             if (DownloadLink* l = link()) {
-                const Device_Rec read = GetDeviceData(*l, copy, prefix);
+                const Device_Rec read = WhileBusy([&] { return GetDeviceData(*l, copy, prefix); });
                 if (IsClassic()) {
                     if (read.Sensor[0].Visit || read.Sensor[3].Visit) {
                         if (OpenReadFile) OpenReadFile(ReadFileToOpen(read));

@@ -3,7 +3,9 @@
 // (SetBoxHook) instead of blocking on a modal window.
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 enum class BoxKind { Message, Information, Warning, Error, Confirmation };
@@ -45,6 +47,9 @@ struct FileDialogCall {
 // A hook returns true and sets *chosen to confirm, or returns false to cancel.
 using FileDialogHook = std::function<bool(const FileDialogCall&, QString* chosen)>;
 FileDialogHook SetFileDialogHook(FileDialogHook hook);
+
+// The file dialog RunFileDialog shows (not yet shown).
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget* parent);
 
 // Shows the dialog preset with call.fileName; true and *chosen on confirmation.
 bool RunFileDialog(const FileDialogCall& call, QString* chosen);

@@ -3,6 +3,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "EventWait.h"
+#include "Forms.h"
 #include "SettingsTab.h"
 #include "TcpClient.h"
 #include "Unit1.h"
@@ -162,6 +163,8 @@ void TForm1::ComboBox1Change() {
     struct Done {
         ~Done() { reading = -1; }
     } done;
+    // The reading takes a second and more; boxes lift the busy cursor while they wait.
+    BusyCursor waiting;
     SettingsDevice = DevTable[chosen];
     if (SettingsDevice.IP.contains(QLatin1Char('.')) && Form_Comm) Form_Comm->Connect2Lan(SettingsDevice.IP);
     PauseWithoutInput(1000);

@@ -2,6 +2,7 @@
 
 #include "Convert.h"
 #include "Dialogs.h"
+#include "Forms.h"
 #include "ReportChartView.h"
 #include "Unit1.h"
 #include "Unit_Dev.h"
@@ -25,6 +26,7 @@ TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("افزودن سربرگ به بالای منحنی "));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    AlignLinesRight(Memo1);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     auto* layout = new QVBoxLayout(this);

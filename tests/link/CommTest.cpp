@@ -4,9 +4,11 @@
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -256,6 +259,55 @@ TEST_F(LinkTest, Connect2LanFailureIsReported) {
     EXPECT_EQ(statusLabel(), "Status:Disconnected");
     EXPECT_EQ(portLabel(), "IP:127.0.0.1");
     EXPECT_FALSE(comm->IdTCPClient1->Connected());
+}
+
+// The user waits on an exchange: the busy cursor shows while it runs and goes when it ends,
+// answered, unanswered or refused a connection; a quiet exchange (the monitor's poll) shows none.
+TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
+    startTcp();
+    QList<int> seen;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        seen << (QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+    });
+    auto during = [&](const std::function<void()>& exchange) {
+        seen.clear();
+        watch.start();
+        exchange();
+        watch.stop();
+        return seen;
+    };
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    ProgramRec.TimeOut1 = 100;
+    struct Case {
+        const char* what;
+        QString id;
+        bool quiet;
+        bool busy;
+    } cases[] = {
+        {"answered", "a", false, true}, {"unanswered", "z", false, true}, {"quiet", "a", true, false}};
+    for (const Case& c : cases) {
+        Device_Rec d = device("127.0.0.1");
+        d.ID = c.id;
+        const QList<int> cursors = during([&] {
+            std::optional<QuietExchanges> quiet;
+            if (c.quiet) quiet.emplace();
+            comm->Write2Dev("AOnline()", d);
+        });
+        ASSERT_FALSE(cursors.isEmpty()) << c.what;
+        EXPECT_EQ(cursors.contains(int(Qt::WaitCursor)), c.busy) << c.what;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+    }
+
+    QTcpServer probe; // a connection refused
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    SetLoggerTcpPortForTests(probe.serverPort());
+    probe.close();
+    BoxRecorder boxes;
+    EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LinkTest, ReadBufferReadsUntilSilence) {

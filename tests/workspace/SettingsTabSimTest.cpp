@@ -7,12 +7,14 @@
 #include "link/Unit_Comm.h"
 #include "platform/TcpClient.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -108,6 +110,30 @@ TEST_P(SettingsTab, ChoosingADeviceReadsItsNamedSensorsIntoTheirGroups) {
         EXPECT_TRUE(group(slot).box->title().isEmpty()) << slot;
     }
     EXPECT_FALSE(lanConnected());
+}
+
+// The reading takes over a second: the busy cursor shows from the choice on, through the pause
+// before the first request, and goes when the reading ends, also when a sensor stays silent.
+TEST_P(SettingsTab, ChoosingADeviceShowsTheBusyCursorUntilTheReadingEnds) {
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "answered");
+        if (silent) sim.addCommand("AGetPara", [](SimLogger&, const QStringList&) { return std::nullopt; });
+        Form1->ComboBox1->setCurrentIndex(-1);
+        int busySamples = 0, samples = 0;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            ++samples;
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                ++busySamples;
+        });
+        watch.start();
+        choose(0);
+        watch.stop();
+        ASSERT_GT(samples, 10); // the second's pause alone
+        EXPECT_EQ(busySamples, samples);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 TEST_P(SettingsTab, TheGroupFilledIsTheOneTheReplyNames) {

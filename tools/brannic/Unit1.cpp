@@ -316,6 +316,7 @@ void TForm1::Btn_Connect_LanClick() {
     try {
         // A port number outside the TCP range would otherwise be cut down to some other port.
         if (port < 1 || port > 65535) throw TcpError("invalid port");
+        BusyCursor waiting;
         IdTCPClient1->Connect();
     } catch (const TcpError&) {
         ShowMessage(QStringLiteral("can not connect to this  IP: ") + host);

@@ -517,6 +517,7 @@ void TForm1::send2Serial(const QString& s1) {
     Timer1->stop();
     TimerBack back{Timer1};
     QString answer;
+    BusyCursor waiting;
     try {
         IdTCPClient1->WriteLn(s1);
         PauseWithoutInput(AnswerWaitMs);
@@ -533,6 +534,7 @@ void TForm1::send2Serial(const QString& s1) {
 }
 
 bool TForm1::Connect2Lan(const QString& IP) {
+    BusyCursor waiting;
     if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
     // A wait further up may still be reading from the old client: it goes when control is back
     // in the event loop.
