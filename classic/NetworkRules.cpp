@@ -2,6 +2,7 @@
 
 #include "Unit_Dev.h"
 #include "platform/Convert.h"
+#include "platform/LineText.h"
 
 #include <limits>
 
@@ -9,6 +10,13 @@ QString LanCommand(const QString& command) {
     QString out = command;
     out.replace(QLatin1Char('.'), QLatin1Char(','));
     return out;
+}
+
+std::optional<QString> LanAddress(const QString& text) {
+    const QString address = AsciiDigits(text);
+    for (const QChar c : address)
+        if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('.')) return std::nullopt;
+    return address;
 }
 
 void ForEachServerGroup(const QString& reply, const std::function<void(const ServerGroup&)>& found) {

@@ -193,6 +193,10 @@ bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device) 
     return true;
 }
 
+bool IsDeviceLine(const QString& line) {
+    return line.startsWith(QLatin1String("device"), Qt::CaseInsensitive);
+}
+
 void ReadSettingLine(const QString& line) {
     const QStringList f = SplitKeepLast(line, QStringLiteral("=,()"), LineReaderFields);
     const QString key = field(f, 0).toLower();
@@ -274,7 +278,7 @@ void LoadDevices() {
             DateTimeRec first = today;
             first.wHour = 1;
             for (const QString& line : lines) {
-                if (line.toLower().contains(QLatin1String("device"))) {
+                if (IsDeviceLine(line)) {
                     Device_Rec device;
                     if (!ReadDeviceLine(line, runningIndex, device)) continue;
                     if (count >= DevicesStored()) {

@@ -144,6 +144,9 @@ QStringList SplitKeepLast(const QString& text, const QString& separators, int ma
 
 // --- The status files ---
 void LoadDevices();
+// A line of DeviceStatus.txt that begins with the word device, in any case, is a device line;
+// every other line is a setting line. Saving the device list replaces exactly these lines.
+bool IsDeviceLine(const QString& line);
 bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device);
 void ReadSettingLine(const QString& line);
 void ReadLastRefLine(const QString& line, Sensor_Rec& scratch);

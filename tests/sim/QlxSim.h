@@ -106,6 +106,8 @@ class QlxSimulator : public QObject {
 
     // Every frame received, as it came (without "111" and line ends).
     QStringList received() const;
+    // The same frames as the bytes on the line.
+    QList<QByteArray> receivedBytes() const;
     int receivedCount() const;
     void clearReceived();
 
@@ -148,6 +150,7 @@ class QlxSimulator : public QObject {
     bool wireTime_ = false;
     int lineEndPause_ = 150;
     QStringList received_;
+    QList<QByteArray> receivedBytes_;
 
     QThread* thread_ = nullptr;
     SimWorker* worker_ = nullptr;
