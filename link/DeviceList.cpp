@@ -22,13 +22,17 @@ QStringList DeviceGridCells(const Device_Rec& device) {
 QString NextDeviceId(const QString& id, const QStringList& usedIds) {
     if (id.isEmpty() || id == QLatin1String("x")) return id;
     // The next character code would give "{" after "z", the brace frame's own character.
-    static const QString order = QStringLiteral("bcdefghijklmnopqrstuvwxyza0123456789");
-    const qsizetype at = order.indexOf(id.at(0));
-    for (qsizetype k = 1; k <= order.size(); ++k) {
-        const QChar next = order.at((at + k) % order.size());
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    static const QString digits = QStringLiteral("0123456789");
+    const QChar first = id.at(0);
+    QString order = letters + digits;
+    for (const QString* kind : {&letters, &digits}) {
+        const qsizetype at = kind->indexOf(first);
+        if (at >= 0) order = kind->mid(at + 1) + kind->left(at + 1) + (kind == &letters ? digits : letters);
+    }
+    for (const QChar next : order)
         if (!std::any_of(usedIds.begin(), usedIds.end(), [&](const QString& u) { return u.startsWith(next); }))
             return QString(next);
-    }
     return id.left(1);
 }
 

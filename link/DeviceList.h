@@ -22,9 +22,9 @@ QStringList DeviceGridCells(const Device_Rec& device);
 // sensors named afresh, ID moved on to the next free one), else the defaults of a new device.
 // usedIds are the ID cells of the grid's rows.
 QStringList NewDeviceRowCells(const std::optional<QStringList>& above, const QStringList& usedIds = {});
-// The ID that follows id: the first letter or digit after its first character, in the order
-// "b" to "z", "a", "0" to "9" and round again, that no ID of usedIds begins with. Empty and "x"
-// stay as they are; when every one is taken, id's first character.
+// The ID that follows id: the first letter after its first character, round from "z" to "a",
+// that no ID of usedIds begins with, then the first such digit (for a digit ID the digits come
+// first). Empty and "x" stay as they are; when every one is taken, id's first character.
 QString NextDeviceId(const QString& id, const QStringList& usedIds = {});
 
 // ids[r] is the ID cell of grid row r (row 0 the headings). The later row of the first pair of

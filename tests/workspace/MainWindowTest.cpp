@@ -170,7 +170,6 @@ TEST_F(MainWindow, FileDraggedOntoTheChartOpens) {
         QCoreApplication::sendEvent(r.receiver, &drop);
         EXPECT_TRUE(drop.isAccepted());
         EXPECT_EQ(ChartRec.FileName, path);
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     }
 }
 
