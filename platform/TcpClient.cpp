@@ -67,6 +67,10 @@ QString TcpClient::TakeReceived() {
     return FromLine(socket_->readAll());
 }
 
+bool TcpClient::HasReceived() const {
+    return socket_->bytesAvailable() > 0;
+}
+
 QString TcpClient::ReadUntilQuiet(int keepAtMost) {
     QString result;
     try {

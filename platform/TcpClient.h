@@ -36,6 +36,8 @@ class TcpClient : public QObject {
     QString ReadUntilQuiet(int keepAtMost);
     // All that has arrived and was not read yet (no waiting).
     QString TakeReceived();
+    // Something has arrived and was not read yet; it stays readable after the peer has closed.
+    bool HasReceived() const;
 
     static constexpr int DefaultConnectTimeout = 5000;
 

@@ -466,8 +466,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
 
 std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QString& frame, bool copy,
                                                                     bool serial) {
-    // A SIM module's command has no checksum and its answer is a text line, not a packet. On
-    // the serial line the line end follows the text as a chunk of its own.
+    // A SIM module's command has no checksum and its answer is a text line, not a packet.
     static const QRegularExpression shape(QStringLiteral("^A\\{([^(]*)\\((.*)\\),([^,]*)\\}$"),
                                           QRegularExpression::DotMatchesEverythingOption);
     const auto m = shape.match(frame);
@@ -487,7 +486,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     a.firstDelayMs = replyDelay_;
     if (fault.kind == Fault::Raw) {
         a.bytes = fault.raw;
-    } else if (fault.kind == Fault::Split) {
+    } else if (fault.kind == Fault::Split || moduleDelivery_ == Delivery::Pieces) {
         const QByteArray all = text + "\r\n";
         const qsizetype step = qMax<qsizetype>(1, (all.size() + splitChunks_ - 1) / splitChunks_);
         for (qsizetype i = 0; i < all.size(); i += step)
@@ -496,7 +495,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     } else if (fault.kind == Fault::CloseMidReply) {
         a.bytes = text.left(text.size() / 2);
         a.closeAfter = true;
-    } else if (serial) {
+    } else if (moduleDelivery_ == Delivery::LineEndApart) {
         a.chunks = {text, "\r\n"};
         a.pauseMs = lineEndPause_;
     } else {
@@ -505,9 +504,10 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     return a;
 }
 
-void QlxSimulator::setLineEndPause(int ms) {
+void QlxSimulator::setModuleDelivery(Delivery delivery, int lineEndPauseMs) {
     QMutexLocker lock(&mutex_);
-    lineEndPause_ = qMax(0, ms);
+    moduleDelivery_ = delivery;
+    lineEndPause_ = qMax(0, lineEndPauseMs);
 }
 
 std::optional<QString> QlxSimulator::answerCommand(SimLogger& logger, const QString& command) {
