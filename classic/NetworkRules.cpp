@@ -3,6 +3,7 @@
 #include "Unit_Dev.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
+#include "platform/TypedText.h"
 
 #include <limits>
 
@@ -14,8 +15,8 @@ QString LanCommand(const QString& command) {
 
 std::optional<QString> LanAddress(const QString& text) {
     const QString address = AsciiDigits(text);
-    for (const QChar c : address)
-        if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('.')) return std::nullopt;
+    if (!RefusedChars(address, [](QChar c) { return IsAsciiDigit(c) || c == QLatin1Char('.'); }).isEmpty())
+        return std::nullopt;
     return address;
 }
 
