@@ -49,6 +49,8 @@ bool applySettings(QSerialPort* port, const CommSettings& s) {
 } // namespace
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
+    // A device that never stops sending is held back by the line, not stored here.
+    port_->setReadBufferSize(ReadBufferBytes);
     connect(port_, &QSerialPort::readyRead, this, [this] {
         if (!held_) emit OnComm();
     });

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 
 TcpClient::TcpClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+    // A peer that streams without pause is held back by the line itself, not stored here.
+    socket_->setReadBufferSize(ReadBufferBytes);
     connect(socket_, &QTcpSocket::connected, this, &TcpClient::OnConnected);
     connect(socket_, &QTcpSocket::disconnected, this, &TcpClient::OnDisconnected);
 }

@@ -40,6 +40,8 @@ class TcpClient : public QObject {
     bool HasReceived() const;
 
     static constexpr int DefaultConnectTimeout = 5000;
+    // What the socket holds of unread input at most; the rest waits on the line.
+    static constexpr qint64 ReadBufferBytes = 256 * 1024;
 
   signals:
     void OnConnected();

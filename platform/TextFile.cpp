@@ -6,6 +6,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 QString DecodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
@@ -35,19 +39,34 @@ bool ReadLines(const QString& path, QStringList& lines) {
 }
 
 bool WriteLines(const QString& path, const QStringList& lines, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    if (file.write(bytes) != bytes.size()) {
+    return WriteWhole(path, bytes, error);
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
+    // Unbuffered: a buffered write reports every byte taken, and QSaveFile::commit does not see
+    // the flush that then fails on a full disk, so a cut or empty file would replace a whole one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error) *error = file.errorString();
+        return false;
+    }
+    QString why;
+    if (file.write(bytes) != bytes.size()) {
+        why = file.errorString();
+        // A short write with errno left clear (the size limit reached exactly) says nothing.
+        if (file.error() == QFileDevice::NoError) why = QStringLiteral("the file could not be written whole");
+    } else if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        // Blocks that the file system only allocates now can still find the disk full.
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!why.isEmpty()) {
         file.cancelWriting();
+        if (error) *error = why;
         return false;
     }
     if (!file.commit()) {

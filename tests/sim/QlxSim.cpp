@@ -37,6 +37,9 @@ int wireMs(qsizetype n) {
 // bound, so that noise cannot grow the buffer.
 constexpr int FrameBufferLimit = 4096;
 
+// What a flooding peer sends, piece by piece: data that never forms a packet.
+const QByteArray FloodChunk(16 * 1024, 'x');
+
 bool startsBraceFrame(const QByteArray& buffer) {
     qsizetype i = 0;
     while (i < buffer.size() && std::isspace(uchar(buffer[i])))
@@ -71,6 +74,8 @@ class SimWorker : public QObject {
             s->abort();
         delete notifier_;
         notifier_ = nullptr;
+        delete floodNotifier_;
+        floodNotifier_ = nullptr;
         if (master_ >= 0) ::close(master_);
         if (slave_ >= 0) ::close(slave_);
         master_ = slave_ = -1;
@@ -123,6 +128,9 @@ class SimWorker : public QObject {
                     },
                     [guard] {
                         if (guard) guard->disconnectFromHost();
+                    },
+                    [this, guard] {
+                        if (guard) floodSocket(guard);
                     });
             });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -143,7 +151,26 @@ class SimWorker : public QObject {
                     done += w;
                 }
             },
-            [] {});
+            [] {}, [this] { floodPty(); });
+    }
+
+    // Keeps only a little of the flood in hand: the line's own buffers hold the rest back, so
+    // what piles up is on the reader's side.
+    void floodSocket(QTcpSocket* socket) {
+        auto more = [socket] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < FloodChunk.size())
+                socket->write(FloodChunk);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
+    void floodPty() {
+        if (floodNotifier_ || master_ < 0) return;
+        floodNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Write, this);
+        connect(floodNotifier_, &QSocketNotifier::activated, this, [this] {
+            if (master_ >= 0) (void)::write(master_, FloodChunk.constData(), size_t(FloodChunk.size()));
+        });
     }
 
     // A radio-linked logger gets five copies of a frame back to back and answers the first: a
@@ -155,8 +182,8 @@ class SimWorker : public QObject {
         bool carried = false;
     };
 
-    void feed(Input& in, const QByteArray& data, bool serial,
-              const std::function<void(const QByteArray&)>& write, const std::function<void()>& close) {
+    void feed(Input& in, const QByteArray& data, bool serial, const std::function<void(const QByteArray&)>& write,
+              const std::function<void()>& close, const std::function<void()>& flood) {
         QByteArray& buffer = in.buffer;
         buffer += data;
         for (;;) {
@@ -187,6 +214,7 @@ class SimWorker : public QObject {
             const bool copy = serial && in.carried && frame == in.previous;
             const auto answer = sim_->handleFrame(frame, copy, serial);
             if (answer) deliver(*answer, write, close);
+            if (answer && answer->flood) flood();
             in.previous = frame;
             in.carried = !buffer.isEmpty();
         }
@@ -216,6 +244,7 @@ class SimWorker : public QObject {
     QlxSimulator* sim_;
     QTcpServer* server_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* floodNotifier_ = nullptr;
     int master_ = -1;
     int slave_ = -1;
     QString link_;
@@ -454,6 +483,8 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
                 } else if (fault.kind == Fault::CloseMidReply) {
                     a.bytes = a.bytes.left(a.bytes.size() / 2);
                     a.closeAfter = true;
+                } else if (fault.kind == Fault::Flood) {
+                    a.flood = true;
                 }
                 answer = a;
             }
@@ -590,8 +621,8 @@ void QlxSimulator::installStandardCommands() {
                          return QStringLiteral("ExportDay(%1,%2,%3,%4,%5)")
                              .arg(slot)
                              .arg(codes.isEmpty() ? 0 : 2)
-                             .arg(month)
-                             .arg(day)
+                             .arg(month, 2, 10, QLatin1Char('0'))
+                             .arg(day, 2, 10, QLatin1Char('0'))
                              .arg(codes);
                      });
     commands_.insert(QStringLiteral("AGetPara"),

@@ -54,6 +54,7 @@ enum class Fault {
     Split,         // the reply in chunks with pauses (see setSplit)
     CloseMidReply, // half the reply, then the TCP connection is closed
     Raw,           // these bytes in place of the reply
+    Flood,         // the reply, then text without end for as long as the line takes it
 };
 
 struct FaultSpec {
@@ -131,6 +132,7 @@ class QlxSimulator : public QObject {
         int pauseMs = 0;
         bool closeAfter = false;
         bool wireTime = false;
+        bool flood = false;
     };
     // Called by the worker for each complete frame; nothing = stay silent.
     std::optional<Answer> handleFrame(const QString& frame, bool copy, bool serial);

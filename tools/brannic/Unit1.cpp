@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "MemoAppender.h"
 
 #include "Forms.h"
 
@@ -43,6 +44,7 @@ void AddEntry(QPlainTextEdit* memo, QString entry) {
     entry.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     memo->appendPlainText(entry);
+    KeepMemoWithin(memo, LogMemoChars);
 }
 
 QPushButton* Button(const char* name, const char* caption) {

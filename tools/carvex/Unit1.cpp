@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
+#include "platform/MemoAppender.h"
 #include "platform/Ports.h"
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"
@@ -492,6 +493,7 @@ void TForm1::AddLog(const QString& text) {
     QTextCursor end(Memo1->document());
     end.movePosition(QTextCursor::End);
     end.insertText(entry + QLatin1Char('\n'));
+    KeepMemoWithin(Memo1, LogMemoChars);
     Memo1->moveCursor(QTextCursor::End);
 }
 
