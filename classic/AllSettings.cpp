@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "platform/Convert.h"
+#include "platform/LineText.h"
 #include "platform/TextFile.h"
 
 QStringList SplitPara2(const QString& text, const QString& separators) {
@@ -100,7 +101,8 @@ bool SafeArgument(const QString& text) {
     static const QString frameCharacters = QStringLiteral(",():;{}$#\r\n");
     for (const QChar c : text)
         if (frameCharacters.contains(c)) return false;
-    return true;
+    // What the line cannot carry would reach the logger as "?".
+    return UncarriedChars(text).isEmpty();
 }
 
 namespace {

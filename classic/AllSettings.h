@@ -70,5 +70,6 @@ QList<SaveStep> SaveAllSteps(const AllSettingsValues& values, const QString& id)
 bool SaveStepOk(const SaveStep& step, const QString& reply);
 
 // True when text may stand as an argument of a command: it holds no separator or frame
-// character, so it cannot add an argument, end the command or break the frame.
+// character, so it cannot add an argument, end the command or break the frame, and the line
+// can carry every character of it.
 bool SafeArgument(const QString& text);

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -145,6 +146,10 @@ void NetworkPage::buildClient() {
     Btn_Port_Com->setVisible(false);
     E_port_Com->setVisible(false);
     Button10 = button("Button10", QStringLiteral("پاک کن"), GB_Com);
+    // An address is digits and dots; the Persian keyboard's digits count as digits.
+    const QRegularExpression addressText(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}.]*"));
+    for (QLineEdit* box : {E_IP_Com, E_Mask_com, E_GateWay_com, E_Mac_Com})
+        box->setValidator(new QRegularExpressionValidator(addressText, box));
     auto* com = new QGridLayout(GB_Com);
     const QList<QPair<QPushButton*, QLineEdit*>> rows{
         {Btn_SetIP, E_IP_Com},    {BTN_MASK_Com, E_Mask_com}, {BTN_GateWay_Com, E_GateWay_com},
@@ -255,20 +260,29 @@ QString NetworkPage::CkeckAndSend(QString command) {
     return reply;
 }
 
+void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button) {
+    const std::optional<QString> address = LanAddress(box->text());
+    if (!address) {
+        ShowMessage(QStringLiteral("در کادر %1 فقط رقم و نقطه مجاز است").arg(button->text()));
+        return;
+    }
+    CkeckAndSend(command + *address + QLatin1Char(')'));
+}
+
 void NetworkPage::Btn_SetIPClick() {
-    CkeckAndSend(QStringLiteral("ALan_myip(") + E_IP_Com->text() + QLatin1Char(')'));
+    sendAddress(QStringLiteral("ALan_myip("), E_IP_Com, Btn_SetIP);
 }
 
 void NetworkPage::BTN_MASK_ComClick() {
-    CkeckAndSend(QStringLiteral("ALan_myMask(") + E_Mask_com->text() + QLatin1Char(')'));
+    sendAddress(QStringLiteral("ALan_myMask("), E_Mask_com, BTN_MASK_Com);
 }
 
 void NetworkPage::BTN_GateWay_ComClick() {
-    CkeckAndSend(QStringLiteral("ALan_myGateWay(") + E_GateWay_com->text() + QLatin1Char(')'));
+    sendAddress(QStringLiteral("ALan_myGateWay("), E_GateWay_com, BTN_GateWay_Com);
 }
 
 void NetworkPage::Btn_Mac_comClick() {
-    CkeckAndSend(QStringLiteral("ALan_mymac(") + E_Mac_Com->text() + QLatin1Char(')'));
+    sendAddress(QStringLiteral("ALan_mymac("), E_Mac_Com, Btn_Mac_com);
 }
 
 void NetworkPage::Btn_Send_ComClick() {

@@ -83,6 +83,9 @@ class NetworkPage : public QWidget {
     void SetServerCell(int col, int row, const QString& text);
 
   private:
+    // An address command with the text of box, refused with a message naming button when the
+    // box holds anything but digits and ".".
+    void sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button);
     void buildClient();
     void buildServers();
     bool eventLogRunning_ = false;

@@ -2,6 +2,8 @@
 
 #include "Unit_Dev.h"
 #include "platform/Convert.h"
+#include "platform/LineText.h"
+#include "platform/TypedText.h"
 
 #include <limits>
 
@@ -9,6 +11,13 @@ QString LanCommand(const QString& command) {
     QString out = command;
     out.replace(QLatin1Char('.'), QLatin1Char(','));
     return out;
+}
+
+std::optional<QString> LanAddress(const QString& text) {
+    const QString address = AsciiDigits(text);
+    if (!RefusedChars(address, [](QChar c) { return IsAsciiDigit(c) || c == QLatin1Char('.'); }).isEmpty())
+        return std::nullopt;
+    return address;
 }
 
 void ForEachServerGroup(const QString& reply, const std::function<void(const ServerGroup&)>& found) {

@@ -4,9 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // A LAN-module command as it goes through the logger: every "." becomes ",".
 QString LanCommand(const QString& command);
+
+// An address box's text (IP, mask, gateway, MAC) as it goes out, Persian and Arabic-Indic
+// digits as ASCII ones; nothing when it holds anything but digits and ".". The text stands
+// inside a framed command, where a ")" ":" or ";" would let it carry a command of its own.
+std::optional<QString> LanAddress(const QString& text);
 
 // One group of a server list reply: slot index, server IP and the IDs under it.
 struct ServerGroup {

@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+
 QStringList DeviceGridHeadings() {
     return {QStringLiteral("Device Name"), QStringLiteral("Connection"), QStringLiteral("Sensor1"),
             QStringLiteral("Sensor2"),     QStringLiteral("Sensor3"),    QStringLiteral("Sensor4"),
@@ -16,12 +19,24 @@ QStringList DeviceGridCells(const Device_Rec& device) {
         device.Sensor[3].Name, device.ID, device.SenType,        device.Connection};
 }
 
-QString NextDeviceId(const QString& id) {
+QString NextDeviceId(const QString& id, const QStringList& usedIds) {
     if (id.isEmpty() || id == QLatin1String("x")) return id;
-    return QString(QChar(char16_t(id.at(0).unicode() + 1)));
+    // The next character code would give "{" after "z", the brace frame's own character.
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    static const QString digits = QStringLiteral("0123456789");
+    const QChar first = id.at(0);
+    QString order = letters + digits;
+    for (const QString* kind : {&letters, &digits}) {
+        const qsizetype at = kind->indexOf(first);
+        if (at >= 0) order = kind->mid(at + 1) + kind->left(at + 1) + (kind == &letters ? digits : letters);
+    }
+    for (const QChar next : order)
+        if (!std::any_of(usedIds.begin(), usedIds.end(), [&](const QString& u) { return u.startsWith(next); }))
+            return QString(next);
+    return id.left(1);
 }
 
-QStringList NewDeviceRowCells(const std::optional<QStringList>& above) {
+QStringList NewDeviceRowCells(const std::optional<QStringList>& above, const QStringList& usedIds) {
     QStringList cells;
     if (above && above->size() == DeviceGridColumns && !above->at(GridIdColumn).isEmpty()) {
         cells = *above;
@@ -38,22 +53,26 @@ QStringList NewDeviceRowCells(const std::optional<QStringList>& above) {
                  QStringLiteral("T"),
                  QStringLiteral("Wireless")};
     }
-    cells[GridIdColumn] = NextDeviceId(cells[GridIdColumn]);
+    cells[GridIdColumn] = NextDeviceId(cells[GridIdColumn], usedIds);
     return cells;
 }
 
-int FindDupIdRow(const QStringList& ids) {
+namespace {
+// The loader keeps only an ID's first character: IDs that begin alike are one device to it.
+int findDupIdRow(const QStringList& ids, const std::function<bool(int, int)>& samePlace) {
     for (int i = 1; i < ids.size(); ++i)
         for (int j = i + 1; j < ids.size(); ++j)
-            if (!ids[i].isEmpty() && ids[i] == ids[j]) return j;
+            if (!ids[i].isEmpty() && ids[j].startsWith(ids[i].at(0)) && samePlace(i, j)) return j;
     return 0;
+}
+} // namespace
+
+int FindDupIdRow(const QStringList& ids) {
+    return findDupIdRow(ids, [](int, int) { return true; });
 }
 
 int FindDupIdRow(const QStringList& ids, const QStringList& ports) {
-    for (int i = 1; i < ids.size(); ++i)
-        for (int j = i + 1; j < ids.size(); ++j)
-            if (!ids[i].isEmpty() && ids[i] == ids[j] && ports.value(i) == ports.value(j)) return j;
-    return 0;
+    return findDupIdRow(ids, [&](int i, int j) { return ports.value(i) == ports.value(j); });
 }
 
 QString DeviceLine(const QStringList& cells) {
@@ -96,7 +115,7 @@ bool BreaksCommand(const QString& text) {
 QStringList WithDeviceLines(const QStringList& fileLines, const QList<QStringList>& rows) {
     QStringList lines;
     for (const QString& line : fileLines)
-        if (!line.startsWith(QLatin1String("device"))) lines << line;
+        if (!IsDeviceLine(line)) lines << line;
     for (const QStringList& row : rows)
         if (!cell(row, GridIdColumn).isEmpty()) lines << DeviceLine(row);
     return lines;
@@ -119,6 +138,13 @@ DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList
         ids << cell(row, GridIdColumn);
         ports << cell(row, 1);
     }
+    // The loader keeps an ID's first character only: "zz" would load as a second "z".
+    for (int r = 1; r < ids.size(); ++r)
+        if (ids[r].size() > 1) {
+            result.outcome = DeviceListSave::LongId;
+            result.row = r;
+            return result;
+        }
     if (const int dup = IsClassic() ? FindDupIdRow(ids, ports) : FindDupIdRow(ids); dup != 0) {
         result.outcome = DeviceListSave::DuplicateId;
         result.row = dup;

@@ -19,14 +19,16 @@ QStringList DeviceGridHeadings();
 QStringList DeviceGridCells(const Device_Rec& device);
 
 // The cells of a row added below `above`: a copy of a device row that has an ID (first two
-// sensors named afresh, ID moved on by one character), else the defaults of a new device.
-QStringList NewDeviceRowCells(const std::optional<QStringList>& above);
-// The ID that follows id: the next character code after its first character; empty and "x"
-// stay as they are.
-QString NextDeviceId(const QString& id);
+// sensors named afresh, ID moved on to the next free one), else the defaults of a new device.
+// usedIds are the ID cells of the grid's rows.
+QStringList NewDeviceRowCells(const std::optional<QStringList>& above, const QStringList& usedIds = {});
+// The ID that follows id: the first letter after its first character, round from "z" to "a",
+// that no ID of usedIds begins with, then the first such digit (for a digit ID the digits come
+// first). Empty and "x" stay as they are; when every one is taken, id's first character.
+QString NextDeviceId(const QString& id, const QStringList& usedIds = {});
 
 // ids[r] is the ID cell of grid row r (row 0 the headings). The later row of the first pair of
-// equal, non-empty IDs; 0 when there is none.
+// non-empty IDs that the loader reads alike (their first characters); 0 when there is none.
 int FindDupIdRow(const QStringList& ids);
 
 // The earlier build: equal IDs are a pair only when their port or address cells (ports[r]) are
@@ -40,14 +42,14 @@ QString DeviceLine(const QStringList& cells);
 // one of "=:,()" and move every later cell, and a line break would split the line.
 bool BreaksDeviceLine(const QString& cell);
 
-// rows[i] is grid row i + 1. The file's lines with every line beginning "device" removed and
+// rows[i] is grid row i + 1. The file's lines with every device line (IsDeviceLine) removed and
 // one device line per row that has an ID appended.
 QStringList WithDeviceLines(const QStringList& fileLines, const QList<QStringList>& rows);
 
-enum class DeviceListSave { Saved, DuplicateId, UnsafeCell, ReadFailed, WriteFailed };
+enum class DeviceListSave { Saved, LongId, DuplicateId, UnsafeCell, ReadFailed, WriteFailed };
 struct DeviceListSaveResult {
     DeviceListSave outcome = DeviceListSave::Saved;
-    int row = 0;    // grid row of a repeated ID or an unsafe cell
+    int row = 0;    // grid row of a long or repeated ID or an unsafe cell
     int column = 0; // column of an unsafe cell
     QString error;  // why the file could not be read or written
 };

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
+#include "platform/LineText.h"
 #include "platform/Ports.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
@@ -51,6 +52,15 @@ QGroupBox* makeGroup(const char* name, const QString& caption, QWidget* parent) 
     auto* g = new QGroupBox(caption, parent);
     g->setObjectName(QLatin1String(name));
     return g;
+}
+
+// The line carries Windows-1256 only: a character it lacks would reach the logger as "?" and
+// become part of a sensor's name there.
+bool refusedOffTheLine(const QString& text) {
+    const QString missing = UncarriedChars(text);
+    if (missing.isEmpty()) return false;
+    ShowMessage(QStringLiteral("این نویسه ها را نمی توان به دستگاه فرستاد: ") + missing);
+    return true;
 }
 } // namespace
 
@@ -284,8 +294,11 @@ void TForm_Comm::Button4Click() {
     const int r = StringGrid1->rowCount();
     std::optional<QStringList> above;
     if (r - 1 >= 1) above = GridRow(r - 1);
+    QStringList ids;
+    for (int i = 1; i < r; ++i)
+        ids << GridRow(i).at(GridIdColumn);
     StringGrid1->setRowCount(r + 1);
-    SetGridRow(r, NewDeviceRowCells(above));
+    SetGridRow(r, NewDeviceRowCells(above, ids));
 }
 
 void TForm_Comm::Button6Click() {
@@ -306,6 +319,9 @@ void TForm_Comm::Button5Click() {
     const DeviceListSaveResult saved =
         SaveDeviceRows(ProgramRec.RootDir + QLatin1String(DeviceStatusFileName), rows);
     switch (saved.outcome) {
+    case DeviceListSave::LongId:
+        ShowMessage(QStringLiteral("آی دی دستگاه باید تنها یک نویسه باشد\nسطر %1").arg(saved.row));
+        return;
     case DeviceListSave::DuplicateId:
         ShowMessage(QStringLiteral("دو دستگاه نمی توانند یک آی دی داشته باشند "));
         return;
@@ -350,8 +366,13 @@ void TForm_Comm::Button2Click() {
             disconnectLan();
             return;
         }
+    const QString command = Set4NameCommand(cells);
+    if (refusedOffTheLine(command)) {
+        disconnectLan();
+        return;
+    }
     CurDevice.ID = cells[GridIdColumn];
-    const QString reply = Write2Dev(Set4NameCommand(cells), CurDevice);
+    const QString reply = Write2Dev(command, CurDevice);
     if (!reply.contains(QLatin1String("Time Out")) && reply.contains(QLatin1String("Rename OK")))
         ShowMessage(QStringLiteral("نام ها با موفقیت در دستگاه ثبت شد "));
     disconnectLan();
@@ -448,11 +469,11 @@ void TForm_Comm::Button3Click() {
         return;
     }
     const QString list = SetNameList(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text());
+    const QString command = QStringLiteral("ASetName(") + (IsClassic() ? CurDevice.ID : Edit5->text()) + list;
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
-    } else {
-        const QString reply = Write2Dev(
-            QStringLiteral("ASetName(") + (IsClassic() ? CurDevice.ID : Edit5->text()) + list, CurDevice);
+    } else if (!refusedOffTheLine(command)) {
+        const QString reply = Write2Dev(command, CurDevice);
         if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     }
     disconnectLan();

@@ -22,6 +22,7 @@ TForm_read* Form_read = nullptr;
 
 namespace {
 const QString NoDeviceChosen = QStringLiteral("لطفا دستگاه را انتخاب کنید");
+const QString EraseNotAnswered = QStringLiteral("دستگاه به فرمان پاک کردن حافظه پاسخ نداد");
 } // namespace
 
 QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device) {
@@ -195,7 +196,9 @@ void TForm_read::Button1Click() {
         StopFlag = 0;
         const Device_Rec copy = DevTable[device];
         if (DownloadLink* l = link(); l && copy.IP.contains(QLatin1Char('.'))) l->Connect2Lan(copy.IP);
-        if (Send2QLX) Send2QLX(QStringLiteral("AEraseall(9)"), copy);
+        // The command destroys the logger's data: silence must not pass for done.
+        if (Send2QLX && Send2QLX(QStringLiteral("AEraseall(9)"), copy).contains(QLatin1String("Time Out")))
+            ShowMessage(EraseNotAnswered);
     }
     disconnectLan();
 }

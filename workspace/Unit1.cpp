@@ -95,6 +95,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("سیستم  مانیتورینگ دماو رطوبت "));
     setLayoutDirection(Qt::RightToLeft);
     setAcceptDrops(true);
+    // The chart view takes a drag and refuses it, an edit box would take a file's path as text:
+    // a file dragged over any part of the window is the window's.
+    qApp->installEventFilter(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     setCentralWidget(PageControl1);
@@ -200,6 +203,20 @@ void TForm1::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) files << url.toLocalFile();
     event->acceptProposedAction();
     AcceptFiles(files);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (!widget || widget == this || widget->window() != this || !drag->mimeData()->hasUrls()) return false;
+    if (type == QEvent::Drop)
+        dropEvent(drag);
+    else
+        drag->acceptProposedAction();
+    return true;
 }
 
 void TForm1::AcceptFiles(const QStringList& files) {

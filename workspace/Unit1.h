@@ -227,6 +227,8 @@ class TForm1 : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Files dragged over any widget of the window come to the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildSettingsTab();

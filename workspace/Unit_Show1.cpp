@@ -100,6 +100,10 @@ TForm_Show::TForm_Show(QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TForm_Show::Timer1Timer);
+    BlinkTimer = new QTimer(this);
+    BlinkTimer->setObjectName(QStringLiteral("BlinkTimer"));
+    BlinkTimer->setInterval(200);
+    connect(BlinkTimer, &QTimer::timeout, this, [this] { setWindowTitle(Caption()); });
 
     resize(1000, 700);
     setWindowState(Qt::WindowMaximized);
@@ -122,6 +126,13 @@ QString TForm_Show::Title() {
 
 QString TForm_Show::NoSignalText() {
     return QStringLiteral(" No Signal Please cheak cable");
+}
+
+QString TForm_Show::Caption() const {
+    const QDateTime now = Now();
+    const bool noSignal =
+        isVisible() && StopFlag == 0 && NoSignal(LastOnlineTime, now) && now.time().second() % 2 == 0;
+    return noSignal ? Title() + NoSignalText() : Title();
 }
 
 void TForm_Show::FormCreate() {
@@ -165,6 +176,7 @@ void TForm_Show::FormShow() {
     Guard([this] { FormResize(); });
     Chart2->setFootLines({MonitorFoot(ShamsiToday())});
     Timer1->start();
+    BlinkTimer->start();
     FirstScan = true;
 }
 
@@ -200,12 +212,14 @@ void TForm_Show::FormShowClassic() {
     PumpPending();
     Chart2->setFootLines({MonitorFoot(ShownDate)});
     Timer1->start();
+    BlinkTimer->start();
     FirstScan = true;
 }
 
 void TForm_Show::FormClose() {
     StopFlag = 1;
     FirstScan = true;
+    BlinkTimer->stop();
 }
 
 void TForm_Show::Button1Click() {
@@ -271,7 +285,6 @@ void TForm_Show::Timer1Timer() {
         }
         if (StopFlag == 1) Timer1->stop();
 
-        bool noSignal = false;
         if (isVisible() && StopFlag == 0) {
             const QDateTime now = Now();
             if (HourlyDownloadDue(LastDownloadTime, now)) {
@@ -283,8 +296,6 @@ void TForm_Show::Timer1Timer() {
                 PumpPending();
                 Timer1->start();
             }
-            noSignal = NoSignal(LastOnlineTime, now) && now.time().second() % 2 == 0;
-
             if (ProgramRec.refresh > 0 && ProgramRec.TotalDev >= 0) {
                 ++ProgramRec.TimeCnt;
                 if (ProgramRec.TimeCnt >= ProgramRec.refresh) {
@@ -302,7 +313,8 @@ void TForm_Show::Timer1Timer() {
                 }
             }
         }
-        setWindowTitle(noSignal ? Title() + NoSignalText() : Title());
+        // The clock after the poll, not before it.
+        setWindowTitle(Caption());
         if (link.TcpConnected && link.TcpConnected() && link.TcpDisconnect) link.TcpDisconnect();
     });
 }

@@ -35,6 +35,8 @@ class TForm_Show : public QWidget {
     ReportChartView* Chart2;
     QPushButton* Button1;
     QTimer* Timer1;
+    // Sets the caption by the clock between ticks: a poll may hold a tick up for a second or more.
+    QTimer* BlinkTimer;
 
     void FormCreate();
     void FormShow();
@@ -74,6 +76,9 @@ class TForm_Show : public QWidget {
     // The fixed part of the caption and the no-signal text appended to it.
     static QString Title();
     static QString NoSignalText();
+    // The caption for this moment: the no-signal text on even seconds of the clock while the
+    // last live value is too old, the window shows and the stop flag is clear.
+    QString Caption() const;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -232,7 +232,8 @@ TEST(AllSettingsRules, SaveStepsOfAPage) {
 }
 
 // Values with a separator or frame character would change a command's arguments or break its
-// frame: those commands are refused, the others go out.
+// frame, a character the line lacks would arrive as "?": those commands are refused, the others
+// go out.
 TEST(AllSettingsRules, ValuesThatWouldReshapeACommandAreRefused) {
     struct Case {
         const char* what;
@@ -250,6 +251,9 @@ TEST(AllSettingsRules, ValuesThatWouldReshapeACommandAreRefused) {
          "Set Setting for Sensor1"},
         {"brace in a telephone number", [](AllSettingsValues& v) { v.Phones = "0912}111111,"; },
          "Set Phone number"},
+        // it would reach the logger as "?"
+        {"a character the line cannot carry in a sensor name",
+         [](AllSettingsValues& v) { v.Cells[4][RowName] = "دما ✓"; }, "Set Sensors name"},
     };
     for (const Case& c : cases) {
         AllSettingsValues v;
@@ -263,7 +267,7 @@ TEST(AllSettingsRules, ValuesThatWouldReshapeACommandAreRefused) {
         }
         EXPECT_EQ(refused, 1) << c.what;
     }
-    for (const QString& fine : {"", "-0.6", "دما ۱", "09121111111", "a b", "x=y"})
+    for (const QString& fine : {"", "-0.6", "دما 1", "رطوبت", "09121111111", "a b", "x=y"})
         EXPECT_TRUE(SafeArgument(fine)) << fine.toStdString();
 }
 

@@ -169,6 +169,44 @@ TEST_F(NetPage, AddressButtonsSendTheirCommandsOverTheSerialLine) {
     EXPECT_TRUE(page->Memo_Com->toPlainText().endsWith("\nTime Out CRC"));
 }
 
+// The address boxes carry an address and nothing else: digits typed on the Persian keyboard go
+// out as digits; a command typed or set into a box never reaches the line.
+TEST_F(NetPage, AddressBoxesTakeOnlyDigitsAndDots) {
+    serial();
+    choose("b");
+    page->E_IP_Com->clear();
+    // as the Persian keyboard types them: keys that carry the text
+    for (const QChar c : QStringLiteral("۱۹۲.۱۶۸.۰.٧"))
+        QTest::sendKeyEvent(QTest::Click, page->E_IP_Com, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(page->E_IP_Com->text(), QStringLiteral("۱۹۲.۱۶۸.۰.٧"));
+    page->Btn_SetIP->click();
+    EXPECT_EQ(sim.receivedBytes(), QList<QByteArray>{LineFrame("ALan_myip(192,168,0,7)", 'b')});
+    EXPECT_EQ(module.state("b").Ip, "192,168,0,7");
+
+    const QString crafted = "1):226,b;111AEraseall():226,b;(";
+    const struct {
+        QLineEdit* box;
+        QPushButton* button;
+    } boxes_[] = {{page->E_IP_Com, page->Btn_SetIP},
+                  {page->E_Mask_com, page->BTN_MASK_Com},
+                  {page->E_GateWay_com, page->BTN_GateWay_Com},
+                  {page->E_Mac_Com, page->Btn_Mac_com}};
+    for (const auto& b : boxes_) {
+        SCOPED_TRACE(b.button->text().toStdString());
+        b.box->clear();
+        QTest::keyClicks(b.box, crafted);
+        EXPECT_EQ(b.box->text(), "1226111226"); // only the digits were taken
+
+        sim.clearReceived();
+        boxes.boxes.clear();
+        b.box->setText(crafted);
+        b.button->click();
+        EXPECT_EQ(sim.receivedCount(), 0);
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("در کادر %1 فقط رقم و نقطه مجاز است").arg(b.button->text())});
+    }
+}
+
 TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
     // port closed: every button says so; "Send" adds an empty line
     for (QPushButton* b : {page->Btn_SetIP, page->BTN_MASK_Com, page->BTN_GateWay_Com, page->Btn_Mac_com,

@@ -12,6 +12,7 @@
 #include "platform/TcpClient.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +104,10 @@ QStringList cells(const QString& text) {
     return text.split('|');
 }
 
+// "دما" and "رطوبت" in the Windows Persian code page, as the earlier program stored them.
+const QByteArray Dama = "\xCF\xE3\xC7";
+const QByteArray Rotubat = "\xD1\xD8\xE6\xC8\xCA";
+
 } // namespace
 
 TEST_F(CommPages, ShowFillsTheGridFromTheTableAndForgetsUnsavedEdits) {
@@ -168,14 +173,61 @@ TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
     EXPECT_EQ(boxes.texts(), QStringList{Saved});
     EXPECT_EQ(restarts, 1);
     EXPECT_FALSE(comm->MSComm1->PortOpen());
+    // the capitalised line was a device, so it went with the emptied row
     EXPECT_EQ(folder.readLines(DeviceStatusFileName),
-              (QStringList{"refresh = 5", "Device  =Kept,COM9,a,,,,q,T,,", "timeout = 100,100,100",
-                           "device  =Store,COM3,Temp,Hum,,,b,T,wireless,",
+              (QStringList{"refresh = 5", "timeout = 100,100,100", "device  =Store,COM3,Temp,Hum,,,b,T,wireless,",
                            "device  =Kept,COM9,Sensor1,Sensor2, P3 ,,r,T,,"}));
-    // the capitalised line the save kept still loads as a device
-    EXPECT_EQ(DevLast, 2);
-    EXPECT_EQ(DevTable[2].Sensor[2].Name, " P3 ");
+    EXPECT_EQ(DevLast, 1);
+    EXPECT_EQ(DevTable[1].Sensor[2].Name, " P3 ");
     EXPECT_EQ(ProgramRec.TimeOut1, 100);
+}
+
+// Saved, reloaded, shown and saved again, the file stays the same to the byte: each device once,
+// whatever the case of its line, and a setting that mentions a device stays where it was.
+TEST_F(CommPages, SaveAndRestartRoundTripsTheFileByteForByte) {
+    folder.write(DeviceStatusFileName, "refresh = 5\r\n"
+                                       "Device  =Kept,COM9,a,,,,q,T,,\r\n"
+                                       "Comment0 = device room 4\r\n"
+                                       "device  =Store,COM3,Temp,Hum,,,b,T,wireless,\r\n");
+    const QByteArray saved = "refresh = 5\r\n"
+                             "Comment0 = device room 4\r\n"
+                             "device  =Kept,COM9,a,,,,q,T,,\r\n"
+                             "device  =Store,COM3,Temp,Hum,,,b,T,wireless,\r\n";
+    open({});
+    RestartMainWindowHook = [] { LoadDevices(); };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(comm->StringGrid1->rowCount(), 3);
+        comm->Button5->click();
+        EXPECT_EQ(boxes.texts().last(), Saved);
+        EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
+        EXPECT_EQ(DevLast, 1);
+        EXPECT_EQ(ProgramRec.Comment, QStringList{"device room 4"});
+        comm->hide();
+        comm->show();
+    }
+}
+
+// The loader reads an ID by its first character: a longer one is refused, naming its row, and
+// a row added after "z" gets a free ID, never the brace of the earlier build's frame.
+TEST_F(CommPages, IdsAreSingleCharactersAndNewRowsTakeAFreeOne) {
+    open({"device  =Store,COM3,Temp,,,,z,T,,", "device  =Lab,COM4,T1,,,,a,T,,"});
+    RestartMainWindowHook = [] { LoadDevices(); };
+    const QByteArray before = folder.read(DeviceStatusFileName);
+    choose(1, GridIdColumn);
+    comm->Button4->click(); // below "a": "b" is free
+    EXPECT_EQ(gridRow(3).at(GridIdColumn), "b");
+    setCell(3, GridIdColumn, "zz");
+    comm->Button5->click();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("آی دی دستگاه باید تنها یک نویسه باشد\nسطر 3"));
+    EXPECT_EQ(folder.read(DeviceStatusFileName), before);
+
+    setCell(3, GridIdColumn, "z");
+    comm->Button4->click(); // below "z", with "a" taken
+    EXPECT_EQ(gridRow(4).at(GridIdColumn), "b");
+    comm->Button5->click();
+    EXPECT_EQ(boxes.texts().last(), Repeated);
+    EXPECT_EQ(folder.read(DeviceStatusFileName), before);
 }
 
 TEST_F(CommPages, RefusedSavesWriteAndReloadNothing) {
@@ -280,6 +332,74 @@ TEST_F(CommPages, SensorNamesFromTheLoggerOverTheSerialLine) {
     EXPECT_NE(boxes.texts().last(), Saved);
     EXPECT_EQ(folder.readLines(DeviceStatusFileName),
               QStringList{"device  =Store,COM3,Old1,Old2,Old3,,b,T,,"});
+}
+
+// A logger that holds its sensor names in the Windows Persian code page: the names reach the
+// grid, the file and the data file names as Persian text, and go back as the same bytes.
+TEST_F(CommPages, PersianNamesFromTheLoggerRoundTrip) {
+    startSerial();
+    SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+    const QString dama = QStringLiteral("دما"), rotubat = QStringLiteral("رطوبت");
+    // the sensor's history, under its Persian name
+    const QString history = QStringLiteral("96/") + dama + QStringLiteral("_b0.rep");
+    folder.writeLines(history, {QlxSimulator::ReplyPacket("SenPara(0,1,Q,0,T,96,1)", "b").mid(1), "1,3,old,",
+                                "1,4,part,"});
+    folder.writeLines(LastRefreshFileName,
+                      {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute", "b,T,0,0,96,1,4,9,0,"});
+    open({"timecheak = 0", "device  =Store,COM3,Old1,Old2,,,b,T,,"});
+    RestartMainWindowHook = [] { LoadDevices(); };
+    openPort("3");
+    choose(1, GridIdColumn);
+
+    const QByteArray names = "$MyName(0,b,QLX," + Dama + ',' + Rotubat + ",,,0,)";
+    sim.queueFaults({{Fault::Raw, names + ':' + LineChecksum(names) + ",b#"}});
+    comm->Button7->click();
+    EXPECT_EQ(boxes.texts().last(), Fetched);
+    EXPECT_EQ(gridRow(1), (QStringList{"Store", "COM3", dama, rotubat, "", "", "b", "T", ""}));
+
+    comm->Button5->click();
+    EXPECT_EQ(boxes.texts().last(), Saved);
+    const QByteArray saved = "timecheak = 0\r\ndevice  =Store,COM3," + dama.toUtf8() + ',' + rotubat.toUtf8() +
+                             ",,,b,T,,\r\n";
+    EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
+    ASSERT_EQ(DevLast, 0);
+    EXPECT_EQ(DevTable[0].Sensor[1].Name, rotubat);
+    comm->hide();
+    comm->show();
+    comm->Button5->click();
+    EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
+
+    // back to the logger as the bytes it sent
+    openPort("3");
+    choose(1, GridIdColumn);
+    sim.clearReceived();
+    comm->Button2->click();
+    EXPECT_EQ(boxes.texts().last(), Renamed);
+    EXPECT_EQ(sim.receivedBytes(), QList<QByteArray>{LineFrame("ASet4Name(b," + Dama + ',' + Rotubat + ",,,)", 'b')});
+    chooseLetter("b");
+    comm->Edit1->setText(dama);
+    comm->Button3->click();
+    EXPECT_EQ(sim.receivedBytes().last(), LineFrame("ASetName(b," + Dama + ",SENSOR2,SENSOR3,SENSOR4,)", 'b'));
+
+    // a character the code page lacks would reach the logger as "?": nothing goes out
+    sim.clearReceived();
+    setCell(1, 2, dama + QStringLiteral("✓"));
+    comm->Button2->click();
+    comm->Edit1->setText(QStringLiteral("✓"));
+    comm->Button3->click();
+    EXPECT_EQ(sim.receivedCount(), 0);
+    ASSERT_GE(boxes.texts().size(), 2);
+    for (const QString& text : boxes.texts().mid(boxes.texts().size() - 2))
+        EXPECT_TRUE(text.endsWith(QStringLiteral("✓"))) << text.toStdString();
+
+    // the next download goes on in the sensor's own file
+    comm->BtnGetAllClick();
+    const QStringList kept = folder.readLines(history);
+    ASSERT_EQ(kept.size(), 4) << kept.join('|').toStdString();
+    EXPECT_EQ(kept[1], "1,3,old,");
+    EXPECT_FALSE(kept[2].contains("part")) << kept[2].toStdString();
+    EXPECT_EQ(QDir(folder.path() + "96").entryList(QDir::Files, QDir::Name),
+              (QStringList{dama + "_b0.rep", rotubat + "_b1.rep"}));
 }
 
 TEST_F(CommPages, CommandsByHandOverTheLan) {

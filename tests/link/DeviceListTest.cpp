@@ -15,23 +15,33 @@ QStringList row(const QString& csv) {
 
 TEST(DeviceList, NewRowCopiesTheRowAboveOrStartsFromTheDefaults) {
     const QString defaults = "Device|Com1|Sensor1|Sensor2|||x|T|Wireless";
+    const QStringList everyId = row("b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u|v|w|x|y|z|a|0|1|2|3|4|5|6|7|8|9");
     struct Case {
         const char* name;
         std::optional<QString> above;
+        QStringList used; // the grid's ID cells
         QString expect;
     } cases[] = {
-        {"first row of an empty grid", std::nullopt, defaults},
-        {"below a row without ID", "Lab|COM3|t|h|p|q||T|w", defaults},
-        {"below an x row: x again", "Device|Com1|Sensor1|Sensor2|||x|T|Wireless", defaults},
-        {"copy: two sensors renamed, ID moved on", "Lab|10.0.0.5|t|h|p|q|b|T|lan",
+        {"first row of an empty grid", std::nullopt, {}, defaults},
+        {"below a row without ID", "Lab|COM3|t|h|p|q||T|w", {""}, defaults},
+        {"below an x row: x again", "Device|Com1|Sensor1|Sensor2|||x|T|Wireless", {"x"}, defaults},
+        {"copy: two sensors renamed, ID moved on", "Lab|10.0.0.5|t|h|p|q|b|T|lan", {"b"},
          "Lab|10.0.0.5|Sensor1|Sensor2|p|q|c|T|lan"},
-        {"after z the next character code", "Lab|COM3|t|h|||z|T|w", "Lab|COM3|Sensor1|Sensor2|||{|T|w"},
-        {"a longer ID gives one character", "Lab|COM3|t|h|||bq|T|w", "Lab|COM3|Sensor1|Sensor2|||c|T|w"},
+        {"IDs in use are passed over", "Lab|COM3|t|h|||b|T|w", {"d", "c", "b"}, "Lab|COM3|Sensor1|Sensor2|||e|T|w"},
+        {"after z comes a, never the brace", "Lab|COM3|t|h|||z|T|w", {"b", "z"}, "Lab|COM3|Sensor1|Sensor2|||a|T|w"},
+        {"after z and a the next free letter", "Lab|COM3|t|h|||z|T|w", {"a", "z", "b"},
+         "Lab|COM3|Sensor1|Sensor2|||c|T|w"},
+        {"no letter free: a digit", "Lab|COM3|t|h|||z|T|w", everyId.mid(0, 26), "Lab|COM3|Sensor1|Sensor2|||0|T|w"},
+        {"after 9 round to 0", "Lab|COM3|t|h|||9|T|w", {"9"}, "Lab|COM3|Sensor1|Sensor2|||0|T|w"},
+        {"a longer ID gives one character", "Lab|COM3|t|h|||bq|T|w", {"bq"}, "Lab|COM3|Sensor1|Sensor2|||c|T|w"},
+        {"used as the loader reads them", "Lab|COM3|t|h|||b|T|w", {"b", "cq"}, "Lab|COM3|Sensor1|Sensor2|||d|T|w"},
+        {"every ID taken: the save will name the pair", "Lab|COM3|t|h|||k|T|w", everyId,
+         "Lab|COM3|Sensor1|Sensor2|||k|T|w"},
     };
     for (const Case& c : cases) {
         std::optional<QStringList> above;
         if (c.above) above = row(*c.above);
-        EXPECT_EQ(NewDeviceRowCells(above), row(c.expect)) << c.name;
+        EXPECT_EQ(NewDeviceRowCells(above, c.used), row(c.expect)) << c.name;
     }
 }
 
@@ -43,7 +53,7 @@ TEST(DeviceList, RepeatedIdIsTheLaterRowOfTheFirstEqualPair) {
         {{"ID", "b", "c", "d"}, 0},      {{"ID", "b", "c", "b"}, 3},
         {{"ID", "c", "b", "b", "c"}, 4}, // the pair of row 1 is found first
         {{"ID", "b", "B"}, 0},           // case counts
-        {{"ID", "b", "bc"}, 0},          // whole texts
+        {{"ID", "b", "bc"}, 2},          // the loader reads both as b
         {{"ID", "", "b", ""}, 0},        // empty IDs are never repeats
         {{"ID", "x", "x"}, 2},           {{"ID"}, 0},
     };
@@ -51,19 +61,21 @@ TEST(DeviceList, RepeatedIdIsTheLaterRowOfTheFirstEqualPair) {
         EXPECT_EQ(FindDupIdRow(c.ids), c.expect) << c.ids.join(',').toStdString();
 }
 
-TEST(DeviceList, DeviceLinesReplaceOnlyLinesBeginningWithDevice) {
+// The save replaces exactly the lines that the loader reads as device lines, in any case; a
+// setting that mentions a device stays a setting.
+TEST(DeviceList, DeviceLinesReplaceExactlyTheLinesTheLoaderReadsAsDevices) {
     const QStringList file = {"timeout = 500,800,1000",
                               "device  =Old,COM1,a,,,,b,T,wireless,",
                               "Device  =Capital,COM2,a,,,,c,T,,",
+                              "DEVICE  =Shout,COM5,a,,,,e,T,,",
                               "",
-                              "comment = room 4",
+                              "comment = device room 4",
                               "devices follow"};
     const QList<QStringList> rows = {row("Lab|COM3| t |h|||b|T|Wireless"), row("||||||||"),
                                      row("Gone|COM4|a||||| T|"), row("Store|10.0.0.5|x|||y|d|T|lan")};
-    EXPECT_EQ(
-        WithDeviceLines(file, rows),
-        (QStringList{"timeout = 500,800,1000", "Device  =Capital,COM2,a,,,,c,T,,", "", "comment = room 4",
-                     "device  =Lab,COM3, t ,h,,,b,T,Wireless,", "device  =Store,10.0.0.5,x,,,y,d,T,lan,"}));
+    EXPECT_EQ(WithDeviceLines(file, rows),
+              (QStringList{"timeout = 500,800,1000", "", "comment = device room 4",
+                           "device  =Lab,COM3, t ,h,,,b,T,Wireless,", "device  =Store,10.0.0.5,x,,,y,d,T,lan,"}));
 }
 
 // A written row loads back as the device it shows.
@@ -110,6 +122,12 @@ TEST_F(DeviceListSaveTest, RefusedSavesLeaveTheFileAsItWas) {
          DeviceListSave::DuplicateId,
          3,
          0},
+        {"an ID of two characters beside its first",
+         {row("A|COM3|t||||z|T|"), row("B|COM4|t||||zz|T|")},
+         DeviceListSave::LongId,
+         2,
+         0},
+        {"an ID of two characters alone", {row("A|COM3|t||||bq|T|")}, DeviceListSave::LongId, 1, 0},
         {"comma in a sensor name", {row("A|COM3|t,1||||b|T|")}, DeviceListSave::UnsafeCell, 1, 2},
         {"parenthesis in a name", {row("A|COM3|t||(2)||b|T|")}, DeviceListSave::UnsafeCell, 1, 4},
         {"equals sign in the media",

@@ -557,6 +557,30 @@ TEST_F(DownloadSimTest, EraseSendsOnlyAfterOk) {
     EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
 }
 
+// Erasing destroys the logger's data: when the logger stays silent, the user is told so.
+TEST_F(DownloadSimTest, EraseToASilentLoggerSaysItDidNotAnswer) {
+    start(true, true);
+    addLogger("a", {"Temp"});
+    addLogger("b", {"Temp"});
+    load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,", "device  =Cold,COM3,Temp,,,,b,T,,"}, {});
+    sim.setFault(Fault::Silent);
+    TForm_read form;
+    form.SetEraseMode();
+    form.show();
+    for (int device : {0, 1}) {
+        SCOPED_TRACE(device);
+        boxes.boxes.clear();
+        sim.clearReceived();
+        form.ComboBox1->setCurrentIndex(device);
+        boxes.answers = {mrOK};
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        ASSERT_EQ(sim.received().size(), 1);
+        EXPECT_TRUE(sim.received()[0].startsWith("AEraseall(9):"));
+        EXPECT_EQ(boxes.texts().last(), QStringLiteral("دستگاه به فرمان پاک کردن حافظه پاسخ نداد"));
+        EXPECT_EQ(boxes.boxes.size(), 2u);
+    }
+}
+
 TEST_F(DownloadSimTest, UnreachableLanDeviceFailsItsSensorAndTheOthersGoOn) {
     start(false, true);
     addLogger("b", {"Temp"});

@@ -202,10 +202,15 @@ class SimWorker : public QObject {
                 if (buffer.size() > FrameBufferLimit) buffer = buffer.right(FrameBufferLimit / 2);
                 return;
             }
-            QString frame = FromLine(buffer.left(end + 1)).trimmed();
+            QByteArray bytes = buffer.left(end + 1).trimmed();
             buffer.remove(0, end + 1);
-            if (frame.startsWith(QLatin1String("111"))) frame.remove(0, 3);
-            if (frame.isEmpty()) continue;
+            if (bytes.startsWith("111")) bytes.remove(0, 3);
+            if (bytes.isEmpty()) continue;
+            const QString frame = FromLine(bytes);
+            {
+                QMutexLocker lock(&sim_->mutex_);
+                sim_->receivedBytes_.append(bytes);
+            }
             const bool copy = serial && in.carried && frame == in.previous;
             const auto answer = sim_->handleFrame(frame, copy, serial);
             if (answer) deliver(*answer, write, close);
@@ -382,6 +387,11 @@ QStringList QlxSimulator::received() const {
     return received_;
 }
 
+QList<QByteArray> QlxSimulator::receivedBytes() const {
+    QMutexLocker lock(&mutex_);
+    return receivedBytes_;
+}
+
 int QlxSimulator::receivedCount() const {
     QMutexLocker lock(&mutex_);
     return int(received_.size());
@@ -390,6 +400,7 @@ int QlxSimulator::receivedCount() const {
 void QlxSimulator::clearReceived() {
     QMutexLocker lock(&mutex_);
     received_.clear();
+    receivedBytes_.clear();
 }
 
 QString QlxSimulator::ReplyPacket(const QString& payload, const QString& id) {

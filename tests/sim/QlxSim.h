@@ -109,6 +109,8 @@ class QlxSimulator : public QObject {
 
     // Every frame received, as it came (without "111" and line ends).
     QStringList received() const;
+    // The same frames as the bytes on the line.
+    QList<QByteArray> receivedBytes() const;
     int receivedCount() const;
     void clearReceived();
 
@@ -153,6 +155,7 @@ class QlxSimulator : public QObject {
     Delivery moduleDelivery_ = Delivery::Whole;
     int lineEndPause_ = 150;
     QStringList received_;
+    QList<QByteArray> receivedBytes_;
 
     QThread* thread_ = nullptr;
     SimWorker* worker_ = nullptr;

@@ -115,6 +115,19 @@ QStringList TempProgramFolder::readLines(const QString& name) const {
     return lines;
 }
 
+QByteArray LineChecksum(const QByteArray& text) {
+    int sum = 36;
+    for (qsizetype i = text.startsWith('$') ? 1 : 0; i < text.size() && text[i] != ':'; ++i) {
+        sum += uchar(text[i]);
+        if (sum >= 256) sum -= 255;
+    }
+    return QByteArray::number(sum);
+}
+
+QByteArray LineFrame(const QByteArray& command, char id) {
+    return command + ':' + LineChecksum(command) + ',' + id + ';';
+}
+
 struct FileSizeLimit::Saved {
     rlimit limit{};
     void (*handler)(int) = SIG_DFL;

@@ -77,6 +77,12 @@ class TempProgramFolder {
     QTemporaryDir dir_;
 };
 
+// The checksum as a logger works it out on the bytes it receives: 36 for the "$" (sent or
+// not), then each byte before the ":", 255 taken off whenever the sum reaches 256.
+QByteArray LineChecksum(const QByteArray& text);
+// A command frame for logger id as its bytes on the line.
+QByteArray LineFrame(const QByteArray& command, char id);
+
 // Test failures show texts as text.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) {

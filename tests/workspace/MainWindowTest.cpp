@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +131,46 @@ TEST_F(MainWindow, OneDroppedFileOpensTwoAreRefused) {
     QCoreApplication::sendEvent(Form1, &drop);
     EXPECT_EQ(ChartRec.FileName, path);
     EXPECT_EQ(Form1->OpenDialogChart.FileName, path);
+}
+
+// A file dragged from a file manager onto the chart: enter, move and drop arrive where the
+// pointer is, as the window system delivers them, and the file opens.
+TEST_F(MainWindow, FileDraggedOntoTheChartOpens) {
+    start();
+    const QString path = folder.path() + "Temp_b0.rep";
+    folder.writeLines("Temp_b0.rep",
+                      {"Para(1,1,-1,0,0,0,0,0,96,8,T,T,0,0,0,0):52,b#", "8,1," + QString(48, '0') + ","});
+    ASSERT_TRUE(Form1->Chart1->isVisible());
+    QWidget* viewport = Form1->Chart1->viewport();
+    const QPoint inChart = viewport->rect().center();
+
+    struct Route {
+        const char* name;
+        QObject* receiver;
+        QPoint at;
+    } routes[] = {
+        // the main window's native window, which finds the widget under the pointer itself
+        {"through the window", Form1->windowHandle(), viewport->mapTo(Form1, inChart)},
+        {"to the chart's viewport", viewport, inChart},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.receiver, nullptr);
+        ChartRec.FileName.clear();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        mime.setText(path); // file managers offer the path as text too
+        QDragEnterEvent enter(r.at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(r.receiver, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(r.at + QPoint(3, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(r.receiver, &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent drop(r.at + QPoint(3, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(r.receiver, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(ChartRec.FileName, path);
+    }
 }
 
 TEST_F(MainWindow, CommandLineFileIsOfferedInTheOpenDialog) {

@@ -7,6 +7,7 @@
 #include "link/Frame.h"
 #include "link/Unit_message.h"
 #include "platform/Clock.h"
+#include "platform/EventWait.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -373,6 +374,43 @@ TEST_F(MonitorWindow, NoSignalMarkBlinksAfterTwoMinutesOfSilence) {
     at(10, 34, 0);
     tick();
     EXPECT_EQ(monitor->windowTitle(), TForm_Show::Title());
+}
+
+// Every poll holds the tick up for about a second, as a logger that does not answer does; the
+// mark still comes and goes with the clock's seconds.
+TEST_F(MonitorWindow, NoSignalMarkFollowsTheClockWhateverAPollCosts) {
+    threeDevices({QStringLiteral("refresh = 1")});
+    open(); // the last live value counts from 10:30:00
+    FirstScan = false;
+    SetFixedClock(QDateTime(Today, QTime(10, 33, 0)), true);
+    answer = [](const QString&, const Device_Rec&) {
+        Pump(1000);
+        return QStringLiteral("Time Out");
+    };
+    struct Seen {
+        QString title;
+        QTime at;
+    };
+    QList<Seen> seen;
+    QObject watcher;
+    QObject::connect(monitor.get(), &QWidget::windowTitleChanged, &watcher,
+                     [&](const QString& title) { seen.append({title, Now().time()}); });
+    monitor->Timer1->setInterval(1000);
+    monitor->Timer1->start();
+    QTest::qWait(6500);
+    monitor->Timer1->stop();
+
+    int marked = 0, plain = 0;
+    for (const Seen& s : seen) {
+        const bool even = s.at.second() % 2 == 0;
+        if (s.at.msec() > 5) // not at the very edge of a second
+            EXPECT_EQ(s.title, even ? TForm_Show::Title() + TForm_Show::NoSignalText() : TForm_Show::Title())
+                << s.at.toString("ss.zzz").toStdString();
+        ++(s.title == TForm_Show::Title() ? plain : marked);
+    }
+    EXPECT_GE(marked, 2);
+    EXPECT_GE(plain, 2);
+    EXPECT_GE(polls().size(), 2);
 }
 
 TEST_F(MonitorWindow, DrawsTheCurrentMonthOfEachSensorFile) {
