@@ -50,16 +50,6 @@ QStringList fullYear(int yy, int sensor, double shift = 0) {
     return lines;
 }
 
-// Counts the paints of the monitor's chart.
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 // Runs the event loop until the chart has been painted once more.
 void waitForPaint(PaintCounter& counter) {
     const int before = counter.paints;
@@ -67,7 +57,6 @@ void waitForPaint(PaintCounter& counter) {
     limit.start();
     while (counter.paints == before && limit.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (qEnvironmentVariableIsSet("BENCH_DEBUG")) std::fprintf(stderr, "paints %d after %lld ms\n", counter.paints, limit.elapsed());
 }
 } // namespace
 

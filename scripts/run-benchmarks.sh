@@ -13,14 +13,17 @@ cmake --build "$build" --parallel 4 --target bench_download bench_exchange bench
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cores=0,1
 rows=$(mktemp)
-trap 'rm -f "$rows"' EXIT
+out=$(mktemp)
+trap 'rm -f "$rows" "$out"' EXIT
 run() {
-    echo "== $*" >&2
-    taskset -c "$cores" "$build/bench/$@" 2>/dev/null | tee /dev/stderr | grep '^| ' >>"$rows" || true
+    echo "== $*"
+    taskset -c "$cores" "$build/bench/$@" >"$out" 2>/dev/null || echo "($1 ended with an error)"
+    grep -v '^| ' "$out" || true
+    grep '^| ' "$out" >>"$rows" || true
 }
 run bench_exchange
 run bench_download 366 tcp 5
-run bench_download 366 serial 1
+run bench_download 366 serial 2
 run bench_monitor 30
 run bench_report
 run bench_start

@@ -16,15 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 class Outputs : public FormsDownloadLink {
   public:
     QString Write2Dev(const QString&, const Device_Rec&) override { return QStringLiteral("Time Out"); }
