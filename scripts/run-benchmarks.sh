@@ -23,7 +23,7 @@ run() {
 }
 run bench_exchange
 run bench_download 366 tcp 5
-run bench_download 366 serial 2
+run bench_download 366 serial 1
 run bench_monitor 30
 run bench_report
 run bench_start
