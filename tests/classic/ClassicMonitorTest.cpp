@@ -8,6 +8,7 @@
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "TestSupport.h"
+#include "tests/workspace/ReportFixtures.h"
 #include "Unit1.h"
 #include "Unit_Show1.h"
 
@@ -248,18 +249,9 @@ TEST_F(ClassicMonitor, MainReportKeepsTheFileItOpened) {
     main = std::make_unique<TForm1>();
     main->OpenMyFile(folder.path() + "Opened.rep");
     auto report = [&] {
-        QStringList text{QStringLiteral("months %1-%2 at %3, band %4-%5, period %6")
-                             .arg(ChartRec.StMon)
-                             .arg(ChartRec.EndMon)
-                             .arg(ChartRec.Curr_Mon)
-                             .arg(ChartRec.hys1L)
-                             .arg(ChartRec.hys1H)
-                             .arg(ChartRec.Avr_Hour)};
+        QStringList text = ReportText(*main);
         for (const QStringList& comments : main->ChartComment)
             text << comments;
-        for (int r = 0; r < main->SG_Table->rowCount(); ++r)
-            for (int c = 0; c < main->SG_Table->columnCount(); ++c)
-                if (const QTableWidgetItem* item = main->SG_Table->item(r, c)) text << item->text();
         return text.join(QLatin1Char('|'));
     };
     main->Btn_BackClick();

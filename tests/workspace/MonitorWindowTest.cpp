@@ -2,6 +2,7 @@
 // seam: scan order, periodic polls, legend, messages, hourly download, closing, drawing.
 #include "OnlineMonitor.h"
 #include "ReportEngine.h"
+#include "ReportFixtures.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 #include "Unit_Show1.h"
@@ -511,16 +512,7 @@ TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
     } gone{main};
     main->OpenMyFile(folder.path() + QStringLiteral("Opened_x0.rep"));
     auto report = [&] {
-        QStringList text{QStringLiteral("months %1 %2 %3 band %4 %5 period %6")
-                             .arg(ChartRec.StMon)
-                             .arg(ChartRec.EndMon)
-                             .arg(ChartRec.Curr_Mon)
-                             .arg(ChartRec.hys1L)
-                             .arg(ChartRec.hys1H)
-                             .arg(ChartRec.Avr_Hour)};
-        for (int r = 0; r < main->SG_Table->rowCount(); ++r)
-            for (int c = 0; c < main->SG_Table->columnCount(); ++c)
-                if (const QTableWidgetItem* item = main->SG_Table->item(r, c)) text << item->text();
+        QStringList text = ReportText(*main);
         for (const QLineSeries* line : {main->Series3, main->Series5})
             for (const QPointF& p : line->points())
                 text << QStringLiteral("limit %1,%2").arg(p.x()).arg(p.y());
