@@ -95,7 +95,11 @@ void FormsDownloadLink::ReportLine(const QString& line) {
 }
 
 void FormsDownloadLink::MessageLine(const QString& line) {
-    if (Form_Message) Form_Message->AddLine(line);
+    if (!Form_Message) return;
+    Form_Message->AddLine(line);
+    // A sensor that stored nothing is news the user must see, not a line in a hidden window.
+    Form_Message->show();
+    Form_Message->raise();
 }
 
 void FormsDownloadLink::SetStatus(const QString& text) {

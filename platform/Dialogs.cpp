@@ -116,15 +116,22 @@ InputBoxHook SetInputBoxHook(InputBoxHook hook) {
     return previous;
 }
 
-QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText) {
-    const InputBoxCall call{caption, prompt, defaultText};
-    QString text = defaultText;
+bool InputQuery(const QString& caption, const QString& prompt, QString* value) {
+    const InputBoxCall call{caption, prompt, *value};
+    QString text = *value;
     bool confirmed = false;
     if (inputHookSlot()) {
         confirmed = inputHookSlot()(call, &text);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
-                                     defaultText, &confirmed);
+        text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, *value,
+                                     &confirmed);
     }
-    return confirmed ? text : defaultText;
+    if (confirmed) *value = text;
+    return confirmed;
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText) {
+    QString text = defaultText;
+    InputQuery(caption, prompt, &text);
+    return text;
 }

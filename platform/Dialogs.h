@@ -62,3 +62,6 @@ using InputBoxHook = std::function<bool(const InputBoxCall&, QString* text)>;
 InputBoxHook SetInputBoxHook(InputBoxHook hook);
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);
+// The same box, telling OK from Cancel: true and the edited *value on OK, false and *value
+// unchanged on Cancel.
+bool InputQuery(const QString& caption, const QString& prompt, QString* value);

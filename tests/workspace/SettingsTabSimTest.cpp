@@ -202,15 +202,33 @@ TEST_P(SettingsTab, SaveRefusesBandsOutOfOrderOrNotWholeNumbers) {
     EXPECT_EQ(folder.readLines(DataFile)[0], Header);
 }
 
-TEST_P(SettingsTab, SaveWhileStoppedSendsNothingButStillRewritesTheHeader) {
+// A save the logger never took leaves the data file's band as it was: the chart must show the
+// band the logger holds.
+TEST_P(SettingsTab, ASaveTheLoggerNeverTookLeavesTheDataFileAsItWas) {
+    const struct {
+        const char* name;
+        Fault fault;
+        bool stopped;
+    } cases[] = {
+        {"silent logger", Fault::Silent, false},
+        {"logger reports a damaged frame", Fault::Crc, false},
+        {"stopped by Cancel", Fault::None, true},
+    };
     choose(0);
-    sim.clearReceived();
-    StopFlag = 1;
-    group(0).hisDown->setText("-4");
-    group(0).save->click();
-    EXPECT_TRUE(commands().isEmpty());
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(folder.readLines(DataFile)[0], "SenPara,0,T,Q,3,3,1,-4,30,8,0,0,0,0,0,0,0,");
+    const QByteArray before = folder.read(DataFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        sim.clearReceived();
+        sim.setFault(c.fault);
+        StopFlag = c.stopped ? 1 : 0;
+        group(0).hisDown->setText("-4");
+        group(0).save->click();
+        EXPECT_EQ(boxes.texts(), QStringList{NoConnection});
+        EXPECT_EQ(folder.read(DataFile), before);
+        EXPECT_EQ(sim.logger("a").Sensor[0].Low, 10);
+        EXPECT_EQ(commands().isEmpty(), c.stopped);
+    }
 }
 
 TEST_P(SettingsTab, AlarmOptionsAreReadAndWrittenBack) {
