@@ -1,21 +1,28 @@
-// Download of a whole year of four sensors from the simulator: over loopback TCP with
-// "timeout = 0,0,0", and over a pseudo-terminal with the simulator emulating 9600-baud wire
-// time. Prints the time per day and its ratio to the floor: the same exchanges made by a bare
-// client (the simulator's own answer time, and on the serial line the wire time of both
-// frames), plus on the serial line the prescribed 50 ms pause before each send.
-//   bench_download [days [tcp|serial]]   (default: 366 days, both paths)
+// Download of all devices as the user starts it, with the program's windows up (main window,
+// progress dialog, message list): a year of four sensors from the simulator, over loopback TCP
+// with "timeout = 0,0,0", and over a pseudo-terminal with the simulator emulating 9600-baud wire
+// time. Compares with a bare client making the same exchanges with the same simulator, and on
+// the serial line with the wire limit: the bytes of both frames of every exchange at 960 bytes/s
+// plus the prescribed 50 ms pause before each send. Prints the time per day, the window
+// thread's CPU per exchange and a table row per measure, min/median/max over the rounds.
+//   bench_download [days [tcp|serial [rounds]]]   (default: 366 days, both paths, 5 tcp / 1 serial)
+#include "BenchTable.h"
 #include "Clock.h"
 #include "Frame.h"
 #include "QlxSim.h"
+#include "TavrinApp.h"
 #include "TestSupport.h"
 #include "Unit_Comm.h"
 #include "Unit_message.h"
+#include "Unit1.h"
 #include "Unit_wait2.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -57,8 +64,14 @@ double BareTcpMs(int port, const QStringList& commands) {
     return double(t.elapsed());
 }
 
-// A bare serial client on the pseudo-terminal.
-double BareSerialMs(const QString& device, const QStringList& commands) {
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// A bare serial client on the pseudo-terminal; bytes counts both directions.
+double BareSerialMs(const QString& device, const QStringList& commands, qint64& bytes) {
     const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     if (fd < 0) return -1;
     QElapsedTimer t;
@@ -66,6 +79,7 @@ double BareSerialMs(const QString& device, const QStringList& commands) {
     for (const QString& c : commands) {
         const QByteArray out = ("111" + CommandFrame(c, QStringLiteral("a"), false)).toLatin1();
         if (::write(fd, out.constData(), size_t(out.size())) != out.size()) break;
+        bytes += out.size();
         QByteArray reply;
         while (!reply.contains('#')) {
             pollfd p{fd, POLLIN, 0};
@@ -77,6 +91,7 @@ double BareSerialMs(const QString& device, const QStringList& commands) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0) reply.append(buf, int(n));
         }
+        bytes += reply.size();
     }
     const double ms = double(t.elapsed());
     ::close(fd);
@@ -85,7 +100,9 @@ double BareSerialMs(const QString& device, const QStringList& commands) {
 
 struct Result {
     double downloadMs = 0, floorMs = 0;
-    double sendOnlyMs = 0; // the same commands through the send routine, without the download
+    double wireLimitMs = 0; // serial: the bytes at 960 bytes/s and the pauses
+    double cpuPerExchangeMs = 0;
+    int exchanges = 0;
     bool complete = false;
 };
 
@@ -109,8 +126,11 @@ Result Run(bool serial, int days, const TempProgramFolder& folder) {
     if (!serial) SetLoggerTcpPortForTests(sim.tcpPort());
 
     const QStringList commands = Commands(days);
-    r.floorMs = serial ? BareSerialMs(o.ptyLink, commands) + double(SerialPauseMs) * commands.size()
+    r.exchanges = int(commands.size());
+    qint64 bytes = 0;
+    r.floorMs = serial ? BareSerialMs(o.ptyLink, commands, bytes) + double(SerialPauseMs) * commands.size()
                        : BareTcpMs(sim.tcpPort(), commands);
+    r.wireLimitMs = bytes * 1000.0 / 960.0 + double(SerialPauseMs) * commands.size();
 
     ResetUnitDev();
     ProgramRec.RootDir = folder.path();
@@ -126,29 +146,20 @@ Result Run(bool serial, int days, const TempProgramFolder& folder) {
     folder.writeLines(QStringLiteral("Last_refresh.txt"), last);
     LoadDevices();
 
-    TForm_Comm comm;
-    TForm_wait2 wait;
-    TForm_Message messages;
-    Form_Comm = &comm;
-    Form_wait2 = &wait;
-    Form_Message = &messages;
+    CreateTavrinWindows({});
+    Form1->resize(1024, 700);
+    Form1->show();
+    QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    comm.BtnGetAllClick();
+    const double cpuStart = threadCpuMs();
+    Form_Comm->BtnGetAllClick();
     r.downloadMs = double(t.elapsed());
+    r.cpuPerExchangeMs = (threadCpuMs() - cpuStart) / r.exchanges;
     r.complete = true;
     for (int s = 0; s < Sensors; ++s)
         r.complete = r.complete && DevTable[0].Sensor[s].Visit;
-
-    // Where the time beyond the floor goes: the send routine alone, with the same commands.
-    if (!serial) comm.Connect2Lan(QStringLiteral("127.0.0.1"));
-    t.restart();
-    for (const QString& c : commands)
-        comm.Write2Dev(c, DevTable[0]);
-    r.sendOnlyMs = double(t.elapsed());
-    Form_Comm = nullptr;
-    Form_wait2 = nullptr;
-    Form_Message = nullptr;
+    DestroyTavrinWindows();
     sim.stop();
     return r;
 }
@@ -167,24 +178,45 @@ int main(int argc, char** argv) {
     for (bool serial : {false, true}) {
         if (!only.isEmpty() && only != (serial ? QLatin1String("serial") : QLatin1String("tcp"))) continue;
         // Loopback times are fractions of a millisecond and jump with the machine's load: the
-        // best of a few rounds of each is compared. The serial line's wire time dwarfs that.
-        const int rounds = serial ? 1 : 5;
-        Result best;
+        // spread of a few rounds is shown. The serial line's wire time dwarfs that.
+        const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : serial ? 1 : 5;
+        std::vector<double> ratio, added, cpu, perDay, floorPerDay;
+        bool complete = true;
+        Result last;
         for (int round = 0; round < rounds; ++round) {
             TempProgramFolder folder;
             const Result r = Run(serial, days, folder);
-            if (round == 0 || r.downloadMs < best.downloadMs) best.downloadMs = r.downloadMs;
-            if (round == 0 || r.floorMs < best.floorMs) best.floorMs = r.floorMs;
-            if (round == 0 || r.sendOnlyMs < best.sendOnlyMs) best.sendOnlyMs = r.sendOnlyMs;
-            best.complete = (round == 0 || best.complete) && r.complete;
+            last = r;
+            complete = complete && r.complete;
+            const double bound = serial ? r.wireLimitMs : r.floorMs;
+            ratio.push_back(r.downloadMs / bound);
+            added.push_back((r.downloadMs - r.floorMs) / r.exchanges);
+            cpu.push_back(r.cpuPerExchangeMs);
+            perDay.push_back(r.downloadMs / (days * Sensors));
+            floorPerDay.push_back(r.floorMs / (days * Sensors));
         }
-        const double perDay = best.downloadMs / (days * Sensors);
-        const double floorPerDay = best.floorMs / (days * Sensors);
-        std::printf("%-6s %d days x %d sensors: %s  %.3f ms/day, floor %.3f ms/day, ratio %.3f"
-                    " (send routine alone %.3f ms/day)\n",
-                    serial ? "serial" : "tcp", days, Sensors, best.complete ? "complete" : "INCOMPLETE",
-                    perDay, floorPerDay, floorPerDay > 0 ? perDay / floorPerDay : 0.0,
-                    best.sendOnlyMs / (days * Sensors));
+        const Spread q = SpreadOf(ratio), a = SpreadOf(added), c = SpreadOf(cpu), d = SpreadOf(perDay),
+                     f = SpreadOf(floorPerDay);
+        const QString path = serial ? QStringLiteral("serial") : QStringLiteral("tcp");
+        std::printf("%-6s %d days x %d sensors, %d exchanges, %d round(s): %s\n", qPrintable(path), days, Sensors,
+                    last.exchanges, rounds, complete ? "complete" : "INCOMPLETE");
+        std::printf("  time per day %s; bare client %s\n", qPrintable(d.text("ms", 3)), qPrintable(f.text("ms", 3)));
+        std::printf("  ratio to the %s: %s\n", serial ? "wire limit" : "bare client", qPrintable(q.text("", 3)));
+        std::printf("  added per exchange over the bare client %s\n", qPrintable(a.text("ms", 3)));
+        std::printf("  window-thread CPU per exchange %s\n", qPrintable(c.text("ms", 3)));
+        if (serial) {
+            std::printf("  bare client's ratio to the wire limit: %.3f\n", last.floorMs / last.wireLimitMs);
+            PrintRow(QStringLiteral("serial download, %1 days x 4 sensors, per day").arg(days), d.median,
+                     QStringLiteral("wire limit (bytes at 960 B/s + 50 ms pause per exchange)"),
+                     d.median / q.median);
+            PrintRow(QStringLiteral("serial download, CPU per exchange"), c.median, QStringLiteral("limit"), 1.0);
+        } else {
+            PrintRow(QStringLiteral("tcp download, %1 days x 4 sensors, per day").arg(days), d.median,
+                     QStringLiteral("bare client"), f.median);
+            PrintRow(QStringLiteral("tcp download, time added per exchange over the bare client"), a.median,
+                     QStringLiteral("limit"), 0.03);
+        }
+        if (!complete) return 1;
     }
     return 0;
 }

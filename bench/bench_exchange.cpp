@@ -1,17 +1,26 @@
 // One exchange with a logger that answers at once, over loopback TCP and over a
-// pseudo-terminal, with the pacing of the settings at 0 ("timeout = 0,0,0"). Prints the median
-// time per exchange, the part beyond the prescribed pacing, and the CPU time of the window
-// thread per exchange; then the CPU time spent waiting for a silent logger.
+// pseudo-terminal, with the pacing of the settings at 0 ("timeout = 0,0,0"), against the floor:
+// a bare client making the same exchange with the same simulator (on the serial line plus the
+// prescribed 50 ms pause before each send). Prints the median time per exchange, the CPU time of
+// the window thread per exchange, a table row per measure; then the CPU time spent waiting for a
+// silent logger.
+#include "BenchTable.h"
+#include "Frame.h"
 #include "QlxSim.h"
 #include "Unit_Comm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SerialPort.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,7 +30,8 @@ double threadCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void run(const char* name, TForm_Comm& comm, const Device_Rec& device, int rounds, double pacingMs) {
+// The median time of one exchange through the send routine, and the window thread's CPU.
+double run(const char* name, TForm_Comm& comm, const Device_Rec& device, int rounds, double& cpu) {
     std::vector<double> times;
     const double cpuStart = threadCpuMs();
     int failures = 0;
@@ -32,13 +42,61 @@ void run(const char* name, TForm_Comm& comm, const Device_Rec& device, int round
         times.push_back(t.nsecsElapsed() / 1e6);
         if (reply.contains(QLatin1String("Time Out"))) ++failures;
     }
-    const double cpu = (threadCpuMs() - cpuStart) / rounds;
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf(
-        "%-8s %4d exchanges  median %8.3f ms  beyond pacing %7.3f ms  window-thread CPU %7.3f ms/exchange"
-        "  failures %d\n",
-        name, rounds, median, median - pacingMs, cpu, failures);
+    cpu = (threadCpuMs() - cpuStart) / rounds;
+    const Spread s = SpreadOf(times);
+    std::printf("%-8s %4d exchanges  %s  window-thread CPU %7.3f ms/exchange  failures %d\n", name, rounds,
+                qPrintable(s.text("ms", 3)), cpu, failures);
+    return s.median;
+}
+
+QByteArray frame(bool serial) {
+    return ((serial ? QStringLiteral("111") : QString()) + CommandFrame(QStringLiteral("AOnline()"), QStringLiteral("a"), false) +
+            (serial ? QString() : QStringLiteral("\r\n")))
+        .toLatin1();
+}
+
+// The same exchange by a bare TCP client: the frame, then the reply up to its "#".
+double bareTcp(int port, int rounds) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    if (!socket.waitForConnected(2000)) return -1;
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        socket.write(frame(false));
+        QByteArray reply;
+        while (!reply.contains('#')) {
+            if (!socket.waitForReadyRead(3000)) return -1;
+            reply += socket.readAll();
+        }
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return SpreadOf(times).median;
+}
+
+// The same exchange by a bare client on the pseudo-terminal, after the prescribed pause.
+double bareSerial(const QString& device, int rounds, double pauseMs) {
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return -1;
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray out = frame(true);
+        if (::write(fd, out.constData(), size_t(out.size())) != out.size()) break;
+        QByteArray reply;
+        while (!reply.contains('#')) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 3000) <= 0) break;
+            char buf[512];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) reply.append(buf, int(n));
+        }
+        times.push_back(t.nsecsElapsed() / 1e6 + pauseMs);
+    }
+    ::close(fd);
+    return SpreadOf(times).median;
 }
 } // namespace
 
@@ -72,10 +130,18 @@ int main(int argc, char** argv) {
     Device_Rec serial = lan;
     serial.IP = QStringLiteral("COM7");
 
+    const double tcpFloor = bareTcp(sim.tcpPort(), 500);
     if (!comm.Connect2Lan(lan.IP)) return 1;
-    run("tcp", comm, lan, 500, 0.0);
+    double tcpExchangeCpu = 0, serialCpu = 0;
+    const double tcp = run("tcp", comm, lan, 500, tcpExchangeCpu);
     // The serial path keeps its prescribed 50 ms pause before each send.
-    run("serial", comm, serial, 60, 50.0);
+    const double serialOurs = run("serial", comm, serial, 60, serialCpu);
+    comm.MSComm1->setPortOpen(false);
+    const double serialFloor = bareSerial(options.ptyLink, 60, 50.0);
+    PrintRow(QStringLiteral("tcp exchange"), tcp, QStringLiteral("bare client"), tcpFloor);
+    PrintRow(QStringLiteral("tcp exchange, window-thread CPU"), tcpExchangeCpu, QStringLiteral("bare client's time"), tcpFloor);
+    PrintRow(QStringLiteral("serial exchange"), serialOurs, QStringLiteral("bare client + 50 ms pause"), serialFloor);
+    PrintRow(QStringLiteral("serial exchange, window-thread CPU"), serialCpu, QStringLiteral("limit"), 1.0);
 
     // A silent logger: the window thread should sleep through the whole wait.
     sim.setFault(Fault::Silent);

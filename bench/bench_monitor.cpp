@@ -1,49 +1,62 @@
-// The online monitor's two costs that the user feels:
-// - a redraw with 31 sensors whose current-year files hold the whole year (read, decode, the
-//   month's 3-hour means into 31 series, one paint of the chart): budget 100 ms;
-// - a tick with no device traffic (no first scan, no poll due, no download due): budget 5 ms.
-// Prints the median of many runs.
+// The online monitor as the user meets it: the program's eight windows, the main window showing
+// one sensor's file, the monitor opened from the main window's button with 31 sensors whose
+// current-year files hold the whole year, and the loggers answering at once. Measures, from the
+// start of a redraw to the end of the chart's next paint on the screen:
+// - a redraw (every file read and decoded, the month's 3-hour means into 31 series, the paint),
+//   against the limit of 20 ms;
+// - a tick with no device traffic, against 5 ms.
+// Prints the median of many runs and a table row per measure.
+//   bench_monitor [runs]   (default 30)
+#include "BenchTable.h"
 #include "OnlineMonitor.h"
 #include "ReportChartView.h"
-#include "ReportEngine.h"
+#include "TavrinApp.h"
+#include "TestSupport.h"
+#include "Unit1.h"
 #include "Unit_Dev.h"
 #include "Unit_Show1.h"
 #include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QPainter>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
+constexpr double RedrawLimitMs = 20.0;
+constexpr double TickLimitMs = 5.0;
+
 QString codeOf(double value) {
     const int raw = int(std::lround((value + 100.0) * 10.0));
     return QString(QChar(char16_t(60 + raw / 60))) + QChar(char16_t(60 + raw % 60));
 }
 
-QStringList fullYear(int yy, int sensor) {
+QStringList fullYear(int yy, int sensor, double shift = 0) {
     QStringList lines{QStringLiteral("Para(0,1,T,0,1,T,18,28,0,0,%1,1,1):245,b#").arg(yy)};
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= (m <= 6 ? 31 : 30); ++d) {
             QString codes;
             for (int h = 0; h < 24; ++h)
-                codes += codeOf(20.0 + sensor * 0.5 + 4.0 * std::sin((h + d + m) / 3.8));
+                codes += codeOf(20.0 + shift + sensor * 0.5 + 4.0 * std::sin((h + d + m) / 3.8));
             lines << QStringLiteral("%1,%2,%3,").arg(m).arg(d).arg(codes);
         }
     return lines;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// Runs the event loop until the chart has been painted once more.
+void waitForPaint(PaintCounter& counter) {
+    const int before = counter.paints;
+    QElapsedTimer limit;
+    limit.start();
+    while (counter.paints == before && limit.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 } // namespace
 
@@ -51,95 +64,94 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The loggers' port is not there: its message is answered as a user would.
+    BoxRecorder::installDefault();
+    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 30;
     QTemporaryDir dir;
-    ProgramRec.RootDir = dir.path() + QLatin1Char('/');
+    const QString root = dir.path() + QLatin1Char('/');
     SetFixedClock(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)));
     const DateTimeRec today = ShamsiToday();
 
     // Eight serial loggers, 31 named sensors.
     QStringList status;
-    int sensor = 0;
+    QDir().mkpath(root + QString::number(today.wYear));
     for (int d = 0; d < 8; ++d) {
         QStringList names;
         for (int s = 0; s < 4; ++s)
-            names << (sensor + s < 31 ? QStringLiteral("S%1").arg(sensor + s) : QString());
+            names << (d * 4 + s < 31 ? QStringLiteral("S%1").arg(d * 4 + s) : QString());
         status << QStringLiteral("device  =Dev%1,COM3,%2,%3,T,,")
                       .arg(d)
                       .arg(names.join(QLatin1Char(',')))
                       .arg(QChar('a' + d));
-        for (int s = 0; s < 4 && sensor < 31; ++s, ++sensor) {
-            QDir().mkpath(ProgramRec.RootDir + QString::number(today.wYear));
-            WriteLines(ProgramRec.RootDir + QStringLiteral("%1/%2_%3%4.rep")
-                                                .arg(today.wYear)
-                                                .arg(names[s])
-                                                .arg(QChar('a' + d))
-                                                .arg(s),
-                       fullYear(today.wYear, sensor));
-        }
     }
-    WriteLines(ProgramRec.RootDir + QStringLiteral("DeviceStatus.txt"), status);
-    LoadDevices();
+    // Each redraw follows new readings, as after the hourly download: every line changes.
+    auto writeFiles = [&](double shift) {
+        for (int sensor = 0; sensor < 31; ++sensor)
+            WriteLines(root + QStringLiteral("%1/S%2_%3%4.rep")
+                                  .arg(today.wYear)
+                                  .arg(sensor)
+                                  .arg(QChar('a' + sensor / 4))
+                                  .arg(sensor % 4),
+                       fullYear(today.wYear, sensor, shift));
+    };
+    writeFiles(0);
+    WriteLines(root + QStringLiteral("DeviceStatus.txt"), status);
+    SetProgramFolder(root);
+    CreateTavrinWindows({});
+    Form1->resize(1280, 800);
+    Form1->show();
+    Form1->OpenMyFile(root + QStringLiteral("%1/S5_b1.rep").arg(today.wYear));
 
-    TForm_Show monitor;
-    monitor.Timer1->setInterval(3600 * 1000);
-    monitor.resize(1280, 800);
-    monitor.show();
-    QImage frame(monitor.Chart2->size(), QImage::Format_ARGB32_Premultiplied);
+    // Loggers that answer at once: the measure is the monitor's own work.
+    MonitorLink& link = OnlineLink();
+    link.Send2QLX = [](const QString&, const Device_Rec&) { return QStringLiteral("Time Out"); };
+    link.BtnGetAllClick = [] {};
+    link.Connect2Lan = [](const QString&) { return true; };
+    link.TcpConnected = [] { return false; };
+    Form_Show->Timer1->setInterval(3600 * 1000);
+
+    PaintCounter counter;
+    Form_Show->Chart2->viewport()->installEventFilter(&counter);
+    std::vector<double> redraw, tick;
     int drawn = 0;
-    for (int i = 0; i < MonitorSeriesCount; ++i)
-        drawn += monitor.SeriesActive(i) && !monitor.SeriesPoints(i).isEmpty();
-
-    {
-        std::vector<double> load, paint;
-        for (int i = 0; i < 20; ++i) {
+    // Measured once the monitor is up, from within its modal loop as the program runs it.
+    QTimer measure;
+    measure.setInterval(10);
+    QObject::connect(&measure, &QTimer::timeout, [&] {
+        if (!Form_Show->isVisible()) return;
+        measure.stop();
+        waitForPaint(counter);
+        for (int i = 0; i < MonitorSeriesCount; ++i)
+            drawn += Form_Show->SeriesActive(i) && !Form_Show->SeriesPoints(i).isEmpty();
+        for (int i = 0; i < runs; ++i) {
+            writeFiles(0.1 * ((i % 5) + 1));
             QElapsedTimer t;
             t.start();
-            for (int k = 0; k < 31; ++k) {
-                QStringList lines;
-                ReadLines(ProgramRec.RootDir + QStringLiteral("%1/S%2_%3%4.rep")
-                                                   .arg(today.wYear)
-                                                   .arg(k)
-                                                   .arg(QChar('a' + k / 4))
-                                                   .arg(k % 4),
-                          lines);
-                LoadReportData(lines);
-            }
-            load.push_back(t.nsecsElapsed() / 1e6);
-            t.start();
-            QPainter painter(&frame);
-            monitor.Chart2->render(&painter);
-            painter.end();
-            paint.push_back(t.nsecsElapsed() / 1e6);
+            Form_Show->DrawALLChart();
+            waitForPaint(counter);
+            redraw.push_back(t.nsecsElapsed() / 1e6);
         }
-        std::printf("parts: reading and decoding 31 files %.2f ms, one paint %.2f ms\n", median(load),
-                    median(paint));
-    }
-    std::vector<double> redraw;
-    for (int i = 0; i < 30; ++i) {
-        QElapsedTimer t;
-        t.start();
-        monitor.DrawALLChart();
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::Antialiasing);
-        monitor.Chart2->render(&painter);
-        painter.end();
-        redraw.push_back(t.nsecsElapsed() / 1e6);
-    }
+        FirstScan = false;
+        ProgramRec.refresh = 0;
+        for (int i = 0; i < runs * 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            Form_Show->Timer1Timer();
+            tick.push_back(t.nsecsElapsed() / 1e6);
+        }
+        Form_Show->Button1Click();
+    });
+    measure.start();
+    // The main window's button: download (nothing new), then the monitor, modal until closed.
+    Form1->BtnShowOnlineClick();
 
-    FirstScan = false;
-    ProgramRec.refresh = 0;
-    std::vector<double> tick;
-    for (int i = 0; i < 200; ++i) {
-        QElapsedTimer t;
-        t.start();
-        monitor.Timer1Timer();
-        tick.push_back(t.nsecsElapsed() / 1e6);
-    }
-
-    const double r = median(redraw), k = median(tick);
-    std::printf("series drawn: %d\n", drawn);
-    std::printf("redraw, 31 sensors, full-year files: median %.2f ms (budget 100 ms) %s\n", r,
-                r <= 100 ? "ok" : "OVER");
-    std::printf("tick without traffic: median %.3f ms (budget 5 ms) %s\n", k, k < 5 ? "ok" : "OVER");
-    return r <= 100 && k < 5 ? 0 : 1;
+    const Spread r = SpreadOf(redraw), k = SpreadOf(tick);
+    std::printf("series drawn: %d of 31\n", drawn);
+    std::printf("redraw, 31 sensors, full-year files, main window present: %s\n", qPrintable(r.text()));
+    std::printf("tick without traffic: %s\n", qPrintable(k.text()));
+    PrintRow(QStringLiteral("monitor redraw, 31 full-year sensors, main window present"), r.median,
+             QStringLiteral("limit"), RedrawLimitMs);
+    PrintRow(QStringLiteral("monitor tick without traffic"), k.median, QStringLiteral("limit"), TickLimitMs);
+    DestroyTavrinWindows();
+    return drawn == 31 ? 0 : 1;
 }

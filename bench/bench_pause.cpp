@@ -1,5 +1,6 @@
 // CPU used by the waits while nothing happens and while data waits unread on a socket: a wait
 // must sleep in the kernel, not spin. Prints CPU milliseconds per second of waiting.
+#include "BenchTable.h"
 #include "EventWait.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,11 @@ double cpuMs() {
 template <class F> void measure(const char* what, F wait) {
     const double before = cpuMs();
     wait();
-    std::printf("%-46s %6.1f ms CPU per second of waiting\n", what, (cpuMs() - before) / 1.0);
+    const double cpu = (cpuMs() - before) / 1.0;
+    std::printf("%-46s %6.1f ms CPU per second of waiting\n", what, cpu);
+    // A wait sleeps: a hundredth of the waiting time is the most it may spend.
+    PrintRow(QStringLiteral("CPU per second of waiting: %1").arg(QLatin1String(what)), cpu, QStringLiteral("limit"), 10.0,
+             "ms", 1);
 }
 } // namespace
 

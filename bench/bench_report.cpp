@@ -2,6 +2,8 @@
 // computing the month and filling the chart and the table, then one paint of the chart and of
 // the table into an image (the layout and paint work a shown window would do once per frame).
 // Prints the median of many runs for 1-hour and 3-hour periods.
+#include "BenchTable.h"
+#include "QlxSim.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "TextFile.h"
@@ -34,7 +36,8 @@ QStringList fullYear(bool everyOtherHour = false) {
         for (int d = 1; d <= (m <= 6 ? 31 : 30); ++d) {
             QString codes;
             for (int h = 0; h < 24; ++h)
-                codes += codeOf(22.0 + 4.0 * std::sin((h + d + m) / 3.8));
+                codes += everyOtherHour && h % 2 == 1 ? QString::fromLatin1(QlxSimulator::MissingHour)
+                                                      : codeOf(22.0 + 4.0 * std::sin((h + d + m) / 3.8));
             lines << QStringLiteral("%1,%2,%3,").arg(m).arg(d).arg(codes);
         }
     return lines;
@@ -45,9 +48,11 @@ struct Timing {
     double openOnly;
 };
 
+// Opening a file and seeing its month should feel immediate.
+constexpr double OpenLimitMs = 100.0;
+
 double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return SpreadOf(std::move(v)).median;
 }
 
 void run(TForm1& form, QAction* period, const QString& path, const char* label) {
@@ -86,6 +91,8 @@ void run(TForm1& form, QAction* period, const QString& path, const char* label) 
     std::printf("%s: open-and-draw median %.2f ms (open, decode, compute, fill: %.2f ms); "
                 "month 1 redraw and paint %.2f ms\n",
                 label, median(total), median(openOnly), median(month1));
+    PrintRow(QStringLiteral("open and draw a year's file, %1").arg(QLatin1String(label)), median(total),
+             QStringLiteral("limit"), OpenLimitMs);
 }
 } // namespace
 

@@ -5,12 +5,12 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+#include <optional>
 
 namespace {
 // The bars take any position and keep it inside their range, as the original's bars did
@@ -19,29 +19,55 @@ void setClamped(QProgressBar* bar, int value) {
     bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
 }
 
-QElapsedTimer lastRepaint;
-bool repaintPending = false;
+// What the download wrote since the dialog last took it. Over a LAN a day takes a fraction of
+// a millisecond, on the serial line a tenth of a second, and painting the dialog and laying out
+// its texts costs more than either: the dialog takes the latest values a few times a second, a
+// pace a person can read, and repaints only the parts whose value changed. Nothing else of the
+// dialog is held back, so Cancel answers a click at once.
+class ProgressPacer : public QObject {
+  public:
+    explicit ProgressPacer(TForm_wait2* form) : QObject(form), form_(form) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(FormsDownloadLink::RepaintIntervalMs);
+        connect(&timer_, &QTimer::timeout, this, &ProgressPacer::flush);
+    }
 
-void allowRepaint() {
-    repaintPending = false;
-    lastRepaint.restart();
-    if (Form_wait2) Form_wait2->setUpdatesEnabled(true);
+    std::optional<int> dayPosition;
+    std::optional<QString> counts;
+    QStringList lines;
+
+    void changed() {
+        if (!timer_.isActive()) timer_.start();
+    }
+
+    void flush() {
+        timer_.stop();
+        if (dayPosition) setClamped(form_->ProgressBar1, *dayPosition);
+        if (counts && form_->Label_Cnt->text() != *counts) form_->Label_Cnt->setText(*counts);
+        // One at a time: the report empties itself at its 1001st line.
+        for (const QString& line : std::as_const(lines))
+            form_->Memo_report->appendPlainText(line);
+        dayPosition.reset();
+        counts.reset();
+        lines.clear();
+    }
+
+  private:
+    TForm_wait2* form_;
+    QTimer timer_;
+};
+
+ProgressPacer* pacer() {
+    static QPointer<ProgressPacer> current;
+    if (!Form_wait2) return nullptr;
+    if (!current || current->parent() != Form_wait2) current = new ProgressPacer(Form_wait2);
+    return current;
+}
+
+void flushPacer() {
+    if (ProgressPacer* p = pacer()) p->flush();
 }
 } // namespace
-
-// Over a LAN a day takes a fraction of a millisecond, less than painting the dialog; so the
-// values change at once, but the dialog repaints at most every RepaintIntervalMs, and at the
-// latest that long after the last change, also while the download waits.
-void FormsDownloadLink::paced() {
-    if (!Form_wait2 || repaintPending) return;
-    if (!lastRepaint.isValid() || lastRepaint.elapsed() >= RepaintIntervalMs) {
-        lastRepaint.restart();
-        return;
-    }
-    repaintPending = true;
-    Form_wait2->setUpdatesEnabled(false);
-    QTimer::singleShot(RepaintIntervalMs - int(lastRepaint.elapsed()), Form_wait2, &allowRepaint);
-}
 
 void FormsDownloadLink::ShowProgress() {
     if (!Form_wait2) return;
@@ -52,15 +78,16 @@ void FormsDownloadLink::ShowProgress() {
 
 void FormsDownloadLink::CloseProgress() {
     if (!Form_wait2) return;
-    allowRepaint();
+    flushPacer();
     Form_wait2->close();
     Form_wait2->setWindowModality(Qt::NonModal);
 }
 
 void FormsDownloadLink::ReportLine(const QString& line) {
-    if (!Form_wait2) return;
-    Form_wait2->Memo_report->appendPlainText(line);
-    paced();
+    if (ProgressPacer* p = pacer()) {
+        p->lines << line;
+        p->changed();
+    }
 }
 
 void FormsDownloadLink::MessageLine(const QString& line) {
@@ -76,9 +103,10 @@ void FormsDownloadLink::SetStatus(const QString& text) {
 }
 
 void FormsDownloadLink::SetCounts(const QString& text) {
-    if (!Form_wait2) return;
-    Form_wait2->Label_Cnt->setText(text);
-    paced();
+    if (ProgressPacer* p = pacer()) {
+        p->counts = text;
+        p->changed();
+    }
 }
 
 void FormsDownloadLink::SetAllMaximum(int max) {
@@ -95,12 +123,15 @@ void FormsDownloadLink::StepAll(int by) {
 
 void FormsDownloadLink::SetDayRange(int min, int max) {
     if (!Form_wait2) return;
+    // A position held back belongs to the range before.
+    flushPacer();
     Form_wait2->ProgressBar1->setMaximum(max);
     Form_wait2->ProgressBar1->setMinimum(min);
 }
 
 void FormsDownloadLink::SetDayPosition(int pos) {
-    if (!Form_wait2) return;
-    setClamped(Form_wait2->ProgressBar1, pos);
-    paced();
+    if (ProgressPacer* p = pacer()) {
+        p->dayPosition = pos;
+        p->changed();
+    }
 }

@@ -17,9 +17,7 @@ class FormsDownloadLink : public DownloadLink {
     void SetDayRange(int min, int max) override;
     void SetDayPosition(int pos) override;
 
-    // The progress dialog repaints at most this often while a download writes into it.
-    static constexpr int RepaintIntervalMs = 50;
-
-  private:
-    void paced();
+    // The day bar, the packet counts and the report lines take what a download wrote at most
+    // this often: four times a second, still moving visibly.
+    static constexpr int RepaintIntervalMs = 250;
 };

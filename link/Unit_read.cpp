@@ -9,7 +9,6 @@
 #include "Unit_Comm_Download.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,8 +53,6 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     }
     Btn_read = Named(new QPushButton(QStringLiteral("ذخیره"), this), "Btn_read");
     Button1 = Named(new QPushButton(QStringLiteral("پاک کردن"), this), "Button1");
-    SaveDialog1 = Named(new QFileDialog(this), "SaveDialog1");
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
     auto* range = new QGridLayout(GroupBox1);
     range->addWidget(Label_From, 0, 0);

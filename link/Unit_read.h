@@ -12,7 +12,6 @@
 class DownloadLink;
 class TForm_Comm;
 class QComboBox;
-class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -31,7 +30,6 @@ class TForm_read : public QWidget {
     QComboBox* To_ComboBox;
     QPushButton* Btn_read;
     QPushButton* Button1;
-    QFileDialog* SaveDialog1;
 
     // The twelve month items of both month lists; an item's position + 1 is the month.
     static QStringList MonthItems();
@@ -49,7 +47,9 @@ class TForm_read : public QWidget {
     DownloadLink* Link = nullptr;
     // The main window's device chooser items; by default built the same way from DevTable.
     std::function<QStringList()> DeviceItems;
-    // Runs the save dialog; the chosen file name, or empty when cancelled.
+    // Runs the save dialog; the chosen file name, or empty when cancelled. The dialog is made
+    // only then: one kept from the start watches its folder and examines every file a download
+    // writes there.
     std::function<QString()> RunSaveDialog;
     // The main window's command entry for the erase; by default the link's send with the
     // device message shown.

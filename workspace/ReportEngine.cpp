@@ -44,83 +44,81 @@ namespace {
 constexpr int DigitZero = 60; // "<"
 const QString DataSeparators = QStringLiteral(",()");
 
-bool isPressureType() {
-    return ChartRec.Sensor_Type == QLatin1String("P");
+bool isPressureType(const Chart_rec& rec) {
+    return rec.Sensor_Type == QLatin1String("P");
 }
 
-const QString& field(const QStringList& fields, int i) {
-    if (i >= fields.size()) throw EListError(i);
-    return fields[i];
+bool isDataSeparator(QChar c) {
+    return c == QLatin1Char(',') || c == QLatin1Char('(') || c == QLatin1Char(')');
 }
-} // namespace
 
-bool HourCodeRaw(const QString& code, int& raw) {
+// The band -200.0 .. 159.9 is tested on the raw code so that it never depends on rounding.
+bool codeCounts(int raw, bool pressure) {
+    // The earlier build's lower bound is -199.9.
+    const int lowest = IsClassic() ? 1 : 0;
+    return pressure ? raw >= lowest && raw <= 3599 : raw >= -1000 + lowest && raw <= 2599;
+}
+
+double rawValue(int raw, bool pressure) {
+    return raw / 10.0 - (pressure ? 200.0 : 100.0);
+}
+
+bool codeRaw(QStringView code, int& raw) {
     if (code.size() < 2) return false;
     raw = (code[0].unicode() - DigitZero) * 60 + (code[1].unicode() - DigitZero);
     return true;
 }
-
-// The band -200.0 .. 159.9 is tested on the raw code so that it never depends on rounding.
-bool HourCodeCounts(int raw) {
-    // The earlier build's lower bound is -199.9.
-    const int lowest = IsClassic() ? 1 : 0;
-    return isPressureType() ? raw >= lowest && raw <= 3599 : raw >= -1000 + lowest && raw <= 2599;
-}
-
-namespace {
-double rawValue(int raw) {
-    return raw / 10.0 - (isPressureType() ? 200.0 : 100.0);
-}
 } // namespace
+
+bool HourCodeRaw(const QString& code, int& raw) {
+    return codeRaw(code, raw);
+}
+
+bool HourCodeCounts(int raw) {
+    return codeCounts(raw, isPressureType(ChartRec));
+}
 
 double DecodeHourValue(const QString& code) {
     int raw = 0;
     if (!HourCodeRaw(code, raw)) return std::nan("");
-    return rawValue(raw);
+    return rawValue(raw, isPressureType(ChartRec));
 }
 
 // ---------------------------------------------------------------- loading a data file
 
 namespace {
-void readReportHeaderClassic(const QString& line);
-}
-
-void ReadReportHeader(const QString& line) {
-    if (IsClassic()) return readReportHeaderClassic(line);
+void readHeader(const QString& line, Chart_rec& rec) {
     const QStringList f = SplitPara1(line, DataSeparators);
     if (f.size() <= 12) return;
-    // Converted first, so a bad number leaves ChartRec as the file before left it.
+    if (IsClassic()) {
+        // The earlier build converts field by field under a trap: what was read before a bad
+        // field keeps its new value, and the report is drawn all the same.
+        try {
+            rec.Dev_Type = f[3];
+            rec.SenNumber = StrToInt(f[5]);
+            rec.Sensor_Type = f[6];
+            rec.hys1L = StrToInt(f[7]);
+            rec.hys1H = StrToInt(f[8]);
+            rec.LogTime.wYear = uint16_t(StrToInt(f[11]));
+            rec.LogTime.wMonth = uint16_t(StrToInt(f[12]));
+        } catch (const EConvertError&) {
+            ShowMessage(QStringLiteral("نتوانستم تنظیمات را از فایل بخوانم"));
+        }
+        return;
+    }
+    // Converted first, so a bad number leaves the fields as the file before left them.
     const int senNumber = StrToInt(f[5]);
     const int low = StrToInt(f[7]);
     const int high = StrToInt(f[8]);
     const int year = StrToInt(f[11]);
     const int month = StrToInt(f[12]);
-    ChartRec.Dev_Type = f[3];
-    ChartRec.SenNumber = senNumber;
-    ChartRec.Sensor_Type = f[6];
-    ChartRec.hys1L = low;
-    ChartRec.hys1H = high;
-    ChartRec.LogTime.wYear = uint16_t(year);
-    ChartRec.LogTime.wMonth = uint16_t(month);
-}
-
-namespace {
-// The earlier build converts field by field under a trap: what was read before a bad field keeps
-// its new value, and the report is drawn all the same.
-void readReportHeaderClassic(const QString& line) {
-    const QStringList f = SplitPara1(line, DataSeparators);
-    if (f.size() <= 12) return;
-    try {
-        ChartRec.Dev_Type = f[3];
-        ChartRec.SenNumber = StrToInt(f[5]);
-        ChartRec.Sensor_Type = f[6];
-        ChartRec.hys1L = StrToInt(f[7]);
-        ChartRec.hys1H = StrToInt(f[8]);
-        ChartRec.LogTime.wYear = uint16_t(StrToInt(f[11]));
-        ChartRec.LogTime.wMonth = uint16_t(StrToInt(f[12]));
-    } catch (const EConvertError&) {
-        ShowMessage(QStringLiteral("نتوانستم تنظیمات را از فایل بخوانم"));
-    }
+    rec.Dev_Type = f[3];
+    rec.SenNumber = senNumber;
+    rec.Sensor_Type = f[6];
+    rec.hys1L = low;
+    rec.hys1H = high;
+    rec.LogTime.wYear = uint16_t(year);
+    rec.LogTime.wMonth = uint16_t(month);
 }
 
 // A comment line: "Comment,<month>,<text>"; only the text up to its first comma comes back.
@@ -132,50 +130,96 @@ void takeCommentLine(const QString& line, QStringList* comments) {
     if (!isNumber || month < 1 || month > ReportMonths) return;
     comments[month - 1].append(f[2]);
 }
-} // namespace
 
-void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead,
-                    QStringList* comments) {
-    ChartRec.StMon = 13;
-    ChartRec.EndMon = 0;
-    std::memset(HourValid, 0, sizeof HourValid);
+// The first three fields of a day line as SplitPara1 cuts it, as views into the line; returns
+// how many of them SplitPara1 would give. A year of files is decoded on every monitor redraw:
+// no field is copied.
+int dayLineFields(QStringView line, QStringView (&f)[3]) {
+    int n = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size() && n < 3; ++i)
+        if (isDataSeparator(line[i])) {
+            f[n++] = line.mid(start, i - start);
+            start = i + 1;
+        }
+    if (n < 3 && IsClassic()) f[n++] = line.mid(start);
+    return n;
+}
+
+// Month and day are one or two plain digits; anything else is converted as any number is.
+int dayLineNumber(QStringView text) {
+    auto digit = [&](qsizetype k) { return text[k].unicode() >= '0' && text[k].unicode() <= '9'; };
+    if (text.size() == 1 && digit(0)) return text[0].unicode() - '0';
+    if (text.size() == 2 && digit(0) && digit(1)) return (text[0].unicode() - '0') * 10 + text[1].unicode() - '0';
+    return StrToInt(text.toString());
+}
+
+const QStringView& field(const QStringView (&f)[3], int n, int i) {
+    if (i >= n) throw EListError(i);
+    return f[i];
+}
+
+void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHours],
+              int (*hourValid)[ReportDays][ReportHours], Chart_rec& rec, const std::function<void()>& headerRead,
+              QStringList* comments) {
+    rec.StMon = 13;
+    rec.EndMon = 0;
+    std::memset(hourValid, 0, sizeof(int) * ReportMonths * ReportDays * ReportHours);
     const bool classic = IsClassic();
     if (classic && comments)
         for (int m = 0; m < ReportMonths; ++m)
             comments[m].clear();
     if (lines.isEmpty()) throw EListError(0);
-    ReadReportHeader(lines[0]);
+    readHeader(lines[0], rec);
     if (headerRead) headerRead();
+    const bool pressure = isPressureType(rec);
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         if (classic) {
-            if (lines[i].contains(QLatin1String("Comment"))) {
-                takeCommentLine(lines[i], comments);
+            if (line.contains(QLatin1String("Comment"))) {
+                takeCommentLine(line, comments);
                 continue;
             }
-            if (lines[i].size() < ClassicDayLineMin) continue;
+            if (line.size() < ClassicDayLineMin) continue;
         }
-        const QStringList f = SplitPara1(lines[i], DataSeparators);
-        if (classic && f.size() < 3) continue;
-        const int month = StrToInt(field(f, 0));
-        const int day = StrToInt(field(f, 1));
-        const QString& codes = field(f, 2);
+        QStringView f[3];
+        const int n = dayLineFields(line, f);
+        if (classic && n < 3) continue;
+        const int month = dayLineNumber(field(f, n, 0));
+        const int day = dayLineNumber(field(f, n, 1));
+        const QStringView codes = field(f, n, 2);
         // A line beyond the store is damaged: it is neither stored nor allowed to pick the
         // month shown, so navigation never reaches a month that does not exist.
         if (month < 1 || month > ReportMonths || day < 1 || day > ReportDays) continue;
-        ChartRec.Curr_Mon = month;
-        ChartRec.StMon = std::min(ChartRec.StMon, month);
-        ChartRec.EndMon = std::max(ChartRec.EndMon, month);
-        double* data = HourData[month - 1][day - 1];
-        int* valid = HourValid[month - 1][day - 1];
+        rec.Curr_Mon = month;
+        rec.StMon = std::min(rec.StMon, month);
+        rec.EndMon = std::max(rec.EndMon, month);
+        double* data = hourData[month - 1][day - 1];
+        int* valid = hourValid[month - 1][day - 1];
         for (int h = 0; h < ReportHours; ++h) {
             int raw = 0;
             // A short text leaves its last hours without a code: they do not count.
-            const bool counts = HourCodeRaw(codes.mid(2 * h, 2), raw) && HourCodeCounts(raw);
-            data[h] = counts ? rawValue(raw) : 0.0;
+            const bool counts = codeRaw(codes.mid(std::min<qsizetype>(2 * h, codes.size())), raw) &&
+                                codeCounts(raw, pressure);
+            data[h] = counts ? rawValue(raw, pressure) : 0.0;
             valid[h] = counts ? 1 : 0;
         }
     }
+}
+} // namespace
+
+void ReadReportHeader(const QString& line) {
+    readHeader(line, ChartRec);
+}
+
+void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead,
+                    QStringList* comments) {
+    loadInto(lines, HourData, HourValid, ChartRec, headerRead, comments);
+}
+
+void LoadReportData(const QStringList& lines, ReportStore& store) {
+    loadInto(lines, store.HourData, store.HourValid, store.Chart, {}, nullptr);
 }
 
 // ---------------------------------------------------------------- the month report

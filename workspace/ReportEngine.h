@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "Unit_Dev.h"
+
 constexpr int ReportMonths = 12;
 constexpr int ReportDays = 31;
 constexpr int ReportHours = 24;
@@ -25,6 +27,14 @@ extern long double PeriodMeans[PeriodMeansCount];
 
 // Back to the state at program start (store cleared, no averages).
 void ResetReportStore();
+
+// A hourly store of its own, with the report fields its file set: the online monitor draws
+// from one, so the main window's report keeps the file it opened.
+struct ReportStore {
+    double HourData[ReportMonths][ReportDays][ReportHours] = {};
+    int HourValid[ReportMonths][ReportDays][ReportHours] = {};
+    Chart_rec Chart;
+};
 
 // Cuts text at every character of separators; empty fields are kept and the text after the
 // last separator is dropped ("a,,b," gives a, "", b; "a,b" gives a). The earlier build keeps it
@@ -55,6 +65,8 @@ void ReadReportHeader(const QString& line);
 // short or incomplete data lines are skipped.
 void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead = {},
                     QStringList* comments = nullptr);
+// The same into store; comment lines are passed over.
+void LoadReportData(const QStringList& lines, ReportStore& store);
 
 // The month table: cells[row][column], rowCount x colCount of them in use.
 struct ReportTableLayout {

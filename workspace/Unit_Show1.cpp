@@ -25,7 +25,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QValueAxis>
+#include <QWindow>
 #include <cmath>
+#include <utility>
 
 QString SeriesNames[MonitorSeriesCount];
 int LastOnlineMinute = 0;
@@ -49,6 +51,10 @@ QColor seriesColour(int i) {
     return i < 16 ? c : c.darker(150);
 }
 
+void replaceChanged(QLineSeries* line, const QList<QPointF>& points) {
+    if (line->points() != points) line->replace(points);
+}
+
 // Solid lines only: dashed pens cost the redraw several times more, 31 series of them too much.
 int seriesWidth(int i) {
     return i < 16 ? 2 : 3;
@@ -57,13 +63,16 @@ int seriesWidth(int i) {
 
 TForm_Show::TForm_Show(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      store_(std::make_unique<ReportStore>()) {
     setObjectName(QStringLiteral("Form_Show"));
     setWindowTitle(Title());
 
     Chart2 = new ReportChartView(this);
     Chart2->setObjectName(QStringLiteral("Chart2"));
-    Chart2->setRenderHint(QPainter::Antialiasing);
+    // Smoothed wide lines cost the paint several times more; 31 lines of the day's swing read
+    // as well without.
+    Chart2->setRenderHint(QPainter::Antialiasing, false);
     QChart* chart = Chart2->chart();
     Chart2->setTitleLines({QStringLiteral("سیستم یکپارچه مانیتورینگ  ")});
     chart->legend()->setVisible(true);
@@ -413,6 +422,7 @@ void TForm_Show::DrawALLChart(const DateTimeRec& date) {
         if (!named[i] && series_[i].active) SetActive(i, false);
 
     const DateTimeRec& today = date;
+    drawing_ = true;
     try {
         for (int d = 0; d <= lastDevice; ++d)
             for (int slot = 0; slot < 4; ++slot) {
@@ -422,19 +432,24 @@ void TForm_Show::DrawALLChart(const DateTimeRec& date) {
                 const QString path = SensorRepFile(today.wYear, d, slot);
                 QStringList lines;
                 if (!QFileInfo::exists(path) || !ReadLines(path, lines)) continue;
-                ChartRec.Avr_Hour = 3;
-                if (Form1)
-                    Form1->LoadReportData(lines);
-                else
-                    LoadReportData(lines);
+                store_->Chart.Avr_Hour = 3;
+                LoadReportData(lines, *store_);
                 AddSensorDataToChart(Chart2, today.wMonth, i);
             }
     } catch (const EConvertError&) {
         // A damaged file ends the drawing; what was drawn keeps a fitting scale.
-        RescaleLeftAxis();
+        showDrawn();
         throw;
     }
+    showDrawn();
+}
+
+// The scale first, then the lines: each line is laid out once for the new scale and points.
+void TForm_Show::showDrawn() {
+    drawing_ = false;
     RescaleLeftAxis();
+    for (int i = 0; i < MonitorSeriesCount; ++i)
+        if (std::exchange(pending_[i], false)) ShowPoints(i);
 }
 
 void TForm_Show::AddSensorDataToChart(ReportChartView* chart, int m, int i) {
@@ -442,14 +457,19 @@ void TForm_Show::AddSensorDataToChart(ReportChartView* chart, int m, int i) {
     if (IsClassic() && i >= ClassicDrawnSeries)
         series_[i].points.clear();
     else
-        series_[i].points = MonitorMonthPoints(m, HourData[m - 1], HourValid[m - 1]);
-    ShowPoints(i);
+        series_[i].points = MonitorMonthPoints(m, store_->HourData[m - 1], store_->HourValid[m - 1]);
+    if (drawing_)
+        pending_[i] = true;
+    else
+        ShowPoints(i);
 }
 
+// Every change of a line's points or of the axes makes the chart lay that line out again, the
+// dearest part of a redraw: a line is given its points once, and only when they changed.
 void TForm_Show::ShowPoints(int i) {
     MonitorSeries& s = series_[i];
     const QList<QList<QPointF>> runs = MonitorSegments(s.points);
-    s.line->replace(runs.isEmpty() ? QList<QPointF>() : runs.first());
+    replaceChanged(s.line, runs.isEmpty() ? QList<QPointF>() : runs.first());
     QChart* chart = Chart2->chart();
     for (int r = 1; r < runs.size(); ++r) {
         if (r - 1 >= s.extraRuns.size()) {
@@ -465,11 +485,11 @@ void TForm_Show::ShowPoints(int i) {
             s.extraRuns.append(run);
         }
         QLineSeries* run = s.extraRuns[r - 1];
-        run->replace(runs[r]);
+        replaceChanged(run, runs[r]);
         run->setVisible(s.active);
     }
     for (int r = std::max<qsizetype>(1, runs.size()); r <= s.extraRuns.size(); ++r) {
-        s.extraRuns[r - 1]->clear();
+        replaceChanged(s.extraRuns[r - 1], QList<QPointF>());
         s.extraRuns[r - 1]->setVisible(false);
     }
 }
@@ -493,8 +513,14 @@ void TForm_Show::RescaleLeftAxis() {
         low -= 1;
         high += 1;
     }
-    axisY_->setRange(low, high);
-    axisY_->applyNiceNumbers();
+    // The nice range is worked out on an axis of no chart, so the chart's axis changes once at
+    // most.
+    QValueAxis scratch;
+    scratch.setTickCount(axisY_->tickCount());
+    scratch.setRange(low, high);
+    scratch.applyNiceNumbers();
+    if (scratch.min() != axisY_->min() || scratch.max() != axisY_->max()) axisY_->setRange(scratch.min(), scratch.max());
+    if (scratch.tickCount() != axisY_->tickCount()) axisY_->setTickCount(scratch.tickCount());
 }
 
 // ---------------------------------------------------------------- opening
@@ -512,9 +538,14 @@ void ShowOnlineMonitor() {
     LastDownloadTime = Now();
     if (OnlineLink().BtnGetAllClick) OnlineLink().BtnGetAllClick();
     if (!Form_Show) return;
-    // Without a window manager "maximised" means nothing; take the whole screen ourselves.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        Form_Show->setGeometry(screen->availableGeometry());
+    // Without a window manager "maximised" means nothing; take the whole screen ourselves,
+    // frame included: a window whose inside alone is that big is shrunk again as it opens, and
+    // that resize would read every file a third time.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        Form_Show->winId();
+        const QWindow* window = Form_Show->windowHandle();
+        Form_Show->setGeometry(screen->availableGeometry().marginsRemoved(window ? window->frameMargins() : QMargins()));
+    }
     ShowModal(Form_Show);
     // A message list still open was modal only to stay usable over the monitor; it must not
     // now block the main window.

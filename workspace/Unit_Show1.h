@@ -6,12 +6,14 @@
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
+#include <memory>
 
 class QLineSeries;
 class QPushButton;
 class QTimer;
 class QValueAxis;
 class ReportChartView;
+struct ReportStore;
 
 // The sensor name of each series, by series index.
 extern QString SeriesNames[MonitorSeriesCount];
@@ -98,11 +100,17 @@ class TForm_Show : public QWidget {
     void SetActive(int i, bool active);
     void ShowPoints(int i);
     void RescaleLeftAxis();
+    void showDrawn();
     void PumpPending();
     void FormShowClassic();
     void PlaceMonthButtons();
 
+    // The sensors' files are decoded here, never into the main window's report.
+    std::unique_ptr<ReportStore> store_;
     MonitorSeries series_[MonitorSeriesCount];
+    // Within DrawALLChart: the series whose points wait to be shown.
+    bool drawing_ = false;
+    bool pending_[MonitorSeriesCount] = {};
     QValueAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
 };

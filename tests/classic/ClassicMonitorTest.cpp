@@ -8,6 +8,7 @@
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "TestSupport.h"
+#include "tests/workspace/ReportFixtures.h"
 #include "Unit1.h"
 #include "Unit_Show1.h"
 
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QTableWidget>
 #include <QTimer>
 #include <memory>
 
@@ -235,6 +237,35 @@ TEST_F(ClassicMonitor, OpeningEmptiesTheMainChart) {
     for (QXYSeries* s : std::initializer_list<QXYSeries*>{main->Series3, main->Series8, main->Series1,
                                                           main->Series7, main->Series5})
         EXPECT_TRUE(s->points().isEmpty()) << s->objectName().toStdString();
+}
+
+// The monitor draws from a store of its own: the file opened in the main window keeps its
+// months, band, comments and numbers; the main chart is emptied as the monitor opens, and the
+// next month step draws the opened file again.
+TEST_F(ClassicMonitor, MainReportKeepsTheFileItOpened) {
+    twoDevices();
+    folder.writeLines("Opened.rep", QStringList{header("T", "1", "T", "12", "18")} + monthLines(2, 15.0) +
+                                        monthLines(3, 16.0) + QStringList{"Comment,2,96/2/1 8:0:door open"});
+    main = std::make_unique<TForm1>();
+    main->OpenMyFile(folder.path() + "Opened.rep");
+    auto report = [&] {
+        QStringList text = ReportText(*main);
+        for (const QStringList& comments : main->ChartComment)
+            text << comments;
+        return text.join(QLatin1Char('|'));
+    };
+    main->Btn_BackClick();
+    const QString previous = report();
+    main->Btn_NextClick();
+    const QString opened = report();
+    ASSERT_NE(previous, opened);
+
+    open();
+    monitor->Button1Click();
+    EXPECT_EQ(report(), opened);
+    main->Btn_BackClick();
+    EXPECT_EQ(report(), previous);
+    EXPECT_FALSE(main->Series1->points().isEmpty());
 }
 
 TEST_F(ClassicMonitor, PrintsTheChartOnlyWhenConfirmed) {

@@ -8,9 +8,11 @@
 #include "Unit_wait2.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,18 +41,20 @@ TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
     out.SetDayRange(300, 366);
     EXPECT_EQ(wait.ProgressBar1->minimum(), 300);
     EXPECT_EQ(wait.ProgressBar1->maximum(), 366);
+    // The day, the counts and the report lines reach the dialog while the download waits.
     out.SetDayPosition(310);
-    EXPECT_EQ(wait.ProgressBar1->value(), 310);
+    EXPECT_TRUE(WaitUntil([&] { return wait.ProgressBar1->value() == 310; }, 5000));
     out.SetDayPosition(0); // reset before the next device
-    EXPECT_EQ(wait.ProgressBar1->value(), 300);
+    EXPECT_TRUE(WaitUntil([&] { return wait.ProgressBar1->value() == 300; }, 5000));
 
     out.ReportLine(QStringLiteral("reading Temp data ..."));
     out.ReportLine(QStringLiteral("OK"));
-    EXPECT_EQ(wait.Memo_report->toPlainText(), QStringLiteral("reading Temp data ...\nOK"));
+    const QString report = QStringLiteral("reading Temp data ...\nOK");
+    EXPECT_TRUE(WaitUntil([&] { return wait.Memo_report->toPlainText() == report; }, 5000));
     out.SetStatus(QStringLiteral("Wireless"));
     out.SetCounts(QStringLiteral("12,11"));
     EXPECT_EQ(wait.Label_Status->text(), QStringLiteral("Wireless"));
-    EXPECT_EQ(wait.Label_Cnt->text(), QStringLiteral("12,11"));
+    EXPECT_TRUE(WaitUntil([&] { return wait.Label_Cnt->text() == QStringLiteral("12,11"); }, 5000));
     out.MessageLine(QStringLiteral("line"));
     EXPECT_EQ(messages.Memo1->toPlainText(), QStringLiteral("line"));
 
@@ -84,21 +88,37 @@ TEST(DownloadForms, ProgressOverAModalDialogStaysUsable) {
     Form_wait2 = nullptr;
 }
 
-TEST(DownloadForms, HeldBackRepaintsComeBackWhileTheDownloadWaits) {
+// Days come faster than a person reads: the dialog shows the latest at a readable pace and
+// repaints only what changed; Cancel is never held back.
+TEST(DownloadForms, FastDaysRepaintOnlyWhatChanged) {
     TForm_wait2 wait;
     Form_wait2 = &wait;
     Outputs out;
     out.ShowProgress();
     out.SetDayRange(1, 366);
-    for (int day = 1; day <= 50; ++day)
-        out.SetDayPosition(day); // faster than the dialog repaints
-    EXPECT_EQ(wait.ProgressBar1->value(), 50);
-    // A wait for a reply lets the dialog paint again.
-    EXPECT_TRUE(WaitUntil([&] { return wait.updatesEnabled(); }, 5000));
-    out.SetDayPosition(51);
-    out.SetDayPosition(52);
+    Pump(100); // the dialog's first paint
+    PaintCounter bar, counts, report, cancel;
+    wait.ProgressBar1->installEventFilter(&bar);
+    wait.Label_Cnt->installEventFilter(&counts);
+    wait.Memo_report->viewport()->installEventFilter(&report);
+    wait.BtnOk->installEventFilter(&cancel);
+    for (int day = 1; day <= 50; ++day) {
+        out.SetDayPosition(day);
+        out.SetCounts(QStringLiteral("%1,%1").arg(day));
+        Pump(0); // as each exchange's wait does
+        EXPECT_TRUE(wait.BtnOk->updatesEnabled());
+    }
+    EXPECT_TRUE(WaitUntil(
+        [&] { return wait.ProgressBar1->value() == 50 && wait.Label_Cnt->text() == QStringLiteral("50,50"); },
+        5000));
+    Pump(100);
+    EXPECT_GE(bar.paints, 1);
+    EXPECT_LT(bar.paints, 10);
+    EXPECT_GE(counts.paints, 1);
+    EXPECT_LT(counts.paints, 10);
+    EXPECT_EQ(report.paints, 0);
+    EXPECT_EQ(cancel.paints, 0);
     out.CloseProgress();
-    EXPECT_TRUE(wait.updatesEnabled());
     Form_wait2 = nullptr;
 }
 

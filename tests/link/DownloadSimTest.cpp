@@ -316,6 +316,8 @@ TEST_F(DownloadSimTest, CancelInTheMiddleKeepsLastRefreshAndReadsNoFurtherDevice
     comm->BtnGetAllClick();
 
     EXPECT_EQ(StopFlag, 1);
+    // The click ends the wait for the silent day: it is never asked again.
+    EXPECT_EQ(sim.received().filter("AExportDay(4,1,1,4)").size(), 1);
     EXPECT_EQ(read("96/T1_a0.rep"), file("a", 0, {3, 4, 5}));
     EXPECT_FALSE(QFile::exists(folder.path() + "96/H1_a1.rep"));
     EXPECT_TRUE(sim.received().filter(",b;").isEmpty());

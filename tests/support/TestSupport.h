@@ -1,6 +1,8 @@
 #pragma once
 #include "Dialogs.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,6 +48,16 @@ class InputBoxRecorder {
 
   private:
     InputBoxHook previous_;
+};
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
 };
 
 // A temporary program folder with files written into it.

@@ -2,7 +2,9 @@
 // seam: scan order, periodic polls, legend, messages, hourly download, closing, drawing.
 #include "OnlineMonitor.h"
 #include "ReportEngine.h"
+#include "ReportFixtures.h"
 #include "TestSupport.h"
+#include "Unit1.h"
 #include "Unit_Show1.h"
 #include "link/Frame.h"
 #include "link/Unit_message.h"
@@ -10,6 +12,9 @@
 #include "platform/EventWait.h"
 
 #include <QCoreApplication>
+#include <QLineSeries>
+#include <QMap>
+#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +23,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 // A reply as the link hands it on: "$" dropped, checksum and "#" kept.
@@ -34,6 +41,29 @@ QString dayCodes(double value) {
     const QString code = QString(QChar(60 + raw / 60)) + QChar(60 + raw % 60);
     return code.repeated(24);
 }
+
+// How often each file of a folder was opened, as the kernel saw it.
+class OpenCounter {
+  public:
+    explicit OpenCounter(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_OPEN);
+    }
+    ~OpenCounter() { ::close(fd_); }
+    QMap<QString, int> take() {
+        QMap<QString, int> opens;
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0) ++opens[QString::fromLocal8Bit(event->name)];
+                p += sizeof(inotify_event) + event->len;
+            }
+        return opens;
+    }
+
+  private:
+    int fd_;
+};
 } // namespace
 
 class MonitorWindow : public ::testing::Test {
@@ -436,7 +466,6 @@ TEST_F(MonitorWindow, DrawsTheCurrentMonthOfEachSensorFile) {
             EXPECT_LE(p.x, 4.0);
         }
     EXPECT_EQ(real, 8);
-    EXPECT_EQ(ChartRec.Avr_Hour, 3);
     EXPECT_TRUE(monitor->SeriesPoints(1).isEmpty()); // no file
     EXPECT_EQ(monitor->FootLines(),
               QStringList(QStringLiteral("Date: %1 / %2").arg(today.wYear).arg(today.wMonth)));
@@ -542,4 +571,76 @@ TEST_F(MonitorWindow, OpeningAgainWhileAClosedMonitorStillWaitsIsTurnedAway) {
     EXPECT_EQ(polls(), QStringList{QStringLiteral("AOnline() a")});
     EXPECT_FALSE(monitor->isVisible());
     EXPECT_EQ(StopFlag, 1);
+}
+
+// The monitor draws from a store of its own: the report the main window opened keeps its
+// numbers, months and limit lines, whatever the monitor read.
+TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
+    threeDevices();
+    const DateTimeRec today = ShamsiToday();
+    // The monitor's files: other months, other values, another band.
+    for (const char* name : {"Room1_a0.rep", "Temp_b0.rep"})
+        folder.writeLines(QStringLiteral("%1/%2").arg(today.wYear).arg(QLatin1String(name)),
+                          {QStringLiteral("SenPara(0,a,T,x,0,T,0,50,x,x,%1,1,0),").arg(today.wYear),
+                           QStringLiteral("2,5,%1,").arg(dayCodes(40.0)),
+                           QStringLiteral("%1,5,%2,").arg(today.wMonth).arg(dayCodes(30.0))});
+    folder.writeLines(QStringLiteral("Opened_x0.rep"),
+                      {QStringLiteral("SenPara(0,a,T,x,0,T,12,18,x,x,96,3,0),"),
+                       QStringLiteral("3,1,%1,").arg(dayCodes(15.0)), QStringLiteral("4,2,%1,").arg(dayCodes(16.0))});
+    auto main = std::make_unique<TForm1>();
+    struct Gone {
+        std::unique_ptr<TForm1>& main;
+        ~Gone() { main.reset(); }
+    } gone{main};
+    main->OpenMyFile(folder.path() + QStringLiteral("Opened_x0.rep"));
+    auto report = [&] {
+        QStringList text = ReportText(*main);
+        for (const QLineSeries* line : {main->Series3, main->Series5})
+            for (const QPointF& p : line->points())
+                text << QStringLiteral("limit %1,%2").arg(p.x()).arg(p.y());
+        return text.join(QLatin1Char('|'));
+    };
+    const QString opened = report();
+    main->Btn_BackClick();
+    const QString previous = report();
+    ASSERT_NE(previous, opened);
+    main->Btn_NextClick();
+    ASSERT_EQ(report(), opened);
+
+    open();
+    ASSERT_FALSE(monitor->SeriesPoints(0).isEmpty());
+    monitor->Button1Click();
+    EXPECT_EQ(report(), opened);
+    main->Btn_BackClick();
+    EXPECT_EQ(report(), previous);
+}
+
+// Every named sensor's file is read twice by a show: once to draw, once for the layout. The
+// window taking the whole screen as it opens is part of that show, not a third read.
+TEST_F(MonitorWindow, ShowReadsEachFileTwice) {
+    threeDevices();
+    const DateTimeRec today = ShamsiToday();
+    const QString year = QString::number(today.wYear);
+    const QStringList names{QStringLiteral("Room1_a0.rep"), QStringLiteral("Room2_a1.rep"),
+                            QStringLiteral("Temp_b0.rep"), QStringLiteral("Probe_c3.rep")};
+    for (const QString& name : names)
+        folder.writeLines(year + QLatin1Char('/') + name,
+                          {QStringLiteral("SenPara(0,a,T,x,0,T,10,30,x,x,%1,1,0),").arg(today.wYear),
+                           QStringLiteral("%1,3,%2,").arg(today.wMonth).arg(dayCodes(20.0))});
+    monitor = std::make_unique<TForm_Show>();
+    Form_Show = monitor.get();
+    monitor->Timer1->setInterval(3600 * 1000);
+    OpenCounter counter(folder.path() + year);
+    QMap<QString, int> opens;
+    QTimer::singleShot(0, [&] {
+        // Whatever the window system does to the opening window has happened by now.
+        Pump(200);
+        opens = counter.take();
+        monitor->Button1Click();
+    });
+    ShowOnlineMonitor();
+    QMap<QString, int> expected;
+    for (const QString& name : names)
+        expected[name] = 2;
+    EXPECT_EQ(opens, expected);
 }

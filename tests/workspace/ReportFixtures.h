@@ -1,10 +1,28 @@
 #pragma once
 // Builders of data files for the report tests.
+#include "Unit1.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTableWidget>
 #include <cmath>
 #include <optional>
+
+// What the main window's report holds, as text: months, band and period, then the table.
+inline QStringList ReportText(const TForm1& form) {
+    QStringList text{QStringLiteral("months %1-%2 at %3, band %4-%5, period %6")
+                         .arg(ChartRec.StMon)
+                         .arg(ChartRec.EndMon)
+                         .arg(ChartRec.Curr_Mon)
+                         .arg(ChartRec.hys1L)
+                         .arg(ChartRec.hys1H)
+                         .arg(ChartRec.Avr_Hour)};
+    for (int r = 0; r < form.SG_Table->rowCount(); ++r)
+        for (int c = 0; c < form.SG_Table->columnCount(); ++c)
+            if (const QTableWidgetItem* item = form.SG_Table->item(r, c)) text << item->text();
+    return text;
+}
 
 // The HourCode of a raw number: two base-60 digits with "<" as 0 (negative digits allowed).
 inline QString codeOfRaw(int raw) {
