@@ -29,7 +29,9 @@ TEST(Ports, DeviceNumbersAndPortNumbersAgree) {
     for (const auto& c : cases) {
         const QString location = dev.path() + c.name;
         EXPECT_EQ(ComNumberOfDevice(location), c.number) << c.name;
-        if (c.number) EXPECT_EQ(ResolveComPort(c.number), location) << c.name;
+        if (c.number) {
+            EXPECT_EQ(ResolveComPort(c.number), location) << c.name;
+        }
     }
 }
 
