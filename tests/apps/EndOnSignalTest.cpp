@@ -63,15 +63,12 @@ TEST_P(EndOnSignal, ReleasesTheSerialPort) {
     status.close();
 
     QlxSimulator sim;
-    QlxSimulator::Options o;
-    o.tcp = false;
-    o.ptyLink = folder.path() + "/ports/COM3";
-    ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+    ASSERT_TRUE(sim.startForTest(false, folder.path() + "/", "COM3")) << sim.errorString().toStdString();
     SimLogger logger;
     logger.ID = "b";
     logger.Sensor[0].Name = "T1";
     sim.addLogger(logger);
-    const QString device = QFileInfo(o.ptyLink).symLinkTarget();
+    const QString device = sim.ptyName();
 
     QProcess run;
     run.setWorkingDirectory(folder.path());
