@@ -5,6 +5,7 @@
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 
@@ -97,6 +98,14 @@ AllSettingsPage::AllSettingsPage(TForm_Comm* comm) : QWidget(), comm_(comm) {
             }
             SG_Setting->setItem(row, col, item);
         }
+    // All seven rows show, whole titles in the first column and the sensors sharing the rest;
+    // the grid is as tall as its rows, no taller.
+    SG_Setting->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    SG_Setting->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    SG_Setting->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG_Setting->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG_Setting->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    SG_Setting->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* edits = new QGridLayout();
     le_name_S = makeLabelledEdit("le_name_S", QStringLiteral("نام دستگاه"), this, edits, 0);
@@ -288,6 +297,7 @@ void AllSettingsPage::readAll() {
             ShowErrorBox(QString::fromStdString(e.what()));
             return;
         }
+        BusyCursor waiting;
         PauseWithoutInput(PortSettleWait);
         QCoreApplication::processEvents();
 
@@ -329,6 +339,8 @@ void AllSettingsPage::saveAll() {
     if (id.size() != 1) return;
     CurDevice.ID = id;
 
+    // Boxes at the end lift it while they wait.
+    BusyCursor waiting;
     for (const SaveStep& s : SaveAllSteps(Values(), id)) {
         if (s.progress) ProgressBar_Server->setValue(step++);
         if (s.command.isEmpty()) continue;

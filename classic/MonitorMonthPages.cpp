@@ -32,6 +32,9 @@ void InstallMonitorMonthPages() {
     form->BTN_Back = monthButton(QStringLiteral("ماه قبل"), "BTN_Back", form);
     form->Btn_Next = monthButton(QStringLiteral("ماه بعد"), "Btn_Next", form);
     form->Btn_print = monthButton(QStringLiteral("چاپ "), "Btn_print", form->Chart2);
+    // The buttons lie on the chart's bottom edge; the foot, the only sign of the month shown,
+    // stays above them.
+    form->Chart2->setFootClearance(form->Btn_print->height() + 2);
     QObject::connect(form->BTN_Back, &QPushButton::clicked, form,
                      [form] { Guard([form] { form->BTN_BackClick(); }); });
     QObject::connect(form->Btn_Next, &QPushButton::clicked, form,

@@ -371,6 +371,8 @@ void NetworkPage::Button11Click() {
     } running{eventLogRunning_};
 
     CurDevice.ID = ComboBox1->currentText();
+    // Boxes and the save dialog after the reading lift it while they wait.
+    BusyCursor waiting;
     const EventLogReading reading = ReadEventLog(
         [this](const QString& command) {
             ProgressBar_Server->setMaximum(EventLastEntry);

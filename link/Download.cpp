@@ -6,6 +6,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 void DownloadLink::PauseBeforeRetry(int ms) {
     PauseWithoutInput(ms);
@@ -27,29 +33,65 @@ QString YearFolder(int year) {
     return ProgramRec.RootDir + QString::number(year) + QLatin1Char('/');
 }
 
+namespace {
+// The month and day of a day line, as numbers ("08" is 8); nothing for a header or comment line.
+std::optional<std::pair<int, int>> DayKey(const QString& line) {
+    const QStringList f = line.split(QLatin1Char(','));
+    if (f.size() < 3) return std::nullopt;
+    bool okMonth = false, okDay = false;
+    const int month = f[0].toInt(&okMonth);
+    const int day = f[1].toInt(&okDay);
+    if (!okMonth || !okDay) return std::nullopt;
+    return std::make_pair(month, day);
+}
+
+// Keeps, of lines with the same day, only the last: the one a reader shows.
+QStringList LastOfEachDay(const QStringList& lines) {
+    QSet<std::pair<int, int>> seen;
+    QStringList kept;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const auto key = DayKey(*it);
+        if (key && seen.contains(*key)) continue;
+        if (key) seen.insert(*key);
+        kept.prepend(*it);
+    }
+    return kept;
+}
+} // namespace
+
+QStringList MergeRepLines(const QStringList& stored, const QStringList& readDays) {
+    // Each day once: a day read again (the partial day of the last download, or days stored by
+    // a download that was cut off before Last_refresh.txt) replaces what the file held of it.
+    const QStringList fresh = LastOfEachDay(readDays);
+    QSet<std::pair<int, int>> freshDays;
+    for (const QString& line : fresh)
+        if (const auto key = DayKey(line)) freshDays.insert(*key);
+
+    QStringList out{stored.first()};
+    QStringList kept;
+    for (qsizetype i = 1; i < stored.size(); ++i) {
+        const auto key = DayKey(stored[i]);
+        if (!key || !freshDays.contains(*key)) kept.append(stored[i]);
+    }
+    out += LastOfEachDay(kept);
+    out += fresh;
+    return out;
+}
+
 void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines) {
     const QString folder = YearFolder(Sensor.Last_ref.wYear);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         throw RepFileError(QStringLiteral("Cannot create the folder ") + folder);
 
     QStringList out;
-    if (!QFileInfo::exists(Sensor.parent)) {
-        out = Lines;
+    if (QFileInfo::exists(Sensor.parent) && !ReadLines(Sensor.parent, out))
+        throw RepFileError(QStringLiteral("Cannot read ") + Sensor.parent);
+    if (out.isEmpty()) {
+        // A new or empty file has no header of its own to keep: it takes the new one.
+        if (!Lines.isEmpty()) out = MergeRepLines(Lines.mid(0, 1), Lines.mid(1));
     } else {
-        if (!ReadLines(Sensor.parent, out))
-            throw RepFileError(QStringLiteral("Cannot read ") + Sensor.parent);
-        if (out.isEmpty()) {
-            // An empty file has no header of its own to keep: it takes the new one.
-            out = Lines;
-        } else {
-            // A file that holds its header only keeps it; otherwise the last line is the
-            // partial day that this download begins with again.
-            // The earlier build keeps a closing comment line; the new days follow it.
-            const bool keepLast = IsClassic() && out.last().contains(QLatin1String("Comment"));
-            if (out.size() > 1 && !keepLast) out.removeLast();
-            if (!Lines.isEmpty()) Lines.removeFirst();
-            out += Lines;
-        }
+        if (!Lines.isEmpty()) Lines.removeFirst();
+        out = MergeRepLines(out, Lines);
     }
     QString error;
     if (!WriteLines(Sensor.parent, out, &error))
@@ -57,12 +99,38 @@ void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines) {
 }
 
 namespace {
-// A day reply whose month, day and hourly values really stand inside its parentheses: a
-// shorter reply would otherwise slide its checksum and ID into the data line.
-bool DayFieldsPresent(const QString& reply) {
+bool OnOneLine(const QString& text) {
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'));
+}
+
+// The logger's ID after the reply's checksum; empty when the packet carries none.
+QString ReplyId(const QString& reply) {
+    const QString tail = reply.section(QLatin1Char(':'), 1);
+    const qsizetype comma = tail.indexOf(QLatin1Char(','));
+    if (comma < 0) return QString();
+    QString id = tail.mid(comma + 1);
+    if (id.endsWith(QLatin1Char('#'))) id.chop(1);
+    return id;
+}
+
+// The RepDayLine of a day reply, or nothing when the reply is not the day asked for: a reply
+// for another day or another logger stored in its place would hide the real day for good, and
+// a field that is not what a logger sends (a line break among the hour codes) would break the
+// file for every reader.
+std::optional<QString> AskedDayLine(const QString& reply, int month, int day, const QString& deviceId) {
     const QStringList payload =
         SplitKeepLast(reply.section(QLatin1Char(':'), 0, 0), QStringLiteral(",()"), 8);
-    return payload.size() >= 6 && !payload[3].isEmpty() && !payload[4].isEmpty() && !payload[5].isEmpty();
+    if (payload.size() < 6 || payload[2] != QLatin1String("2")) return std::nullopt;
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,2}$"));
+    const QString& m = payload[3];
+    const QString& d = payload[4];
+    const QString& codes = payload[5];
+    if (!number.match(m).hasMatch() || !number.match(d).hasMatch()) return std::nullopt;
+    if (m.toInt() != month || d.toInt() != day) return std::nullopt;
+    if (codes.size() != 48 || !OnOneLine(codes)) return std::nullopt;
+    const QString id = ReplyId(reply);
+    if (!id.isEmpty() && id != deviceId) return std::nullopt;
+    return QStringLiteral("%1,%2,%3,").arg(m, d, codes);
 }
 } // namespace
 
@@ -80,7 +148,8 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
     link.SetStatus(Dev1.Connection.contains(QLatin1String("wireless")) ? QStringLiteral("Wireless")
                                                                        : QString());
     SplitFields(header);
-    if (ReplyFields[2] != QLatin1String("1")) return 0;
+    // The header is stored as it came: a line break in it would split the file's first line.
+    if (ReplyFields[2] != QLatin1String("1") || !OnOneLine(header)) return 0;
 
     lines.append(header);
     link.SetDayRange(firstDay, lastDay);
@@ -106,13 +175,14 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
             link.SetCounts(QStringLiteral("%1,%2").arg(ProgramRec.CntSent).arg(ProgramRec.CntRecive));
             SplitFields(reply);
             link.RxLine(reply);
-            if (ReplyFields[2] != QLatin1String("2") || !DayFieldsPresent(reply)) {
+            const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, Dev1.ID);
+            if (ReplyFields[2] != QLatin1String("2") || !dayLine) {
                 ++failures;
                 result = 0;
                 link.ReportLine(QStringLiteral("Retrying%1").arg(day));
                 break;
             }
-            lines.append(QStringLiteral("%1,%2,%3,").arg(ReplyFields[3], ReplyFields[4], ReplyFields[5]));
+            lines.append(*dayLine);
             result = 1;
             startDay = day;
             // Only a new day counts as progress; the day repeated at the start of a retry run does not.
@@ -135,7 +205,8 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
     return result;
 }
 
-Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc) {
+namespace {
+Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<QString(const Sensor_Rec&)>& locOf) {
     if (link.ExchangeUnderWay()) return Dev1;
     Device_Rec& D = Dev1;
     try {
@@ -155,7 +226,7 @@ Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc
                 link.ReportLine(QStringLiteral("Error in read"));
                 continue;
             }
-            s.parent = Loc + fileName;
+            s.parent = locOf(s) + fileName;
             if (IsClassic())
                 link.ReportLine(QStringLiteral("reading %1 %2%3 data ...").arg(s.Name, D.ID).arg(j + 1));
             else
@@ -181,11 +252,21 @@ Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc
                 break;
             }
         }
+    } catch (const RepFileError& e) {
+        // The box below names the link; the message list says what really failed.
+        link.MessageLine(e.message());
+        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") + D.IP,
+                   BoxKind::Information, btnOK | btnCancel);
     } catch (const std::exception&) {
         MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") + D.IP,
                    BoxKind::Information, btnOK | btnCancel);
     }
     return D;
+}
+} // namespace
+
+Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc) {
+    return ReadDevice(link, std::move(Dev1), [&Loc](const Sensor_Rec&) { return Loc; });
 }
 
 void DownloadAllDevices(DownloadLink& link) {
@@ -205,9 +286,9 @@ void DownloadAllDevices(DownloadLink& link) {
 
     for (int i = 0; i <= DevLast && StopFlag != 1; ++i) {
         link.SetDayPosition(0);
-        // Device 0's first sensor decides the year folder, read again for every device.
-        const QString folder = YearFolder(DevTable[0].Sensor[0].Last_ref.wYear);
-        DevTable[i] = GetDeviceData(link, DevTable[i], folder);
+        // A sensor's days since its last download belong to that download's year (a walk across
+        // the new year ends with the old year's last day), whichever sensor crossed first.
+        DevTable[i] = ReadDevice(link, DevTable[i], [](const Sensor_Rec& s) { return YearFolder(s.Last_ref.wYear); });
         // The earlier build leaves the line open for the next device on the same host.
         if (!IsClassic() && link.LanConnected()) link.DisconnectLan();
     }

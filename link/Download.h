@@ -67,10 +67,15 @@ QString RepFileName(const QString& sensorName, const QString& deviceId, int slot
 // The year folder of the download of all devices: RootDir, the two-digit year and "/".
 QString YearFolder(int year);
 
+// The stored lines of a data file (header first) merged with the day lines of a read: the
+// file keeps its header, comment lines and every day the read does not hold, in place; the
+// read's days follow, each day once. Days already repeated in the file are kept once (the
+// later line).
+QStringList MergeRepLines(const QStringList& stored, const QStringList& readDays);
+
 // Stores the lines read for one sensor in Sensor.parent: a new file takes them all; an
-// existing file loses its last line (the day of the previous download, read then only up to
-// that hour) and gets the new lines without their header, which is removed from Lines.
-// The file is replaced whole, never patched. Throws RepFileError when it cannot be done.
+// existing file is merged with the new lines without their header, which is removed from
+// Lines. The file is replaced whole, never patched. Throws RepFileError when it cannot be done.
 void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines);
 
 // Reads one sensor's days from Last_ref to Now_ref; 1 when they were stored, else 0.

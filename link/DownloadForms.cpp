@@ -2,6 +2,7 @@
 
 #include "Unit_message.h"
 #include "Unit_wait2.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,13 +46,8 @@ void FormsDownloadLink::paced() {
 void FormsDownloadLink::ShowProgress() {
     if (!Form_wait2) return;
     // Shown over a modal dialog (the read dialog), the progress dialog must stay clickable so
-    // that its Cancel works: a window shown later as modal is not blocked by the earlier one.
-    if (!Form_wait2->isVisible()) {
-        QWidget* modal = QApplication::activeModalWidget();
-        Form_wait2->setWindowModality(modal && modal != Form_wait2 ? Qt::ApplicationModal : Qt::NonModal);
-    }
-    Form_wait2->show();
-    Form_wait2->raise();
+    // that its Cancel works.
+    ShowOverModal(Form_wait2);
 }
 
 void FormsDownloadLink::CloseProgress() {
@@ -68,7 +64,11 @@ void FormsDownloadLink::ReportLine(const QString& line) {
 }
 
 void FormsDownloadLink::MessageLine(const QString& line) {
-    if (Form_Message) Form_Message->AddLine(line);
+    if (!Form_Message) return;
+    Form_Message->AddLine(line);
+    // A sensor that stored nothing is news the user must see, not a line in a hidden window.
+    Form_Message->show();
+    Form_Message->raise();
 }
 
 void FormsDownloadLink::SetStatus(const QString& text) {

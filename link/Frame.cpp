@@ -2,6 +2,7 @@
 
 #include "Unit_Dev.h"
 #include "platform/Convert.h"
+#include "platform/LineText.h"
 
 int PacketCRC(const QString& text) {
     if (text.size() < 3) return -1;
@@ -9,7 +10,9 @@ int PacketCRC(const QString& text) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     const qsizetype end = colon < 0 ? text.size() : colon;
     for (qsizetype i = 0; i < end; ++i) {
-        sum += text.at(i).unicode();
+        // The logger sums the bytes it receives.
+        const int b = LineByte(text.at(i));
+        sum += b < 0 ? '?' : b;
         if (sum >= 256) sum -= 255;
     }
     if (colon < 0) return sum;

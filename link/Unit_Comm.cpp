@@ -7,6 +7,8 @@
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
+#include "platform/LineText.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
@@ -131,6 +133,8 @@ TForm_Comm::~TForm_Comm() {
 
 namespace {
 const QString SendBusyMessage = QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. ");
+const QString UncarriedMessage =
+    QStringLiteral("The command was not sent: the line to the logger cannot carry these characters: ");
 }
 
 bool TForm_Comm::RefusedWhileSending() {
@@ -140,6 +144,12 @@ bool TForm_Comm::RefusedWhileSending() {
 }
 
 QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
+    // One byte per character on the line: a character without a byte would go out as "?" and
+    // the logger would reject the frame without a word.
+    if (const QString uncarried = UncarriedChars(str1 + Device1.ID); !uncarried.isEmpty()) {
+        ShowMessage(UncarriedMessage + uncarried);
+        return QStringLiteral("Time Out");
+    }
     // A command from a click or timer handled inside another exchange's waits would take over
     // its receive state; it is turned away unsent.
     if (IsClassic() && (SendBusy != 0 || busy_)) {
@@ -148,6 +158,7 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
     }
     if (busy_) return QStringLiteral("Time Out");
     BusyScope busy(busy_);
+    BusyCursor waiting;
     std::optional<SendBusyScope> sending;
     if (IsClassic()) sending.emplace(StatusBar1);
 
@@ -314,7 +325,7 @@ bool TForm_Comm::Connect2Lan(const QString& IP) {
         return false;
     }
     try {
-        client->Connect();
+        WhileBusy([client] { client->Connect(); });
     } catch (const std::exception&) {
         ShowMessage((IsClassic() ? QStringLiteral("Cannot connect to this  IP : ")
                                  : QStringLiteral("Cannot connect to this  IP: ")) +

@@ -3,6 +3,7 @@
 #include "MemoAppender.h"
 
 #include "Download.h"
+#include "Forms.h"
 #include "TcpClient.h"
 #include "Unit_Comm.h"
 
@@ -42,6 +43,7 @@ std::unique_ptr<DownloadLink> MakeCommDownloadLink(TForm_Comm& comm) {
 
 void TForm_Comm::BtnGetAllClick() {
     CommDownloadLink link(*this);
+    BusyCursor waiting;
     DownloadAllDevices(link);
 }
 

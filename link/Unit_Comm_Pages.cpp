@@ -8,6 +8,7 @@
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/Ports.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
@@ -84,9 +85,13 @@ void TForm_Comm::buildPages() {
     Button2 = makeButton("Button2", QStringLiteral("ذخیره نام سنسورها در دستگاه"), TabDevices);
     Button7 = makeButton("Button7", QStringLiteral("دریافت نام سنسور ها از دستگاه"), TabDevices);
     Button8 = makeButton("Button8", QStringLiteral("پورت های سریال را نشان بده"), TabDevices);
-    auto* deviceButtons = new QHBoxLayout();
-    for (QPushButton* b : {Button4, Button5, Button6, Button2, Button7, Button8})
-        deviceButtons->addWidget(b);
+    // Two rows of three: one row of six is wider than a small screen.
+    auto* deviceButtons = new QGridLayout();
+    int placed = 0;
+    for (QPushButton* b : {Button4, Button5, Button6, Button2, Button7, Button8}) {
+        deviceButtons->addWidget(b, placed / 3, placed % 3);
+        ++placed;
+    }
     auto* devicesLayout = new QVBoxLayout(TabDevices);
     devicesLayout->addWidget(StringGrid1, 1);
     devicesLayout->addLayout(deviceButtons);
@@ -169,9 +174,12 @@ void TForm_Comm::buildPages() {
     sendRow->addWidget(CB_DevName2);
     sendRow->addWidget(CB_Send, 1);
     sendRow->addWidget(Btn_Send);
-    sendRow->addWidget(Button1);
-    sendRow->addWidget(Button9);
-    sendRow->addWidget(BtnGetAll);
+    // The clock buttons under the command line, which alone fills a small screen's width.
+    auto* clockRow = new QHBoxLayout();
+    clockRow->addWidget(Button1);
+    clockRow->addWidget(Button9);
+    clockRow->addWidget(BtnGetAll);
+    clockRow->addStretch();
     auto* controls = new QVBoxLayout();
     controls->addWidget(GroupBox4);
     controls->addWidget(GroupBox1);
@@ -181,6 +189,7 @@ void TForm_Comm::buildPages() {
     memos->addWidget(Memo_Send);
     memos->addWidget(Memo_Rx);
     memos->addLayout(sendRow);
+    memos->addLayout(clockRow);
     auto* connectionLayout = new QHBoxLayout(TabConnection);
     connectionLayout->addLayout(memos, 1);
     connectionLayout->addLayout(controls);
@@ -223,6 +232,7 @@ void TForm_Comm::FormCreate() {
 
 void TForm_Comm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    FitOnScreen(this);
     if (!event->spontaneous()) Guard([this] { FormShow(); });
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -142,6 +143,23 @@ QString field(const QStringList& f, int i) {
     return i < f.size() ? f[i] : QString();
 }
 
+const QString SettingSeparators = QStringLiteral("=,()");
+
+// The key of a setting line: the text before its first separator.
+QString settingKey(const QString& line) {
+    return SplitKeepLast(line, SettingSeparators, 1).value(0);
+}
+
+// Everything after the key's separator, trimmed.
+QString settingText(const QString& line) {
+    const QString key = settingKey(line);
+    return key.size() < line.size() ? line.mid(key.size() + 1).trimmed() : QString();
+}
+
+bool isHeaderSetting(const QString& line) {
+    return !IsDeviceLine(line) && settingKey(line).contains(QLatin1String("comment"), Qt::CaseInsensitive);
+}
+
 QString rootFile(const char* name) {
     return ProgramRec.RootDir + QLatin1String(name);
 }
@@ -193,18 +211,24 @@ bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device) 
     return true;
 }
 
+bool IsDeviceLine(const QString& line) {
+    return line.startsWith(QLatin1String("device"), Qt::CaseInsensitive);
+}
+
 void ReadSettingLine(const QString& line) {
-    const QStringList f = SplitKeepLast(line, QStringLiteral("=,()"), LineReaderFields);
+    const QStringList f = SplitKeepLast(line, SettingSeparators, LineReaderFields);
     const QString key = field(f, 0).toLower();
     auto number = [&](int i) { return StrToInt(field(f, i).trimmed()); };
+    // A header line or a picture path is free text: cut at the first comma or parenthesis, it
+    // would come back short at every start.
+    const QString rest = settingText(line);
 
-    if (key.contains(QLatin1String("picfile"))) ProgramRec.picFileName = field(f, 1).trimmed();
+    if (key.contains(QLatin1String("picfile"))) ProgramRec.picFileName = rest;
     if (key.contains(QLatin1String("refresh"))) ProgramRec.refresh = number(1);
     if (key.contains(QLatin1String("online"))) ProgramRec.Online = number(1);
     if (key.contains(QLatin1String("textfile"))) ProgramRec.textfilename = field(f, 1);
     if (key.contains(QLatin1String("ver"))) ProgramRec.ver = field(f, 1).trimmed();
-    if (key.contains(QLatin1String("comment")) && !field(f, 1).trimmed().isEmpty())
-        ProgramRec.Comment.append(field(f, 1).trimmed());
+    if (key.contains(QLatin1String("comment")) && !rest.isEmpty()) ProgramRec.Comment.append(rest);
     if (key.contains(QLatin1String("label")))
         for (int i = 0; i < 5; ++i)
             SettingLabels[i] = field(f, i + 1);
@@ -274,7 +298,7 @@ void LoadDevices() {
             DateTimeRec first = today;
             first.wHour = 1;
             for (const QString& line : lines) {
-                if (line.toLower().contains(QLatin1String("device"))) {
+                if (IsDeviceLine(line)) {
                     Device_Rec device;
                     if (!ReadDeviceLine(line, runningIndex, device)) continue;
                     if (count >= DevicesStored()) {
@@ -317,7 +341,10 @@ void LoadDevices() {
                 .arg(DevicesLeftOut));
 }
 
-bool SaveSetting(const QString& key, const QString& value) {
+namespace {
+// Reads DeviceStatus.txt, lets edit change its lines and writes it back whole. A missing file
+// is left missing.
+bool rewriteDeviceStatus(const std::function<void(QStringList&)>& edit) {
     const QString path = rootFile(DeviceStatusFileName);
     if (!QFile::exists(path)) return true;
     QStringList lines;
@@ -325,22 +352,61 @@ bool SaveSetting(const QString& key, const QString& value) {
         reportWriteFailure(path, QStringLiteral("it cannot be read"));
         return false;
     }
-    const QString newLine = key + QStringLiteral(" = ") + value;
-    bool replaced = false;
-    for (QString& line : lines) {
-        if (line.contains(key)) {
-            line = newLine;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced) lines.append(newLine);
+    edit(lines);
     QString error;
     if (!WriteLines(path, lines, &error)) {
         reportWriteFailure(path, error);
         return false;
     }
     return true;
+}
+} // namespace
+
+bool SaveSetting(const QString& key, const QString& value) {
+    return rewriteDeviceStatus([&](QStringList& lines) {
+        // Keys are read without regard to case, and the last of two equal keys wins: the new
+        // value takes the first line of the key and no other line of it may stay behind.
+        const QString newLine = key + QStringLiteral(" = ") + value;
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < lines.size();) {
+            const QString& line = lines[i];
+            if (IsDeviceLine(line) || settingKey(line).trimmed().compare(key, Qt::CaseInsensitive) != 0) {
+                ++i;
+            } else if (at < 0) {
+                at = i++;
+                lines[at] = newLine;
+            } else {
+                lines.removeAt(i);
+            }
+        }
+        if (at < 0) lines.append(newLine);
+    });
+}
+
+bool HeaderLineKept(const QString& line) {
+    // The reader trims the value and takes an empty one for no line; a line break ends the line.
+    return !line.isEmpty() && line == line.trimmed() && !line.contains(QLatin1Char('\n'));
+}
+
+bool SaveCommentLines(const QStringList& comments) {
+    return rewriteDeviceStatus([&](QStringList& lines) {
+        // Every setting whose key holds "comment" adds a header line, whatever its number or case:
+        // all of them give way to the new lines, which go where the first of them stood.
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < lines.size();) {
+            if (!isHeaderSetting(lines[i])) {
+                ++i;
+                continue;
+            }
+            if (at < 0) at = i;
+            lines.removeAt(i);
+        }
+        if (at < 0) at = lines.size();
+        const qsizetype count = std::max<qsizetype>(comments.size(), 11);
+        for (qsizetype i = 0; i < count; ++i)
+            lines.insert(at + i, QStringLiteral("Comment") + QString::number(i) + QStringLiteral(" = ") +
+                                     comments.value(i));
+    });
 }
 
 namespace {

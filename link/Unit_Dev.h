@@ -144,14 +144,23 @@ QStringList SplitKeepLast(const QString& text, const QString& separators, int ma
 
 // --- The status files ---
 void LoadDevices();
+// A line of DeviceStatus.txt that begins with the word device, in any case, is a device line;
+// every other line is a setting line. Saving the device list replaces exactly these lines.
+bool IsDeviceLine(const QString& line);
 bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device);
 void ReadSettingLine(const QString& line);
 void ReadLastRefLine(const QString& line, Sensor_Rec& scratch);
 int FindDevById(const QString& id);
 // The device choosers' items: "ID,sensor0,sensor1,sensor2,sensor3" for devices 0..DevLast.
 QStringList DeviceChooserItems();
-// False when the file could not be written (the old file is then unchanged).
+// Replaces every line of the key, in any case, by one line; false when the file could not be
+// written (the old file is then unchanged).
 bool SaveSetting(const QString& key, const QString& value);
+// True when a header line stored as a setting comes back unchanged at the next start.
+bool HeaderLineKept(const QString& line);
+// Stores the chart header lines as Comment0, Comment1, ... (up to Comment10 at least, the rest
+// empty) in place of every setting that adds header lines. False when it could not be written.
+bool SaveCommentLines(const QStringList& comments);
 bool SaveLastRefresh();
 // Rewrites Last_refresh.txt with every named sensor of the table last read on year/month/day at
 // 01:01 (the earlier build's change of the download start). False when it could not be written.

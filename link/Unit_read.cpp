@@ -100,6 +100,7 @@ void TForm_read::SetEraseMode() {
 
 void TForm_read::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    CentreOn(this, parentWidget());
     FormShow();
 }
 
@@ -153,15 +154,22 @@ void TForm_read::Btn_readClick() {
             ShowMessage(QStringLiteral("لطفا ماه را انتخاب کنید "));
         } else {
             Device_Rec copy = DevTable[device];
+            // A logger has nothing yet for the days after today: asked for them it fails the
+            // day, and a failed day stores nothing of the sensor.
+            const DateTimeRec today = ShamsiToday();
+            const int todayOfYear = ShamsiDayOfYear(today.wMonth, today.wDay);
+            const int lastDayOfMonth = last < 7 ? 31 : 30;
+            const bool endsAfterToday = first <= last && ShamsiDayOfYear(first, 1) <= todayOfYear &&
+                                        todayOfYear < ShamsiDayOfYear(last, lastDayOfMonth);
             for (Sensor_Rec& s : copy.Sensor) {
                 s.Visit = false;
                 s.Last_ref.wMonth = uint16_t(first);
                 s.Last_ref.wDay = 1;
-                s.Now_ref.wMonth = uint16_t(last);
-                s.Now_ref.wDay = last < 7 ? 31 : 30;
+                s.Now_ref.wMonth = endsAfterToday ? today.wMonth : uint16_t(last);
+                s.Now_ref.wDay = endsAfterToday ? today.wDay : uint16_t(lastDayOfMonth);
             }
             if (DownloadLink* l = link()) {
-                const Device_Rec read = GetDeviceData(*l, copy, prefix);
+                const Device_Rec read = WhileBusy([&] { return GetDeviceData(*l, copy, prefix); });
                 if (IsClassic()) {
                     if (read.Sensor[0].Visit || read.Sensor[3].Visit) {
                         if (OpenReadFile) OpenReadFile(ReadFileToOpen(read));

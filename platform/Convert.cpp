@@ -1,5 +1,7 @@
 #include "Convert.h"
 
+#include "LineText.h"
+
 #include <limits>
 
 namespace {
@@ -38,20 +40,21 @@ bool parseInt(const QString& text, int& value) {
 
 int StrToInt(const QString& text) {
     int value = 0;
-    if (!parseInt(text, value))
+    if (!parseInt(AsciiDigits(text), value))
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
 
 int StrToIntDef(const QString& text, int fallback) {
     int value = 0;
-    return parseInt(text, value) ? value : fallback;
+    return parseInt(AsciiDigits(text), value) ? value : fallback;
 }
 
 double StrToFloat(const QString& text) {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || text.trimmed().isEmpty())
+    const QString digits = AsciiDigits(text).trimmed();
+    const double value = digits.toDouble(&ok);
+    if (!ok || digits.isEmpty())
         throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return value;
 }

@@ -9,9 +9,29 @@ BoxHook& hookSlot() {
     return hook;
 }
 
+// A box or dialog waits for the user, not for a logger: the busy cursor of an exchange still
+// running (a box from inside it) would say the opposite.
+class CursorLifted {
+  public:
+    CursorLifted() {
+        while (QApplication::overrideCursor()) {
+            QApplication::restoreOverrideCursor();
+            ++lifted_;
+        }
+    }
+    ~CursorLifted() {
+        for (int i = 0; i < lifted_; ++i)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+
+  private:
+    int lifted_ = 0;
+};
+
 int runBox(const BoxCall& call) {
     if (hookSlot()) return hookSlot()(call);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrOK;
+    CursorLifted lifted;
 
     QMessageBox box(QApplication::activeWindow());
     box.setText(call.text);
@@ -73,6 +93,7 @@ void ShowErrorBox(const QString& text) {
 }
 
 #include <QFileDialog>
+#include <memory>
 
 namespace {
 FileDialogHook& fileHookSlot() {
@@ -87,14 +108,32 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook) {
     return previous;
 }
 
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), call.fileName, call.filter);
+    // Qt's own dialog, so that its views can be told how to read.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (call.kind == FileDialogKind::Save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    // Paths, sizes and dates read left to right also in a right-to-left program: mirrored,
+    // "4.55 KiB" becomes "KiB 4.55".
+    for (const char* name : {"listView", "treeView", "fileNameEdit", "lookInCombo", "sidebar"})
+        if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)))
+            w->setLayoutDirection(Qt::LeftToRight);
+    return dialog;
+}
+
 bool RunFileDialog(const FileDialogCall& call, QString* chosen) {
     if (fileHookSlot()) return fileHookSlot()(call, chosen);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    const QString name = call.kind == FileDialogKind::Save
-                             ? QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
-                                                            call.fileName, call.filter)
-                             : QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                                            call.fileName, call.filter);
+    CursorLifted lifted;
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(call, QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    const QString name = dialog->selectedFiles().first();
     if (name.isEmpty()) return false;
     if (chosen) *chosen = name;
     return true;
@@ -116,15 +155,23 @@ InputBoxHook SetInputBoxHook(InputBoxHook hook) {
     return previous;
 }
 
-QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText) {
-    const InputBoxCall call{caption, prompt, defaultText};
-    QString text = defaultText;
+bool InputQuery(const QString& caption, const QString& prompt, QString* value) {
+    const InputBoxCall call{caption, prompt, *value};
+    QString text = *value;
     bool confirmed = false;
     if (inputHookSlot()) {
         confirmed = inputHookSlot()(call, &text);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
-                                     defaultText, &confirmed);
+        CursorLifted lifted;
+        text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, *value,
+                                     &confirmed);
     }
-    return confirmed ? text : defaultText;
+    if (confirmed) *value = text;
+    return confirmed;
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText) {
+    QString text = defaultText;
+    InputQuery(caption, prompt, &text);
+    return text;
 }

@@ -3,7 +3,9 @@
 // (SetBoxHook) instead of blocking on a modal window.
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 enum class BoxKind { Message, Information, Warning, Error, Confirmation };
@@ -46,6 +48,9 @@ struct FileDialogCall {
 using FileDialogHook = std::function<bool(const FileDialogCall&, QString* chosen)>;
 FileDialogHook SetFileDialogHook(FileDialogHook hook);
 
+// The file dialog RunFileDialog shows (not yet shown).
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget* parent);
+
 // Shows the dialog preset with call.fileName; true and *chosen on confirmation.
 bool RunFileDialog(const FileDialogCall& call, QString* chosen);
 
@@ -62,3 +67,6 @@ using InputBoxHook = std::function<bool(const InputBoxCall&, QString* text)>;
 InputBoxHook SetInputBoxHook(InputBoxHook hook);
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);
+// The same box, telling OK from Cancel: true and the edited *value on OK, false and *value
+// unchanged on Cancel.
+bool InputQuery(const QString& caption, const QString& prompt, QString* value);

@@ -1,11 +1,18 @@
 #include "Forms.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 class HideWatcher : public QObject {
@@ -41,11 +48,129 @@ void ShowModal(QWidget* window) {
     }
 }
 
+namespace {
+QRect availableArea(const QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Moves the frame so that its centre is at centre, then back inside the screen.
+void placeFrame(QWidget* window, const QPoint& centre) {
+    const QRect area = availableArea(window);
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(centre);
+    if (!area.isEmpty()) {
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+    }
+    window->move(frame.topLeft());
+}
+} // namespace
+
 void CentreOnScreen(QWidget* window) {
     if (!window) return;
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    const QRect area = availableArea(window);
+    if (area.isEmpty()) return;
+    FitOnScreen(window);
+    placeFrame(window, area.center());
+}
+
+void CentreOn(QWidget* window, const QWidget* over) {
+    if (!window) return;
+    if (!over || !over->isVisible()) return CentreOnScreen(window);
+    FitOnScreen(window);
+    placeFrame(window, over->frameGeometry().center());
+}
+
+void FitOnScreen(QWidget* window) {
+    if (!window) return;
+    const QRect area = availableArea(window);
+    if (area.isEmpty()) return;
+    // The frame is known once the window exists on the screen; before a window manager has
+    // framed it, room is kept for a title bar and borders all the same.
+    if (window->isWindow()) window->winId();
+    QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+    if (frameExtra.isEmpty() && !window->isVisible()) frameExtra = QSize(8, 32);
+    const QSize room = (area.size() - frameExtra).expandedTo(window->minimumSize());
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    const QRect frame = window->frameGeometry();
+    if (!area.contains(frame)) placeFrame(window, frame.center());
+}
+
+void ShowOverModal(QWidget* window) {
+    if (!window) return;
+    bool otherModal = false;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && w->windowModality() != Qt::NonModal) otherModal = true;
+    const Qt::WindowModality wanted = otherModal ? Qt::ApplicationModal : Qt::NonModal;
+    // Modality takes effect only when the window is shown.
+    if (window->isVisible() && window->windowModality() != wanted) window->hide();
+    if (!window->isVisible()) window->setWindowModality(wanted);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+namespace {
+int quietDepth = 0;
+} // namespace
+
+BusyCursor::BusyCursor()
+    : shown_(quietDepth == 0 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor() {
+    if (shown_) QApplication::restoreOverrideCursor();
+}
+
+QuietExchanges::QuietExchanges() {
+    ++quietDepth;
+}
+
+QuietExchanges::~QuietExchanges() {
+    --quietDepth;
+}
+
+namespace {
+class PictureScaler : public QObject {
+  public:
+    PictureScaler(QLabel* label, const QPixmap& picture) : QObject(label), label_(label), picture_(picture) {
+        setObjectName(QStringLiteral("PictureScaler"));
+        label->installEventFilter(this);
+    }
+    void scale() {
+        const QSize room = label_->contentsRect().size();
+        if (picture_.isNull() || room.isEmpty()) return label_->setPixmap(picture_);
+        if (label_->pixmap().size() == picture_.size().scaled(room, Qt::KeepAspectRatio)) return;
+        label_->setPixmap(picture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) scale();
+        return false;
+    }
+
+  private:
+    QLabel* label_;
+    QPixmap picture_;
+};
+} // namespace
+
+void ShowPictureInProportion(QLabel* label, const QPixmap& picture) {
+    if (!label) return;
+    delete label->findChild<QObject*>(QStringLiteral("PictureScaler"), Qt::FindDirectChildrenOnly);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    label->setAlignment(Qt::AlignCenter);
+    (new PictureScaler(label, picture))->scale();
+}
+
+void AlignLinesRight(QPlainTextEdit* memo) {
+    if (!memo) return;
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    memo->document()->setDefaultTextOption(option);
 }

@@ -2,6 +2,9 @@
 // Window helpers that the original platform's forms had.
 #include <QObject>
 
+class QLabel;
+class QPlainTextEdit;
+class QPixmap;
 class QWidget;
 
 // Gives a component its name (the name the rest of the program and the tests find it by).
@@ -15,3 +18,50 @@ void ShowModal(QWidget* window);
 
 // Moves a window to the centre of the screen it is on (the forms' "desktop centre" position).
 void CentreOnScreen(QWidget* window);
+
+// Centres a window on another (its owner) when that one is shown, else on the screen.
+void CentreOn(QWidget* window, const QWidget* over);
+
+// Shrinks a window to the screen it is on (never below its minimum size) and moves it inside,
+// so that its title bar and edges stay reachable on a small screen.
+void FitOnScreen(QWidget* window);
+
+// Shows a window above whatever modal window is open, taking input there too: a window shown
+// later as modal is not blocked by the earlier one.
+void ShowOverModal(QWidget* window);
+
+// The busy cursor while the user waits on an exchange; restored when the guard ends, however
+// the exchange ends. Quiet exchanges (polls the user does not wait on) show none.
+class BusyCursor {
+  public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+  private:
+    bool shown_;
+};
+
+// Shows a picture in a label scaled in proportion to fill it, again whenever the label's size
+// changes (the window, or a group beside it); the picture never decides the label's size.
+void ShowPictureInProportion(QLabel* label, const QPixmap& picture);
+
+// A memo of a right-to-left window: every line ends at the right edge, each line still read in
+// its own direction (Latin, numbers and dates left to right).
+void AlignLinesRight(QPlainTextEdit* memo);
+
+// Runs work under the busy cursor and returns what it returns.
+template <class F> auto WhileBusy(F&& work) {
+    BusyCursor waiting;
+    return work();
+}
+
+// While one lives, exchanges show no busy cursor.
+class QuietExchanges {
+  public:
+    QuietExchanges();
+    ~QuietExchanges();
+    QuietExchanges(const QuietExchanges&) = delete;
+    QuietExchanges& operator=(const QuietExchanges&) = delete;
+};

@@ -1,6 +1,17 @@
 #include "MemoAppender.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+void KeepMemoWithin(QPlainTextEdit* memo, int maxChars) {
+    QTextDocument* doc = memo->document();
+    const int excess = doc->characterCount() - maxChars;
+    if (excess <= 0) return;
+    QTextCursor cut(doc);
+    cut.setPosition(excess, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+}
 
 MemoAppender::MemoAppender(QPlainTextEdit* memo, int delayMs) : QObject(memo), memo_(memo) {
     timer_.setSingleShot(true);

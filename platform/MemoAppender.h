@@ -8,6 +8,11 @@
 
 class QPlainTextEdit;
 
+// Drops a memo's oldest text beyond maxChars: a peer that never stops sending must not fill
+// the memory with a log that nobody can read.
+void KeepMemoWithin(QPlainTextEdit* memo, int maxChars);
+constexpr int LogMemoChars = 256 * 1024;
+
 class MemoAppender : public QObject {
   public:
     explicit MemoAppender(QPlainTextEdit* memo, int delayMs = 50);

@@ -26,19 +26,24 @@ PrinterSetupHook SetPrinterSetupHook(PrinterSetupHook hook) {
     return previous;
 }
 
+namespace {
+bool setUpPdfInstead(QPrinter& printer) {
+    // A save dialog alone would leave the user wondering where the printer went.
+    ShowMessage(QStringLiteral("no printer found, saving as PDF"));
+    QString chosen;
+    const QString preset =
+        printer.outputFileName().isEmpty() ? QStringLiteral("print.pdf") : printer.outputFileName();
+    if (!RunFileDialog({FileDialogKind::Save, preset, QStringLiteral("PDF (*.pdf)")}, &chosen)) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(chosen);
+    return true;
+}
+} // namespace
+
 bool RunPrinterSetup(QPrinter& printer) {
     if (hookSlot()) return hookSlot()(printer);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        QString chosen;
-        const QString preset =
-            printer.outputFileName().isEmpty() ? QStringLiteral("print.pdf") : printer.outputFileName();
-        if (!RunFileDialog({FileDialogKind::Save, preset, QStringLiteral("PDF (*.pdf)")}, &chosen))
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(chosen);
-        return true;
-    }
+    if (QPrinterInfo::availablePrinters().isEmpty()) return setUpPdfInstead(printer);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
 }

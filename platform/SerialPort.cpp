@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include "LineText.h"
 #include "Ports.h"
 
 #include <QSerialPort>
@@ -48,6 +49,8 @@ bool applySettings(QSerialPort* port, const CommSettings& s) {
 } // namespace
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
+    // A device that never stops sending is held back by the line, not stored here.
+    port_->setReadBufferSize(ReadBufferBytes);
     connect(port_, &QSerialPort::readyRead, this, [this] {
         if (!held_) emit OnComm();
     });
@@ -110,14 +113,14 @@ void SerialPort::setRTSEnable(bool on) {
 
 void SerialPort::Output(const QString& text) {
     if (!port_->isOpen()) throw SerialPortError("port is not open");
-    const QByteArray bytes = text.toLatin1();
+    const QByteArray bytes = ToLine(text);
     if (port_->write(bytes) != bytes.size()) throw SerialPortError(port_->errorString().toStdString());
     // Out on the line now: the pieces of a long output are timed by their caller.
     port_->flush();
 }
 
 QString SerialPort::Input() {
-    return QString::fromLatin1(port_->readAll());
+    return FromLine(port_->readAll());
 }
 
 void SerialPort::HoldReceiveEvents() {

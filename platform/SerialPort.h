@@ -52,6 +52,9 @@ class SerialPort : public QObject {
     void HoldReceiveEvents();
     void ReleaseReceiveEvents();
 
+    // What the port holds of unread input at most; the rest waits on the line.
+    static constexpr qint64 ReadBufferBytes = 64 * 1024;
+
   signals:
     // Raised on the owner's thread soon after characters arrive.
     void OnComm();

@@ -1,10 +1,13 @@
 #include "TcpClient.h"
 
 #include "EventWait.h"
+#include "LineText.h"
 
 #include <QTcpSocket>
 
 TcpClient::TcpClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+    // A peer that streams without pause is held back by the line itself, not stored here.
+    socket_->setReadBufferSize(ReadBufferBytes);
     connect(socket_, &QTcpSocket::connected, this, &TcpClient::OnConnected);
     connect(socket_, &QTcpSocket::disconnected, this, &TcpClient::OnDisconnected);
 }
@@ -48,7 +51,7 @@ void TcpClient::Disconnect() {
 
 void TcpClient::WriteLn(const QString& text) {
     if (!Connected()) throw TcpError("not connected");
-    const QByteArray bytes = text.toLatin1() + "\r\n";
+    const QByteArray bytes = ToLine(text) + "\r\n";
     if (socket_->write(bytes) != bytes.size()) throw TcpError(socket_->errorString().toStdString());
     socket_->flush();
 }
@@ -59,11 +62,15 @@ QChar TcpClient::ReadChar() {
     }
     char c = 0;
     if (!socket_->getChar(&c)) throw TcpError(Connected() ? "read time-out" : "connection lost");
-    return QChar::fromLatin1(c);
+    return FromLine(QByteArray(1, c)).at(0);
 }
 
 QString TcpClient::TakeReceived() {
-    return QString::fromLatin1(socket_->readAll());
+    return FromLine(socket_->readAll());
+}
+
+bool TcpClient::HasReceived() const {
+    return socket_->bytesAvailable() > 0;
 }
 
 QString TcpClient::ReadUntilQuiet(int keepAtMost) {

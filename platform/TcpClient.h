@@ -36,8 +36,12 @@ class TcpClient : public QObject {
     QString ReadUntilQuiet(int keepAtMost);
     // All that has arrived and was not read yet (no waiting).
     QString TakeReceived();
+    // Something has arrived and was not read yet; it stays readable after the peer has closed.
+    bool HasReceived() const;
 
     static constexpr int DefaultConnectTimeout = 5000;
+    // What the socket holds of unread input at most; the rest waits on the line.
+    static constexpr qint64 ReadBufferBytes = 256 * 1024;
 
   signals:
     void OnConnected();

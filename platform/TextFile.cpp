@@ -1,36 +1,14 @@
 #include "TextFile.h"
 
+#include "LineText.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include <iconv.h>
-
-namespace {
-QString fromWindows1256(const QByteArray& bytes) {
-    iconv_t cd = iconv_open("UTF-16LE", "CP1256");
-    if (cd == iconv_t(-1)) return QString::fromLatin1(bytes);
-    QByteArray out(bytes.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char* dst = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
-            // A byte the code page leaves undefined: keep a replacement and go on.
-            if (outLeft < 2) break;
-            *dst++ = char(0xFD);
-            *dst++ = char(0xFF);
-            outLeft -= 2;
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    return QString(reinterpret_cast<const QChar*>(out.constData()),
-                   int((out.size() - qsizetype(outLeft)) / 2));
-}
-} // namespace
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 QString DecodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -39,7 +17,7 @@ QString DecodeText(const QByteArray& bytes) {
         if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
         return text;
     }
-    return fromWindows1256(bytes);
+    return FromLine(bytes);
 }
 
 bool ReadLines(const QString& path, QStringList& lines) {
@@ -61,19 +39,34 @@ bool ReadLines(const QString& path, QStringList& lines) {
 }
 
 bool WriteLines(const QString& path, const QStringList& lines, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    if (file.write(bytes) != bytes.size()) {
+    return WriteWhole(path, bytes, error);
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
+    // Unbuffered: a buffered write reports every byte taken, and QSaveFile::commit does not see
+    // the flush that then fails on a full disk, so a cut or empty file would replace a whole one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error) *error = file.errorString();
+        return false;
+    }
+    QString why;
+    if (file.write(bytes) != bytes.size()) {
+        why = file.errorString();
+        // A short write with errno left clear (the size limit reached exactly) says nothing.
+        if (file.error() == QFileDevice::NoError) why = QStringLiteral("the file could not be written whole");
+    } else if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        // Blocks that the file system only allocates now can still find the disk full.
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!why.isEmpty()) {
         file.cancelWriting();
+        if (error) *error = why;
         return false;
     }
     if (!file.commit()) {

@@ -12,5 +12,8 @@ bool ReadLines(const QString& path, QStringList& lines);
 // False on failure, with the reason in *error when given.
 bool WriteLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
+// Writes the bytes in the same way: the old file stays unless every byte reached the disk.
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Decodes bytes as above (UTF-8, else Windows-1256).
 QString DecodeText(const QByteArray& bytes);

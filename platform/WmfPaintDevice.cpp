@@ -1,11 +1,12 @@
 #include "WmfPaintDevice.h"
 
+#include "TextFile.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTextItem>
 #include <QtEndian>
 #include <algorithm>
@@ -553,12 +554,7 @@ QByteArray WmfPaintDevice::data() const {
 }
 
 bool WmfPaintDevice::save(const QString& path, QString* error) const {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(engine_->file) != engine_->file.size() || !f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    return WriteWhole(path, engine_->file, error);
 }
 
 int WmfPaintDevice::metric(PaintDeviceMetric m) const {

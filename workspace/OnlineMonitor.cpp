@@ -4,6 +4,7 @@
 #include "link/Unit_Comm.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/TcpClient.h"
 
 #include <QPointF>
@@ -144,6 +145,8 @@ namespace {
 // Through the main window's command entry, which shows a logger's text message; without the
 // main window (the monitor alone) the same by hand.
 QString Send2QLX(const QString& str1, const Device_Rec& Device1) {
+    // Polls come every second and nobody waits on them: a cursor flickering busy tells nothing.
+    QuietExchanges quiet;
     if (Form1) return Form1->Send2QLX(str1, Device1);
     return ShowDeviceMessage(Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out"));
 }
@@ -151,7 +154,10 @@ QString Send2QLX(const QString& str1, const Device_Rec& Device1) {
 MonitorLink CommunicationWindowLink() {
     MonitorLink link;
     link.Send2QLX = Send2QLX;
-    link.Connect2Lan = [](const QString& ip) { return Form_Comm && Form_Comm->Connect2Lan(ip); };
+    link.Connect2Lan = [](const QString& ip) {
+        QuietExchanges quiet;
+        return Form_Comm && Form_Comm->Connect2Lan(ip);
+    };
     link.BtnGetAllClick = [] {
         if (Form_Comm) Form_Comm->BtnGetAllClick();
     };

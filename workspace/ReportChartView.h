@@ -2,8 +2,10 @@
 // The chart of the month report: a chart view with title lines above the plot and foot lines
 // below it, both drawn inside the chart so that grabs, prints and exports carry them.
 #include <QChartView>
+#include <QFont>
 #include <QPixmap>
 #include <QStringList>
+#include <optional>
 
 class QGraphicsPixmapItem;
 class QGraphicsTextItem;
@@ -17,6 +19,8 @@ class ReportChartView : public QChartView {
     QStringList titleLines() const { return titleLines_; }
     void setFootLines(const QStringList& lines);
     QStringList footLines() const { return footLines_; }
+    // Room kept free under the foot for buttons that lie over the chart's bottom edge.
+    void setFootClearance(int pixels);
     // A picture stretched behind the whole chart panel; a null pixmap removes it.
     void setBackgroundPicture(const QPixmap& picture);
     bool hasBackgroundPicture() const { return !picture_.isNull(); }
@@ -26,10 +30,15 @@ class ReportChartView : public QChartView {
 
   private:
     void placeFoot();
+    void fitDayLabels();
+    bool dayLabelCut() const;
 
     QStringList titleLines_;
     QStringList footLines_;
     QGraphicsTextItem* foot_ = nullptr;
+    int footClearance_ = 0;
+    std::optional<QFont> dayLabelFont_;
+    bool fittingLabels_ = false;
     QPixmap picture_;
     QGraphicsPixmapItem* pictureItem_ = nullptr;
 };

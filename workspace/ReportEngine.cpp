@@ -5,6 +5,7 @@
 #include "Download.h"
 #include "Unit_Dev.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -216,9 +217,14 @@ QStringList InitialReportFoot() {
 }
 
 namespace {
-// The year comes from the year folder in the file's path; only 90 to 99 are looked for.
+// The year is the name of the file's year folder, 0 to 99; a file kept outside a year folder
+// may still name a year of the nineties in its path.
 QString yearText() {
     if (ProgramRec.ShowYear != 1) return QString();
+    const QString folder = QFileInfo(ChartRec.FileName).dir().dirName();
+    if (!folder.isEmpty() && folder.size() <= 2 &&
+        std::all_of(folder.begin(), folder.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return folder;
     for (int y = 90; y <= 99; ++y)
         if (ChartRec.FileName.indexOf(QString::number(y)) > 0) return QString::number(y);
     return QString();

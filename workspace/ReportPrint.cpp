@@ -22,6 +22,7 @@ constexpr int BodyFont = 36;
 constexpr int FrameWidth = 5;
 constexpr int GridWidth = 2;
 constexpr int LeftEdge = 100;
+constexpr int ColumnGap = 20;
 
 PrintOp text(int x, int y, int height, const QString& s) {
     return {PrintOp::Text, x, y, 0, 0, height, s};
@@ -59,7 +60,17 @@ GridPrintLayout LayOutGridPrint(const GridSnapshot& grid, const QStringList& tit
     const int R = out.rowsPerPage;
     const int rows = grid.rowCount();
     const int N = std::max(1, rows / R + (rows % R != 0 ? 1 : 0));
-    auto width2 = [&](int c) { return c < grid.colCount() ? 2 * grid.columnWidths[c] : 0; };
+    // Twice the on-screen width, but never narrower than the column's widest text and a gap:
+    // a printer's font is wider than the screen's, and "Day\Hour" ran into the first hour.
+    QList<int> widths;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < rows; ++r)
+            if (const QString cell = grid.cell(c, r); !cell.isEmpty())
+                widest = std::max(widest, textWidth(cell, BodyFont) + ColumnGap);
+        widths << std::max(2 * grid.columnWidths[c], widest);
+    }
+    auto width2 = [&](int c) { return c < grid.colCount() ? widths[c] : 0; };
     for (int p = 1; p <= N; ++p) {
         QList<PrintOp> ops;
         // A header emptied in the editor leaves no heading line to print.

@@ -173,9 +173,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::FormResize() {
-    if (!Image1 || settingsPicture_.isNull()) return;
-    const QSize room(std::max(1, width() - Gb_Dev->width() - 20), std::max(1, PageControl1->height() - 40));
-    Image1->setPixmap(settingsPicture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The layouts size the pages; the settings picture follows its own label, which also
+    // changes when the alarm group beside it is shown.
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -254,6 +253,7 @@ void TForm1::Erasealldata1Click() {
 void TForm1::ExtendedConfig1Click() {
     StopFlag = 0;
     if (!Form_Comm) return;
+    CentreOn(Form_Comm, this);
     Form_Comm->show();
     Form_Comm->raise();
     Form_Comm->activateWindow();
@@ -269,10 +269,7 @@ void TForm1::Showreadingreport1Click() {
 }
 
 void TForm1::N6Click() {
-    if (!Form_Message) return;
-    Form_Message->show();
-    Form_Message->raise();
-    Form_Message->activateWindow();
+    ShowOverModal(Form_Message);
 }
 
 void TForm1::sms1Click() {
@@ -364,6 +361,7 @@ void TForm1::buildSettingsTab() {
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumSize(1, 1);
     settingsPicture_.load(QStringLiteral(":/resources/settings.jpg"), "JPG");
+    ShowPictureInProportion(Image1, settingsPicture_);
 
     auto* layout = new QHBoxLayout(TabSheet1);
     layout->addWidget(Gb_Dev);

@@ -127,7 +127,8 @@ void TForm1::EditComment1Click() {
 
 void TForm1::AddComment1Click() {
     if (IsClassic()) return AddCommentToFile();
-    const QString note = InputBox(QStringLiteral("Add Comment"), QString(), QStringLiteral("Note:"));
+    QString note = QStringLiteral("Note:");
+    if (!InputQuery(QStringLiteral("Add Comment"), QString(), &note)) return;
     Chart1->setFootLines(Chart1->footLines() << note);
 }
 
@@ -173,11 +174,8 @@ void TForm1::backimage1Click() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::OpenPicture, QString(),
                         QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.svg);;All files (*)")},
-                       &chosen)) {
-        Chart1->setBackgroundPicture(QPixmap());
-        SaveSetting(QStringLiteral("picfile"), QString());
+                       &chosen))
         return;
-    }
     QImageReader reader(chosen);
     const QImage image = reader.read();
     if (image.isNull()) {

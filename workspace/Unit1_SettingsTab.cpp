@@ -3,6 +3,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "EventWait.h"
+#include "Forms.h"
 #include "SettingsTab.h"
 #include "TcpClient.h"
 #include "Unit1.h"
@@ -22,6 +23,7 @@ Device_Rec SettingsDevice;
 namespace {
 const QString NoDeviceChosen = QStringLiteral("لطفا ابتدا دستگاه را انتخاب کنید");
 const QString InvalidValues = QStringLiteral("مقادیر معتبر نیستند");
+const QString NoConnection = QStringLiteral("نمیتوانم با دستگاه ارتباط برقرار کنم");
 
 QLineEdit* makeEdit(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
@@ -161,6 +163,8 @@ void TForm1::ComboBox1Change() {
     struct Done {
         ~Done() { reading = -1; }
     } done;
+    // The reading takes a second and more; boxes lift the busy cursor while they wait.
+    BusyCursor waiting;
     SettingsDevice = DevTable[chosen];
     if (SettingsDevice.IP.contains(QLatin1Char('.')) && Form_Comm) Form_Comm->Connect2Lan(SettingsDevice.IP);
     PauseWithoutInput(1000);
@@ -171,7 +175,7 @@ void TForm1::ComboBox1Change() {
         const QString reply = Send2QLX(QStringLiteral("AGetPara(%1)").arg(slot), SettingsDevice);
         Pump(500);
         if (reply.contains(QLatin1String("Time Out"))) {
-            ShowMessage(QStringLiteral("نمیتوانم با دستگاه ارتباط برقرار کنم"));
+            ShowMessage(NoConnection);
             break;
         }
         UpdatePara(reply);
@@ -215,7 +219,13 @@ void TForm1::BtnSetS1Click(QObject* Sender) {
     // Another device may be chosen while the logger is answering; the header to rewrite is the
     // one of the device the band went to.
     const Device_Rec device = SettingsDevice;
-    Send2QLX(command, device);
+    const QString reply = Send2QLX(command, device);
+    // The data file's band must be the one the logger holds: a save it never took leaves both.
+    if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) ||
+        reply.contains(QLatin1String("CRC"))) {
+        ShowMessage(NoConnection);
+        return;
+    }
     EditLine1InFile(command, device);
 }
 

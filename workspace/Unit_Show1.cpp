@@ -239,10 +239,7 @@ void TForm_Show::PollOnline(const Device_Rec& device) {
 void TForm_Show::FirstScanStep(bool& stopped) {
     const MonitorLink& link = OnlineLink();
     Timer1->stop();
-    if (Form_Message && Form_Message->HasLines()) {
-        Form_Message->show();
-        Form_Message->raise();
-    }
+    if (Form_Message && Form_Message->HasLines()) ShowOverModal(Form_Message);
     for (int d = 0; d <= std::min(ProgramRec.TotalDev, DevicesStored() - 1); ++d) {
         ProgramRec.CurDev = d;
         const Device_Rec device = DevTable[d];
@@ -318,8 +315,7 @@ void TForm_Show::UpdateTemp(const QString& reply) {
         MarkDisconnected(fields);
         if (MemoryFullFlag(fields) && Form_Message) {
             Form_Message->AddLine(MemoryFullMessage(fields[7]));
-            Form_Message->show();
-            Form_Message->raise();
+            ShowOverModal(Form_Message);
         }
         MarkAlarms(fields);
         if (fields[0] == QLatin1String("Online"))
@@ -508,4 +504,7 @@ void ShowOnlineMonitor() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         Form_Show->setGeometry(screen->availableGeometry());
     ShowModal(Form_Show);
+    // A message list still open was modal only to stay usable over the monitor; it must not
+    // now block the main window.
+    if (Form_Message && Form_Message->isVisible()) ShowOverModal(Form_Message);
 }

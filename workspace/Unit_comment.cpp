@@ -1,6 +1,8 @@
 #include "Unit_comment.h"
 
 #include "Convert.h"
+#include "Dialogs.h"
+#include "Forms.h"
 #include "ReportChartView.h"
 #include "Unit1.h"
 #include "Unit_Dev.h"
@@ -24,6 +26,7 @@ TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("افزودن سربرگ به بالای منحنی "));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    AlignLinesRight(Memo1);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     auto* layout = new QVBoxLayout(this);
@@ -43,11 +46,17 @@ void TForm_comment::FormShow() {
 
 void TForm_comment::OKClick() {
     const QStringList lines = MemoLines(Memo1->toPlainText());
-    for (int i = 0; i < lines.size(); ++i)
-        SaveSetting(QStringLiteral("Comment%1").arg(i), lines[i]);
-    // Empty the indexes up to 10 so that fewer lines than last time leave no old ones behind.
-    for (int i = int(lines.size()); i <= 10; ++i)
-        SaveSetting(QStringLiteral("Comment%1").arg(i), QString());
+    for (int i = 0; i < lines.size(); ++i) {
+        if (HeaderLineKept(lines[i])) continue;
+        // Stored as it stands, the line would come back changed or not at all at the next start.
+        ShowMessage(lines[i].trimmed().isEmpty()
+                        ? QStringLiteral("سطر %1 سربرگ خالی است؛ آن را حذف کنید یا در آن بنویسید").arg(i + 1)
+                        : QStringLiteral("سطر %1 سربرگ با فاصله شروع یا تمام می شود: «%2»")
+                              .arg(QString::number(i + 1), lines[i]));
+        return;
+    }
+    if (!SaveCommentLines(lines)) return;
+    ProgramRec.Comment = lines;
     if (Form1) Form1->Chart1->setTitleLines(lines);
     accept();
 }

@@ -1,6 +1,8 @@
 // Brannic's window against a LAN-module double over TCP on loopback and over a pseudo-terminal.
 #include "EventWait.h"
+#include "LanCommands.h"
 #include "LanModuleDouble.h"
+#include "LineText.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -273,6 +275,126 @@ TEST_F(BrannicWindow, SerialButtonsWriteTheirTextWithoutLineEnd) {
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
+// What is typed into a value box stays that value: the command goes out with it, or nothing
+// goes out and a message names what was refused; on both sides.
+TEST_F(BrannicWindow, TypedValuesCannotAddACommand) {
+    openSerial();
+    connectLan();
+    struct Case {
+        QPushButton *serialButton, *lanButton;
+        QLineEdit *serialBox, *lanBox;
+        const char* typed;
+        const char* sent; // the command without "@" and line end; nullptr: refused
+    } cases[] = {
+        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "1.2.3.4.);!mymac(0.1.2.3.4.5",
+         nullptr},
+        {form->BTN_MASK_Com, form->BTN_MASK_LAN, form->E_Mask_com, form->E_Mask_lan, "255.0.);!myip(1.1.1.1",
+         nullptr},
+        {form->BTN_GateWay_Com, form->BtnGateWay_lan, form->E_GateWay_com, form->E_Gateway_lan, "10.0.0.1 ",
+         nullptr},
+        {form->Btn_Mac_com, form->Btn_Mac_Lan, form->E_Mac_Com, form->E_Mac_Lan, "0.1.2.3.4.5.);@!myip(9",
+         nullptr},
+        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "10.1.1.7", "!myip(10.1.1.7.);"},
+        {form->BTN_MASK_Com, form->BTN_MASK_LAN, form->E_Mask_com, form->E_Mask_lan, "255.255.0.0",
+         "!myMask(255.255.0.0.);"},
+        {form->BTN_GateWay_Com, form->BtnGateWay_lan, form->E_GateWay_com, form->E_Gateway_lan, "10.1.1.1",
+         "!myGateWay(10.1.1.1.);"},
+        {form->Btn_Mac_com, form->Btn_Mac_Lan, form->E_Mac_Com, form->E_Mac_Lan, "0.1.2.3.4.5",
+         "!mymac(0.1.2.3.4.5.);"},
+        // the Persian keyboard's digits are digits
+        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "۱۰.۱.۱.۸", "!myip(10.1.1.8.);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.boxes.clear();
+        const QByteArray serialBefore = module.ptyReceived(), lanBefore = module.tcpReceived();
+        c.serialBox->setText(QString::fromUtf8(c.typed));
+        c.lanBox->setText(QString::fromUtf8(c.typed));
+        Click(c.serialButton);
+        Click(c.lanButton);
+        if (!c.sent) {
+            Pump(50);
+            EXPECT_EQ(module.ptyReceived(), serialBefore);
+            EXPECT_EQ(module.tcpReceived(), lanBefore);
+            ASSERT_EQ(boxes.boxes.size(), 2u);
+            EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("may hold only digits")))
+                << boxes.texts()[0].toStdString();
+            continue;
+        }
+        const QByteArray serial = serialBefore + c.sent;
+        const QByteArray lan = lanBefore + "@" + c.sent + "\r\n";
+        EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= serial.size(); }, Patience));
+        EXPECT_TRUE(WaitUntil([&] { return module.tcpReceived().size() >= lan.size(); }, Patience));
+        EXPECT_EQ(module.ptyReceived(), serial);
+        EXPECT_EQ(module.tcpReceived(), lan);
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+    // Free text goes as typed, in the line's code page; what the line cannot carry is refused.
+    boxes.boxes.clear();
+    const QByteArray serialBefore = module.ptyReceived();
+    form->E_Send_Com->setText(QStringLiteral("!name(انبار ۲);"));
+    Click(form->Btn_Send_Com);
+    const QByteArray named = serialBefore + ToLine(QStringLiteral("!name(انبار 2);"));
+    EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= named.size(); }, Patience));
+    EXPECT_EQ(module.ptyReceived(), named);
+    form->E_Send_Lan->setText(QStringLiteral("✓"));
+    Click(form->Btn_Send_Lan);
+    Pump(50);
+    EXPECT_FALSE(module.tcpReceived().contains("?"));
+    EXPECT_EQ(boxes.texts(), QStringList{"The line cannot carry these characters: ✓\nNothing was sent."});
+    ASSERT_FALSE(brannic::RefusedValue(brannic::CmdPort, "54321").has_value());
+    EXPECT_TRUE(brannic::RefusedValue(brannic::CmdPort, "5432.1").has_value());
+}
+
+// A module writes an answer whole with its line end, or the line may cut it: into pieces, or
+// with the line end apart. Each way the whole answer is shown.
+TEST_F(BrannicWindow, AnswersAreShownHoweverTheLineCutsThem) {
+    openSerial();
+    connectLan();
+    module.answer = [](const QByteArray& command) -> QByteArray {
+        if (command == "!setting();") return "IP=192.168.1.10";
+        if (command == "@!myip(192.168.1.10.);") return "$IP=192.168.1.10#";
+        return {};
+    };
+    using Delivery = LanModuleDouble::Delivery;
+    QStringList serialShown, lanShown;
+    for (const Delivery d : {Delivery::Whole, Delivery::Pieces, Delivery::LineEndApart}) {
+        SCOPED_TRACE(int(d));
+        module.delivery = d;
+        Click(form->Button1);
+        Click(form->Button2);
+        Click(form->Btn_Send_Com);
+        EXPECT_TRUE(WaitUntil([&] { return Lines(form->Memo_Com).size() > 1; }, Patience));
+        Pump(100); // nothing more comes
+        EXPECT_EQ(Lines(form->Memo_Com), (QStringList{"IP=192.168.1.10", ""}));
+        EXPECT_TRUE(brannic::ComPending.isEmpty());
+
+        const qsizetype before = module.tcpReceived().size();
+        Click(form->Btn_IP_Lan);
+        ASSERT_TRUE(WaitUntil([&] { return module.tcpReceived().size() > before; }, Patience));
+        ASSERT_TRUE(arrived(qstrlen("$IP=192.168.1.10#\r\n")));
+        form->Button4Click();
+        EXPECT_EQ(Lines(form->Memo_lan).mid(0, 2), (QStringList{"IP=192.168.1.10", ""}));
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(BrannicWindow, TheLastAnswerIsShownWhenTheModuleClosesRightAfterIt) {
+    module.answer = [](const QByteArray&) -> QByteArray { return "$IP=10.1.1.7#"; };
+    module.lineEnd = "";
+    module.closeAfterAnswer = true;
+    connectLan();
+    form->E_IP_Lan->setText(QStringLiteral("10.1.1.7"));
+    Click(form->Btn_IP_Lan);
+    ASSERT_TRUE(WaitUntil([&] { return !form->IdTCPClient1->Connected(); }, Patience));
+    form->Button4Click();
+    EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", "", "IP=10.1.1.7", ""}));
+    // Nothing is left: later reads add nothing.
+    form->Button4Click();
+    EXPECT_EQ(Lines(form->Memo_lan).size(), 4);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(BrannicWindow, OpenTakesTheLineSettingsFromTheEdit) {
     ASSERT_TRUE(module.openPty(folder.path() + QStringLiteral("ports/COM4")));
     form->Edit_commport->setText(QStringLiteral("4"));
@@ -328,6 +450,12 @@ TEST_F(BrannicWindow, OpenFailuresShowTheErrorBoxAndKeepThePortAsItWas) {
         EXPECT_EQ(form->MSComm1->PortOpen(), c.openBefore);
     }
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+    // a port number of many digits is said plainly
+    boxes.boxes.clear();
+    form->Edit_commport->setText(QStringLiteral("99999999999"));
+    Click(form->Btn_Open_Com);
+    EXPECT_EQ(boxes.texts(), QStringList{"99999999999 is too large to be a port number."});
+    EXPECT_TRUE(form->MSComm1->PortOpen());
     // the port still works after a refused second open
     Click(form->Btn_Send_Com);
     EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived() == "!setting();"; }, Patience));
@@ -370,6 +498,7 @@ TEST_F(BrannicWindow, SerialAnswersAreShownWhenTheyEnd) {
 
 TEST_F(BrannicWindow, ShortSerialAnswerIsShownAfterTheQuietTime) {
     openSerial();
+    module.lineEnd = "";
     module.answer = [](const QByteArray& command) -> QByteArray {
         return command == "!setting();" ? "IP=192.168.1.10" : "";
     };

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,9 +37,18 @@ bool LanModuleDouble::listen(const QString& address) {
                 const QByteArray bytes = socket->readAll();
                 tcpIn_ += bytes;
                 tcpPending_ += bytes;
-                commands(tcpPending_, "\r\n", [socket](const QByteArray& reply) {
-                    socket->write(reply);
-                    socket->flush();
+                QPointer<QTcpSocket> peer(socket);
+                commands(tcpPending_, "\r\n", [this, peer](const QByteArray& reply) {
+                    deliver(
+                        reply,
+                        [peer](const QByteArray& chunk) {
+                            if (!peer) return;
+                            peer->write(chunk);
+                            peer->flush();
+                        },
+                        [this, peer] {
+                            if (peer && closeAfterAnswer) peer->disconnectFromHost();
+                        });
                 });
             });
         }
@@ -83,7 +93,9 @@ void LanModuleDouble::readPty() {
     if (n <= 0) return;
     ptyIn_.append(data, n);
     ptyPending_.append(data, n);
-    commands(ptyPending_, ";", [this](const QByteArray& reply) { sendPty(reply); });
+    commands(ptyPending_, ";", [this](const QByteArray& reply) {
+        deliver(reply, [this](const QByteArray& chunk) { sendPty(chunk); }, {});
+    });
 }
 
 void LanModuleDouble::commands(QByteArray& pending, const QByteArray& separator,
@@ -122,4 +134,30 @@ void LanModuleDouble::sendPty(const QByteArray& bytes) {
 void LanModuleDouble::dropTcp() {
     for (const QPointer<QTcpSocket>& s : sockets_)
         if (s) s->disconnectFromHost();
+}
+
+void LanModuleDouble::deliver(const QByteArray& reply, const std::function<void(QByteArray)>& out,
+                              const std::function<void()>& done) {
+    QList<QByteArray> chunks;
+    const QByteArray all = reply + lineEnd;
+    if (delivery == Delivery::Whole) {
+        chunks << all;
+    } else if (delivery == Delivery::LineEndApart) {
+        chunks << reply << lineEnd;
+    } else {
+        const qsizetype step = qMax<qsizetype>(1, (all.size() + pieces - 1) / pieces);
+        for (qsizetype i = 0; i < all.size(); i += step)
+            chunks << all.mid(i, step);
+    }
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        const bool last = i + 1 == chunks.size();
+        auto write = [out, done, chunk = chunks[i], last] {
+            out(chunk);
+            if (last && done) done();
+        };
+        if (i == 0)
+            write();
+        else
+            QTimer::singleShot(int(i) * pauseMs, this, write);
+    }
 }

@@ -41,9 +41,22 @@ class LanModuleDouble : public QObject {
 
     // Answers each command: a TCP line (without CR LF) or serial text up to ";". Empty: no answer.
     std::function<QByteArray(const QByteArray& command)> answer;
+    // Follows every answer, as a module ends what it writes.
+    QByteArray lineEnd = "\r\n";
+    // How an answer reaches the line: whole with its line end in one chunk (the usual case), in
+    // pieces with pauses between them, or the line end apart after a pause.
+    enum class Delivery { Whole, Pieces, LineEndApart };
+    Delivery delivery = Delivery::Whole;
+    int pieces = 3;
+    int pauseMs = 40;
+    // The module closes the TCP connection right after its answer.
+    bool closeAfterAnswer = false;
 
   private:
     void readPty();
+    // Writes an answer as delivery says; out writes one chunk, done runs after the last.
+    void deliver(const QByteArray& reply, const std::function<void(QByteArray)>& out,
+                 const std::function<void()>& done);
     void commands(QByteArray& pending, const QByteArray& separator,
                   const std::function<void(QByteArray)>& out);
 

@@ -35,7 +35,7 @@ TEST(CarvexCommands, CreditCommandsAndCodeLength) {
         bool taken;
     } cases[] = {
         {"123456789012345", false}, {"12345678901234567", false}, {"", false},
-        {"1234567890123456", true}, {"1234 5678 9012 3", true},   {"abcdefghijklmnop", true},
+        {"1234567890123456", true}, {"1234 5678 9012 3", false},  {"abcdefghijklmnop", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsCreditCode(c.code), c.taken) << c.code.toStdString();
@@ -83,15 +83,25 @@ TEST(CarvexSplitters, DeviceFieldsDropTheTextAfterTheLastSeparatorAnswerTokensKe
     }
 }
 
-TEST(CarvexPorts, TheBoxTextChoosesTheTransport) {
+TEST(CarvexPorts, OnlyComAndANumberIsASerialPortAnyOtherNameIsAHost) {
     struct Case {
         QString text;
         bool serial, host;
     } cases[] = {
-        {"COM3", true, false}, {"com12", true, false},
-        {"Com", true, false},  {"192.168.1.10", false, true},
-        {"com.3", true, true}, {"شماره پورت", false, false},
-        {"", false, false},    {"localhost", false, false},
+        {"COM3", true, false},
+        {"com12", true, false},
+        {" COM4 ", true, false},
+        {"COM99999999999", true, false},
+        {"192.168.1.10", false, true},
+        {"sim.company.com", false, true},
+        {"localhost", false, true},
+        {"com.3", false, true},
+        {"::1", false, true},
+        {"شماره پورت", false, false},
+        {"", false, false},
+        {"a b", false, false},
+        {"COM۳", true, false},
+        {"۱۹۲.۱۶۸.۱.۱۰", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSerialText(c.text), c.serial) << c.text.toStdString();
@@ -99,22 +109,93 @@ TEST(CarvexPorts, TheBoxTextChoosesTheTransport) {
     }
 }
 
-TEST(CarvexPorts, PortNumbers) {
-    EXPECT_EQ(DeviceLinePortNumber("COM3"), 3);
-    EXPECT_EQ(DeviceLinePortNumber("COM12"), 12);
-    EXPECT_EQ(DeviceLinePortNumber("usb7"), 7);
-    EXPECT_THROW(DeviceLinePortNumber("COM"), EConvertError);
-    EXPECT_THROW(DeviceLinePortNumber("COM3a"), EConvertError);
-    EXPECT_THROW(DeviceLinePortNumber("com.5"), EConvertError);
-
+TEST(CarvexPorts, PortNumbersAndDeviceLines) {
     struct Case {
         QString text;
         std::optional<int> number;
     } cases[] = {
-        {"COM4", 4}, {"com", std::nullopt}, {"COM1.2", 12}, {"c0m9", 9}, {"", std::nullopt},
+        {"COM3", 3},
+        {"com12", 12},
+        {"COM0", 0},
+        {"COM۱۲", 12},
+        {"COM99999999999", std::nullopt},
+        {"192.168.1.3", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TypedPortNumber(c.text), c.number) << c.text.toStdString();
+        EXPECT_EQ(SerialPortNumber(c.text), c.number) << c.text.toStdString();
+
+    struct Line {
+        QString line;
+        bool usable;
+    } lines[] = {
+        {"device  =Store,COM3,T1,T2,,,b,T,sms,", true},
+        {"device  =Lab,192.168.1.10,T1,,,,c,T,sms,", true},
+        {"device  =Lab,sim.company.com,T1,,,,c,T,sms,", true},
+        {"device =Short,COM3,sms", false},
+        {"device  =Bad,COMx,T1,,,,e,T,sms,", false},
+        {"device  =Big,COM99999999999,T1,,,,e,T,sms,", false},
+    };
+    for (const Line& l : lines)
+        EXPECT_EQ(UsableDeviceLine(SplitDeviceFields(l.line)), l.usable) << l.line.toStdString();
+}
+
+// What a user can type into each box that goes into a command: the value as it goes on the
+// line, or the characters refused.
+TEST(CarvexTypedText, EachBoxTakesOnlyItsOwnCharacters) {
+    struct Case {
+        TypedBox box;
+        QString typed;
+        QString value;   // when taken
+        QString refused; // characters the message names, when refused
+    } cases[] = {
+        // whole commands typed into a box
+        {TypedBox::NewNumber, "1),b}A{EraseNum(2", {}, ")  ,  b  }  A  {  E"},
+        {TypedBox::NumberToDelete, "1),b}A{SaveNum(2", {}, ")"},
+        {TypedBox::AtCommand, "AT),b}A{EraseNum(0912", {}, ")  }  {  ("},
+        {TypedBox::Site, "b,1,1,1,2),b}A{activeTX(9", {}, ")  }  {  ("},
+        {TypedBox::DeviceId, "b}A{EraseNum(1),b", {}, "}  {  (  )  ,"},
+        {TypedBox::Delay, "10,0,0):1,b}A{Version(9", {}, ",  )  :  b  }  A  {  V"},
+        {TypedBox::CreditCode, "1234#;),b}A{GSM(ATD", {}, "#  ;  )"},
+        // what each box takes
+        {TypedBox::NewNumber, "+989121234567", "+989121234567", {}},
+        {TypedBox::NewNumber, "0912+123", {}, "+"},
+        {TypedBox::NewNumber, "0912 123", {}, "فاصله"},
+        {TypedBox::NumberToDelete, "09121234567", "09121234567", {}},
+        {TypedBox::CreditCode, "1234567890123456", "1234567890123456", {}},
+        {TypedBox::Delay, "120", "120", {}},
+        {TypedBox::Site, "b,1,2,1,9", "b,1,2,1,9", {}},
+        {TypedBox::AtCommand, "AT+CMGF=1", "AT+CMGF=1", {}},
+        {TypedBox::AtCommand, "ATD*141*1#;", "ATD*141*1#;", {}},
+        {TypedBox::AtCommand, "AT+CCLK=\"26/12/14,09:00:00+14\"", "AT+CCLK=\"26/12/14,09:00:00+14\"", {}},
+        {TypedBox::AtCommand, "AT&F AT%X AT^S? AT!_-.@", "AT&F AT%X AT^S? AT!_-.@", {}},
+        {TypedBox::AtCommand, "AT$X<1>", {}, "$  <  >"},
+        {TypedBox::DeviceId, "b", "b", {}},
+        {TypedBox::DeviceId, "", "", {}},
+        // the Persian keyboard's digits, and Arabic-Indic ones, are digits
+        {TypedBox::NewNumber, "۰۹۱۲۱۲۳۴۵۶۷", "09121234567", {}},
+        {TypedBox::NewNumber,
+         "+۹۸۹۱۲",
+         "+9891"
+         "2",
+         {}},
+        {TypedBox::CreditCode, "١٢٣٤٥٦٧٨٩٠١٢٣٤٥٦", "1234567890123456", {}},
+        {TypedBox::Delay, "۱۰", "10", {}},
+        {TypedBox::AtCommand, "ATD۰۹۱۲;", "ATD0912;", {}},
+        {TypedBox::NewNumber, "۰۹۱۲الف", {}, "ا  ل  ف"},
+        // a line end in a box
+        {TypedBox::AtCommand, "AT\r\nATH", {}, "U+000D  U+000A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const TypedValue t = TakeTyped(c.box, c.typed);
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(t.ok()) << t.refusal.toStdString();
+            EXPECT_EQ(t.value, c.value);
+        } else {
+            EXPECT_FALSE(t.ok());
+            EXPECT_TRUE(t.refusal.contains(c.refused)) << t.refusal.toStdString();
+        }
+    }
 }
 
 TEST(CarvexAnswers, TwoKindsOfAnswerFillTheWindow) {
@@ -167,30 +248,35 @@ Step chunk(const QString& text) {
 }
 const Step tick{true, {}};
 
-TEST(CarvexSerialLines, ChunksMakeLinesAndTicksShowWhatIsLeft) {
+TEST(CarvexSerialLines, AnAnswerIsReadHoweverTheLineCutsIt) {
     struct Case {
         const char* name;
         std::vector<Step> steps;
-        QStringList lines; // closed lines (parsed)
+        QStringList lines; // ended lines (parsed)
         QStringList shown; // shown by a tick (not parsed)
     } cases[] = {
-        {"line closed by CR",
-         {chunk("$MyUID(A,12"), chunk("3456789)"), chunk("\r\n")},
-         {"$MyUID(A,123456789)"},
+        {"whole, with its line end", {chunk("$MyUID(A,123456789)\r\n")}, {"$MyUID(A,123456789)"}, {}},
+        {"line end apart", {chunk("$MyUID(A,123456789)"), chunk("\r\n")}, {"$MyUID(A,123456789)"}, {}},
+        {"in pieces", {chunk("$MyUID(A,12"), chunk("3456789)\r"), chunk("\n")}, {"$MyUID(A,123456789)"}, {}},
+        {"cut inside the line end",
+         {chunk("$MyUID(A,1)\r"), chunk("\n$MyUID(B,2)\r\n")},
+         {"$MyUID(A,1)", "$MyUID(B,2)"},
          {}},
-        {"line closed by #", {chunk("abc"), chunk("#")}, {"abc"}, {}},
-        {"rest of a closing chunk is dropped", {chunk("abc"), chunk("\r\nxyz"), tick}, {"abc"}, {}},
-        {"# inside a chunk stays",
-         {chunk("$MyUID(A,12"), chunk("3456789)#"), tick},
-         {},
-         {"$MyUID(A,123456789)#"}},
-        {"a tick splits an answer",
-         {chunk("$Site_"), tick, chunk("para(1,0,0,0)"), chunk("\r")},
-         {"para(1,0,0,0)"},
-         {"$Site_"}},
-        {"a line end alone closes an empty line", {chunk("\r\n")}, {""}, {}},
-        {"an empty chunk is nothing", {chunk(""), tick}, {}, {}},
-        {"a tick after a closed line shows nothing", {chunk("x"), chunk("#"), tick}, {"x"}, {}},
+        {"framed, ended by #", {chunk("$Site_para(3,10,1,0):245,b#")}, {"$Site_para(3,10,1,0):245,b"}, {}},
+        {"# and a line end end it once",
+         {chunk("abc#\r\n"), chunk("def#"), chunk("\r\n")},
+         {"abc", "def"},
+         {}},
+        {"two answers in one chunk", {chunk("a\r\nb\r\n")}, {"a", "b"}, {}},
+        {"a line end alone is an empty line", {chunk("\r\n")}, {""}, {}},
+        {"LF alone ends a line", {chunk("a\nb\n")}, {"a", "b"}, {}},
+        {"a tick between pieces does not cut the answer",
+         {chunk("$Site_"), tick, chunk("para(1,0,0,0)"), chunk("\r\n")},
+         {"$Site_para(1,0,0,0)"},
+         {}},
+        {"text without an end is shown after a quiet tick", {chunk("abc"), tick, tick}, {}, {"abc"}},
+        {"an empty chunk is nothing", {chunk(""), tick, tick}, {}, {}},
+        {"a tick after an ended line shows nothing", {chunk("x#"), tick, tick}, {"x"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,8 +285,8 @@ TEST(CarvexSerialLines, ChunksMakeLinesAndTicksShowWhatIsLeft) {
         for (const Step& s : c.steps) {
             if (s.tick) {
                 if (auto t = rx.Tick()) shown << *t;
-            } else if (auto l = rx.Receive(s.chunk)) {
-                lines << *l;
+            } else {
+                lines << rx.Receive(s.chunk);
             }
         }
         EXPECT_EQ(lines, c.lines);

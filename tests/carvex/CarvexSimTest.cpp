@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace carvex_test;
 
@@ -61,6 +63,13 @@ TEST_F(CarvexTcp, CommandsAndAnswersOverTcp) {
     EXPECT_TRUE(form->Timer1->isActive());
 }
 
+// The module writes Persian in the Windows Persian code page; the log shows it as Persian.
+TEST_F(CarvexTcp, PersianAnswersAreShownAsPersian) {
+    module.update("b", [](SimModuleState& m) { m.Version = "نسخه 2.4"; });
+    form->Button5Click();
+    EXPECT_EQ(log().value(0), "$Version(نسخه 2.4)");
+}
+
 TEST_F(CarvexTcp, SiteSettingsAndIdentityRoundTrip) {
     module.update("b", [](SimModuleState& m) {
         m.Period = 7;
@@ -112,10 +121,11 @@ TEST_F(CarvexTcp, FaultyAnswers) {
     } cases[] = {
         {"silence", {Fault::Silent}, "", {}},
         {"half an answer, then the line closes", {Fault::CloseMidReply}, "$Version", {}},
+        // The reading's own error, not a word about opening a port.
         {"a settings answer that stops early",
          {Fault::Raw, "$Site_para(3)"},
          "$Site_para(3)",
-         {OpenPortFirst}},
+         {"List index out of bounds (3)"}},
         {"an answer in pieces", {Fault::Split}, "$Version(GSM 2.4)", {}},
     };
     sim.setSplit(3, 20);
@@ -177,36 +187,77 @@ TEST_F(CarvexTcp, AnOpenConnectionCarriesCommandsWhateverTheBoxSays) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// The module on the serial line: the answer text, then its line end as a chunk of its own.
+// A module that answers late and closes the connection right after: the timer still shows it.
+TEST_F(CarvexTest, ALateAnswerBeforeTheModuleClosesIsShown) {
+    QTcpServer module;
+    ASSERT_TRUE(module.listen(QHostAddress("127.0.0.3"), 0));
+    SetLoggerTcpPortForTests(module.serverPort());
+    QObject::connect(&module, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = module.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [peer] {
+            peer->readAll();
+            QTimer::singleShot(300, peer, [peer] {
+                peer->write("$Version(GSM 2.4)\r\n");
+                peer->disconnectFromHost();
+            });
+        });
+    });
+    create();
+    form->cb_ID->setEditText("b");
+    form->ComboBox1->setEditText("127.0.0.3");
+    form->Button5Click();
+    ASSERT_EQ(log(), QStringList({""}));
+    ASSERT_TRUE(WaitUntil([&] { return !form->IdTCPClient1->Connected(); }, 5000));
+    form->Timer1Timer();
+    EXPECT_EQ(log(), QStringList({"", "$Version(GSM 2.4)", ""}));
+}
+
+// The module on the serial line, its answers cut as a real line may cut them.
 TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
     startSerial("COM3");
     deviceFile({"device  =Store,COM3,T1,T2,,,b,T,sms,"});
     create();
     ASSERT_TRUE(form->MSComm1->PortOpen());
+    sim.setSplit(3, 30);
+    using Delivery = QlxSimulator::Delivery;
+    for (const Delivery d : {Delivery::Whole, Delivery::LineEndApart, Delivery::Pieces}) {
+        SCOPED_TRACE(int(d));
+        module.setDelivery(d, 150);
+        sim.clearReceived();
+        form->Memo1->clear();
+        form->cb_wait2con->setCurrentIndex(-1);
+        form->E_uid->clear();
 
-    form->Button13Click();
-    ASSERT_TRUE(waitLog("$Site_para(3,10,1,0)"));
-    EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
-    EXPECT_EQ(form->E_Delay->text(), "10");
-    EXPECT_EQ(sim.received(), QStringList({"A{GetSitePara(9),b}"}));
+        form->Button13Click();
+        ASSERT_TRUE(waitLog("$Site_para(3,10,1,0)"));
+        EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
+        EXPECT_EQ(form->E_Delay->text(), "10");
+        form->Button14Click();
+        ASSERT_TRUE(waitLog("$MyUID(b,860123456789012)"));
+        EXPECT_EQ(form->E_uid->text(), "860123456789012");
+        EXPECT_EQ(log(), QStringList({"$Site_para(3,10,1,0)", "$MyUID(b,860123456789012)"}));
+        EXPECT_EQ(sim.received(), QStringList({"A{GetSitePara(9),b}", "A{GetUID(9),b}"}));
+    }
 
-    form->Button14Click();
-    ASSERT_TRUE(waitLog("$MyUID(b,860123456789012)"));
-    EXPECT_EQ(form->E_uid->text(), "860123456789012");
+    module.update("b", [](SimModuleState& m) { m.Version = "نسخه 2.4"; });
+    form->Button5Click();
+    ASSERT_TRUE(waitLog("$Version(نسخه 2.4)"));
 
-    // The checksummed command gets a framed answer in one piece: the tick shows it.
+    // The checksummed command gets a framed answer ended by "#": read as well.
+    form->cb_wait2con->setCurrentIndex(3);
     form->cb_alType->setCurrentIndex(2);
+    form->cb_calender->setCurrentIndex(0);
     form->BtnSaveNetClick();
-    ASSERT_TRUE(WaitUntil([&] { return form->Rx.RxLine.endsWith("#"); }, 5000));
-    form->Timer1Timer();
-    EXPECT_TRUE(log().last().startsWith("$Site_para(3,10,2,0):")) << log().last().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return log().last().startsWith("$Site_para(3,10,2,0):"); }, 5000));
     EXPECT_EQ(module.state("b").AlarmType, 2);
+    EXPECT_EQ(form->cb_alType->currentIndex(), 2);
 
     // Silence: nothing arrives, nothing is logged.
     const int entries = int(log().size());
     sim.queueFaults({{Fault::Silent}});
     form->Button5Click();
     Pump(200);
+    form->Timer1Timer();
     form->Timer1Timer();
     EXPECT_EQ(log().size(), entries);
     EXPECT_TRUE(boxes.boxes.empty());

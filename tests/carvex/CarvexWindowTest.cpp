@@ -1,4 +1,5 @@
 #include "CarvexFixture.h"
+#include "Frame.h"
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
@@ -6,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace carvex_test;
@@ -55,38 +58,50 @@ TEST_F(CarvexTest, SmsLinesGiveIdsPortAndHostAndTheHostIsConnectedOnShow) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(CarvexTest, TheFirstPortThatOpenedStaysOpenAndCarriesSerialCommands) {
+TEST_F(CarvexTest, TheShownPortAndDeviceAreTheOnesUsed) {
     RawPty com3(folder.path() + "ports/COM3");
     RawPty com5(folder.path() + "ports/COM5");
     deviceFile({StoreLine, "device  =Hall,COM5,T1,,,,d,T,sms,"});
     create();
-    EXPECT_EQ(form->MSComm1->CommPort(), 3);
     EXPECT_EQ(form->ComboBox1->currentText(), "COM5");
+    EXPECT_EQ(form->cb_ID->currentText(), "d");
+    EXPECT_EQ(form->MSComm1->CommPort(), 5);
     form->Button5Click();
-    ASSERT_TRUE(com3.waitFor("A{Version(9),d}"));
+    ASSERT_TRUE(com5.waitFor("A{Version(9),d}"));
+
+    // Choosing the other port closes this one first.
+    form->ComboBox1->setEditText("COM3");
+    emit form->ComboBox1->activated(-1);
+    Pump(20);
+    EXPECT_EQ(form->MSComm1->CommPort(), 3);
+    form->Button4Click();
+    ASSERT_TRUE(com3.waitFor("A{RepNum(9),d}"));
     Pump(50);
-    EXPECT_TRUE(com5.received.isEmpty());
+    EXPECT_EQ(com5.received, "A{Version(9),d}");
+    EXPECT_EQ(com3.received, "A{RepNum(9),d}");
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(CarvexTest, StartReadingStopsAtABadLineWithTheErrorBox) {
+TEST_F(CarvexTest, ABadDeviceLineIsSkippedAndSaidAndTheLinesAfterItAreRead) {
     RawPty com3(folder.path() + "ports/COM3");
     struct Case {
         const char* name;
         QStringList lines;
-        QString box;
+        QString skipped; // the line the message names
         QStringList ids;
-        QString port;
     } cases[] = {
         {"too few fields",
          {"device  =Lab,127.0.0.1,T1,,,,c,T,sms,", "device =Short,COM3,sms", StoreLine},
-         "List index out of bounds (7)",
-         {"c"},
-         "127.0.0.1"},
-        {"port text without a number",
+         "خط 2: device =Short,COM3,sms",
+         {"c", "b"}},
+        {"port name without a number",
          {"device  =Bad,COMx,T1,,,,e,T,sms,", StoreLine},
-         "'x' is not a valid integer value",
-         {"e"},
-         "COMx"},
+         "خط 1: device  =Bad,COMx,T1,,,,e,T,sms,",
+         {"b"}},
+        {"port number of many digits",
+         {"device  =Big,COM99999999999,T1,,,,e,T,sms,", StoreLine},
+         "خط 1: device  =Big,COM99999999999,T1,,,,e,T,sms,",
+         {"b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,11 +109,11 @@ TEST_F(CarvexTest, StartReadingStopsAtABadLineWithTheErrorBox) {
         deviceFile(c.lines);
         create();
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-        EXPECT_EQ(boxes.boxes[0].text, c.box);
+        EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Message);
+        EXPECT_TRUE(boxes.boxes[0].text.endsWith(c.skipped)) << boxes.boxes[0].text.toStdString();
         EXPECT_EQ(items(form->cb_ID), c.ids);
-        EXPECT_EQ(form->ComboBox1->currentText(), c.port);
-        EXPECT_FALSE(form->MSComm1->PortOpen());
+        EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
+        EXPECT_TRUE(form->MSComm1->PortOpen());
         form.reset();
     }
 }
@@ -135,20 +150,82 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
     form->ComboBox1->setCurrentIndex(com4Index);
     emit form->ComboBox1->activated(com4Index);
+    Pump(20);
     EXPECT_TRUE(form->MSComm1->PortOpen());
     EXPECT_EQ(form->MSComm1->CommPort(), 4);
     form->Button4Click();
     ASSERT_TRUE(com4.waitFor("A{RepNum(9),b}"));
 
-    // Typing: "c", "co", "com": the port closes at "com" and none opens.
+    // Typing changes nothing until the port is finished with Enter.
     form->ComboBox1->lineEdit()->clear();
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "com");
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "COM3");
+    EXPECT_EQ(form->MSComm1->CommPort(), 4);
+    EXPECT_TRUE(form->MSComm1->PortOpen());
+    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    Pump(20);
+    EXPECT_EQ(form->MSComm1->CommPort(), 3);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // A port number of many digits: a clear message, no port open.
+    form->ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "COM99999999999");
+    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    Pump(20);
     EXPECT_FALSE(form->MSComm1->PortOpen());
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "9");
+    EXPECT_EQ(boxes.texts(), QStringList({"شماره پورت نادرست است: COM99999999999"}));
+    // A port that is not there.
+    boxes.boxes.clear();
+    form->ComboBox1->setEditText("COM77");
+    emit form->ComboBox1->activated(-1);
+    Pump(20);
     EXPECT_FALSE(form->MSComm1->PortOpen());
     EXPECT_EQ(boxes.texts(),
               QStringList({"نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"}));
     EXPECT_TRUE(com3.received.isEmpty());
+}
+
+// A host is connected to once, when the user has finished typing it: not at every keystroke,
+// and never at a half-typed address that is a real one.
+TEST_F(CarvexTest, AnAddressIsConnectedToOnceWhenFinished) {
+    QTcpServer early; // 127.0.0.1: on the way to 127.0.0.12
+    ASSERT_TRUE(early.listen(QHostAddress("127.0.0.1"), 0));
+    QTcpServer target;
+    ASSERT_TRUE(target.listen(QHostAddress("127.0.0.12"), early.serverPort()));
+    SetLoggerTcpPortForTests(early.serverPort());
+    int earlyConnections = 0, targetConnections = 0;
+    QObject::connect(&early, &QTcpServer::newConnection, [&] { ++earlyConnections; });
+    QObject::connect(&target, &QTcpServer::newConnection, [&] { ++targetConnections; });
+    create();
+    form->show();
+    form->ComboBox1->setFocus();
+    form->ComboBox1->lineEdit()->clear();
+
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.12");
+    Pump(50);
+    EXPECT_EQ(earlyConnections + targetConnections, 0);
+    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    Pump(20);
+    Pump(50);
+    EXPECT_EQ(earlyConnections, 0);
+    EXPECT_EQ(targetConnections, 1);
+    EXPECT_EQ(log(), QStringList({"Connected"}));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // An address that cannot be reached: one message for it, none while it is typed.
+    form->ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.13");
+    EXPECT_TRUE(boxes.boxes.empty());
+    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    Pump(20);
+    EXPECT_EQ(boxes.texts(), QStringList({"Cannot connect to this  IP: 127.0.0.13"}));
+
+    // Leaving the box after a change finishes the address too.
+    form->ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.12");
+    form->Button4->setFocus();
+    Pump(50);
+    EXPECT_EQ(targetConnections, 2);
+    EXPECT_EQ(earlyConnections, 0);
 }
 
 TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
@@ -168,8 +245,8 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
         {"delete number", [](Form& f) { f.E_Clear_num->setText("0912"); }, &Form::Button3Click,
          "A{EraseNum(0912),b}"},
         {"credit", {}, &Form::Button11Click, "A{GSM(ATD*141*1#;),b}"},
-        {"top-up, spaces included", [](Form& f) { f.Edit_etabar->setText("1234 5678 9012 3"); },
-         &Form::Button12Click, "A{GSM(ATD*141*1234 5678 9012 3#;),b}"},
+        {"top-up", [](Form& f) { f.Edit_etabar->setText("1234567890123456"); }, &Form::Button12Click,
+         "A{GSM(ATD*141*1234567890123456#;),b}"},
         {"site", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::Button9Click,
          "A{datatosite(b,1,2,1,9),b}"},
         {"AT command", {}, &Form::Button7Click, "A{GSM(AT Command),b}"},
@@ -185,8 +262,6 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
          },
          &Form::BtnSaveNetClick, "A{SetSitePara(0,0,0,0):192,b}"},
         {"empty ID", [](Form& f) { f.cb_ID->setEditText(""); }, &Form::Button14Click, "A{GetUID(9),}"},
-        {"com and a dot is serial", [](Form& f) { f.ComboBox1->setEditText("com.x"); }, &Form::Button5Click,
-         "A{Version(9),}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +273,111 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
         EXPECT_EQ(com3.received, c.sent);
     }
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// What is typed stays one value of one command: the bytes on the line are the command with
+// that value, or nothing at all and a message; on the serial line and over TCP.
+TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
+    RawPty com3(folder.path() + "ports/COM3");
+    // The module's end of TCP, byte for byte; it never answers.
+    QTcpServer lan;
+    ASSERT_TRUE(lan.listen(QHostAddress("127.0.0.4"), 0));
+    SetLoggerTcpPortForTests(lan.serverPort());
+    QByteArray lanReceived;
+    QObject::connect(&lan, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = lan.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [&, peer] { lanReceived += peer->readAll(); });
+    });
+    deviceFile({StoreLine});
+    create();
+    using Form = carvex::TForm1;
+    const auto lists = [](Form& f) {
+        f.cb_wait2con->setCurrentIndex(0);
+        f.cb_alType->setCurrentIndex(0);
+        f.cb_calender->setCurrentIndex(0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Form&)> prepare;
+        void (Form::*click)();
+        QByteArray sent; // empty: refused
+    } cases[] = {
+        {"add number", [](Form& f) { f.E_ADD_Num->setText("1),b}A{EraseNum(2"); }, &Form::Button2Click, {}},
+        {"remove number",
+         [](Form& f) { f.E_Clear_num->setText("1),b}A{SaveNum(2"); },
+         &Form::Button3Click,
+         {}},
+        {"AT command",
+         [](Form& f) { f.CB_ATCMD->setEditText("AT),b}A{EraseNum(2"); },
+         &Form::Button7Click,
+         {}},
+        {"site", [](Form& f) { f.e_site->setText("b,1),b}A{activeTX(9"); }, &Form::Button9Click, {}},
+        {"device ID", [](Form& f) { f.cb_ID->setEditText("b}A{EraseNum(1),b"); }, &Form::Button4Click, {}},
+        {"delay",
+         [&](Form& f) {
+             lists(f);
+             f.cb_ID->setEditText("b");
+             f.E_Delay->setText("0,0,0):1,b}A{Version(9");
+         },
+         &Form::BtnSaveNetClick,
+         {}},
+        {"credit code",
+         [](Form& f) { f.Edit_etabar->setText("1234),b}A{GSM(ATD"); },
+         &Form::Button12Click,
+         {}},
+        {"number with its leading +", [](Form& f) { f.E_ADD_Num->setText("+989121234567"); },
+         &Form::Button2Click, "A{SaveNum(+989121234567),b}"},
+        {"AT command with its own marks",
+         [](Form& f) { f.CB_ATCMD->setEditText("AT+CCLK=\"26/12/14,09:00:00+14\";#*?"); },
+         &Form::Button7Click, "A{GSM(AT+CCLK=\"26/12/14,09:00:00+14\";#*?),b}"},
+        {"site request", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::Button9Click,
+         "A{datatosite(b,1,2,1,9),b}"},
+        {"delay of digits", [&](Form& f) { f.E_Delay->setText("45"); }, &Form::BtnSaveNetClick,
+         "A{SetSitePara(0,45,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,45,0,0)")) + ",b}"},
+        // The Persian keyboard's digits go as the digits they are.
+        {"Persian number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲۱۲۳۴۵۶۷"); }, &Form::Button2Click,
+         "A{SaveNum(09121234567),b}"},
+        {"Persian credit code", [](Form& f) { f.Edit_etabar->setText("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"); },
+         &Form::Button12Click, "A{GSM(ATD*141*1234567890123456#;),b}"},
+        {"Persian delay", [&](Form& f) { f.E_Delay->setText("۱۰"); }, &Form::BtnSaveNetClick,
+         "A{SetSitePara(0,10,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,10,0,0)")) + ",b}"},
+        {"Persian digits in an AT command", [](Form& f) { f.CB_ATCMD->setEditText("ATD۰۹۱۲;"); },
+         &Form::Button7Click, "A{GSM(ATD0912;),b}"},
+        {"Persian letters in a number",
+         [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲الف"); },
+         &Form::Button2Click,
+         {}},
+    };
+    struct Line {
+        const char* box;
+        QByteArray& received;
+        QByteArray end;
+    } lines[] = {{"COM3", com3.received, ""}, {"127.0.0.4", lanReceived, "\r\n"}};
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.box);
+        form->ComboBox1->setEditText(line.box);
+        form->cb_ID->setEditText("b");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            boxes.boxes.clear();
+            line.received.clear();
+            c.prepare(*form);
+            (form.get()->*c.click)();
+            if (c.sent.isEmpty()) {
+                Pump(50);
+                EXPECT_TRUE(line.received.isEmpty()) << line.received.toStdString();
+                ASSERT_EQ(boxes.boxes.size(), 1u);
+                EXPECT_TRUE(boxes.boxes[0].text.contains("این نویسه ها را نمی پذیرد"))
+                    << boxes.boxes[0].text.toStdString();
+            } else {
+                const QByteArray sent = c.sent + line.end;
+                ASSERT_TRUE(WaitUntil([&] { return line.received.size() >= sent.size(); }, 5000));
+                Pump(30);
+                EXPECT_EQ(line.received, sent);
+                EXPECT_TRUE(boxes.boxes.empty());
+            }
+        }
+    }
 }
 
 TEST_F(CarvexTest, ButtonsRunTheirHandlers) {
@@ -228,6 +408,9 @@ TEST_F(CarvexTest, BadCreditCodesAndMissingSettingsSendNothing) {
          credit},
         {"17 characters", [](Form& f) { f.Edit_etabar->setText("12345678901234567"); }, &Form::Button12Click,
          credit},
+        {"16 characters with blanks", [](Form& f) { f.Edit_etabar->setText("1234 5678 9012 3"); },
+         &Form::Button12Click,
+         "«رمز شارژ» این نویسه ها را نمی پذیرد: فاصله\nتنها رقم پذیرفته است؛ چیزی فرستاده نشد."},
         {"nothing chosen", {}, &Form::BtnSaveNetClick, settings},
         {"no delay",
          [](Form& f) {
@@ -303,57 +486,67 @@ TEST_F(CarvexTest, LogClearAndWorkingFolder) {
 
 // Serial answers arrive in chunks as the line delivers them; each chunk is written only when
 // the one before has been taken, so the chunking is what the test says.
-TEST_F(CarvexTest, SerialChunksMakeLogEntriesAndFillTheWindow) {
+TEST_F(CarvexTest, SerialAnswersAreReadHoweverTheyAreCut) {
     RawPty com3(folder.path() + "ports/COM3");
     deviceFile({StoreLine});
     create();
     auto send = [&](const QByteArray& chunk) {
-        const QString before = form->Rx.RxLine;
-        const QStringList logBefore = log();
+        form->Rx.RxArrived = false;
         com3.write(chunk);
-        ASSERT_TRUE(WaitUntil([&] { return form->Rx.RxLine != before || log() != logBefore; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return form->Rx.RxArrived; }, 5000));
     };
+    struct Case {
+        const char* name;
+        QList<QByteArray> chunks;
+        bool tickBetween;
+    } cases[] = {
+        {"whole, with its line end", {"$MyUID(A,123456789)\r\n"}, false},
+        {"line end apart", {"$MyUID(A,123456789)", "\r\n"}, false},
+        {"in pieces", {"$MyUID(A,12", "3456789)\r", "\n"}, false},
+        {"ended by #", {"$MyUID(A,123456789)#"}, false},
+        {"a tick between the pieces", {"$MyUID(A,12", "3456789)\r\n"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Memo1->clear();
+        form->E_uid->clear();
+        form->E_id2->clear();
+        for (const QByteArray& chunk : c.chunks) {
+            send(chunk);
+            if (c.tickBetween) form->Timer1Timer();
+        }
+        form->Timer1Timer();
+        form->Timer1Timer();
+        EXPECT_EQ(log(), QStringList({"$MyUID(A,123456789)"}));
+        EXPECT_EQ(form->E_uid->text(), "123456789");
+        EXPECT_EQ(form->E_id2->text(), "A");
+    }
 
-    send("$MyUID(A,12");
-    send("3456789)");
-    send("\r\n");
-    EXPECT_EQ(log(), QStringList({"$MyUID(A,123456789)"}));
-    EXPECT_EQ(form->E_uid->text(), "123456789");
-    EXPECT_EQ(form->E_id2->text(), "A");
-    form->Timer1Timer();
-    EXPECT_EQ(log().size(), 1);
-
-    // A "#" at the end of a chunk does not end the line: the tick shows it unparsed.
-    form->E_uid->clear();
-    send("$MyUID(B,12");
-    send("3)#");
-    form->Timer1Timer();
-    EXPECT_EQ(log().last(), "$MyUID(B,123)#");
-    EXPECT_EQ(form->E_uid->text(), "");
-
-    // A tick between chunks splits the answer into two entries, neither parsed.
-    send("$Site_para(");
-    form->Timer1Timer();
-    send("5,1,2,1)");
-    send("#");
-    EXPECT_EQ(log().mid(log().size() - 2), QStringList({"$Site_para(", "5,1,2,1)"}));
-    EXPECT_EQ(form->cb_wait2con->currentIndex(), -1);
-
-    send("$Site_para(3,10,1,0)");
-    send("\r");
+    // Two answers in one chunk: both shown, both read.
+    form->Memo1->clear();
+    send("$Site_para(3,10,1,0)\r\n$MyUID(B,77)\r\n");
+    EXPECT_EQ(log(), QStringList({"$Site_para(3,10,1,0)", "$MyUID(B,77)"}));
     EXPECT_EQ(form->cb_wait2con->currentText(), "5 دقیقه");
     EXPECT_EQ(form->E_Delay->text(), "10");
     EXPECT_EQ(form->cb_alType->currentText(), "پیامک");
     EXPECT_EQ(form->cb_calender->currentText(), "شمسی ");
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(form->E_uid->text(), "77");
+
+    // Text that never ends is shown, unread, once a tick has passed without more of it.
+    form->Memo1->clear();
+    send("$MyUID(C,1");
+    form->Timer1Timer();
+    EXPECT_TRUE(log().isEmpty());
+    form->Timer1Timer();
+    EXPECT_EQ(log(), QStringList({"$MyUID(C,1"}));
+    EXPECT_EQ(form->E_uid->text(), "77");
 
     // Other answers are only logged.
-    send("$site_para(1,0,0,0)");
-    send("#");
-    send("$phoneNumber(1,2)");
-    send("#");
-    EXPECT_EQ(log().mid(log().size() - 2), QStringList({"$site_para(1,0,0,0)", "$phoneNumber(1,2)"}));
+    form->Memo1->clear();
+    send("$site_para(1,0,0,0)\r\n$phoneNumber(1,2)\r\n");
+    EXPECT_EQ(log(), QStringList({"$site_para(1,0,0,0)", "$phoneNumber(1,2)"}));
     EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(CarvexTest, ASerialAnswerThatCannotBeReadGivesTheErrorBoxAndTheLineGoesOn) {
@@ -371,15 +564,14 @@ TEST_F(CarvexTest, ASerialAnswerThatCannotBeReadGivesTheErrorBoxAndTheLineGoesOn
     EXPECT_EQ(form->cb_alType->currentIndex(), 2);
     EXPECT_TRUE(form->Rx.RxLine.isEmpty());
 
-    com3.write("$Site_para(20,5,9,1)");
-    ASSERT_TRUE(WaitUntil([&] { return !form->Rx.RxLine.isEmpty(); }, 5000));
-    com3.write("#");
+    // One that cannot be read does not keep the next one of the same chunk from being read.
+    com3.write("$Site_para(x)\r\n$Site_para(20,5,9,1)#");
     ASSERT_TRUE(waitLog("$Site_para(20,5,9,1)"));
     EXPECT_EQ(form->cb_wait2con->currentIndex(), -1);
     EXPECT_EQ(form->E_Delay->text(), "5");
     EXPECT_EQ(form->cb_alType->currentIndex(), -1);
     EXPECT_EQ(form->cb_calender->currentIndex(), 1);
-    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
 } // namespace

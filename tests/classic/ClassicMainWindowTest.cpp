@@ -261,8 +261,10 @@ TEST_F(ClassicMainWindow, ACommentStaysWhenTheNextDownloadIsMerged) {
     AppendRepFile(sensor, download);
 
     const QStringList after = folder.readLines("96/b1_Temp.rep");
-    ASSERT_EQ(after.size(), 1 + 25 + 1 + 2);
-    EXPECT_EQ(after[26], "Comment,8,96/8/26 14:5:door open");
+    // Day 25, read again, is stored once: after the comment, with the download.
+    ASSERT_EQ(after.size(), 1 + 24 + 1 + 2);
+    EXPECT_EQ(after[25], "Comment,8,96/8/26 14:5:door open");
+    EXPECT_EQ(after.mid(26), download);
     form->OpenMyFile(path);
     EXPECT_EQ(form->Chart1->footLines().last(), "96/8/26 14:5:door open");
     EXPECT_EQ(form->ChartComment[7].size(), 1);

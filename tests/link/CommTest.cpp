@@ -4,16 +4,21 @@
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -206,6 +211,37 @@ TEST_F(LinkTest, SecondCommandDuringAnExchangeIsRefused) {
     EXPECT_TRUE(comm->Write2Dev("AGetDate()", d).startsWith("MyDate("));
 }
 
+// Persian text goes out in the line's code page; a character that has no byte there is refused
+// before anything is sent, in both programs, and the user is told which one.
+TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
+    startTcp();
+    ProgramRec.tryCnt = 1;
+    BoxRecorder boxes;
+    for (const ProgramKind kind : {ProgramKind::Tavrin, ProgramKind::Classic}) {
+        Program = kind;
+        SCOPED_TRACE(kind == ProgramKind::Classic ? "classic" : "tavrin");
+        for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
+            sim.clearReceived();
+            boxes.boxes.clear();
+            const Device_Rec d = ip.contains('.') ? lan() : device(ip);
+            EXPECT_EQ(comm->Write2Dev(QStringLiteral("ASetName(0,Жара)"), d), "Time Out");
+            EXPECT_EQ(comm->Write2Dev(QStringLiteral("ASetName(0,温度)"), d), "Time Out");
+            EXPECT_EQ(boxes.texts().size(), 2);
+            EXPECT_TRUE(boxes.texts().value(0).endsWith(QStringLiteral("Жар")));
+            EXPECT_TRUE(boxes.texts().value(1).endsWith(QStringLiteral("温度")));
+            EXPECT_EQ(sim.receivedCount(), 0);
+            EXPECT_FALSE(comm->MSComm1->PortOpen());
+        }
+        boxes.boxes.clear();
+        comm->Write2Dev(QStringLiteral("ASetName(0,دما)"), lan());
+        EXPECT_TRUE(waitForFrames(1));
+        EXPECT_TRUE(sim.received().value(0).startsWith(QStringLiteral("ASetName(0,دما):")));
+        EXPECT_TRUE(boxes.texts().filter("cannot carry").isEmpty());
+        comm->IdTCPClient1->Disconnect();
+    }
+    Program = ProgramKind::Tavrin;
+}
+
 TEST_F(LinkTest, LanDeviceWithoutConnect2LanTimesOut) {
     startTcp();
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("127.0.0.1")), "Time Out");
@@ -223,6 +259,55 @@ TEST_F(LinkTest, Connect2LanFailureIsReported) {
     EXPECT_EQ(statusLabel(), "Status:Disconnected");
     EXPECT_EQ(portLabel(), "IP:127.0.0.1");
     EXPECT_FALSE(comm->IdTCPClient1->Connected());
+}
+
+// The user waits on an exchange: the busy cursor shows while it runs and goes when it ends,
+// answered, unanswered or refused a connection; a quiet exchange (the monitor's poll) shows none.
+TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
+    startTcp();
+    QList<int> seen;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        seen << (QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+    });
+    auto during = [&](const std::function<void()>& exchange) {
+        seen.clear();
+        watch.start();
+        exchange();
+        watch.stop();
+        return seen;
+    };
+    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    ProgramRec.TimeOut1 = 100;
+    struct Case {
+        const char* what;
+        QString id;
+        bool quiet;
+        bool busy;
+    } cases[] = {
+        {"answered", "a", false, true}, {"unanswered", "z", false, true}, {"quiet", "a", true, false}};
+    for (const Case& c : cases) {
+        Device_Rec d = device("127.0.0.1");
+        d.ID = c.id;
+        const QList<int> cursors = during([&] {
+            std::optional<QuietExchanges> quiet;
+            if (c.quiet) quiet.emplace();
+            comm->Write2Dev("AOnline()", d);
+        });
+        ASSERT_FALSE(cursors.isEmpty()) << c.what;
+        EXPECT_EQ(cursors.contains(int(Qt::WaitCursor)), c.busy) << c.what;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+    }
+
+    QTcpServer probe; // a connection refused
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    SetLoggerTcpPortForTests(probe.serverPort());
+    probe.close();
+    BoxRecorder boxes;
+    EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LinkTest, ReadBufferReadsUntilSilence) {
@@ -337,7 +422,12 @@ TEST_F(LinkTest, SerialOnlineReplyGoesToTheMonitorOncePerPoll) {
 TEST_F(LinkTest, SerialStopFlagDuringTheWait) {
     startSerial();
     sim.setFault(Fault::Silent);
-    QTimer::singleShot(100, [] { StopFlag = 1; });
+    // Stop once the logger has the frame, however long a busy machine took to deliver it.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (sim.receivedCount() > 0) StopFlag = 1;
+    });
+    stopper.start(5);
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM3")), "Time Out");
     EXPECT_EQ(sim.receivedCount(), 1);
 }
@@ -388,4 +478,47 @@ TEST_F(LinkTest, TcpReplyThatCameTooLateIsNotTakenForTheNextCommand) {
     sim.setReplyDelay(0);
     const QString reply = comm->Write2Dev("AOnline()", d);
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
+}
+
+namespace {
+// Resident memory of this process in bytes: now, and the peak so far.
+struct Resident {
+    qint64 now = 0, peak = 0;
+};
+Resident ResidentMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    Resident r;
+    if (!status.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 2) continue;
+        if (f[0] == "VmRSS:") r.now = f[1].toLongLong() * 1024;
+        if (f[0] == "VmHWM:") r.peak = f[1].toLongLong() * 1024;
+    }
+    return r;
+}
+} // namespace
+
+// A peer that answers and then streams without end, while the program goes on idling between
+// exchanges: what it sends waits on the line, not in the program's memory.
+TEST_F(LinkTest, AFloodingPeerKeepsMemoryWithinABound) {
+    ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
+    constexpr qint64 Bound = 50 * 1024 * 1024;
+    const qint64 idle = ResidentMemory().now;
+    ASSERT_GT(idle, 0);
+    for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
+        SCOPED_TRACE(ip.toStdString());
+        if (ip.contains('.')) ASSERT_TRUE(comm->Connect2Lan(ip));
+        sim.queueFaults({{Fault::Flood}});
+        comm->Write2Dev("AOnline()", device(ip));
+        QObject receiver;
+        QTimer sample;
+        qint64 peak = 0;
+        QObject::connect(&sample, &QTimer::timeout, &receiver, [&] { peak = qMax(peak, ResidentMemory().now); });
+        sample.start(20);
+        QTest::qWait(1500);
+        const qint64 growth = qMax(peak, ResidentMemory().peak) - idle;
+        RecordProperty(ip.contains('.') ? "tcp_growth_bytes" : "serial_growth_bytes", QString::number(growth).toStdString());
+        EXPECT_LT(growth, Bound);
+    }
 }

@@ -29,17 +29,20 @@ inline QString DayReply(const QString& id, int slot, int doy) {
     DayOfYearToShamsi(doy, m, d);
     return QStringLiteral("ExportDay(%1,2,%2,%3,%4):88,%5#")
         .arg(slot)
-        .arg(m)
-        .arg(d)
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(d, 2, 10, QLatin1Char('0'))
         .arg(DayData(id, slot, doy))
         .arg(id);
 }
 
-// The RepDayLine the download must store for that day.
+// The RepDayLine the download must store for that day: the texts as the logger sent them.
 inline QString DayLine(const QString& id, int slot, int doy) {
     int m = 0, d = 0;
     DayOfYearToShamsi(doy, m, d);
-    return QStringLiteral("%1,%2,%3,").arg(m).arg(d).arg(DayData(id, slot, doy));
+    return QStringLiteral("%1,%2,%3,")
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(DayData(id, slot, doy));
 }
 
 class FakeLink : public DownloadLink {

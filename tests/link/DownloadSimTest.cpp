@@ -11,6 +11,7 @@
 #include "platform/TcpClient.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QPlainTextEdit>
@@ -38,8 +39,8 @@ std::optional<QString> HeldDay(const SimLogger& l, const QStringList& a) {
     const int slot = a.value(1).toInt(), month = a.value(2).toInt(), day = a.value(3).toInt();
     return QStringLiteral("ExportDay(%1,2,%2,%3,%4)")
         .arg(slot)
-        .arg(month)
-        .arg(day)
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'))
         .arg(Codes(l.ID, slot, ShamsiDayOfYear(month, day)));
 }
 
@@ -70,6 +71,7 @@ class DownloadSimTest : public ::testing::Test, protected LinkWindows {
         closeLinkWindows();
         SetClock({});
         StopFlag = 0;
+        Program = ProgramKind::Tavrin;
         ResetUnitDev();
     }
 
@@ -109,7 +111,10 @@ class DownloadSimTest : public ::testing::Test, protected LinkWindows {
         for (int doy : doys) {
             int m = 0, d = 0;
             DayOfYearToShamsi(doy, m, d);
-            lines << QStringLiteral("%1,%2,%3,").arg(m).arg(d).arg(Codes(id, slot, doy));
+            lines << QStringLiteral("%1,%2,%3,")
+                         .arg(m, 2, 10, QLatin1Char('0'))
+                         .arg(d, 2, 10, QLatin1Char('0'))
+                         .arg(Codes(id, slot, doy));
         }
         return lines;
     }
@@ -165,7 +170,7 @@ TEST_F(DownloadSimTest, SeveralDaysOfTwoDevicesOverTcpAndSerial) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(DownloadSimTest, MergeWithAnExistingFileReplacesItsLastLine) {
+TEST_F(DownloadSimTest, MergeWithAnExistingFileReplacesTheDaysReadAgain) {
     start(true, false);
     addLogger("a", {"Temp"});
     holdDays("a", 0, 1, 5);
@@ -176,17 +181,25 @@ TEST_F(DownloadSimTest, MergeWithAnExistingFileReplacesItsLastLine) {
               QStringList({"SenPara(0,1,old):12,a#", "1,2,old2,"}) + file("a", 0, {3, 4, 5}).mid(1));
 }
 
-TEST_F(DownloadSimTest, YearChangeStoresInTheOldYearAndRestartsAtDayOne) {
+TEST_F(DownloadSimTest, YearChangeStoresEachDeviceInTheOldYearAndRestartsAtDayOne) {
     SetFixedClock(QDateTime(QDate(2017, 3, 22), QTime(14, 5))); // 96/1/2
     start(false, true);
     addLogger("a", {"Temp"});
+    addLogger("b", {"Temp"});
     holdDays("a", 0, 364, 366);
-    load({"device  =Store,COM3,Temp,,,,a,T,wired,"}, {LastRefreshHeader, "a,T,0,0,95,12,29,20,0,"});
+    holdDays("b", 0, 364, 366);
+    load({"device  =Store,COM3,Temp,,,,a,T,wired,", "device  =Lab,COM3,Temp,,,,b,T,wired,"},
+         {LastRefreshHeader, "a,T,0,0,95,12,29,20,0,", "b,T,0,0,95,12,30,8,0,"});
     comm->BtnGetAllClick();
+    // Device a crosses into 96 first; b's last days are 95's all the same.
     EXPECT_EQ(read("95/Temp_a0.rep"), file("a", 0, {365, 366}));
-    EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,1,1,5,"}));
+    EXPECT_EQ(read("95/Temp_b0.rep"), file("b", 0, {366}));
+    EXPECT_FALSE(QFile::exists(folder.path() + "96"));
+    EXPECT_EQ(read("Last_refresh.txt"),
+              QStringList({LastRefreshHeader, "a,T,0,0,96,1,1,1,5,", "b,T,0,0,96,1,1,1,5,"}));
     EXPECT_EQ(YearChanged, 1);
     EXPECT_EQ(boxes.texts(), QStringList{"سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "});
+    EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty());
 }
 
 TEST_F(DownloadSimTest, LanDayThatBreaksOffIsReadInALaterRun) {
@@ -199,7 +212,8 @@ TEST_F(DownloadSimTest, LanDayThatBreaksOffIsReadInALaterRun) {
     comm->BtnGetAllClick();
 
     EXPECT_EQ(sim.received().filter("AExportDay").size(), 5); // 3, 4 | 3, 4, 5
-    EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, {3, 3, 4, 5}));
+    // Day 3, read in both runs, is stored once.
+    EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, {3, 4, 5}));
     EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
     EXPECT_EQ(wait->Memo_report->toPlainText(), QStringLiteral("reading Temp data ...\nRetrying4\nOK"));
 }
@@ -236,10 +250,23 @@ TEST_F(DownloadSimTest, BadRepliesNeverTouchTheFiles) {
         Fault fault = Fault::None;
         QByteArray raw = {};
     };
+    const QString codes = Codes("a", 0, 3);
+    const auto day = [](const QString& month, const QString& dayOfMonth, const QString& hours) {
+        return QStringLiteral("ExportDay(0,2,%1,%2,%3)").arg(month, dayOfMonth, hours);
+    };
     const Case cases[] = {
         {"header not accepted", "ASenPara", QStringLiteral("SenPara(0,0)")},
+        {"header with a line break", "ASenPara", QStringLiteral("SenPara(0,1,Q,0,T,\r\n96,1)")},
         {"day with fewer fields", "AExportDay", QStringLiteral("ExportDay(0,2)")},
         {"day that breaks off", "", std::nullopt, Fault::Raw, "$ExportDay(0,2,1,3,<<<<"},
+        {"another day than asked", "AExportDay", day("01", "02", codes)},
+        {"another month than asked", "AExportDay", day("02", "03", codes)},
+        {"another logger's ID", "", std::nullopt, Fault::Raw,
+         QlxSimulator::ReplyPacket(day("01", "03", codes), "z").toLatin1()},
+        {"a line break among the hours", "AExportDay", day("01", "03", codes.left(46) + "\r\n")},
+        {"47 hour characters", "AExportDay", day("01", "03", codes.left(47))},
+        {"49 hour characters", "AExportDay", day("01", "03", codes + "<")},
+        {"a line break after the day", "AExportDay", day("01", "03\r\n", codes)},
     };
     start(false, true);
     addLogger("a", {"Temp"});
@@ -322,6 +349,187 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(wait->isVisible());
     EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
+}
+
+TEST_F(DownloadSimTest, ALanDayAnsweredForAnotherDayIsAskedAgain) {
+    start(true, false);
+    addLogger("a", {"Temp"});
+    holdDays("a", 0, 1, 5);
+    load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
+    // Day 4 is first answered with day 2's data, valid checksum and all.
+    sim.queueFaults({{Fault::None, {}},
+                     {Fault::None, {}},
+                     {Fault::Raw, QlxSimulator::ReplyPacket(
+                                      QStringLiteral("ExportDay(0,2,01,02,%1)").arg(Codes("a", 0, 2)), "a")
+                                      .toLatin1()}});
+    comm->BtnGetAllClick();
+    EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, {3, 4, 5}));
+    EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
+}
+
+// A download cut off after some sensors were stored (Cancel here; a kill or a crash leaves the
+// same files) and then run again leaves exactly the files of downloads that ran through.
+TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThrough) {
+    start(true, true);
+    addLogger("a", {"T1", "H1"});
+    addLogger("b", {"T2"});
+    for (const QString& id : {QStringLiteral("a"), QStringLiteral("b")})
+        for (int slot : {0, 1})
+            holdDays(id, slot, 1, 6);
+    bool silentOnH1Day4 = false;
+    sim.addCommand("AExportDay", [&silentOnH1Day4](SimLogger& l, const QStringList& a) -> std::optional<QString> {
+        if (silentOnH1Day4 && l.ID == "a" && a.value(1) == "1" && a.value(3) == "4") return std::nullopt;
+        return HeldDay(l, a);
+    });
+    QObject::connect(&sim, &QlxSimulator::frameReceived, wait.get(), [&](const QString& frame) {
+        if (silentOnH1Day4 && frame.startsWith("AExportDay(4,1,1,4)")) QTest::mouseClick(wait->BtnOk, Qt::LeftButton);
+    });
+    const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,2,9,0,", "a,T,1,0,96,1,3,9,0,",
+                                  "b,T,0,0,96,1,3,9,0,"};
+    // The earlier build names the files otherwise and keeps comment lines where they stand.
+    const QString comment = QStringLiteral("Comment,1,96/1/1 9:0:door open");
+    const struct {
+        ProgramKind kind;
+        QStringList names; // T1, H1, T2
+    } programs[] = {
+        {ProgramKind::Tavrin, {"96/T1_a0.rep", "96/H1_a1.rep", "96/T2_b0.rep"}},
+        {ProgramKind::Classic, {"96/a1_T1.rep", "96/a2_H1.rep", "96/b1_T2.rep"}},
+    };
+    for (const auto& program : programs) {
+        Program = program.kind;
+        const QStringList names = program.names + QStringList{"Last_refresh.txt"};
+        for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
+            SCOPED_TRACE((names[0] + " " + ip).toStdString());
+            const QStringList devices{"device  =Lab," + ip + ",T1,H1,,,a,T,wired,",
+                                      "device  =Store," + ip + ",T2,,,,b,T,wired,"};
+            const auto run = [&](bool cutOff) {
+                QDir(folder.path() + "96").removeRecursively();
+                folder.writeLines(names[0], file("a", 0, {1}) << comment);
+                ResetUnitDev();
+                ProgramRec.RootDir = folder.path();
+                StopFlag = 0;
+                SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+                load(devices, lastRefresh);
+                silentOnH1Day4 = cutOff;
+                comm->BtnGetAllClick();
+                silentOnH1Day4 = false;
+                if (cutOff) {
+                    EXPECT_EQ(StopFlag, 1);
+                    EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
+                    EXPECT_EQ(read(names[0]), file("a", 0, {1}) << comment << file("a", 0, Range(2, 5)).mid(1));
+                }
+                // The program is started again the next day and downloads.
+                ResetUnitDev();
+                ProgramRec.RootDir = folder.path();
+                StopFlag = 0;
+                SetFixedClock(QDateTime(QDate(2017, 3, 26), QTime(9, 10))); // 96/1/6
+                load(devices, {});
+                comm->BtnGetAllClick();
+                QMap<QString, QStringList> files;
+                for (const QString& name : names)
+                    files[name] = read(name);
+                return files;
+            };
+            const QMap<QString, QStringList> through = run(false);
+            EXPECT_EQ(through[names[0]], file("a", 0, {1}) << comment << file("a", 0, Range(2, 6)).mid(1));
+            EXPECT_EQ(through[names[1]], file("a", 1, Range(3, 6)));
+            EXPECT_EQ(through[names[2]], file("b", 0, Range(3, 6)));
+            const QMap<QString, QStringList> cut = run(true);
+            for (const QString& name : names)
+                EXPECT_EQ(cut[name], through[name]) << name.toStdString();
+        }
+    }
+    Program = ProgramKind::Tavrin;
+}
+
+// A disk that fills while a data file is written (played by a file-size limit): the file stays
+// as it was, its sensor keeps its last download time, the user is told, and the next download
+// with room on the disk stores every day.
+TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
+    start(true, true);
+    addLogger("a", {"Temp"});
+    holdDays("a", 0, 1, 5);
+    for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
+        SCOPED_TRACE(ip.toStdString());
+        ResetUnitDev();
+        ProgramRec.RootDir = folder.path();
+        messages->Memo1->clear();
+        messages->hide();
+        boxes.boxes.clear();
+        folder.writeLines("96/Temp_a0.rep", file("a", 0, {1, 2, 3}));
+        const QByteArray before = folder.read("96/Temp_a0.rep");
+        const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"};
+        load({"device  =Store," + ip + ",Temp,,,,a,T,wired,"}, lastRefresh);
+
+        {
+            const FileSizeLimit full(before.size() + 20);
+            ASSERT_TRUE(full.active());
+            comm->BtnGetAllClick();
+        }
+
+        EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
+        EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
+        EXPECT_TRUE(messages->isVisible());
+        EXPECT_TRUE(messages->Memo1->toPlainText().contains("Cannot write")) << messages->Memo1->toPlainText().toStdString();
+        EXPECT_EQ(boxes.texts().filter("Software can not connect").size(), 1);
+
+        comm->BtnGetAllClick();
+        EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, Range(1, 5)));
+        EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
+    }
+}
+
+TEST_F(DownloadSimTest, ReadingTheCurrentMonthAsksNoDayAfterToday) {
+    start(true, true);
+    addLogger("a", {"Temp"});
+    // The logger holds the month up to today and fails the days after it, as a logger does.
+    holdDays("a", 0, 1, 5);
+    for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
+        SCOPED_TRACE(ip.toStdString());
+        sim.clearReceived();
+        QFile::remove(folder.path() + "now_Temp_a0.rep");
+        load({"device  =Store," + ip + ",Temp,,,,a,T,wired,"}, {});
+        TForm_read form;
+        form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("now_"); };
+        form.show();
+        form.ComboBox1->setCurrentIndex(0);
+        form.From_ComboBox->setCurrentIndex(0);
+        form.To_ComboBox->setCurrentIndex(0);
+        QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+        EXPECT_EQ(read("now_Temp_a0.rep"), file("a", 0, Range(1, 5)));
+        EXPECT_EQ(sim.received().filter("AExportDay").size(), 5);
+        EXPECT_FALSE(messages->isVisible());
+    }
+}
+
+TEST_F(DownloadSimTest, AReadOrDownloadThatStoresNothingBringsUpTheMessageList) {
+    start(true, true);
+    addLogger("a", {"Temp"});
+    sim.addCommand("AExportDay", [](SimLogger&, const QStringList&) -> std::optional<QString> {
+        return QStringLiteral("ExportDay(0,0,00,00,)");
+    });
+    load({"device  =Store,COM3,Temp,,,,a,T,wired,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
+    const QList<std::pair<const char*, std::function<void()>>> ways = {
+        {"download", [this] { comm->BtnGetAllClick(); }},
+        {"read",
+         [this] {
+             TForm_read form;
+             form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("x_"); };
+             form.show();
+             form.ComboBox1->setCurrentIndex(0);
+             form.From_ComboBox->setCurrentIndex(0);
+             form.To_ComboBox->setCurrentIndex(0);
+             QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+         }},
+    };
+    for (const auto& [what, run] : ways) {
+        SCOPED_TRACE(what);
+        messages->Memo1->clear();
+        messages->hide();
+        run();
+        EXPECT_TRUE(messages->isVisible());
+        EXPECT_TRUE(messages->Memo1->toPlainText().endsWith("Device ID =a"));
+    }
 }
 
 TEST_F(DownloadSimTest, EraseSendsOnlyAfterOk) {

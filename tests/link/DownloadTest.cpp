@@ -111,6 +111,37 @@ TEST_F(DownloadTest, AppendRepFileCreatesMergesAndKeepsTheOldHeader) {
          {"H1", "1,3,a,", "1,5,x,", "1,6,y,"}},
         {"header only", {"H1"}, true, {"H2", "1,5,x,"}, {"H1", "1,5,x,"}},
         {"empty file", {}, true, {"H2", "1,5,x,"}, {"H2", "1,5,x,"}},
+        // No Last_refresh.txt line, or a read into an existing prefix: the read starts later.
+        {"complete days before the read stay",
+         {"H1", "08,19,a,", "08,20,b,"},
+         true,
+         {"H2", "08,27,c,"},
+         {"H1", "08,19,a,", "08,20,b,", "08,27,c,"}},
+        {"a download cut off before Last_refresh.txt, read again",
+         {"H1", "01,02,a,", "01,03,b,", "01,04,c,", "01,05,d,"},
+         true,
+         {"H2", "01,03,b2,", "01,04,c2,", "01,05,d2,"},
+         {"H1", "01,02,a,", "01,03,b2,", "01,04,c2,", "01,05,d2,"}},
+        {"one and two digits name the same day",
+         {"H1", "1,3,a,", "1,5,part,"},
+         true,
+         {"H2", "01,05,x,"},
+         {"H1", "1,3,a,", "01,05,x,"}},
+        {"days already repeated are kept once, the later line",
+         {"H1", "1,3,a,", "1,3,a2,", "1,4,b,", "1,4,b2,"},
+         true,
+         {"H2", "1,4,n,"},
+         {"H1", "1,3,a2,", "1,4,n,"}},
+        {"a day repeated in the read is stored once",
+         {},
+         false,
+         {"H2", "1,5,x,", "1,5,x2,", "1,6,y,"},
+         {"H2", "1,5,x2,", "1,6,y,"}},
+        {"comment lines stay in place",
+         {"H1", "1,3,a,", "1,5,part,", "Comment,1,96/1/5 9:0:door open"},
+         true,
+         {"H2", "1,5,x,", "1,6,y,"},
+         {"H1", "1,3,a,", "Comment,1,96/1/5 9:0:door open", "1,5,x,", "1,6,y,"}},
     };
     for (const Case& c : cases) {
         Sensor_Rec s;
@@ -191,7 +222,7 @@ TEST_F(DownloadTest, SensorWalkAsksTheDaysAndStoresAllOrNothing) {
          1,
          {3, 4, 3, 4, 5},
          1,
-         {3, 3, 4, 5}},
+         {3, 4, 5}},
         {"lan, a day never answers: five runs",
          lan,
          At(96, 1, 3, 9),
@@ -218,7 +249,7 @@ TEST_F(DownloadTest, SensorWalkAsksTheDaysAndStoresAllOrNothing) {
          1,
          {3, 4, 3, 4, 3, 4, 3, 4, 3, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5},
          8,
-         {3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 5}},
+         {3, 4, 5}},
         {"lan, a last download past the year's end leaves no day",
          lan,
          At(95, 12, 31, 9),
@@ -540,18 +571,24 @@ TEST_F(DownloadTest, AllDevicesWithoutDevicesWritesTheHeaderOnly) {
               QStringList{"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"});
 }
 
-TEST_F(DownloadTest, AllDevicesTakesTheFolderYearFromDeviceZeroBeforeEachDevice) {
+TEST_F(DownloadTest, AllDevicesStoresEachSensorInTheYearItsDaysBelongTo) {
     SetFixedClock(QDateTime(QDate(2017, 3, 21), QTime(9, 0))); // 96/1/1
     DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1"});
-    DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2"});
+    DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2", "H2"});
     DevLast = 1;
     DevTable[0].Sensor[0].Last_ref = At(95, 12, 30, 9);
-    DevTable[1].Sensor[0].Last_ref = At(95, 12, 30, 9);
+    DevTable[1].Sensor[0].Last_ref = At(95, 12, 29, 9);
+    DevTable[1].Sensor[1].Last_ref = At(96, 1, 1, 1); // read in the new year already
     DownloadAllDevices(link);
     EXPECT_EQ(YearChanged, 1);
-    EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("95/T1_a0.rep")));
-    // Device 0 crossed into 96 first, so device b's file goes to the new folder, which its own
-    // Last_ref (year 95) does not create.
-    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[0].Last_ref), Ymdhm(At(96, 1, 1, 1)));
-    EXPECT_EQ(boxes.texts().filter(QStringLiteral("Software can not connect to Dev b")).size(), 1);
+    // Device a crossed into 96 first; b's old days still belong to 95.
+    EXPECT_EQ(folder.readLines(QStringLiteral("95/T1_a0.rep")), QStringList{HeaderReply("a", 0)} + Days("a", 0, {366}));
+    EXPECT_EQ(folder.readLines(QStringLiteral("95/T2_b0.rep")),
+              QStringList{HeaderReply("b", 0)} + Days("b", 0, {365, 366}));
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/H2_b1.rep")), QStringList{HeaderReply("b", 1)} + Days("b", 1, {1}));
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("96/T2_b0.rep")));
+    for (int i = 0; i <= DevLast; ++i)
+        EXPECT_EQ(Ymdhm(DevTable[i].Sensor[0].Last_ref), Ymdhm(At(96, 1, 1, 1))) << i;
+    EXPECT_TRUE(boxes.texts().filter(QStringLiteral("Software can not connect")).isEmpty());
+    EXPECT_TRUE(link.messages.isEmpty());
 }

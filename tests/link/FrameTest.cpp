@@ -1,5 +1,6 @@
 #include "Frame.h"
 #include "platform/Convert.h"
+#include "platform/LineText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,17 @@ TEST(Frame, PacketCRC) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(PacketCRC(QString::fromLatin1(c.text)), c.crc);
+        // As the bytes arrive from a line.
+        EXPECT_EQ(PacketCRC(FromLine(c.text)), c.crc);
     }
+}
+
+// A logger sums the bytes it receives: a Persian name counts with its Windows-1256 bytes, not
+// with its 16-bit character codes (which would give a sum the logger never computes).
+TEST(Frame, PersianTextCountsWithItsLineBytes) {
+    EXPECT_EQ(PacketCRC(QStringLiteral("ASenName(0,دما)")), 56);
+    EXPECT_EQ(CommandFrame(QStringLiteral("ASenName(0,دما)"), "a", false), QStringLiteral("ASenName(0,دما):56,a;"));
+    EXPECT_EQ(PacketCRC(QStringLiteral("$MyName(0,دما):150,a#")), 0);
 }
 
 TEST(Frame, CommandFrameAndSerialOutput) {

@@ -162,7 +162,8 @@ TEST_F(ReadDialogTest, ReadIntoAnExistingPrefixMergesLikeAnyDataFile) {
     chosenFile = folder.path() + QStringLiteral("march");
     choose(0, 2, 2);
     QTest::mouseClick(form.Btn_read, Qt::LeftButton);
-    QStringList expected{"old header", "1,30,x,"};
+    // The file's own days before the read stay, its partial last day included.
+    QStringList expected{"old header", "1,30,x,", "1,31,part,"};
     for (int d = 32; d <= 62; ++d)
         expected << DayLine("a", 0, d);
     EXPECT_EQ(folder.readLines(QStringLiteral("marchTemp_a0.rep")), expected);

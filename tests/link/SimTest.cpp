@@ -61,7 +61,7 @@ TEST_F(SimTest, RepliesCarryTheFieldsTheirReadersUse) {
         {"AGetPara(0)", {"Para", "0", "0", "0", "2", "8", "0", "12", "10", ""}},
         {"AGetExPa(9)", {"Ex_para", "0", "3", "1", ""}},
         {"AGetName()", {"MyName", "0", "b", "Store", "Temp", "Press", "", "", "0", "", ""}},
-        {"AExportDay(1,0,7,1)", {"ExportDay", "0", "0", "7", "1", "", ""}}, // not held yet
+        {"AExportDay(1,0,7,1)", {"ExportDay", "0", "0", "07", "01", "", ""}}, // not held yet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -91,8 +91,9 @@ TEST_F(SimTest, DaysHoldValidHourCodes) {
         SCOPED_TRACE(day);
         SplitFields(send(QStringLiteral("AExportDay(%1,%2,2,%1)").arg(day).arg(slot)));
         ASSERT_EQ(ReplyFields[2], "2");
-        EXPECT_EQ(ReplyFields[3], "2");
-        EXPECT_EQ(ReplyFields[4], QString::number(day));
+        // Two digits for month and day, as a logger sends them.
+        EXPECT_EQ(ReplyFields[3], "02");
+        EXPECT_EQ(ReplyFields[4], QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')));
         const QString codes = ReplyFields[5];
         ASSERT_EQ(codes.size(), 48);
         for (int h = 0; h < 24; ++h) {

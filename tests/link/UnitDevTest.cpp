@@ -150,7 +150,7 @@ TEST_F(DeviceTable, DeviceLinesFillTheTableInFileOrder) {
 TEST_F(DeviceTable, OddDeviceLines) {
     load({
         "device  =Lab (2),COM1,A,B,,,x,T,m,", // cut at the parenthesis: the cells move by two
-        "comment = device room",              // a device line with too few separators: ignored
+        "comment = device room",              // a header line that mentions a device
         "device  =Short,COM1,a,b,c,d,e,",     // 8 separators: no device
         "device  =NoId,COM2,S,,,,,,,",        // empty ID and type
     });
@@ -162,7 +162,7 @@ TEST_F(DeviceTable, OddDeviceLines) {
     EXPECT_EQ(DevTable[0].Sensor[3].Name, "B");
     EXPECT_TRUE(DevTable[0].ID.isEmpty());
     EXPECT_EQ(DevTable[0].Connection, "x");
-    EXPECT_TRUE(ProgramRec.Comment.isEmpty());
+    EXPECT_EQ(ProgramRec.Comment, QStringList{"device room"});
     EXPECT_EQ(DevTable[1].Name, "NoId");
     EXPECT_TRUE(DevTable[1].ID.isEmpty());
     EXPECT_TRUE(DevTable[1].SenType.isEmpty());
@@ -187,15 +187,15 @@ TEST_F(DeviceTable, MissingOrSettingsOnlyFileGivesNoDevice) {
 }
 
 TEST_F(DeviceTable, SettingsAreMatchedByWordsInTheKey) {
-    load({"picfile = C:\\pictures\\lab.jpg ", "online = 1", "textfile = t.txt ", "Version = 2.1",
+    load({"picfile = C:\\pictures\\lab (2), copy.jpg ", "online = 1", "textfile = t.txt ", "Version = 2.1",
           "Comment0 = First line", "Comment1 = ", "Comment2 = Third (x)", "label = a, b,c,d",
           "timeout = 100, 200 ,300", "trycnt = 4", "timecheak = 1", "header = { ", "showyear = 1",
           "unknown = 7"});
-    EXPECT_EQ(ProgramRec.picFileName, "C:\\pictures\\lab.jpg");
+    EXPECT_EQ(ProgramRec.picFileName, "C:\\pictures\\lab (2), copy.jpg");
     EXPECT_EQ(ProgramRec.Online, 1);
     EXPECT_EQ(ProgramRec.textfilename, " t.txt ");
     EXPECT_EQ(ProgramRec.ver, "2.1");
-    EXPECT_EQ(ProgramRec.Comment, (QStringList{"First line", "Third"}));
+    EXPECT_EQ(ProgramRec.Comment, (QStringList{"First line", "Third (x)"}));
     EXPECT_EQ(SettingLabels[0], " a");
     EXPECT_EQ(SettingLabels[1], " b");
     EXPECT_EQ(SettingLabels[3], "d");
@@ -277,18 +277,74 @@ TEST_F(DeviceTable, SaveLastRefreshWritesNamedSensorsAndReadsBack) {
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
 }
 
-TEST_F(DeviceTable, SaveSettingReplacesTheFirstLineHoldingTheKey) {
-    load({"Comment10 = ten", "device  =A,COM1,s,,,,a,T,x,", "Comment1 = one"});
+TEST_F(DeviceTable, SaveSettingReplacesEveryLineOfTheKeyWhateverItsCase) {
+    const QString device = "device  =A,COM1,s,,,,a,T,x,";
+    load({"Comment10 = ten", device, "comment1 = one", "PicFile = old.jpg", "COMMENT1=again"});
     ASSERT_TRUE(SaveSetting("Comment1", "new"));
-    EXPECT_EQ(folder.readLines(DeviceStatusFileName),
-              (QStringList{"Comment1 = new", "device  =A,COM1,s,,,,a,T,x,", "Comment1 = one"}));
     ASSERT_TRUE(SaveSetting("picfile", "/tmp/p.jpg"));
-    EXPECT_EQ(folder.readLines(DeviceStatusFileName).last(), "picfile = /tmp/p.jpg");
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName),
+              (QStringList{"Comment10 = ten", device, "Comment1 = new", "picfile = /tmp/p.jpg"}));
+    ASSERT_TRUE(SaveSetting("showyear", "1"));
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName).last(), "showyear = 1");
 
     // No file: nothing is created.
     QFile::remove(folder.path() + DeviceStatusFileName);
     SaveSetting("picfile", "x");
     EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName));
+}
+
+// Header lines as users write them; each comes back whole at the next start, and a device line
+// beside them still loads.
+TEST_F(DeviceTable, HeaderLinesComeBackWholeBesideTheDevices) {
+    const QStringList header{"Cold device room",
+                             "Lab (A), north = wing",
+                             "Device: fridge 2",
+                             "Temp: 2-8 °C; limits (low,high)",
+                             QStringLiteral("آزمایشگاه = شماره ۲ (شمالی)"),
+                             "picfile = x.jpg, timeout = 1"};
+    const QString device = "device  =Store,COM3,Temp,,,,b,T,x,";
+    load({device, "refresh = 5"});
+    for (const QString& line : header)
+        EXPECT_TRUE(HeaderLineKept(line)) << line.toStdString();
+    ASSERT_TRUE(SaveCommentLines(header));
+    LoadDevices();
+    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(DevLast, 0);
+    EXPECT_EQ(DevTable[0].Name, "Store");
+    EXPECT_EQ(ProgramRec.refresh, 5);
+    EXPECT_TRUE(ProgramRec.picFileName.isEmpty());
+    EXPECT_EQ(ProgramRec.TimeOut1, 500);
+}
+
+TEST_F(DeviceTable, HeaderLinesTheFileCannotHold) {
+    for (const QString& line : {"", " ", "\t", " Lab", "Lab ", "Lab\u00a0", "Lab\nRoom"})
+        EXPECT_FALSE(HeaderLineKept(line)) << line.toStdString();
+}
+
+// An earlier installation's file: lower-case keys without numbers, numbers out of order and
+// beyond 10. The new header takes the place of all of them; nothing else moves.
+TEST_F(DeviceTable, SavedHeaderReplacesEveryLineThatAddedToIt) {
+    const QString device = "device  =Store,COM3,Temp,,,,b,T,x,";
+    load({"refresh = 5", "comment = Old A", device, "Comment12 = twelve", "comment = Old B",
+          "Comment0 = zero", "online = 0"});
+    ASSERT_EQ(ProgramRec.Comment, (QStringList{"Old A", "twelve", "Old B", "zero"}));
+    ASSERT_TRUE(SaveCommentLines({"New A", "New B"}));
+    QStringList expected{"refresh = 5", "Comment0 = New A", "Comment1 = New B"};
+    for (int i = 2; i <= 10; ++i)
+        expected << QStringLiteral("Comment%1 = ").arg(i);
+    expected << device << "online = 0";
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName), expected);
+    LoadDevices();
+    EXPECT_EQ(ProgramRec.Comment, (QStringList{"New A", "New B"}));
+
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << QStringLiteral("line %1").arg(i);
+    ASSERT_TRUE(SaveCommentLines(twelve));
+    ASSERT_TRUE(SaveCommentLines({"one"}));
+    LoadDevices();
+    EXPECT_EQ(ProgramRec.Comment, QStringList{"one"});
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName).size(), 3 + 11);
 }
 
 TEST_F(DeviceTable, TheTableHoldsThirtyOneDevicesAndSaysHowManyWereLeftOut) {

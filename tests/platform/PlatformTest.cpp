@@ -1,11 +1,15 @@
 #include "Clock.h"
 #include "Convert.h"
 #include "EventWait.h"
+#include "MemoAppender.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,7 +24,7 @@ TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
         {"+5", true, 5},  {"$1F", true, 31},         {"", false, 0},
         {"7 ", false, 0}, {"abc", false, 0},         {"1.5", false, 0},
         {"-", false, 0},  {"99999999999", false, 0}, {"-2147483648", true, -2147483647 - 1},
-        {"٣", false, 0},
+        {"٣", true, 3}, // the Persian keyboard types such digits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -85,6 +89,51 @@ TEST(TextFile, AFailedWriteLeavesTheOldFile) {
         EXPECT_EQ(folder.readLines("keep.txt"), QStringList{"old"});
     }
     EXPECT_FALSE(WriteLines(folder.path() + "no/such/dir/x.txt", {"x"}, &error));
+}
+
+TEST(TextFile, AWriteThatDoesNotFitLeavesTheOldFileAndFails) {
+    // A disk that fills while the file is written.
+    struct Case {
+        const char* what;
+        int lines; // of 50 bytes each
+    };
+    const Case cases[] = {
+        {"smaller than the write buffer", 90},
+        {"larger than the write buffer", 2000},
+    };
+    TempProgramFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList old{"H", "1,1,old,"};
+        folder.writeLines("data.rep", old);
+        const QStringList lines(c.lines, QString(48, QLatin1Char('x')));
+
+        QString error;
+        bool written = false;
+        {
+            const FileSizeLimit full(4096);
+            ASSERT_TRUE(full.active());
+            written = WriteLines(folder.path() + "data.rep", lines, &error);
+        }
+
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(folder.readLines("data.rep"), old);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"data.rep"}) << "no temporary file left";
+    }
+}
+
+// A module that streams into a log memo: the memo keeps the newest text within its bound.
+TEST(MemoAppender, ALogMemoKeepsItsNewestTextWithinTheBound) {
+    QPlainTextEdit memo;
+    const int bound = 10000;
+    for (int i = 0; i < 200; ++i) {
+        memo.appendPlainText(QString(500, QLatin1Char('x')) + QString::number(i));
+        KeepMemoWithin(&memo, bound);
+    }
+    EXPECT_LE(memo.document()->characterCount(), bound);
+    EXPECT_TRUE(memo.toPlainText().endsWith(QStringLiteral("x199")));
+    EXPECT_GT(memo.document()->characterCount(), bound - 600);
 }
 
 TEST(EventWait, WaitEndsWhenTheEventComesOrAtTheDeadline) {

@@ -8,10 +8,24 @@
 
 TEST(PrinterSetup, WithoutPrintersThePrintGoesToAChosenPdfFile) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+    BoxRecorder boxes;
     FileDialogRecorder dialogs;
     QPrinter printer;
     EXPECT_FALSE(RunPrinterSetup(printer)); // cancelled
     ASSERT_EQ(dialogs.calls.size(), 1u);
+    // The user is told why a save dialog comes instead of the printer's.
+    EXPECT_EQ(boxes.texts(), QStringList{"no printer found, saving as PDF"});
+    {
+        // ... before that dialog opens, not after.
+        size_t boxesBeforeDialog = 0;
+        const FileDialogHook recorder = SetFileDialogHook([&](const FileDialogCall&, QString*) {
+            boxesBeforeDialog = boxes.boxes.size();
+            return false;
+        });
+        EXPECT_FALSE(RunPrinterSetup(printer));
+        EXPECT_EQ(boxesBeforeDialog, 2u);
+        SetFileDialogHook(recorder);
+    }
     EXPECT_EQ(dialogs.calls[0].kind, FileDialogKind::Save);
     EXPECT_TRUE(dialogs.calls[0].filter.contains("*.pdf"));
 

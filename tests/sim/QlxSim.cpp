@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "Unit_Comm.h"
+#include "platform/LineText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,6 +36,9 @@ int wireMs(qsizetype n) {
 // Frames end at ";" or, in the brace form, at "}". Text without an end is kept up to a
 // bound, so that noise cannot grow the buffer.
 constexpr int FrameBufferLimit = 4096;
+
+// What a flooding peer sends, piece by piece: data that never forms a packet.
+const QByteArray FloodChunk(16 * 1024, 'x');
 
 bool startsBraceFrame(const QByteArray& buffer) {
     qsizetype i = 0;
@@ -70,6 +74,8 @@ class SimWorker : public QObject {
             s->abort();
         delete notifier_;
         notifier_ = nullptr;
+        delete floodNotifier_;
+        floodNotifier_ = nullptr;
         if (master_ >= 0) ::close(master_);
         if (slave_ >= 0) ::close(slave_);
         master_ = slave_ = -1;
@@ -122,6 +128,9 @@ class SimWorker : public QObject {
                     },
                     [guard] {
                         if (guard) guard->disconnectFromHost();
+                    },
+                    [this, guard] {
+                        if (guard) floodSocket(guard);
                     });
             });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -142,7 +151,26 @@ class SimWorker : public QObject {
                     done += w;
                 }
             },
-            [] {});
+            [] {}, [this] { floodPty(); });
+    }
+
+    // Keeps only a little of the flood in hand: the line's own buffers hold the rest back, so
+    // what piles up is on the reader's side.
+    void floodSocket(QTcpSocket* socket) {
+        auto more = [socket] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < FloodChunk.size())
+                socket->write(FloodChunk);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
+    void floodPty() {
+        if (floodNotifier_ || master_ < 0) return;
+        floodNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Write, this);
+        connect(floodNotifier_, &QSocketNotifier::activated, this, [this] {
+            if (master_ >= 0) (void)::write(master_, FloodChunk.constData(), size_t(FloodChunk.size()));
+        });
     }
 
     // A radio-linked logger gets five copies of a frame back to back and answers the first: a
@@ -154,8 +182,8 @@ class SimWorker : public QObject {
         bool carried = false;
     };
 
-    void feed(Input& in, const QByteArray& data, bool serial,
-              const std::function<void(const QByteArray&)>& write, const std::function<void()>& close) {
+    void feed(Input& in, const QByteArray& data, bool serial, const std::function<void(const QByteArray&)>& write,
+              const std::function<void()>& close, const std::function<void()>& flood) {
         QByteArray& buffer = in.buffer;
         buffer += data;
         for (;;) {
@@ -166,7 +194,7 @@ class SimWorker : public QObject {
             // unless the frame closes with the checksum, ID and ";" first ("A{EraseNum(...:n,b;").
             if (startsBraceFrame(buffer)) {
                 static const QRegularExpression checkedEnd(QStringLiteral(":-?\\d+,.;"));
-                const auto m = checkedEnd.match(QString::fromLatin1(buffer));
+                const auto m = checkedEnd.match(FromLine(buffer));
                 const qsizetype checked = m.hasMatch() ? m.capturedEnd() - 1 : -1;
                 end = checked >= 0 && (brace < 0 || checked < brace) ? checked : brace;
             }
@@ -174,13 +202,14 @@ class SimWorker : public QObject {
                 if (buffer.size() > FrameBufferLimit) buffer = buffer.right(FrameBufferLimit / 2);
                 return;
             }
-            QString frame = QString::fromLatin1(buffer.left(end + 1)).trimmed();
+            QString frame = FromLine(buffer.left(end + 1)).trimmed();
             buffer.remove(0, end + 1);
             if (frame.startsWith(QLatin1String("111"))) frame.remove(0, 3);
             if (frame.isEmpty()) continue;
             const bool copy = serial && in.carried && frame == in.previous;
             const auto answer = sim_->handleFrame(frame, copy, serial);
             if (answer) deliver(*answer, write, close);
+            if (answer && answer->flood) flood();
             in.previous = frame;
             in.carried = !buffer.isEmpty();
         }
@@ -210,6 +239,7 @@ class SimWorker : public QObject {
     QlxSimulator* sim_;
     QTcpServer* server_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* floodNotifier_ = nullptr;
     int master_ = -1;
     int slave_ = -1;
     QString link_;
@@ -430,7 +460,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
                     packet.insert(colon + 1, QLatin1Char('9'));
                 }
                 Answer a;
-                a.bytes = fault.kind == Fault::Raw ? fault.raw : packet.toLatin1();
+                a.bytes = fault.kind == Fault::Raw ? fault.raw : ToLine(packet);
                 a.wireTime = wireTime_;
                 a.firstDelayMs = replyDelay_ + (wireTime_ ? wireMs(frame.size() + (serial ? 3 : 2)) : 0);
                 if (fault.kind == Fault::Split) {
@@ -442,6 +472,8 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
                 } else if (fault.kind == Fault::CloseMidReply) {
                     a.bytes = a.bytes.left(a.bytes.size() / 2);
                     a.closeAfter = true;
+                } else if (fault.kind == Fault::Flood) {
+                    a.flood = true;
                 }
                 answer = a;
             }
@@ -454,8 +486,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
 
 std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QString& frame, bool copy,
                                                                     bool serial) {
-    // A SIM module's command has no checksum and its answer is a text line, not a packet. On
-    // the serial line the line end follows the text as a chunk of its own.
+    // A SIM module's command has no checksum and its answer is a text line, not a packet.
     static const QRegularExpression shape(QStringLiteral("^A\\{([^(]*)\\((.*)\\),([^,]*)\\}$"),
                                           QRegularExpression::DotMatchesEverythingOption);
     const auto m = shape.match(frame);
@@ -470,12 +501,12 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     const auto payload = answerCommand(*target, QLatin1Char('A') + m.captured(1) + QLatin1Char('(') +
                                                     m.captured(2) + QLatin1Char(')'));
     if (!payload) return std::nullopt;
-    const QByteArray text = QByteArray("$") + payload->toLatin1();
+    const QByteArray text = QByteArray("$") + ToLine(*payload);
     Answer a;
     a.firstDelayMs = replyDelay_;
     if (fault.kind == Fault::Raw) {
         a.bytes = fault.raw;
-    } else if (fault.kind == Fault::Split) {
+    } else if (fault.kind == Fault::Split || moduleDelivery_ == Delivery::Pieces) {
         const QByteArray all = text + "\r\n";
         const qsizetype step = qMax<qsizetype>(1, (all.size() + splitChunks_ - 1) / splitChunks_);
         for (qsizetype i = 0; i < all.size(); i += step)
@@ -484,7 +515,7 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     } else if (fault.kind == Fault::CloseMidReply) {
         a.bytes = text.left(text.size() / 2);
         a.closeAfter = true;
-    } else if (serial) {
+    } else if (moduleDelivery_ == Delivery::LineEndApart) {
         a.chunks = {text, "\r\n"};
         a.pauseMs = lineEndPause_;
     } else {
@@ -493,9 +524,10 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     return a;
 }
 
-void QlxSimulator::setLineEndPause(int ms) {
+void QlxSimulator::setModuleDelivery(Delivery delivery, int lineEndPauseMs) {
     QMutexLocker lock(&mutex_);
-    lineEndPause_ = qMax(0, ms);
+    moduleDelivery_ = delivery;
+    lineEndPause_ = qMax(0, lineEndPauseMs);
 }
 
 std::optional<QString> QlxSimulator::answerCommand(SimLogger& logger, const QString& command) {
@@ -578,8 +610,8 @@ void QlxSimulator::installStandardCommands() {
                          return QStringLiteral("ExportDay(%1,%2,%3,%4,%5)")
                              .arg(slot)
                              .arg(codes.isEmpty() ? 0 : 2)
-                             .arg(month)
-                             .arg(day)
+                             .arg(month, 2, 10, QLatin1Char('0'))
+                             .arg(day, 2, 10, QLatin1Char('0'))
                              .arg(codes);
                      });
     commands_.insert(QStringLiteral("AGetPara"),

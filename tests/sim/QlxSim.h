@@ -54,6 +54,7 @@ enum class Fault {
     Split,         // the reply in chunks with pauses (see setSplit)
     CloseMidReply, // half the reply, then the TCP connection is closed
     Raw,           // these bytes in place of the reply
+    Flood,         // the reply, then text without end for as long as the line takes it
 };
 
 struct FaultSpec {
@@ -101,8 +102,10 @@ class QlxSimulator : public QObject {
     void setReplyDelay(int ms);
     void setSplit(int chunks, int pauseMs);
     void setWireTime(bool on); // 9600 baud: about 1.04 ms per character
-    // The pause between a SIM module's serial answer and its line end.
-    void setLineEndPause(int ms);
+    // How a SIM module's answers reach the line: whole with their line end in one chunk (the
+    // usual case), the line end apart after a pause, or in pieces as setSplit gives them.
+    enum class Delivery { Whole, LineEndApart, Pieces };
+    void setModuleDelivery(Delivery delivery, int lineEndPauseMs = 150);
 
     // Every frame received, as it came (without "111" and line ends).
     QStringList received() const;
@@ -127,6 +130,7 @@ class QlxSimulator : public QObject {
         int pauseMs = 0;
         bool closeAfter = false;
         bool wireTime = false;
+        bool flood = false;
     };
     // Called by the worker for each complete frame; nothing = stay silent.
     std::optional<Answer> handleFrame(const QString& frame, bool copy, bool serial);
@@ -146,6 +150,7 @@ class QlxSimulator : public QObject {
     int splitChunks_ = 3;
     int splitPause_ = 30;
     bool wireTime_ = false;
+    Delivery moduleDelivery_ = Delivery::Whole;
     int lineEndPause_ = 150;
     QStringList received_;
 

@@ -20,7 +20,7 @@ QString siteAnswer(const SimModuleState& m) {
 }
 } // namespace
 
-SimModule::SimModule(QlxSimulator& sim) : d_(std::make_shared<Shared>()) {
+SimModule::SimModule(QlxSimulator& sim) : d_(std::make_shared<Shared>()), sim_(sim) {
     using Answer = std::optional<QString>;
     const auto with = [d = d_](std::function<Answer(SimModuleState&, const QStringList&)> f) {
         return [d, f](SimLogger& l, const QStringList& args) -> Answer {
@@ -85,4 +85,8 @@ SimModuleState SimModule::state(const QString& id) const {
 void SimModule::update(const QString& id, const std::function<void(SimModuleState&)>& change) {
     QMutexLocker lock(&d_->mutex);
     change(d_->modules[id]);
+}
+
+void SimModule::setDelivery(QlxSimulator::Delivery delivery, int lineEndPauseMs) {
+    sim_.setModuleDelivery(delivery, lineEndPauseMs);
 }

@@ -27,6 +27,8 @@ class SimModule {
     explicit SimModule(QlxSimulator& sim);
     SimModuleState state(const QString& id) const;
     void update(const QString& id, const std::function<void(SimModuleState&)>& change);
+    // How the answers reach the line (whole with the line end by default).
+    void setDelivery(QlxSimulator::Delivery delivery, int lineEndPauseMs = 150);
 
   private:
     struct Shared {
@@ -34,4 +36,5 @@ class SimModule {
         QHash<QString, SimModuleState> modules;
     };
     std::shared_ptr<Shared> d_;
+    QlxSimulator& sim_;
 };

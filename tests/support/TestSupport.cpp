@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 int defaultAnswer(const BoxCall& call) {
     if (call.buttons & btnOK) return mrOK;
@@ -133,4 +136,23 @@ void TempDeviceFolder::add(const QString& name) const {
 QString EmptyDeviceFolder() {
     static QTemporaryDir folder;
     return folder.path() + QLatin1Char('/');
+}
+
+struct FileSizeLimit::Saved {
+    rlimit limit{};
+    void (*handler)(int) = SIG_DFL;
+};
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) : saved_(new Saved) {
+    if (getrlimit(RLIMIT_FSIZE, &saved_->limit) != 0) return;
+    saved_->handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_->limit;
+    small.rlim_cur = rlim_t(bytes);
+    active_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    if (active_) setrlimit(RLIMIT_FSIZE, &saved_->limit);
+    signal(SIGXFSZ, saved_->handler);
+    delete saved_;
 }

@@ -49,6 +49,20 @@ class InputBoxRecorder {
 };
 
 // A temporary program folder with files written into it.
+// A disk that fills beyond `bytes`, played by a file-size limit for as long as this lives:
+// a write past it fails with EFBIG, as a full disk fails with ENOSPC.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    bool active() const { return active_; }
+
+  private:
+    struct Saved;
+    Saved* saved_;
+    bool active_ = false;
+};
+
 class TempProgramFolder {
   public:
     TempProgramFolder();

@@ -11,6 +11,7 @@
 #include "Unit_comment.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
@@ -37,14 +38,25 @@ class Dressing : public ::testing::Test {
     QAction* item(const char* name) const { return Form1->MenuItems.value(QLatin1String(name)); }
     QStringList status() const { return folder.readLines(DeviceStatusFileName); }
     QStringList commentLines() const { return status().filter("Comment"); }
-    // Confirms the header editor with memo text, as a user would, through the menu.
-    void editHeader(const QString& memoText) {
+    // Confirms the header editor with memo text, as a user would, through the menu; false when
+    // the editor stayed open (it is then closed).
+    bool editHeader(const QString& memoText) {
+        bool closed = true;
         QTimer::singleShot(0, [&] {
             memoShown = Form_comment->Memo1->toPlainText();
             Form_comment->Memo1->setPlainText(memoText);
             Form_comment->OK->click();
+            closed = !Form_comment->isVisible();
+            if (!closed) Form_comment->reject();
         });
         item("EditComment1")->trigger();
+        return closed;
+    }
+    // Quits and starts the program again over the same folder.
+    void restart() {
+        DestroyTavrinWindows();
+        ResetUnitDev();
+        CreateTavrinWindows({});
     }
 
     TempProgramFolder folder;
@@ -74,22 +86,32 @@ TEST(MemoText, LinesOfAMemo) {
         EXPECT_EQ(MemoLines(c.text), c.lines) << c.text.toStdString();
 }
 
-TEST_F(Dressing, HeaderOfThreeLinesIsStoredAndComesBackAfterARestart) {
+TEST_F(Dressing, HeaderOfThreeLinesIsUsedAtOnceAndComesBackAfterARestart) {
     ProgramRec.Comment = {"Old"};
-    editHeader("Lab A\nRoom 2\nFridge");
+    EXPECT_TRUE(editHeader("Lab A\nRoom 2\nFridge"));
+    const QStringList header{"Lab A", "Room 2", "Fridge"};
     EXPECT_EQ(memoShown, "Old");
-    EXPECT_FALSE(Form_comment->isVisible());
     EXPECT_EQ(commentLines(), QStringList({"Comment0 = Lab A", "Comment1 = Room 2", "Comment2 = Fridge"})
                                   << numbered("Comment", 3, 10));
-    EXPECT_EQ(Form1->Chart1->titleLines(), QStringList({"Lab A", "Room 2", "Fridge"}));
-    // The settings in memory stay until they are read again.
-    EXPECT_EQ(ProgramRec.Comment, QStringList{"Old"});
-    LoadDevices();
-    EXPECT_EQ(ProgramRec.Comment, QStringList({"Lab A", "Room 2", "Fridge"}));
+    EXPECT_EQ(Form1->Chart1->titleLines(), header);
+    EXPECT_EQ(ProgramRec.Comment, header);
+
+    // Reopened, the editor shows the new lines, and OK again keeps them.
+    const QStringList saved = status();
+    EXPECT_TRUE(editHeader(memoShown));
+    EXPECT_EQ(memoShown, "Lab A\nRoom 2\nFridge");
+    EXPECT_EQ(status(), saved);
+    // A file opened afterwards is titled with them.
+    folder.writeLines("96/Temp_a0.rep", workedExample());
+    Form1->OpenMyFile(folder.path() + "96/Temp_a0.rep");
+    EXPECT_EQ(Form1->Chart1->titleLines(), QStringList(header) << "Sensor Name : Temp_a0 ");
+
+    restart();
+    EXPECT_EQ(ProgramRec.Comment, header);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(Dressing, MoreThanElevenLinesLeaveTheSurplusBehindAfterAShorterSave) {
+TEST_F(Dressing, AShorterHeaderLeavesNoOldLineBehind) {
     QStringList many;
     for (int i = 0; i < 12; ++i)
         many << QStringLiteral("line %1").arg(i);
@@ -99,9 +121,69 @@ TEST_F(Dressing, MoreThanElevenLinesLeaveTheSurplusBehindAfterAShorterSave) {
 
     editHeader("first\nsecond");
     EXPECT_EQ(commentLines(), QStringList({"Comment0 = first", "Comment1 = second"})
-                                  << numbered("Comment", 2, 10) << "Comment11 = line 11");
-    LoadDevices();
-    EXPECT_EQ(ProgramRec.Comment, QStringList({"first", "second", "line 11"}));
+                                  << numbered("Comment", 2, 10));
+    restart();
+    EXPECT_EQ(ProgramRec.Comment, QStringList({"first", "second"}));
+}
+
+// Header lines with the words and signs that settings and device lines are made of.
+TEST_F(Dressing, EveryLineTheEditorAcceptsComesBackAfterARestart) {
+    const QStringList header{"Cold device room", "Lab (A), north = wing", "device 2 = spare",
+                             QStringLiteral("اتاق سرد (۲)، دما = ۴")};
+    EXPECT_TRUE(editHeader(header.join('\n')));
+    restart();
+    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(Form1->ComboBox1->count(), 1); // the device line still loads, and only it
+    EXPECT_EQ(DevTable[0].Name, "Store");
+    EXPECT_EQ(ProgramRec.refresh, 5);
+    // Shown again and confirmed unchanged, nothing is lost.
+    const QStringList saved = status();
+    EXPECT_TRUE(editHeader(header.join('\n')));
+    EXPECT_EQ(memoShown, header.join('\n'));
+    EXPECT_EQ(status(), saved);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// An empty line, or blanks at either end, would not come back: OK names the line and stores nothing.
+TEST_F(Dressing, LinesTheFileCannotHoldAreRefusedByName) {
+    const struct {
+        const char* memo;
+        int line;
+        const char* shown; // the line's text in the message, when it has one
+    } cases[] = {
+        {"Lab A\n\nRoom 2", 2, nullptr},
+        {"Lab A\n   ", 2, nullptr},
+        {"  Lab A\nRoom 2", 1, "  Lab A"},
+        {"Lab A\nRoom 2 ", 2, "Room 2 "},
+    };
+    ProgramRec.Comment = {"Old"};
+    Form1->Chart1->setTitleLines({"Old"});
+    const QByteArray before = folder.read(DeviceStatusFileName);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.memo);
+        boxes.boxes.clear();
+        EXPECT_FALSE(editHeader(QString::fromUtf8(c.memo)));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.boxes[0].text.contains(QString::number(c.line)));
+        if (c.shown) EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8(c.shown)));
+        EXPECT_EQ(folder.read(DeviceStatusFileName), before);
+        EXPECT_EQ(ProgramRec.Comment, QStringList{"Old"});
+        EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Old"});
+    }
+}
+
+// A file from an earlier installation adds its header with lower-case keys without numbers.
+TEST_F(Dressing, HeaderOfAnEarlierInstallationIsNotDoubled) {
+    folder.writeLines(DeviceStatusFileName, {"device  =Store,COM3,Temp,,,,a,T,x,", "comment = Lab A",
+                                             "refresh = 5", "comment = North"});
+    restart();
+    const QStringList header{"Lab A", "North"};
+    ASSERT_EQ(ProgramRec.Comment, header);
+    EXPECT_TRUE(editHeader(header.join('\n')));
+    EXPECT_EQ(memoShown, header.join('\n'));
+    restart();
+    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(status().filter("omment").size(), 11);
 }
 
 TEST_F(Dressing, EmptyHeaderLeavesTheChartWithoutTitle) {
@@ -126,7 +208,7 @@ TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     folder.writeLines("96/Temp_b0.rep", workedExample());
     Form1->OpenMyFile(folder.path() + "96/Temp_b0.rep");
     const QStringList foot = Form1->Chart1->footLines();
-    inputs.answers = {"Door opened at 10"}; // then cancelled: the default comes back
+    inputs.answers = {"Door opened at 10", "Note:"};
     item("AddComment1")->trigger();
     item("AddComment1")->trigger();
     ASSERT_EQ(inputs.calls.size(), 2u);
@@ -139,7 +221,7 @@ TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     EXPECT_EQ(Form1->Chart1->footLines(), foot);
 }
 
-TEST_F(Dressing, BackgroundPictureChosenRefusedOrRemoved) {
+TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::green);
     const QString good = folder.path() + "lab.png";
@@ -161,14 +243,55 @@ TEST_F(Dressing, BackgroundPictureChosenRefusedOrRemoved) {
     EXPECT_TRUE(Form1->Chart1->hasBackgroundPicture());
     EXPECT_TRUE(status().contains("picfile = " + good));
 
-    // Cancelled: the picture goes and the next start loads none.
-    item("backimage1")->trigger();
-    EXPECT_FALSE(Form1->Chart1->hasBackgroundPicture());
-    EXPECT_TRUE(status().contains("picfile = "));
-    EXPECT_FALSE(status().contains("picfile = " + good));
-    LoadDevices();
-    EXPECT_TRUE(ProgramRec.picFileName.isEmpty());
+    // The next start loads it again.
+    restart();
+    EXPECT_EQ(ProgramRec.picFileName, good);
+    EXPECT_TRUE(Form1->Chart1->hasBackgroundPicture());
 }
+
+// Cancel in the note box and in the picture dialog changes nothing: not the chart, not the
+// settings, not the data file.
+class CancelDressing : public Dressing, public ::testing::WithParamInterface<ProgramKind> {
+  protected:
+    void SetUp() override {
+        Program = GetParam();
+        Dressing::SetUp();
+    }
+    void TearDown() override {
+        Dressing::TearDown();
+        Program = ProgramKind::Tavrin;
+    }
+};
+
+TEST_P(CancelDressing, CancelChangesNothing) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString picture = folder.path() + "lab.png";
+    ASSERT_TRUE(image.save(picture));
+    dialogs.answers = {picture};
+    item("backimage1")->trigger();
+    folder.writeLines("96/Temp_a0.rep", workedExample());
+    Form1->OpenMyFile(folder.path() + "96/Temp_a0.rep");
+    const QStringList foot = Form1->Chart1->footLines();
+    const QByteArray settings = folder.read(DeviceStatusFileName);
+    const QByteArray data = folder.read("96/Temp_a0.rep");
+
+    item("AddComment1")->trigger(); // no answer queued: cancelled
+    item("backimage1")->trigger();
+    EXPECT_EQ(inputs.calls.size(), 1u);
+    EXPECT_EQ(Form1->Chart1->footLines(), foot);
+    EXPECT_TRUE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_EQ(folder.read(DeviceStatusFileName), settings);
+    EXPECT_EQ(folder.read("96/Temp_a0.rep"), data);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+    restart();
+    EXPECT_EQ(ProgramRec.picFileName, picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CancelDressing,
+                         ::testing::Values(ProgramKind::Tavrin, ProgramKind::Classic), [](const auto& info) {
+                             return info.param == ProgramKind::Classic ? "Classic" : "Tavrin";
+                         });
 
 TEST_F(Dressing, AboutBoxLinksOpenTheSiteAndStartTheMailProgram) {
     std::vector<std::pair<ShellKind, QString>> opened;

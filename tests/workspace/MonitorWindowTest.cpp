@@ -11,8 +11,10 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QValueAxis>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -431,6 +433,49 @@ TEST_F(MonitorWindow, OpeningDownloadsThenShowsModallyUntilClosed) {
     EXPECT_FALSE(monitor->isVisible());
     EXPECT_EQ(StopFlag, 1);
     EXPECT_TRUE(FirstScan);
+}
+
+// The monitor is modal; the message list it brings up must still take clicks: its OK closes
+// it over the running monitor, clicked as a user clicks (through the window system, where a
+// window blocked by a modal one gets nothing).
+TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
+    threeDevices();
+    monitor = std::make_unique<TForm_Show>();
+    Form_Show = monitor.get();
+    monitor->Timer1->setInterval(3600 * 1000);
+    Form_Message->AddLine(QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =b"));
+    bool listShown = false, clearWorked = false, okClosed = false;
+    auto click = [](QPushButton* button) {
+        QWindow* window = button->window()->windowHandle();
+        const QPoint at = button->mapTo(button->window(), button->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    QTimer::singleShot(0, [&] {
+        StopFlag = 1; // the first scan shows the list and stops there
+        monitor->Timer1Timer();
+        listShown = Form_Message->isVisible();
+        click(Form_Message->Button2);
+        clearWorked = !Form_Message->HasLines();
+        Form_Message->AddLine(QStringLiteral("x"));
+        click(Form_Message->Button1);
+        okClosed = !Form_Message->isVisible();
+        // Shown again and left open when the monitor closes.
+        monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
+        monitor->Button1Click();
+    });
+    ShowOnlineMonitor();
+    EXPECT_TRUE(listShown);
+    EXPECT_TRUE(clearWorked);
+    EXPECT_TRUE(okClosed);
+    // The list left open does not block the other windows once the monitor is gone.
+    ASSERT_TRUE(Form_Message->isVisible());
+    QPushButton elsewhere(QStringLiteral("another window"));
+    elsewhere.show();
+    bool clicked = false;
+    QObject::connect(&elsewhere, &QPushButton::clicked, [&] { clicked = true; });
+    click(&elsewhere);
+    EXPECT_TRUE(clicked);
 }
 
 // Closing the monitor during a poll's wait frees the main window while that poll still waits;

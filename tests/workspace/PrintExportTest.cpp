@@ -160,13 +160,15 @@ TEST(PrintLayout, PageGeometryInTenthsOfAMillimetre) {
     const QList<PrintOp> lines = linesOf(layout.pages[0]).mid(2);
     ASSERT_EQ(lines.size(), 12 + 4);
     EXPECT_EQ((std::array{lines[0].x1, lines[0].y1, lines[0].x2, lines[0].y2, lines[0].size}),
-              (std::array{100, -258, 468, -258, 2}));
+              (std::array{100, -258, 498, -258, 2}));
     EXPECT_EQ(lines[11].y1, -808);
+    // Column 2 (40 px on screen) is as wide as its widest text, "r13c2", and a 2 mm gap.
+    const int printed[] = {128, 160, 5 * 36 / 2 + 20};
     int x = 100;
     for (int c = 0; c <= 3; ++c) {
         const PrintOp& v = lines[12 + c];
         EXPECT_EQ((std::array{v.x1, v.y1, v.x2, v.y2}), (std::array{x, -200, x, -810})) << c;
-        x += c < 3 ? 2 * grid.columnWidths[c] : 0;
+        x += c < 3 ? printed[c] : 0;
     }
 
     // Page 2 holds the two rows left, and its column lines end under them.
@@ -268,6 +270,40 @@ TEST_F(PrintWindow, TablePrintsInPortraitWithHeadingRowsAndFoot) {
     // The heading sits above the table and the foot under it.
     EXPECT_LT(text.indexOf("Sensor Name"), text.indexOf("Day\\Hour"));
     EXPECT_GT(text.indexOf("Mean ="), text.indexOf("1/30"));
+}
+
+// The first cell of the heading row, "Day\Hour", ends before the first hour begins: the words
+// as the PDF places them do not overlap.
+TEST_F(PrintWindow, DayHourHeadingStaysClearOfTheFirstHour) {
+    openWorkedExample();
+    form->PageControl1->setCurrentWidget(form->TabTable);
+    form->PrintReport();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    struct Word {
+        double xMin, yMin, xMax;
+        QString text;
+    };
+    QList<Word> words;
+    static const QRegularExpression wordBox(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    auto it = wordBox.globalMatch(runTool("pdftotext", {"-bbox", pdf, "-"}));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        words << Word{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4)};
+    }
+    const auto heading =
+        std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text.startsWith("Day"); });
+    ASSERT_NE(heading, words.end());
+    EXPECT_EQ(heading->text, "Day\\Hour");
+    // The next word on that line, left to right.
+    const Word* next = nullptr;
+    for (const Word& w : words)
+        if (std::abs(w.yMin - heading->yMin) < 1.0 && w.xMin > heading->xMin &&
+            (!next || w.xMin < next->xMin))
+            next = &w;
+    ASSERT_NE(next, nullptr);
+    EXPECT_GE(next->xMin, heading->xMax + 1.0) << next->text.toStdString();
 }
 
 TEST_F(PrintWindow, ShortPaperSpreadsTheTableOverPagesWithTheHeadingRowOnce) {
@@ -431,7 +467,8 @@ TEST_F(PrintWindow, HourlyTableRunsPastTheRightEdgeOfAPortraitPage) {
     EXPECT_EQ(grid.columnWidths, QList<int>(27, 64)); // 12.8 mm each on paper
     const GridPrintLayout layout = LayOutGridPrint(grid, {"T"}, "F", 2090, 2960, fixedWidth);
     ASSERT_EQ(layout.pages.size(), 1);
-    EXPECT_EQ(linesOf(layout.pages[0]).last().x1, 100 + 27 * 128); // 355.6 mm from the left
+    // The first column as wide as its heading and a gap: 359.2 mm from the left.
+    EXPECT_EQ(linesOf(layout.pages[0]).last().x1, 100 + (8 * 36 / 2 + 20) + 26 * 128);
 }
 
 // The save dialog confirmed the name typed, not the one with the extension added: a file

@@ -386,9 +386,15 @@ TEST_F(ReportEngine, DateLineNamesTheMonthAndTheYearFolder) {
         const char* year;
     } cases[] = {
         {1, "/data/96/Temp_b0.rep", "96"},
+        {1, "/data/0/Temp_b0.rep", "0"}, // 1400
+        {1, "/data/3/Temp_b0.rep", "3"},
+        {1, "/data/89/Temp_b0.rep", "89"},
+        {1, "/lab92/97/Temp_b0.rep", "97"}, // the year folder, not another number in the path
         {1, "/data/1405/Temp_b0.rep", ""},
-        {1, "96/Temp_b0.rep", ""}, // only after the path's first character
+        {1, "/data/96/May/Temp_b0.rep", "96"}, // outside a year folder a year of the nineties still shows
+        {1, "/data/copies/Temp_b0.rep", ""},
         {0, "/data/96/Temp_b0.rep", ""},
+        {0, "/data/3/Temp_b0.rep", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

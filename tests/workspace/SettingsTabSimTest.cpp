@@ -7,12 +7,14 @@
 #include "link/Unit_Comm.h"
 #include "platform/TcpClient.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -110,6 +112,30 @@ TEST_P(SettingsTab, ChoosingADeviceReadsItsNamedSensorsIntoTheirGroups) {
     EXPECT_FALSE(lanConnected());
 }
 
+// The reading takes over a second: the busy cursor shows from the choice on, through the pause
+// before the first request, and goes when the reading ends, also when a sensor stays silent.
+TEST_P(SettingsTab, ChoosingADeviceShowsTheBusyCursorUntilTheReadingEnds) {
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "answered");
+        if (silent) sim.addCommand("AGetPara", [](SimLogger&, const QStringList&) { return std::nullopt; });
+        Form1->ComboBox1->setCurrentIndex(-1);
+        int busySamples = 0, samples = 0;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            ++samples;
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                ++busySamples;
+        });
+        watch.start();
+        choose(0);
+        watch.stop();
+        ASSERT_GT(samples, 10); // the second's pause alone
+        EXPECT_EQ(busySamples, samples);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
 TEST_P(SettingsTab, TheGroupFilledIsTheOneTheReplyNames) {
     sim.addCommand("AGetPara", [](SimLogger&, const QStringList& a) -> std::optional<QString> {
         return a.value(0) == "0" ? QStringLiteral("Para(1,0,10,1,9,0,20,10)")
@@ -202,15 +228,33 @@ TEST_P(SettingsTab, SaveRefusesBandsOutOfOrderOrNotWholeNumbers) {
     EXPECT_EQ(folder.readLines(DataFile)[0], Header);
 }
 
-TEST_P(SettingsTab, SaveWhileStoppedSendsNothingButStillRewritesTheHeader) {
+// A save the logger never took leaves the data file's band as it was: the chart must show the
+// band the logger holds.
+TEST_P(SettingsTab, ASaveTheLoggerNeverTookLeavesTheDataFileAsItWas) {
+    const struct {
+        const char* name;
+        Fault fault;
+        bool stopped;
+    } cases[] = {
+        {"silent logger", Fault::Silent, false},
+        {"logger reports a damaged frame", Fault::Crc, false},
+        {"stopped by Cancel", Fault::None, true},
+    };
     choose(0);
-    sim.clearReceived();
-    StopFlag = 1;
-    group(0).hisDown->setText("-4");
-    group(0).save->click();
-    EXPECT_TRUE(commands().isEmpty());
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(folder.readLines(DataFile)[0], "SenPara,0,T,Q,3,3,1,-4,30,8,0,0,0,0,0,0,0,");
+    const QByteArray before = folder.read(DataFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        sim.clearReceived();
+        sim.setFault(c.fault);
+        StopFlag = c.stopped ? 1 : 0;
+        group(0).hisDown->setText("-4");
+        group(0).save->click();
+        EXPECT_EQ(boxes.texts(), QStringList{NoConnection});
+        EXPECT_EQ(folder.read(DataFile), before);
+        EXPECT_EQ(sim.logger("a").Sensor[0].Low, 10);
+        EXPECT_EQ(commands().isEmpty(), c.stopped);
+    }
 }
 
 TEST_P(SettingsTab, AlarmOptionsAreReadAndWrittenBack) {

@@ -1,5 +1,9 @@
 #include "LanCommands.h"
 
+#include "TypedText.h"
+
+#include <cstring>
+
 namespace brannic {
 
 QString SerialCommand(const char* keyword, const QString& value) {
@@ -8,6 +12,24 @@ QString SerialCommand(const char* keyword, const QString& value) {
 
 QString LanCommand(const char* keyword, const QString& value) {
     return QLatin1Char('@') + SerialCommand(keyword, value);
+}
+
+std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
+    const bool port = std::strcmp(keyword, CmdPort) == 0;
+    const QString refused =
+        RefusedChars(value, [port](QChar c) { return IsAsciiDigit(c) || (!port && c == QLatin1Char('.')); });
+    if (refused.isEmpty()) return std::nullopt;
+    const char* box = std::strcmp(keyword, CmdIP) == 0     ? "IP address"
+                      : std::strcmp(keyword, CmdMask) == 0 ? "mask"
+                      : std::strcmp(keyword, CmdMac) == 0  ? "MAC address"
+                      : port                               ? "port"
+                                                           : "gateway";
+    QStringList shown;
+    for (const QChar c : refused)
+        shown << (c == QLatin1Char(' ') ? QStringLiteral("blank") : QString(c));
+    return QStringLiteral("The %1 may hold only digits%2, not: %3\nNothing was sent.")
+        .arg(QLatin1String(box), port ? QString() : QStringLiteral(" and \".\""),
+             shown.join(QLatin1Char(' ')));
 }
 
 std::optional<QString> CollectSerial(QString& pending, const QString& chunk) {

@@ -19,6 +19,11 @@ QString SerialCommand(const char* keyword, const QString& value);
 // The same command over TCP, where the module expects "@" in front (the caller adds CR LF).
 QString LanCommand(const char* keyword, const QString& value);
 
+// A value typed for a set command may hold only what the value is made of (an address or MAC:
+// digits and "."; a port: digits), so that it can never end the command or add another.
+// The message naming the characters refused, or nothing when the value is taken.
+std::optional<QString> RefusedValue(const char* keyword, const QString& value);
+
 // Adds a serial chunk to the text gathered so far; returns the gathered text, and empties it,
 // once it is long enough or the chunk holds "#" or begins with CR. An empty chunk adds nothing.
 std::optional<QString> CollectSerial(QString& pending, const QString& chunk);

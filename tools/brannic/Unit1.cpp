@@ -1,10 +1,13 @@
 #include "Unit1.h"
+#include "MemoAppender.h"
 
 #include "Forms.h"
 
 #include "Convert.h"
 #include "Dialogs.h"
 #include "LanCommands.h"
+#include "LineText.h"
+#include "TypedText.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,6 +44,7 @@ void AddEntry(QPlainTextEdit* memo, QString entry) {
     entry.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     memo->appendPlainText(entry);
+    KeepMemoWithin(memo, LogMemoChars);
 }
 
 QPushButton* Button(const char* name, const char* caption) {
@@ -218,7 +222,14 @@ void TForm1::FormCreate() {
 // ---- serial side
 
 void TForm1::Btn_Open_ComClick() {
-    const int port = StrToInt(Edit_commport->text());
+    const QString text = AsciiDigits(Edit_commport->text()).trimmed();
+    bool fits = false;
+    text.toInt(&fits);
+    if (!fits && !text.isEmpty() && RefusedChars(text, IsAsciiDigit).isEmpty()) {
+        ShowMessage(QStringLiteral("%1 is too large to be a port number.").arg(text));
+        return;
+    }
+    const int port = StrToInt(text);
     MSComm1->setCommPort(port);
     MSComm1->setSettings(Edit_Setting->text());
     MSComm1->setPortOpen(true);
@@ -228,32 +239,52 @@ void TForm1::Button3Click() {
     if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
 }
 
+std::optional<QString> TForm1::Value(const char* keyword, const QLineEdit* box) {
+    const QString value = AsciiDigits(box->text());
+    if (const auto refused = RefusedValue(keyword, value)) {
+        ShowMessage(*refused);
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<QString> TForm1::FreeText(const QLineEdit* box) {
+    const QString text = AsciiDigits(box->text());
+    const QString uncarried = UncarriedChars(text);
+    if (!uncarried.isEmpty()) {
+        ShowMessage(
+            QStringLiteral("The line cannot carry these characters: %1\nNothing was sent.").arg(uncarried));
+        return std::nullopt;
+    }
+    return text;
+}
+
 void TForm1::writeSerial(const QString& text) {
     MSComm1->Output(text);
 }
 
 void TForm1::Btn_() {
-    writeSerial(SerialCommand(CmdIP, E_IP_Com->text()));
+    if (const auto value = Value(CmdIP, E_IP_Com)) writeSerial(SerialCommand(CmdIP, *value));
 }
 
 void TForm1::BTN_MASK_ComClick() {
-    writeSerial(SerialCommand(CmdMask, E_Mask_com->text()));
+    if (const auto value = Value(CmdMask, E_Mask_com)) writeSerial(SerialCommand(CmdMask, *value));
 }
 
 void TForm1::BTN_GateWay_ComClick() {
-    writeSerial(SerialCommand(CmdGateway, E_GateWay_com->text()));
+    if (const auto value = Value(CmdGateway, E_GateWay_com)) writeSerial(SerialCommand(CmdGateway, *value));
 }
 
 void TForm1::Btn_Mac_comClick() {
-    writeSerial(SerialCommand(CmdMac, E_Mac_Com->text()));
+    if (const auto value = Value(CmdMac, E_Mac_Com)) writeSerial(SerialCommand(CmdMac, *value));
 }
 
 void TForm1::Btn_Port_ComClick() {
-    writeSerial(SerialCommand(CmdPort, E_port_Com->text()));
+    if (const auto value = Value(CmdPort, E_port_Com)) writeSerial(SerialCommand(CmdPort, *value));
 }
 
 void TForm1::Btn_Send_ComClick() {
-    writeSerial(E_Send_Com->text());
+    if (const auto text = FreeText(E_Send_Com)) writeSerial(*text);
 }
 
 void TForm1::MSComm1Comm() {
@@ -277,14 +308,15 @@ void TForm1::Button1Click() {
 // ---- TCP side
 
 void TForm1::Btn_Connect_LanClick() {
-    const int port = StrToInt(E_Port_Lan->text());
-    const QString host = E_Host_IP_Lan->text();
+    const int port = StrToInt(AsciiDigits(E_Port_Lan->text()));
+    const QString host = AsciiDigits(E_Host_IP_Lan->text());
     if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
     IdTCPClient1->Host = host;
     IdTCPClient1->Port = port;
     try {
         // A port number outside the TCP range would otherwise be cut down to some other port.
         if (port < 1 || port > 65535) throw TcpError("invalid port");
+        BusyCursor waiting;
         IdTCPClient1->Connect();
     } catch (const TcpError&) {
         ShowMessage(QStringLiteral("can not connect to this  IP: ") + host);
@@ -308,31 +340,32 @@ void TForm1::writeLan(const QString& line) {
 }
 
 void TForm1::Btn_IP_LanClick() {
-    writeLan(LanCommand(CmdIP, E_IP_Lan->text()));
+    if (const auto value = Value(CmdIP, E_IP_Lan)) writeLan(LanCommand(CmdIP, *value));
 }
 
 void TForm1::BTN_MASK_LANClick() {
-    writeLan(LanCommand(CmdMask, E_Mask_lan->text()));
+    if (const auto value = Value(CmdMask, E_Mask_lan)) writeLan(LanCommand(CmdMask, *value));
 }
 
 void TForm1::BtnGateWay_lanClick() {
-    writeLan(LanCommand(CmdGateway, E_Gateway_lan->text()));
+    if (const auto value = Value(CmdGateway, E_Gateway_lan)) writeLan(LanCommand(CmdGateway, *value));
 }
 
 void TForm1::Btn_Mac_LanClick() {
-    writeLan(LanCommand(CmdMac, E_Mac_Lan->text()));
+    if (const auto value = Value(CmdMac, E_Mac_Lan)) writeLan(LanCommand(CmdMac, *value));
 }
 
 void TForm1::Btn_Port_LanClick() {
-    writeLan(LanCommand(CmdPort, E_Port_Lan->text()));
+    if (const auto value = Value(CmdPort, E_Port_Lan)) writeLan(LanCommand(CmdPort, *value));
 }
 
 void TForm1::Btn_Send_LanClick() {
-    writeLan(E_Send_Lan->text());
+    if (const auto text = FreeText(E_Send_Lan)) writeLan(*text);
 }
 
 void TForm1::Timer1Timer() {
-    if (!IdTCPClient1->Connected()) return;
+    // Also when the module has closed the connection: what it sent before is still waiting.
+    if (!IdTCPClient1->Connected() && !IdTCPClient1->HasReceived()) return;
     try {
         QString data = IdTCPClient1->ReadChar();
         data += IdTCPClient1->TakeReceived();

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class QGroupBox;
 class QLineEdit;
@@ -104,6 +105,10 @@ class TForm1 : public QMainWindow {
 
   private:
     void buildWindow();
+    // A box's value for a set command; nothing, after a message, when it may not be sent.
+    std::optional<QString> Value(const char* keyword, const QLineEdit* box);
+    // A free text as it goes on the line; nothing, after a message, when the line cannot carry it.
+    std::optional<QString> FreeText(const QLineEdit* box);
     void writeSerial(const QString& text);
     void writeLan(const QString& line);
 };

@@ -3,7 +3,11 @@
 #include "Frame.h"
 #include "Unit_Dev.h"
 #include "platform/Convert.h"
+#include "platform/LineText.h"
+#include "platform/TypedText.h"
 
+#include <QHostAddress>
+#include <QRegularExpression>
 #include <limits>
 
 namespace carvex {
@@ -29,7 +33,7 @@ QString SetSiteParaCommand(int period, const QString& delay, int alarmType, int 
 }
 
 bool IsCreditCode(const QString& code) {
-    return code.size() == CreditCodeLength;
+    return code.size() == CreditCodeLength && RefusedChars(code, IsAsciiDigit).isEmpty();
 }
 
 QString CreditQueryCommand(const QString& id) {
@@ -50,24 +54,109 @@ QStringList SplitAnswerTokens(const QString& answer) {
     return SplitKeepLast(answer, Separators, std::numeric_limits<int>::max());
 }
 
+namespace {
+const QRegularExpression ComText(QStringLiteral("^COM([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression HostName(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*\\.?$"));
+} // namespace
+
+QString PortOrHost(const QString& text) {
+    return AsciiDigits(text).trimmed();
+}
+
 bool IsSerialText(const QString& text) {
-    return text.contains(QLatin1String("com"), Qt::CaseInsensitive);
+    return ComText.match(PortOrHost(text)).hasMatch();
 }
 
 bool IsHostText(const QString& text) {
-    return text.contains(QLatin1Char('.'));
+    const QString host = PortOrHost(text);
+    if (host.isEmpty() || IsSerialText(host)) return false;
+    return HostName.match(host).hasMatch() || !QHostAddress(host).isNull();
 }
 
-int DeviceLinePortNumber(const QString& portText) {
-    return StrToInt(portText.mid(3));
+std::optional<int> SerialPortNumber(const QString& text) {
+    const auto m = ComText.match(PortOrHost(text));
+    if (!m.hasMatch()) return std::nullopt;
+    bool ok = false;
+    const int number = m.captured(1).toInt(&ok);
+    if (!ok) return std::nullopt;
+    return number;
 }
 
-std::optional<int> TypedPortNumber(const QString& text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
-    if (digits.isEmpty()) return std::nullopt;
-    return StrToInt(digits);
+bool UsableDeviceLine(const QStringList& fields) {
+    if (fields.size() < 8) return false;
+    const QString port = PortOrHost(fields[2]);
+    const bool portName =
+        port.startsWith(QLatin1String("com"), Qt::CaseInsensitive) && !port.contains(QLatin1Char('.'));
+    return !portName || SerialPortNumber(port).has_value();
+}
+
+QString BadPortNumberMessage(const QString& text) {
+    return QStringLiteral("شماره پورت نادرست است: ") + PortOrHost(text);
+}
+
+namespace {
+struct BoxRule {
+    QString name;  // as the window names the box
+    QString takes; // what the box takes, in words
+    std::function<bool(QChar)> allowed;
+};
+
+bool atCommandChar(QChar c) {
+    static const QString marks = QStringLiteral(" +=?;#*\",.:&%^/-_!@");
+    return IsAsciiDigit(c) || IsAsciiLetter(c) || marks.contains(c);
+}
+
+BoxRule ruleOf(TypedBox box) {
+    const auto digits = [](QChar c) { return IsAsciiDigit(c); };
+    const QString numberTakes = QStringLiteral("رقم، و + در آغاز شماره");
+    switch (box) {
+    case TypedBox::NewNumber:
+        return {QStringLiteral("شماره جدید"), numberTakes, digits};
+    case TypedBox::NumberToDelete:
+        return {QStringLiteral("شماره حذفی"), numberTakes, digits};
+    case TypedBox::CreditCode:
+        return {QStringLiteral("رمز شارژ"), QStringLiteral("رقم"), digits};
+    case TypedBox::Delay:
+        return {QStringLiteral("تاخیر اتصال"), QStringLiteral("رقم"), digits};
+    case TypedBox::Site:
+        return {QStringLiteral("اتصال به سایت"), QStringLiteral("حرف انگلیسی، رقم و ,"),
+                [](QChar c) { return IsAsciiDigit(c) || IsAsciiLetter(c) || c == QLatin1Char(','); }};
+    case TypedBox::AtCommand:
+        return {QStringLiteral("فرمان AT"),
+                QStringLiteral("حرف انگلیسی، رقم، فاصله و  + = ? ; # * \" , . : & % ^ / - _ ! @"),
+                atCommandChar};
+    case TypedBox::DeviceId:
+        return {QStringLiteral("آی دی دستگاه"), QStringLiteral("حرف انگلیسی و رقم"),
+                [](QChar c) { return IsAsciiDigit(c) || IsAsciiLetter(c); }};
+    }
+    return {};
+}
+
+// A refused character as the message shows it: blanks and control characters by name.
+QString shown(QChar c) {
+    if (c == QLatin1Char(' ')) return QStringLiteral("فاصله");
+    if (c.category() == QChar::Other_Control || c.isSpace())
+        return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return c;
+}
+} // namespace
+
+TypedValue TakeTyped(TypedBox box, const QString& text) {
+    const BoxRule rule = ruleOf(box);
+    TypedValue typed{AsciiDigits(text), {}};
+    // The usual leading + of a telephone number is the only mark a number takes.
+    const bool phone = box == TypedBox::NewNumber || box == TypedBox::NumberToDelete;
+    const QString checked =
+        phone && typed.value.startsWith(QLatin1Char('+')) ? typed.value.mid(1) : typed.value;
+    const QString refused = RefusedChars(checked, rule.allowed);
+    if (refused.isEmpty()) return typed;
+    QStringList list;
+    for (const QChar c : refused)
+        list << shown(c);
+    typed.refusal =
+        QStringLiteral("«%1» این نویسه ها را نمی پذیرد: %2\nتنها %3 پذیرفته است؛ چیزی فرستاده نشد.")
+            .arg(rule.name, list.join(QLatin1String("  ")), rule.takes);
+    return typed;
 }
 
 AnswerFill ReadAnswer(const QString& answer) {
@@ -93,21 +182,37 @@ AnswerFill ReadAnswer(const QString& answer) {
     return fill;
 }
 
-std::optional<QString> SerialLines::Receive(const QString& chunk) {
-    if (chunk.isEmpty()) return std::nullopt;
+QStringList SerialLines::Receive(const QString& chunk) {
+    QStringList lines;
+    if (chunk.isEmpty()) return lines;
     RxArrived = true;
-    if (chunk[0] == QLatin1Char('\r') || chunk[0] == QLatin1Char('#')) {
-        QString line;
-        line.swap(RxLine);
-        return line;
+    for (const QChar c : chunk) {
+        if (c == QLatin1Char('\n') && end_ != InLine) {
+            end_ = InLine;
+            continue;
+        }
+        if (c == QLatin1Char('\r') && end_ == AfterHash) {
+            end_ = AfterCr;
+            continue;
+        }
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('#')) {
+            lines << RxLine;
+            RxLine.clear();
+            end_ = c == QLatin1Char('#') ? AfterHash : c == QLatin1Char('\r') ? AfterCr : InLine;
+            continue;
+        }
+        end_ = InLine;
+        RxLine += c;
     }
-    RxLine += chunk;
-    return std::nullopt;
+    return lines;
 }
 
 std::optional<QString> SerialLines::Tick() {
-    if (!RxArrived) return std::nullopt;
-    RxArrived = false;
+    // Text that is still arriving waits for its end, or for a tick without more of it.
+    if (RxArrived) {
+        RxArrived = false;
+        return std::nullopt;
+    }
     if (RxLine.isEmpty()) return std::nullopt;
     QString line;
     line.swap(RxLine);
@@ -117,6 +222,7 @@ std::optional<QString> SerialLines::Tick() {
 void SerialLines::Reset() {
     RxLine.clear();
     RxArrived = false;
+    end_ = InLine;
 }
 
 } // namespace carvex

@@ -14,7 +14,7 @@ QString ModuleCommand(const QString& name, const QString& argument, const QStrin
 // as typed.
 QString SetSiteParaCommand(int period, const QString& delay, int alarmType, int calendar, const QString& id);
 
-// A prepaid card code is taken only at exactly this length, whatever its characters.
+// A prepaid card code is taken only at exactly this many digits.
 constexpr int CreditCodeLength = 16;
 bool IsCreditCode(const QString& code);
 QString CreditQueryCommand(const QString& id);
@@ -23,18 +23,34 @@ QString CreditTopUpCommand(const QString& code, const QString& id);
 // The device file's split: "=", ":", ",", "(" and ")" each end a field, empty fields are kept,
 // and the text after the last separator is dropped.
 QStringList SplitDeviceFields(const QString& line);
+// A device line Carvex can take: the ID is there, and a port name ("COM" without a ".") has a
+// port number.
+bool UsableDeviceLine(const QStringList& fields);
 // The answer split: the same separators, but the text after the last one is a field too.
 QStringList SplitAnswerTokens(const QString& answer);
 
-// The port-and-address box: "com" in any case means the serial port (even with a "."); any
-// other text means TCP, and a "." makes it a host to connect to.
+// The port-and-address box: "COM" and a port number (any case) is a serial port, any other
+// host name or address a TCP host ("localhost" and "sim.company.com" too); a text that is
+// neither, such as the box's prompt, names no transport.
 bool IsSerialText(const QString& text);
+// The box's text as a port or host: Persian digits as ASCII, no blanks around it.
+QString PortOrHost(const QString& text);
 bool IsHostText(const QString& text);
-// A device line's port text from its fourth character on (COM12 gives 12); throws
-// EConvertError when that is not a number.
-int DeviceLinePortNumber(const QString& portText);
-// Every decimal digit of a typed or chosen port text, in order; nothing when it has none.
-std::optional<int> TypedPortNumber(const QString& text);
+// The number of a serial port text; nothing when it has too many digits to be one.
+std::optional<int> SerialPortNumber(const QString& text);
+// Said when a port text's number cannot be a port.
+QString BadPortNumberMessage(const QString& text);
+
+// The boxes whose text becomes part of a command. Each takes only the characters its value
+// needs, so that nothing typed can end the command, open another or add one; Persian and
+// Arabic-Indic digits are the digits they are.
+enum class TypedBox { NewNumber, NumberToDelete, CreditCode, Site, AtCommand, Delay, DeviceId };
+struct TypedValue {
+    QString value;   // as it goes on the line
+    QString refusal; // the message when the box holds characters it does not take
+    bool ok() const { return refusal.isEmpty(); }
+};
+TypedValue TakeTyped(TypedBox box, const QString& text);
 
 // What an answer puts into the window. Fields are filled in the order the answer is read; a
 // field that could not be read leaves it and every later one empty and sets failure.
@@ -50,19 +66,23 @@ struct AnswerFill {
 };
 AnswerFill ReadAnswer(const QString& answer);
 
-// The serial answer lines: text is gathered until a chunk that begins with CR or "#" closes
-// the line (the rest of that chunk is dropped); the once-a-second tick shows whatever was
-// gathered and was not closed.
+// The serial answer lines: an answer ends at CR, LF or "#" wherever the line cuts it into
+// chunks (CR LF, and a "#" followed by a line end, end it once). Text without an end is shown
+// by the once-a-second tick when a whole tick has passed without more of it.
 class SerialLines {
   public:
-    // The closed line, when this chunk closes one.
-    std::optional<QString> Receive(const QString& chunk);
+    // The lines that this chunk ends, in order.
+    QStringList Receive(const QString& chunk);
     // What the tick shows, when there is something.
     std::optional<QString> Tick();
     void Reset();
 
     QString RxLine;
+    // Something arrived since the last tick.
     bool RxArrived = false;
+
+  private:
+    enum { InLine, AfterHash, AfterCr } end_ = InLine;
 };
 
 } // namespace carvex

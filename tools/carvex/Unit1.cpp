@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
+#include "platform/MemoAppender.h"
 #include "platform/Ports.h"
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"
@@ -245,10 +246,12 @@ void TForm1::buildWindow() {
     click(Open_AT, &TForm1::Open_ATClick);
     click(Button6, &TForm1::Button6Click);
     click(Button1, &TForm1::Button1Click);
-    // Only the user's changes: typing, or choosing an item of the list.
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { Guard([this] { ComboBox1Change(); }); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { Guard([this] { ComboBox1Change(); }); });
+    // Only a finished address is used (a half-typed one may be another device's): Enter or
+    // choosing it from the list, or leaving the box after a change, which takes the focus away.
+    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { AddressFinished(true); });
+    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { AddressFinished(ComboBox1->lineEdit()->hasFocus()); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { AddressFinished(true); });
     connect(ComboBox1, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
     connect(MSComm1, &SerialPort::OnComm, this, [this] { Guard([this] { MSComm1Comm(); }); });
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -271,12 +274,18 @@ void TForm1::FormCreate() {
     if (!QFileInfo::exists(path)) return;
     QStringList lines;
     if (!ReadLines(path, lines)) return;
-    for (const QString& line : lines) {
+    QStringList skipped;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
         const QString lower = line.toLower();
         if (!lower.contains(QLatin1String("device"))) continue;
         const QStringList tokens = SplitDeviceFields(line);
         if (!lower.contains(QLatin1String("sms"))) continue;
-        if (tokens.size() < 8) throw EListError(7);
+        if (!UsableDeviceLine(tokens)) {
+            // One bad line must not hide the devices after it.
+            skipped << QStringLiteral("خط %1: %2").arg(n + 1).arg(line);
+            continue;
+        }
         const QString& id = tokens[7];
         const QString& port = tokens[2];
         cb_ID->addItem(id);
@@ -285,6 +294,10 @@ void TForm1::FormCreate() {
         if (IsSerialText(port)) OpenPortNum(port);
         if (IsHostText(port)) LanList.append(port);
     }
+    appliedText_ = ComboBox1->currentText();
+    if (!skipped.isEmpty())
+        ShowMessage(QStringLiteral("این خط ها از DeviceStatus.txt خوانده نشدند:\n") +
+                    skipped.join(QLatin1Char('\n')));
 }
 
 void TForm1::FormShow() {
@@ -294,8 +307,12 @@ void TForm1::FormShow() {
 // ---------------------------------------------------------------- port and host
 
 void TForm1::OpenPortNum(const QString& s1) {
-    if (MSComm1->PortOpen()) return;
-    const int number = DeviceLinePortNumber(s1);
+    const int number = SerialPortNumber(s1).value_or(0);
+    // The port that is open is always the one the box shows.
+    if (MSComm1->PortOpen()) {
+        if (MSComm1->CommPort() == number) return;
+        MSComm1->setPortOpen(false);
+    }
     try {
         MSComm1->setCommPort(number);
         MSComm1->setPortOpen(true);
@@ -306,20 +323,40 @@ void TForm1::OpenPortNum(const QString& s1) {
     }
 }
 
+void TForm1::AddressFinished(bool chosen) {
+    // Leaving the box unchanged is not a new choice; Enter or the list is, even of the same text.
+    if (!chosen && ComboBox1->currentText() == appliedText_) return;
+    // Enter can both finish the text and choose a list item: one key, one connection.
+    if (finishQueued_) return;
+    finishQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            finishQueued_ = false;
+            Guard([this] { ComboBox1Change(); });
+        },
+        Qt::QueuedConnection);
+}
+
 void TForm1::ComboBox1Change() {
     const QString text = ComboBox1->currentText();
+    appliedText_ = text;
     if (IsSerialText(text)) {
         MSComm1->setPortOpen(false);
-        if (const auto number = TypedPortNumber(text)) {
-            try {
-                MSComm1->OpenWithRts(*number);
-            } catch (const SerialPortError&) {
-                ShowMessage(QStringLiteral(
-                    "نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
-            }
+        const auto number = SerialPortNumber(text);
+        if (!number) {
+            ShowMessage(BadPortNumberMessage(text));
+            return;
         }
+        try {
+            MSComm1->OpenWithRts(*number);
+        } catch (const SerialPortError&) {
+            ShowMessage(
+                QStringLiteral("نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
+        }
+    } else if (IsHostText(text) && Connect2Lan(PortOrHost(text))) {
+        AddLog(QStringLiteral("Connected"));
     }
-    if (IsHostText(text) && Connect2Lan(text)) AddLog(QStringLiteral("Connected"));
 }
 
 void TForm1::ComboBox1DropDown() {
@@ -336,44 +373,67 @@ void TForm1::Button10Click() {
 
 // ---------------------------------------------------------------- commands
 
-QString TForm1::ID() const {
-    return cb_ID->currentText();
+bool TForm1::Typed(TypedBox box, const QString& text, QString& value) {
+    const TypedValue typed = TakeTyped(box, text);
+    if (!typed.ok()) {
+        ShowMessage(typed.refusal);
+        return false;
+    }
+    value = typed.value;
+    return true;
+}
+
+bool TForm1::ID(QString& id) {
+    return Typed(TypedBox::DeviceId, cb_ID->currentText(), id);
+}
+
+void TForm1::sendFixed(const char* name) {
+    QString id;
+    if (ID(id)) send2Serial(ModuleCommand(QLatin1String(name), QStringLiteral("9"), id));
+}
+
+void TForm1::sendTyped(const char* name, TypedBox box, const QString& text) {
+    QString value, id;
+    if (Typed(box, text, value) && ID(id)) send2Serial(ModuleCommand(QLatin1String(name), value, id));
 }
 
 void TForm1::Button4Click() {
-    send2Serial(ModuleCommand(QStringLiteral("RepNum"), QStringLiteral("9"), ID()));
+    sendFixed("RepNum");
 }
 
 void TForm1::Button2Click() {
-    send2Serial(ModuleCommand(QStringLiteral("SaveNum"), E_ADD_Num->text(), ID()));
+    sendTyped("SaveNum", TypedBox::NewNumber, E_ADD_Num->text());
 }
 
 void TForm1::Button3Click() {
-    send2Serial(ModuleCommand(QStringLiteral("EraseNum"), E_Clear_num->text(), ID()));
+    sendTyped("EraseNum", TypedBox::NumberToDelete, E_Clear_num->text());
 }
 
 void TForm1::Button11Click() {
-    send2Serial(CreditQueryCommand(ID()));
+    QString id;
+    if (ID(id)) send2Serial(CreditQueryCommand(id));
 }
 
 void TForm1::Button12Click() {
-    if (!IsCreditCode(Edit_etabar->text())) {
+    QString code, id;
+    if (!Typed(TypedBox::CreditCode, Edit_etabar->text(), code)) return;
+    if (!IsCreditCode(code)) {
         ShowMessage(QStringLiteral("ابتدا کد 16 رقمی را وارد کنید"));
         return;
     }
-    send2Serial(CreditTopUpCommand(Edit_etabar->text(), ID()));
+    if (ID(id)) send2Serial(CreditTopUpCommand(code, id));
 }
 
 void TForm1::Button9Click() {
-    send2Serial(ModuleCommand(QStringLiteral("datatosite"), e_site->text(), ID()));
+    sendTyped("datatosite", TypedBox::Site, e_site->text());
 }
 
 void TForm1::Button7Click() {
-    send2Serial(ModuleCommand(QStringLiteral("GSM"), CB_ATCMD->currentText(), ID()));
+    sendTyped("GSM", TypedBox::AtCommand, CB_ATCMD->currentText());
 }
 
 void TForm1::Button13Click() {
-    send2Serial(ModuleCommand(QStringLiteral("GetSitePara"), QStringLiteral("9"), ID()));
+    sendFixed("GetSitePara");
 }
 
 void TForm1::BtnSaveNetClick() {
@@ -382,20 +442,22 @@ void TForm1::BtnSaveNetClick() {
         ShowMessage(QStringLiteral("پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید"));
         return;
     }
-    send2Serial(SetSiteParaCommand(cb_wait2con->currentIndex(), E_Delay->text(), cb_alType->currentIndex(),
-                                   cb_calender->currentIndex(), ID()));
+    QString delay, id;
+    if (!Typed(TypedBox::Delay, E_Delay->text(), delay) || !ID(id)) return;
+    send2Serial(SetSiteParaCommand(cb_wait2con->currentIndex(), delay, cb_alType->currentIndex(),
+                                   cb_calender->currentIndex(), id));
 }
 
 void TForm1::Button14Click() {
-    send2Serial(ModuleCommand(QStringLiteral("GetUID"), QStringLiteral("9"), ID()));
+    sendFixed("GetUID");
 }
 
 void TForm1::Button8Click() {
-    send2Serial(ModuleCommand(QStringLiteral("activeTX"), QStringLiteral("9"), ID()));
+    sendFixed("activeTX");
 }
 
 void TForm1::Button5Click() {
-    send2Serial(ModuleCommand(QStringLiteral("Version"), QStringLiteral("9"), ID()));
+    sendFixed("Version");
 }
 
 // ---------------------------------------------------------------- other buttons
@@ -432,36 +494,48 @@ void TForm1::AddLog(const QString& text) {
     QTextCursor end(Memo1->document());
     end.movePosition(QTextCursor::End);
     end.insertText(entry + QLatin1Char('\n'));
+    KeepMemoWithin(Memo1, LogMemoChars);
     Memo1->moveCursor(QTextCursor::End);
 }
 
 void TForm1::send2Serial(const QString& s1) {
     const QString box = ComboBox1->currentText();
-    try {
-        if (IsSerialText(box)) {
+    if (IsSerialText(box)) {
+        // A port typed but not yet finished is still the one the command is meant for.
+        if (box != appliedText_) ComboBox1Change();
+        try {
             MSComm1->Output(s1);
-            return;
+        } catch (const SerialPortError&) {
+            ShowMessage(OpenPortFirst);
         }
-        if (IsHostText(box)) Connect2Lan(box);
-        if (!IdTCPClient1->Connected()) {
-            ShowMessage(NotConnected);
-            return;
-        }
-        Timer1->stop();
-        TimerBack back{Timer1};
+        return;
+    }
+    if (IsHostText(box)) Connect2Lan(PortOrHost(box));
+    if (!IdTCPClient1->Connected()) {
+        ShowMessage(NotConnected);
+        return;
+    }
+    Timer1->stop();
+    TimerBack back{Timer1};
+    QString answer;
+    BusyCursor waiting;
+    try {
         IdTCPClient1->WriteLn(s1);
         PauseWithoutInput(AnswerWaitMs);
         QCoreApplication::processEvents();
         // What ran just now may have replaced the client: the answer is read from the current one.
-        const QString answer = ReadBuffer(IdTCPClient1);
-        AddLog(answer);
-        split_Para(answer);
-    } catch (const std::exception&) {
-        ShowMessage(OpenPortFirst);
+        answer = ReadBuffer(IdTCPClient1);
+    } catch (const TcpError&) {
+        ShowMessage(NotConnected);
+        return;
     }
+    AddLog(answer);
+    // An answer that cannot be read gets the error box, as on the serial line.
+    Guard([&] { split_Para(answer); });
 }
 
 bool TForm1::Connect2Lan(const QString& IP) {
+    BusyCursor waiting;
     if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
     // A wait further up may still be reading from the old client: it goes when control is back
     // in the event loop.
@@ -506,15 +580,17 @@ QStringList TForm1::split_Para(const QString& str1) {
 
 void TForm1::MSComm1Comm() {
     const QString chunk = MSComm1->Input();
-    if (const auto line = Rx.Receive(chunk)) {
-        AddLog(*line);
-        split_Para(*line);
+    // Every answer of the chunk is shown and read, also after one that cannot be read.
+    for (const QString& line : Rx.Receive(chunk)) {
+        AddLog(line);
+        Guard([&] { split_Para(line); });
     }
 }
 
 void TForm1::Timer1Timer() {
     try {
-        if (IdTCPClient1->Connected()) {
+        // Also when the module has closed: what it sent before is still waiting.
+        if (IdTCPClient1->Connected() || IdTCPClient1->HasReceived()) {
             const QString text = ReadBuffer(IdTCPClient1);
             if (!text.isEmpty()) AddLog(text);
         }

@@ -38,6 +38,8 @@ class TForm1 : public QMainWindow {
     void ComboBox1DropDown();
     void Button10Click();
     void OpenPortNum(const QString& s1);
+    // The user has finished the box's text: chosen (Enter, the list) or left after a change.
+    void AddressFinished(bool chosen);
 
     // --- the command buttons
     void Button4Click();
@@ -126,7 +128,15 @@ class TForm1 : public QMainWindow {
     void buildWindow();
     // One log entry; its line breaks start new lines.
     void AddLog(const QString& text);
-    QString ID() const;
+    // A box's text as it may go into a command; false, after a message, when it may not.
+    bool Typed(TypedBox box, const QString& text, QString& value);
+    bool ID(QString& id);
+    void sendFixed(const char* name);
+    void sendTyped(const char* name, TypedBox box, const QString& text);
+
+    // The box text last acted on (port opened or host connected).
+    QString appliedText_;
+    bool finishQueued_ = false;
     void selectIndex(QComboBox* box, int index);
 };
 

@@ -1,0 +1,311 @@
+// Every window of the four programs on a small lab screen: this binary runs once on a 1024x768
+// screen and once on a 1400x900 screen at 1.5 times scale (see tests/CMakeLists.txt).
+#include "AllSettingsPage.h"
+#include "ClassicApp.h"
+#include "Dialogs.h"
+#include "ReportChartView.h"
+#include "TavrinApp.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include "Unit_About.h"
+#include "Unit_Comm.h"
+#include "Unit_Dev.h"
+#include "Unit_Show1.h"
+#include "Unit_comment.h"
+#include "Unit_message.h"
+#include "Unit_read.h"
+#include "Unit_wait2.h"
+#include "tools/brannic/Unit1.h"
+#include "tools/carvex/Unit1.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QDir>
+#include <QFileDialog>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+QRect screenArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+std::string describe(const QRect& r) {
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x())
+        .arg(r.y())
+        .toStdString();
+}
+
+// Shown as its program shows it, the window's frame lies on the screen.
+void ExpectFits(QWidget* window) {
+    ASSERT_TRUE(window);
+    window->show();
+    QApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(screenArea().contains(frame))
+        << window->objectName().toStdString() << ": " << describe(frame) << " on " << describe(screenArea());
+}
+
+// With every tab of a page control in front in turn (the largest page decides the size).
+void ExpectFitsWithEachTab(QWidget* window, QTabWidget* tabs) {
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        tabs->setCurrentIndex(i);
+        ExpectFits(window);
+        window->hide();
+    }
+}
+
+// Axis numbers of a chart cut short to dots (Qt Charts shortens a label that finds no room so).
+QStringList CutLabels(ReportChartView* view) {
+    static const QRegularExpression cut(QStringLiteral("^\\d*(\\.\\.\\.|\u2026)$"));
+    QStringList found;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            if (cut.match(text->toPlainText()).hasMatch()) found << text->toPlainText();
+    return found;
+}
+
+// One program's windows over a device list whose sensors have names, so that the monitor's
+// legend carries them.
+class ProgramOpen {
+  protected:
+    void open(bool classic) {
+        classic_ = classic;
+        folder.writeLines(QStringLiteral("DeviceStatus.txt"),
+                          {QStringLiteral("device  =Cold room,COM3,Freezer 1,Freezer 2,Humidity,Door,a,T,,"),
+                           QStringLiteral("device  =Store,192.168.1.20,Shelf top,Shelf low,,,b,T,lan,"),
+                           QStringLiteral("device  =Lab,COM4,Incubator,Bench,Fridge,Hall,c,T,,")});
+        ProgramRec.RootDir = folder.path();
+        if (classic_)
+            CreateClassicWindows({});
+        else
+            CreateTavrinWindows({});
+    }
+    void close() {
+        if (classic_)
+            DestroyClassicWindows();
+        else
+            DestroyTavrinWindows();
+        Program = ProgramKind::Tavrin;
+    }
+    // The main window as the program opens it: the whole screen.
+    void showMain() {
+        Form1->setGeometry(screenArea());
+        Form1->showMaximized();
+        ExpectFits(Form1);
+    }
+
+    bool classic_ = false;
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+};
+
+class ProgramWindows : public ::testing::TestWithParam<bool>, protected ProgramOpen {
+  protected:
+    void SetUp() override { open(GetParam()); }
+    void TearDown() override { close(); }
+    bool classic() const { return GetParam(); }
+};
+
+class ClassicWindows : public ::testing::Test, protected ProgramOpen {
+  protected:
+    void SetUp() override { open(true); }
+    void TearDown() override { close(); }
+};
+
+TEST_P(ProgramWindows, MainWindowAndDialogsFit) {
+    showMain();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{AboutBox, Form_read, Form_comment, Form_wait2, Form_Message}) {
+        ExpectFits(w);
+        w->hide();
+    }
+}
+
+TEST_P(ProgramWindows, CommunicationWindowFitsWithEveryPageInFront) {
+    showMain();
+    ExpectFitsWithEachTab(Form_Comm, Form_Comm->PageControl1);
+    if (auto* sub = Form_Comm->findChild<QTabWidget*>(QStringLiteral("PageControl2")))
+        ExpectFitsWithEachTab(Form_Comm, sub);
+    Form_Comm->PageControl1->setCurrentIndex(0);
+    ExpectFits(Form_Comm);
+    const QRect add(Form_Comm->Button4->mapToGlobal(QPoint(0, 0)), Form_Comm->Button4->size());
+    EXPECT_TRUE(screenArea().contains(add)) << describe(add);
+}
+
+// The read dialog and the communication window open over the main window, not in a corner.
+TEST_P(ProgramWindows, DialogsOpenCentredOnTheMainWindow) {
+    Form1->setGeometry(screenArea().adjusted(30, 20, -30, -20));
+    Form1->show();
+    QApplication::processEvents();
+    for (QWidget* w : std::initializer_list<QWidget*>{Form_read, Form_Comm}) {
+        if (w == Form_Comm)
+            Form1->ExtendedConfig1Click(); // the menu item
+        else
+            w->show();
+        QApplication::processEvents();
+        const QPoint off = w->frameGeometry().center() - Form1->frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 2)
+            << w->objectName().toStdString() << " " << describe(w->frameGeometry());
+        w->hide();
+    }
+}
+
+// The monitor fills the screen, and every day of the month is labelled in full.
+TEST_P(ProgramWindows, OnlineMonitorFitsAndLabelsEveryDay) {
+    showMain();
+    Form_Show->setGeometry(screenArea());
+    ExpectFits(Form_Show);
+    EXPECT_EQ(CutLabels(Form_Show->Chart2), QStringList());
+    Form_Show->Timer1->stop();
+    Form_Show->hide();
+}
+
+// The foot of a chart: the text item holding its lines, in the view's coordinates.
+QRect FootOnView(ReportChartView* view, const QString& line) {
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->toPlainText().contains(line)) {
+            QRectF inScene = text->sceneBoundingRect();
+            // The document's own margin is blank; the text is what must show.
+            const qreal margin = text->document()->documentMargin();
+            inScene.adjust(0, margin, 0, -margin);
+            return view->mapFromScene(inScene).boundingRect();
+        }
+    return {};
+}
+
+// The chart's panel: its background, the largest rectangle drawn in the scene.
+QRect PanelOnView(ReportChartView* view) {
+    QRectF largest;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* rect = dynamic_cast<QGraphicsRectItem*>(item); rect && rect->isVisible())
+            if (const QRectF r = rect->sceneBoundingRect();
+                r.width() * r.height() > largest.width() * largest.height())
+                largest = r;
+    return view->mapFromScene(largest).boundingRect();
+}
+
+// The date line and the notes under the main window's chart stay inside it.
+TEST_P(ProgramWindows, ChartFootWithNotesStaysInsideTheChart) {
+    showMain();
+    Form1->PageControl1->setCurrentWidget(Form1->TabChart);
+    QApplication::processEvents();
+    ReportChartView* chart = Form1->Chart1;
+    chart->setFootLines(chart->footLines() << QStringLiteral("Note one") << QStringLiteral("یادداشت"));
+    QApplication::processEvents();
+    const QRect foot = FootOnView(chart, QStringLiteral("یادداشت"));
+    ASSERT_FALSE(foot.isEmpty());
+    EXPECT_EQ(CutLabels(chart), QStringList());
+    const QRect panel = PanelOnView(chart);
+    EXPECT_TRUE(panel.contains(foot)) << describe(foot) << " in " << describe(panel);
+}
+
+// The settings picture is scaled in proportion to its place, which changes with the window and
+// with the alarm group beside it; it is never cut.
+TEST_P(ProgramWindows, SettingsPictureScalesInProportion) {
+    showMain();
+    Form1->PageControl1->setCurrentWidget(Form1->TabSheet1);
+    QApplication::processEvents();
+    const QSize original = QPixmap(QStringLiteral(":/resources/settings.jpg")).size();
+    ASSERT_FALSE(original.isEmpty());
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 1) Form1->N2Click();
+        if (step == 2) Form1->resize(Form1->minimumSize().expandedTo(screenArea().size() * 3 / 4));
+        QApplication::processEvents();
+        const QSize room = Form1->Image1->contentsRect().size();
+        const QSize shown = Form1->Image1->pixmap().size();
+        EXPECT_TRUE(shown.width() <= room.width() && shown.height() <= room.height())
+            << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
+        EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1);
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(original.width()) / original.height(),
+                    0.02);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindows, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "TavrinClassic" : "Tavrin"; });
+
+TEST(ToolWindows, CarvexFits) {
+    TempProgramFolder folder;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    BoxRecorder boxes;
+    {
+        carvex::TForm1 form;
+        form.Timer1->stop();
+        ExpectFits(&form);
+    }
+    QDir::setCurrent(old);
+}
+
+TEST(ToolWindows, BrannicFits) {
+    BoxRecorder boxes;
+    brannic::TForm1 form;
+    form.Timer1->stop();
+    ExpectFits(&form);
+}
+
+// The earlier build's monitor shows which month it is: the foot "Date: y / m" is not covered by
+// the month and print buttons.
+TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
+    showMain();
+    Form_Show->setGeometry(screenArea());
+    ExpectFits(Form_Show);
+    Form_Show->Timer1->stop();
+    Form_Show->BTN_BackClick();
+    QApplication::processEvents();
+    const QRect foot = FootOnView(Form_Show->Chart2, QStringLiteral("Date:"));
+    ASSERT_FALSE(foot.isEmpty());
+    const QRect footInWindow(Form_Show->Chart2->viewport()->mapTo(Form_Show, foot.topLeft()), foot.size());
+    EXPECT_TRUE(Form_Show->rect().contains(footInWindow)) << describe(footInWindow);
+    for (QPushButton* b : {Form_Show->BTN_Back, Form_Show->Btn_Next, Form_Show->Btn_print}) {
+        const QRect button(b->mapTo(Form_Show, QPoint(0, 0)), b->size());
+        EXPECT_FALSE(button.intersects(footInWindow))
+            << b->objectName().toStdString() << " " << describe(button) << " over " << describe(footInWindow);
+        EXPECT_TRUE(Form_Show->rect().contains(button)) << b->objectName().toStdString();
+    }
+    Form_Show->hide();
+}
+
+// The all-settings grid shows all seven rows, and the row titles whole.
+TEST_F(ClassicWindows, AllSettingsGridShowsEveryRowAndTitle) {
+    showMain();
+    Form_Comm->PageControl1->setCurrentWidget(AllSettings);
+    AllSettings->Filllable();
+    ExpectFits(Form_Comm);
+    QTableWidget* grid = AllSettings->SG_Setting;
+    const int last = grid->rowCount() - 1;
+    EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height());
+    EXPECT_GE(grid->rowViewportPosition(0), 0);
+    for (int r = 1; r <= last; ++r) {
+        const QString title = grid->item(r, 0)->text();
+        EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+    }
+    Form_Comm->hide();
+}
+
+TEST(PlatformDialogs, FileDialogFits) {
+    for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        const std::unique_ptr<QFileDialog> dialog =
+            MakeFileDialog({kind, QString(), QStringLiteral("PDF (*.pdf)")}, nullptr);
+        ExpectFits(dialog.get());
+        dialog->hide();
+    }
+}
+} // namespace
