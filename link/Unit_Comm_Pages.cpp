@@ -404,10 +404,10 @@ void TForm_Comm::Button7Click() {
 
 void TForm_Comm::Button8Click() {
     if (IsClassic()) {
-        ShowMessage(ClassicSerialPortListMessage(FindComPort()));
+        ShowMessage(ClassicSerialPortListMessage(PortLabels(ListSerialPortMap())));
         return;
     }
-    ShowMessage(QStringLiteral("پورت های موجود در این کامپیوتر:") + SerialPortListText(ListComPorts()));
+    ShowMessage(QStringLiteral("پورت های موجود در این کامپیوتر:") + SerialPortListText(PortLabels(ListSerialPortMap())));
 }
 
 // ---------------------------------------------------------------- the connection page

@@ -31,6 +31,7 @@ void TForm_Comm::FillPortDropDown(QComboBox* box) {
     const QSignalBlocker quiet(box);
     box->clear();
     box->addItems(FindComPort());
+    ShowPortDevices(box);
     if (box->isEditable())
         box->setEditText(text);
     else

@@ -26,6 +26,13 @@ struct CodePage {
             toByte.insert(out, uchar(b));
         }
         if (cd != iconv_t(-1)) iconv_close(cd);
+        // What the Persian keyboard types and the code page lacks goes out as Windows itself
+        // sent it: the Persian yeh as the Arabic one, Persian and Arabic-Indic digits as digits.
+        toByte.insert(u'\u06CC', 0xED);
+        for (char16_t d = 0; d < 10; ++d) {
+            toByte.insert(char16_t(0x06F0 + d), uchar('0' + d));
+            toByte.insert(char16_t(0x0660 + d), uchar('0' + d));
+        }
     }
 };
 

@@ -7,7 +7,8 @@
 // The text that bytes from a line stand for.
 QString FromLine(const QByteArray& bytes);
 
-// The byte that carries c on the line, or -1 when Windows-1256 has none for it.
+// The byte that carries c on the line, or -1 when Windows-1256 has none for it. The Persian
+// yeh and Persian and Arabic-Indic digits are carried as Windows sent them (0xED, ASCII digits).
 int LineByte(QChar c);
 
 // The characters of text that the line cannot carry, each once, in order; empty when all can.

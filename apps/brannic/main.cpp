@@ -1,13 +1,16 @@
 #include "Unit1.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    HoldTerminationSignals();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Brannic"));
     app.setLayoutDirection(Qt::LeftToRight);
     brannic::TForm1 window;
     brannic::Form1 = &window;
     window.show();
+    CloseOnTerminationSignals(&window);
     return app.exec();
 }

@@ -1,12 +1,15 @@
 #include "Unit1.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    HoldTerminationSignals();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Carvex"));
     app.setLayoutDirection(Qt::RightToLeft);
     carvex::TForm1 Form1;
     Form1.show();
+    CloseOnTerminationSignals(&Form1);
     return app.exec();
 }

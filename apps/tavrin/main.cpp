@@ -1,10 +1,12 @@
 #include "TavrinApp.h"
 #include "Unit1.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QScreen>
 
 int main(int argc, char* argv[]) {
+    HoldTerminationSignals();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tavrin"));
     app.setLayoutDirection(Qt::RightToLeft);
@@ -12,6 +14,7 @@ int main(int argc, char* argv[]) {
     // Without a window manager "maximized" means nothing; fill the screen ourselves.
     if (QScreen* screen = QGuiApplication::primaryScreen()) Form1->setGeometry(screen->availableGeometry());
     Form1->showMaximized();
+    CloseOnTerminationSignals(Form1);
     const int code = app.exec();
     DestroyTavrinWindows();
     return code;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTimer>
@@ -183,10 +184,12 @@ TEST_F(ClassicLink, LanLineIsKeptForTheSameHostAndReplacedForAnother) {
     EXPECT_EQ(comm->windowTitle(), "kept");
     EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
 
-    EXPECT_TRUE(comm->Connect2Lan("localhost"));
+    // Another name of the same machine is another host; a short form of the address needs no
+    // name service.
+    EXPECT_TRUE(comm->Connect2Lan("127.1"));
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(comm->IdTCPClient1->Connected());
-    EXPECT_EQ(comm->IdTCPClient1->Host, "localhost");
+    EXPECT_EQ(comm->IdTCPClient1->Host, "127.1");
     EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
     EXPECT_TRUE(boxes.boxes.empty());
 
@@ -264,7 +267,9 @@ TEST_F(ClassicLink, PortListMessage) {
     startSerial();
     comm->Button8Click();
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().first().contains("\rCOM1\r"));
+    // The port's device stands beside its number.
+    EXPECT_TRUE(boxes.texts().first().contains(QRegularExpression("\rCOM1  pts/[0-9]+\r")))
+        << boxes.texts().first().toStdString();
 }
 
 TEST_F(ClassicLink, TableHoldsFiftyOneDevices) {

@@ -91,3 +91,35 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
         main.reset();
     }
 }
+
+// A USB serial converter needs no link: the automatic choice takes it over the built-in ports,
+// and its COM number reaches the logger on it.
+TEST_F(ClassicFirstPort, AutomaticChoiceTakesTheUsbConverter) {
+    TempDeviceFolder dev;
+    dev.add("ttyS0");
+    dev.add("ttyS1");
+    QlxSimulator converter;
+    QlxSimulator::Options o;
+    o.tcpPort = 0;
+    o.ptyLink = dev.path() + "ttyUSB2";
+    ASSERT_TRUE(converter.start(o)) << converter.errorString().toStdString();
+    SimLogger l;
+    l.ID = "c";
+    l.Sensor[0].Name = "Cold";
+    converter.addLogger(l);
+
+    for (const char* address : {"COM0", "COM102"}) {
+        SCOPED_TRACE(address);
+        if (comm->MSComm1->PortOpen()) comm->MSComm1->setPortOpen(false);
+        folder.writeLines("DeviceStatus.txt", {QStringLiteral("device  =Cold room,%1,Cold,,,,c,T,,").arg(address),
+                                               "timeout = 300,300,300", "trycnt = 1"});
+        main = std::make_unique<TForm1>();
+        main->FormShow();
+        ASSERT_TRUE(comm->MSComm1->PortOpen()) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(comm->MSComm1->CommPort(), 102);
+        EXPECT_TRUE(main->Send2QLX("AOnline()", DevTable[0]).contains("Online"));
+        EXPECT_TRUE(boxes.boxes.empty());
+        main.reset();
+    }
+    converter.stop();
+}

@@ -15,7 +15,7 @@ namespace {
 QList<SerialPortEntry> map(std::initializer_list<std::pair<const char*, const char*>> pairs) {
     QList<SerialPortEntry> m;
     for (const auto& [device, port] : pairs)
-        m.append({QString::fromLatin1(device), QString::fromLatin1(port)});
+        m.append({QString::fromLatin1(device), QString::fromLatin1(port), {}});
     return m;
 }
 

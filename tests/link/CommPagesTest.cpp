@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -473,5 +474,7 @@ TEST_F(CommPages, SerialPortByHand) {
     comm->Button8->click();
     EXPECT_TRUE(
         boxes.texts().last().startsWith(QStringLiteral("پورت های موجود در این کامپیوتر:") + QChar(13)));
-    EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("COM3") + QChar(13)));
+    // The port's device stands beside its number.
+    EXPECT_TRUE(boxes.texts().last().contains(QRegularExpression("\rCOM3  pts/[0-9]+\r")))
+        << boxes.texts().last().toStdString();
 }

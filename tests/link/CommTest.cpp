@@ -314,6 +314,9 @@ TEST_F(LinkTest, ReadBufferReadsUntilSilence) {
     startTcp();
     ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
     comm->IdTCPClient1->WriteLn("AGetExPa(9):128,a;");
+    // The read starts once the reply is under way; how long a busy machine takes to answer is
+    // not what this checks.
+    ASSERT_TRUE(WaitUntil([&] { return comm->IdTCPClient1->HasReceived(); }, 5000));
     EXPECT_EQ(comm->ReadBuffer(comm->IdTCPClient1), "$Ex_para(0,3,1):37,a#");
     EXPECT_EQ(comm->ReadBuffer(comm->IdTCPClient1), "");
 }

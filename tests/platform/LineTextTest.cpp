@@ -34,7 +34,7 @@ TEST(LineText, WhatTheLineCannotCarry) {
         {QStringLiteral("ASenName(0,Temp)"), {}},
         {PersianName, {}},
         {QStringLiteral("گچپژ €"), {}},               // Persian letters beyond Arabic, and the euro
-        {QStringLiteral("۱۲۳"), QStringLiteral("۱۲۳")}, // Persian digits have no byte: typed digits go through AsciiDigits
+        {QStringLiteral("دمای ۱۲"), {}},                // the Persian keyboard's yeh and digits
         {QStringLiteral("a中b中ñü"), QStringLiteral("中ñ")},
     };
     for (const Case& c : cases) {
@@ -43,6 +43,9 @@ TEST(LineText, WhatTheLineCannotCarry) {
     }
     EXPECT_EQ(LineByte(QChar(u'A')), 65);
     EXPECT_EQ(LineByte(QChar(u'د')), 0xCF);
+    // Sent as Windows sent them; they come back as the code page's own characters.
+    EXPECT_EQ(ToLine(QStringLiteral("ی۱٢")), QByteArray("\xED" "12"));
+    EXPECT_EQ(FromLine("\xED"), QStringLiteral("ي"));
 }
 
 TEST(LineText, PersianAndArabicIndicDigitsAreDigits) {

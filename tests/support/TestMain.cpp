@@ -1,5 +1,6 @@
 // Every test binary runs inside one QApplication (offscreen), with message boxes answered by
-// the recorder instead of a person.
+// the recorder instead of a person and an empty /dev instead of the machine's serial ports.
+#include "Ports.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     BoxRecorder::installDefault();
+    SetDeviceFolder(EmptyDeviceFolder());
     return RUN_ALL_TESTS();
 }

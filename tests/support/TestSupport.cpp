@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "Ports.h"
 #include "ProgramFolder.h"
 #include "TextFile.h"
 
@@ -126,6 +127,28 @@ QByteArray LineChecksum(const QByteArray& text) {
 
 QByteArray LineFrame(const QByteArray& command, char id) {
     return command + ':' + LineChecksum(command) + ',' + id + ';';
+}
+
+TempDeviceFolder::TempDeviceFolder() {
+    SetDeviceFolder(path());
+}
+
+TempDeviceFolder::~TempDeviceFolder() {
+    SetDeviceFolder(EmptyDeviceFolder());
+}
+
+QString TempDeviceFolder::path() const {
+    return dir_.path() + QLatin1Char('/');
+}
+
+void TempDeviceFolder::add(const QString& name) const {
+    QFile f(path() + name);
+    if (f.open(QIODevice::WriteOnly)) f.close();
+}
+
+QString EmptyDeviceFolder() {
+    static QTemporaryDir folder;
+    return folder.path() + QLatin1Char('/');
 }
 
 struct FileSizeLimit::Saved {

@@ -95,6 +95,23 @@ QByteArray LineChecksum(const QByteArray& text);
 // A command frame for logger id as its bytes on the line.
 QByteArray LineFrame(const QByteArray& command, char id);
 
+// A folder that stands for /dev while the object lives: tests put device files, or links to
+// pseudo-terminals, in it. Outside such a folder every test sees an empty /dev, so no test ever
+// opens the machine's own serial ports.
+class TempDeviceFolder {
+  public:
+    TempDeviceFolder();
+    ~TempDeviceFolder();
+    QString path() const; // ends with "/"
+    // An empty file of that name, listed as a serial device that cannot be opened as one.
+    void add(const QString& name) const;
+
+  private:
+    QTemporaryDir dir_;
+};
+// The empty /dev of a test binary.
+QString EmptyDeviceFolder();
+
 // Test failures show texts as text.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -367,6 +367,7 @@ void TForm1::Button10Click() {
     const QString text = ComboBox1->currentText();
     ComboBox1->clear();
     ComboBox1->addItems(LanList + ListComPorts());
+    ShowPortDevices(ComboBox1);
     ComboBox1->setEditText(text);
 }
 
