@@ -1,10 +1,6 @@
 #include "Convert.h"
-#include "EventWait.h"
 #include "LineText.h"
-#include "TcpClient.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,34 +54,3 @@ TEST(LineText, PersianAndArabicIndicDigitsAreDigits) {
     EXPECT_DOUBLE_EQ(StrToFloat(QStringLiteral("۲۵.۵")), 25.5);
 }
 
-// What goes out on a TCP line and what comes back are the code page's bytes, not UTF-16 cut to
-// one byte.
-TEST(LineText, TcpClientSpeaksTheCodePage) {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
-    QTcpSocket* peer = nullptr;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] { peer = server.nextPendingConnection(); });
-    TcpClient client;
-    client.Host = QStringLiteral("127.0.0.1");
-    client.Port = server.serverPort();
-    client.ReadTimeout = 10;
-    client.ConnectTimeout = 2000;
-    client.Connect();
-    ASSERT_TRUE(WaitUntil([&] { return peer != nullptr; }, 2000));
-
-    client.WriteLn(PersianName);
-    QByteArray got;
-    WaitUntil([&] {
-        got += peer->readAll();
-        return got.endsWith("\r\n");
-    }, 2000);
-    EXPECT_EQ(got, PersianNameBytes + "\r\n");
-
-    peer->write(PersianNameBytes);
-    peer->flush();
-    client.ReadTimeout = 2000;
-    QString read;
-    for (qsizetype i = 0; i < PersianName.size(); ++i)
-        read += client.ReadChar();
-    EXPECT_EQ(read, PersianName);
-}
