@@ -511,7 +511,9 @@ TEST_F(LinkTest, AFloodingPeerKeepsMemoryWithinABound) {
     ASSERT_GT(idle, 0);
     for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
         SCOPED_TRACE(ip.toStdString());
-        if (ip.contains('.')) ASSERT_TRUE(comm->Connect2Lan(ip));
+        if (ip.contains(QLatin1Char('.'))) {
+            ASSERT_TRUE(comm->Connect2Lan(ip));
+        }
         sim.queueFaults({{Fault::Flood}});
         comm->Write2Dev("AOnline()", device(ip));
         QObject receiver;

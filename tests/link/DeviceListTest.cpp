@@ -148,7 +148,9 @@ TEST_F(DeviceListSaveTest, RefusedSavesLeaveTheFileAsItWas) {
         const DeviceListSaveResult r = SaveDeviceRows(path(), c.rows);
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         EXPECT_EQ(r.row, c.row) << c.name;
-        if (c.outcome == DeviceListSave::UnsafeCell) EXPECT_EQ(r.column, c.column) << c.name;
+        if (c.outcome == DeviceListSave::UnsafeCell) {
+            EXPECT_EQ(r.column, c.column) << c.name;
+        }
         EXPECT_EQ(folder.readLines(DeviceStatusFileName), before) << c.name;
     }
 

@@ -35,7 +35,9 @@ TEST(LineText, WhatTheLineCannotCarry) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UncarriedChars(c.text), c.uncarried) << c.text.toStdString();
-        if (!c.uncarried.isEmpty()) EXPECT_EQ(LineByte(c.uncarried.at(0)), -1);
+        if (!c.uncarried.isEmpty()) {
+            EXPECT_EQ(LineByte(c.uncarried.at(0)), -1);
+        }
     }
     EXPECT_EQ(LineByte(QChar(u'A')), 65);
     EXPECT_EQ(LineByte(QChar(u'د')), 0xCF);

@@ -116,8 +116,9 @@ std::vector<Rec> checkedRecords(const QByteArray& file) {
                 const bool uses = kind == 0x02FA   ? r.function != 0x0521
                                   : kind == 0x02FC ? r.function != 0x0521 && r.function != 0x0325
                                                    : r.function == 0x0521;
-                if (uses)
+                if (uses) {
                     EXPECT_TRUE(selected.count(kind) && isLive(selected[kind])) << "drawn with a dead object";
+                }
             }
             break;
         case 0x001E: {
