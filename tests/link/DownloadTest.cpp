@@ -152,7 +152,9 @@ TEST_F(DownloadTest, AppendRepFileCreatesMergesAndKeepsTheOldHeader) {
         QStringList lines = c.added;
         AppendRepFile(s, lines);
         EXPECT_EQ(folder.readLines(QStringLiteral("96/T_b0.rep")), c.expected) << c.what;
-        if (c.exists && !c.existing.isEmpty()) EXPECT_EQ(lines, c.added.mid(1)) << c.what;
+        if (c.exists && !c.existing.isEmpty()) {
+            EXPECT_EQ(lines, c.added.mid(1)) << c.what;
+        }
     }
 }
 

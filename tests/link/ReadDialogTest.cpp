@@ -209,7 +209,9 @@ TEST_F(ReadDialogTest, EraseAsksFirstAndSendsOnlyOnOk) {
             EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Warning);
             EXPECT_EQ(boxes.boxes[0].buttons, btnOK | btnCancel);
         }
-        if (c.sent.isEmpty() || c.device == 1) EXPECT_EQ(boxes.texts(), c.boxes);
+        if (c.sent.isEmpty() || c.device == 1) {
+            EXPECT_EQ(boxes.texts(), c.boxes);
+        }
         EXPECT_TRUE(form.isVisible());
     }
     form.Link = &link;
