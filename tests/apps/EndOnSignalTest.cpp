@@ -86,7 +86,9 @@ TEST_P(EndOnSignal, ReleasesTheSerialPort) {
     ASSERT_TRUE(WaitFor([&] { return run.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
-    if (!lock.isEmpty()) EXPECT_FALSE(QFile::exists(lock)) << lock.toStdString();
+    if (!lock.isEmpty()) {
+        EXPECT_FALSE(QFile::exists(lock)) << lock.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -220,7 +220,9 @@ TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
         comm->CB_ComNumber->setEditText(c.text);
         comm->BTN_OpenClick();
         EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens) << c.text;
-        if (c.opens) EXPECT_EQ(comm->MSComm1->CommPort(), 1);
+        if (c.opens) {
+            EXPECT_EQ(comm->MSComm1->CommPort(), 1);
+        }
     }
     EXPECT_TRUE(CurDevice.IP.isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());

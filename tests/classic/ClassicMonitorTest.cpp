@@ -206,7 +206,9 @@ TEST_F(ClassicMonitor, Series29IsTitledButEmptyAndSeries30HasNone) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(monitor->SeriesActive(c.series), c.active) << c.series;
-        if (c.active) EXPECT_EQ(monitor->SeriesTitle(c.series), c.title) << c.series;
+        if (c.active) {
+            EXPECT_EQ(monitor->SeriesTitle(c.series), c.title) << c.series;
+        }
         EXPECT_EQ(lastX(c.series) > 0, c.points) << c.series;
     }
     // Live values: series 29 shows one, series 30 none.
@@ -285,7 +287,9 @@ TEST_F(ClassicMonitor, PrintsTheChartOnlyWhenConfirmed) {
         SetPrinterSetupHook(previous);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(QFileInfo::exists(pdf), confirm);
-        if (confirm) EXPECT_GT(QFileInfo(pdf).size(), 1000);
+        if (confirm) {
+            EXPECT_GT(QFileInfo(pdf).size(), 1000);
+        }
         EXPECT_EQ(ShownDate.wMonth, 7);
     }
     EXPECT_TRUE(boxes.boxes.empty());

@@ -81,7 +81,9 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
             EXPECT_EQ(comm->MSComm1->CommPort(), port);
             EXPECT_TRUE(boxes.boxes.empty());
             // The logger answers on the port that was opened.
-            if (port == 3) EXPECT_TRUE(main->Send2QLX("AOnline()", DevTable[0]).contains("Online"));
+            if (port == 3) {
+                EXPECT_TRUE(main->Send2QLX("AOnline()", DevTable[0]).contains("Online"));
+            }
         } else if (c.address.toUpper().contains("COM")) {
             ASSERT_EQ(boxes.boxes.size(), 1u);
             EXPECT_TRUE(boxes.boxes[0].text.startsWith(portMessage + c.address.toUpper()));

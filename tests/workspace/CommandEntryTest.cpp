@@ -27,7 +27,9 @@ class CommandEntry : public ::testing::TestWithParam<bool> {
         sim.addLogger(logger);
         ASSERT_TRUE(serial() ? sim.startForTest(false, folder.path(), "COM3") : sim.startForTest(true))
             << sim.errorString().toStdString();
-        if (!serial()) ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+        if (!serial()) {
+            ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+        }
         device.ID = "a";
         device.IP = serial() ? "COM3" : "127.0.0.1";
     }

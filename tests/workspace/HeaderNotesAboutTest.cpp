@@ -165,7 +165,9 @@ TEST_F(Dressing, LinesTheFileCannotHoldAreRefusedByName) {
         EXPECT_FALSE(editHeader(QString::fromUtf8(c.memo)));
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_TRUE(boxes.boxes[0].text.contains(QString::number(c.line)));
-        if (c.shown) EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8(c.shown)));
+        if (c.shown) {
+            EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8(c.shown)));
+        }
         EXPECT_EQ(folder.read(DeviceStatusFileName), before);
         EXPECT_EQ(ProgramRec.Comment, QStringList{"Old"});
         EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Old"});

@@ -410,9 +410,15 @@ TEST_F(PrintWindow, TableSavedAsTextWithTxtAdded) {
         EXPECT_EQ(lines, gridRowTexts()) << c.name;
         EXPECT_TRUE(lines[0].startsWith("Day\\Hour,  3,  6,")) << c.name;
         EXPECT_TRUE(lines[0].endsWith("  24, Min, Max,")) << c.name;
-        if (!c.open) EXPECT_EQ(lines[1], "  0/1,,,,,,,,,,,");
-        if (c.open && !c.minMax) EXPECT_TRUE(lines[1].endsWith(",,,")) << lines[1].toStdString();
-        if (c.open && c.minMax) EXPECT_FALSE(lines[1].endsWith(",,,")) << lines[1].toStdString();
+        if (!c.open) {
+            EXPECT_EQ(lines[1], "  0/1,,,,,,,,,,,");
+        }
+        if (c.open && !c.minMax) {
+            EXPECT_TRUE(lines[1].endsWith(",,,")) << lines[1].toStdString();
+        }
+        if (c.open && c.minMax) {
+            EXPECT_FALSE(lines[1].endsWith(",,,")) << lines[1].toStdString();
+        }
     }
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
 }
@@ -506,7 +512,9 @@ TEST_F(PrintWindow, ExportsReplaceAnExistingFileOnlyWhenTheUserAgrees) {
         dialogs.answers = {folder.path() + c.typed};
         form->MenuItems.value(c.item)->trigger();
         ASSERT_EQ(boxes.boxes.size(), c.answer == mrNone ? 0u : 1u);
-        if (c.answer != mrNone) EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Confirmation);
+        if (c.answer != mrNone) {
+            EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Confirmation);
+        }
         const QByteArray now = folder.read(c.written);
         EXPECT_FALSE(now.isEmpty());
         EXPECT_EQ(now != old, c.replaced);

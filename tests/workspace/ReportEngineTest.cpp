@@ -195,7 +195,9 @@ TEST_F(ReportEngine, GraphPointsStandAtTheEndOfTheirPeriodAndGapsSitAtTheLowerLi
     EXPECT_EQ(graphText(r, 0, 10), QStringList({"1:-", "1.125:12", "1.25:12", "1.375:20", "1.5:20",
                                                 "1.625:30", "1.75:30", "1.875:-", "2:-", "2.125:24"}));
     for (const GraphPoint& p : r.graph)
-        if (p.gap) EXPECT_EQ(p.y, 20.0);
+        if (p.gap) {
+            EXPECT_EQ(p.y, 20.0);
+        }
     const auto runs = GraphSegments(r.graph);
     ASSERT_EQ(runs.size(), 2);
     EXPECT_EQ(runs[0].size(), 6);

@@ -353,7 +353,9 @@ TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
     };
     Form1->ComboBox1->setCurrentIndex(0);
     SettingsDevice = DevTable[0];
-    if (!serial()) ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+    if (!serial()) {
+        ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+    }
     for (const Case& c : cases) {
         boxes.boxes.clear();
         Form1->cb_per->setCurrentIndex(-1);
