@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 namespace {
-BoxHook& hookSlot() {
+BoxHook& boxHookSlot() {
     static BoxHook hook;
     return hook;
 }
@@ -29,7 +29,7 @@ class CursorLifted {
 };
 
 int runBox(const BoxCall& call) {
-    if (hookSlot()) return hookSlot()(call);
+    if (boxHookSlot()) return boxHookSlot()(call);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrOK;
     CursorLifted lifted;
 
@@ -75,8 +75,8 @@ int runBox(const BoxCall& call) {
 } // namespace
 
 BoxHook SetBoxHook(BoxHook hook) {
-    BoxHook previous = std::move(hookSlot());
-    hookSlot() = std::move(hook);
+    BoxHook previous = std::move(boxHookSlot());
+    boxHookSlot() = std::move(hook);
     return previous;
 }
 

@@ -8,7 +8,7 @@
 #include <QPrinterInfo>
 
 namespace {
-PrinterSetupHook& hookSlot() {
+PrinterSetupHook& printerHookSlot() {
     static PrinterSetupHook hook;
     return hook;
 }
@@ -21,8 +21,8 @@ QPrinter& Printer() {
 }
 
 PrinterSetupHook SetPrinterSetupHook(PrinterSetupHook hook) {
-    PrinterSetupHook previous = std::move(hookSlot());
-    hookSlot() = std::move(hook);
+    PrinterSetupHook previous = std::move(printerHookSlot());
+    printerHookSlot() = std::move(hook);
     return previous;
 }
 
@@ -41,7 +41,7 @@ bool setUpPdfInstead(QPrinter& printer) {
 } // namespace
 
 bool RunPrinterSetup(QPrinter& printer) {
-    if (hookSlot()) return hookSlot()(printer);
+    if (printerHookSlot()) return printerHookSlot()(printer);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     if (QPrinterInfo::availablePrinters().isEmpty()) return setUpPdfInstead(printer);
     QPrintDialog dialog(&printer, QApplication::activeWindow());

@@ -9,7 +9,7 @@
 #include <QUrl>
 
 namespace {
-ShellHook& hookSlot() {
+ShellHook& shellHookSlot() {
     static ShellHook hook;
     return hook;
 }
@@ -27,7 +27,7 @@ QString ProgramFolderPath(const QString& name) {
 
 bool StartProgram(const QString& exeName) {
     const QString path = ProgramPath(exeName);
-    if (hookSlot()) return hookSlot()(ShellKind::Program, path);
+    if (shellHookSlot()) return shellHookSlot()(ShellKind::Program, path);
     const QFileInfo info(path);
     if (!info.isFile() || !info.isExecutable()) return false;
     return QProcess::startDetached(path, {}, ProgramFolder());
@@ -35,21 +35,21 @@ bool StartProgram(const QString& exeName) {
 
 bool OpenDocument(const QString& name) {
     const QString path = ProgramFolderPath(name);
-    if (hookSlot()) return hookSlot()(ShellKind::Document, path);
+    if (shellHookSlot()) return shellHookSlot()(ShellKind::Document, path);
     if (!QFileInfo::exists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool OpenFolder(const QString& path) {
-    if (hookSlot()) return hookSlot()(ShellKind::Folder, path);
+    if (shellHookSlot()) return shellHookSlot()(ShellKind::Folder, path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool OpenUrl(const QString& url) {
-    if (hookSlot()) return hookSlot()(ShellKind::Url, url);
+    if (shellHookSlot()) return shellHookSlot()(ShellKind::Url, url);
     return QDesktopServices::openUrl(QUrl(url));
 }
 
 void SetShellHook(ShellHook hook) {
-    hookSlot() = std::move(hook);
+    shellHookSlot() = std::move(hook);
 }

@@ -267,7 +267,7 @@ TEST(AllSettingsRules, ValuesThatWouldReshapeACommandAreRefused) {
         }
         EXPECT_EQ(refused, 1) << c.what;
     }
-    for (const QString& fine : {"", "-0.6", "دما 1", "رطوبت", "09121111111", "a b", "x=y"})
+    for (const QString fine : {"", "-0.6", "دما 1", "رطوبت", "09121111111", "a b", "x=y"})
         EXPECT_TRUE(SafeArgument(fine)) << fine.toStdString();
 }
 

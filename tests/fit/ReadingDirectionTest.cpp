@@ -35,8 +35,9 @@ void ExpectLinesEndRight(QPlainTextEdit* memo) {
         const QTextLine line = b.layout()->lineAt(0);
         ASSERT_TRUE(line.isValid());
         EXPECT_NEAR(line.naturalTextRect().right(), line.x() + line.width(), 2.0);
-        if (b.text().at(0).isLetter() && b.text().at(0).unicode() < 0x80)
+        if (b.text().at(0).isLetter() && b.text().at(0).unicode() < 0x80) {
             EXPECT_EQ(b.textDirection(), Qt::LeftToRight);
+        }
     }
 }
 

@@ -317,7 +317,7 @@ TEST_F(DeviceTable, HeaderLinesComeBackWholeBesideTheDevices) {
 }
 
 TEST_F(DeviceTable, HeaderLinesTheFileCannotHold) {
-    for (const QString& line : {"", " ", "\t", " Lab", "Lab ", "Lab\u00a0", "Lab\nRoom"})
+    for (const QString line : {"", " ", "\t", " Lab", "Lab ", "Lab\u00a0", "Lab\nRoom"})
         EXPECT_FALSE(HeaderLineKept(line)) << line.toStdString();
 }
 

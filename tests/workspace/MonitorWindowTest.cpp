@@ -433,9 +433,10 @@ TEST_F(MonitorWindow, NoSignalMarkFollowsTheClockWhateverAPollCosts) {
     int marked = 0, plain = 0;
     for (const Seen& s : seen) {
         const bool even = s.at.second() % 2 == 0;
-        if (s.at.msec() > 5) // not at the very edge of a second
+        if (s.at.msec() > 5) { // not at the very edge of a second
             EXPECT_EQ(s.title, even ? TForm_Show::Title() + TForm_Show::NoSignalText() : TForm_Show::Title())
                 << s.at.toString("ss.zzz").toStdString();
+        }
         ++(s.title == TForm_Show::Title() ? plain : marked);
     }
     EXPECT_GE(marked, 2);
