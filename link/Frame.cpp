@@ -63,6 +63,30 @@ bool IsAcceptable(const QString& reply) {
     return PacketCRC(reply) == 0 || reply.contains(QLatin1String("Message"));
 }
 
+namespace {
+// "AExportDay(1,2)" and its brace form "A{ExportDay(1,2)" both name "ExportDay".
+QStringView CommandName(QStringView command) {
+    if (command.startsWith(QLatin1Char('A'))) command = command.mid(1);
+    if (command.startsWith(QLatin1Char('{'))) command = command.mid(1);
+    const qsizetype open = command.indexOf(QLatin1Char('('));
+    return open < 0 ? command : command.left(open);
+}
+
+// The reply's first field, as the reply's fields are split elsewhere.
+QStringView ReplyKeyword(QStringView reply) {
+    qsizetype end = 0;
+    while (end < reply.size() && !QStringView(u":,()").contains(reply.at(end)))
+        ++end;
+    return reply.left(end);
+}
+} // namespace
+
+bool IsCrcReport(const QString& reply, const QString& command) {
+    if (!reply.contains(QLatin1String("CRC"))) return false;
+    const QStringView name = CommandName(command);
+    return name.isEmpty() || ReplyKeyword(reply) != name;
+}
+
 QStringList SplitLanPackets(const QString& reply) {
     QStringList packets;
     QString collected;

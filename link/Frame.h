@@ -29,6 +29,11 @@ QString CleanPacket(const QString& received);
 // A reply that ends an exchange: a valid packet, or a text message from the logger.
 bool IsAcceptable(const QString& reply);
 
+// The logger's report that a frame reached it with a wrong checksum: a packet holding "CRC",
+// unless it answers command itself (its keyword is the command's name). A day's hour codes run
+// through the letters and may spell "CRC"; such a day is the answer and is not asked again.
+bool IsCrcReport(const QString& reply, const QString& command);
+
 // The packets of a reply as the manual page shows them (those holding "("), "#" not included.
 QStringList SplitLanPackets(const QString& reply);
 

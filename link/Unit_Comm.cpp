@@ -195,7 +195,7 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
             continue;
         }
         result = reply;
-        if (reply.contains(QLatin1String("CRC"))) continue;
+        if (IsCrcReport(reply, str1)) continue;
         ++ProgramRec.CntRecive;
         break;
     }

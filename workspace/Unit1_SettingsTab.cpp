@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "EventWait.h"
 #include "Forms.h"
+#include "Frame.h"
 #include "SettingsTab.h"
 #include "TcpClient.h"
 #include "Unit1.h"
@@ -222,7 +223,7 @@ void TForm1::BtnSetS1Click(QObject* Sender) {
     const QString reply = Send2QLX(command, device);
     // The data file's band must be the one the logger holds: a save it never took leaves both.
     if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) ||
-        reply.contains(QLatin1String("CRC"))) {
+        IsCrcReport(reply, command)) {
         ShowMessage(NoConnection);
         return;
     }

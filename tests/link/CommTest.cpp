@@ -142,7 +142,40 @@ TEST_F(LinkTest, TcpRetriesByFailureKind) {
         else
             EXPECT_EQ(reply, c.expect);
         EXPECT_EQ(sim.receivedCount(), c.frames);
-        sim.queueFaults({}); // nothing left over for the next case
+        sim.clearQueuedFaults(); // nothing left over for the next case
+    }
+}
+
+// Hour codes run through the letters: a day whose hours spell "CRC" is the answer, taken at
+// once; only the logger's own report sends the command again.
+TEST_F(LinkTest, ADayWhoseHoursSpellCrcIsTheAnswer) {
+    const QString hours = "RGRERCRCRCRERGRJRNRRRVRYR\\R_R`RaR`R_R\\RYRVRRRNRJ";
+    ASSERT_EQ(hours.size(), 48);
+    const QByteArray day = QlxSimulator::ReplyPacket("ExportDay(0,2,12,05," + hours + ")", "a").toLatin1();
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "serial" : "tcp");
+        if (serial)
+            startSerial();
+        else
+            startTcp();
+        const Device_Rec d = serial ? device("COM3") : lan();
+        struct Case {
+            const char* name;
+            QList<FaultSpec> faults;
+            int frames;
+        } cases[] = {
+            {"the day, then silence", {{Fault::Raw, day}, {Fault::Silent}, {Fault::Silent}}, 1},
+            {"the logger's report, then the day", {{Fault::Crc}, {Fault::Raw, day}}, 2},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            sim.clearReceived();
+            sim.queueFaults(c.faults);
+            EXPECT_EQ(comm->Write2Dev("AExportDay(5,0,12,5)", d), QString::fromLatin1(day.mid(1)));
+            EXPECT_EQ(sim.receivedCount(), c.frames);
+            sim.clearQueuedFaults();
+        }
+        sim.stop();
     }
 }
 

@@ -117,3 +117,24 @@ TEST(Frame, LimitReceivedKeepsTheNewest) {
     EXPECT_EQ(text.size(), ReceiveLimit);
     EXPECT_TRUE(text.endsWith(QLatin1Char('#')));
 }
+
+TEST(Frame, CrcReportIsTheLoggersOwnNotAnAnswersData) {
+    const QString day = "ExportDay(0,2,12,05,RGRERCRCRCRERGRJRNRRRVRYR\\R_R`RaR`R_R\\RYRVRRRNRJ):96,a#";
+    struct Case {
+        const char* reply;
+        const char* command;
+        bool report;
+    } cases[] = {
+        {"CRC(Error):90,a#", "AExportDay(5,0,12,5)", true},
+        {"CRC(Error):90,a#", "A{ExportDay(5,0,12,5)", true},
+        {"Error(CRC):90,a#", "AGetPara(1)", true},
+        {"Online(CRC):0,a#", "AExportDay(5,0,12,5)", true}, // not the answer to this command
+        {"Online(1,2,3):0,a#", "AOnline()", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCrcReport(c.reply, c.command), c.report) << c.reply << " / " << c.command;
+    EXPECT_FALSE(IsCrcReport(day, "AExportDay(5,0,12,5)"));
+    EXPECT_FALSE(IsCrcReport(day, "A{ExportDay(5,0,12,5)"));
+    EXPECT_TRUE(IsCrcReport(day, "A"));  // no name given: the old rule
+    EXPECT_TRUE(IsCrcReport(day, "ASenPara(0,2)"));
+}

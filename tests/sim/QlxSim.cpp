@@ -366,6 +366,11 @@ void QlxSimulator::queueFaults(const QList<FaultSpec>& faults) {
     queued_ += faults;
 }
 
+void QlxSimulator::clearQueuedFaults() {
+    QMutexLocker lock(&mutex_);
+    queued_.clear();
+}
+
 void QlxSimulator::setReplyDelay(int ms) {
     QMutexLocker lock(&mutex_);
     replyDelay_ = ms;

@@ -99,6 +99,7 @@ class QlxSimulator : public QObject {
     // Misbehaviour: a permanent fault, and faults for the next replies (used first, in order).
     void setFault(Fault kind, const QByteArray& raw = {});
     void queueFaults(const QList<FaultSpec>& faults);
+    void clearQueuedFaults();
     void setReplyDelay(int ms);
     void setSplit(int chunks, int pauseMs);
     void setWireTime(bool on); // 9600 baud: about 1.04 ms per character
