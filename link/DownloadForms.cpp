@@ -16,7 +16,13 @@ namespace {
 // The bars take any position and keep it inside their range, as the original's bars did
 // (QProgressBar ignores a value outside its range).
 void setClamped(QProgressBar* bar, int value) {
-    bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
+    value = qBound(bar->minimum(), value, bar->maximum());
+    if (bar->value() == value) return;
+    // A progress bar paints itself there and then on every new value; held back, it is
+    // painted in one pass with the dialog's other changes.
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
 }
 
 // What the download wrote since the dialog last took it. Over a LAN a day takes a fraction of

@@ -19,5 +19,5 @@ class FormsDownloadLink : public DownloadLink {
 
     // The day bar, the packet counts and the report lines take what a download wrote at most
     // this often: four times a second, still moving visibly.
-    static constexpr int RepaintIntervalMs = 250;
+    static constexpr int RepaintIntervalMs = 500;
 };

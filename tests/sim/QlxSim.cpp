@@ -28,9 +28,14 @@ quint32 dayKey(int slot, int month, int day) {
     return quint32(slot) << 16 | quint32(month) << 8 | quint32(day);
 }
 
-// Wire time of n characters at 9600 baud, 10 bits each.
-int wireMs(qsizetype n) {
-    return int((n * 10 * 1000 + 9599) / 9600);
+// Wire time of n characters at 9600 baud, 10 bits each, in microseconds. Times are summed
+// exactly and rounded up once, so the line is never quicker than a real one and not slower
+// by more than the timer's millisecond.
+qint64 wireUs(qsizetype n) {
+    return qint64(n) * 10 * 1000000 / 9600;
+}
+int upToMs(qint64 us) {
+    return int((us + 999) / 1000);
 }
 
 // Frames end at ";" or, in the brace form, at "}". Text without an end is kept up to a
@@ -228,13 +233,13 @@ class SimWorker : public QObject {
             if (a.closeAfter) close();
             return;
         }
-        int at = a.firstDelayMs;
+        qint64 atUs = qint64(a.firstDelayMs) * 1000 + (a.wireTime ? wireUs(a.frameChars) : 0);
         QPointer<SimWorker> self(this);
         for (int i = 0; i < chunks.size(); ++i) {
-            if (i > 0) at += a.pauseMs;
-            if (a.wireTime) at += wireMs(chunks[i].size());
+            if (i > 0) atUs += qint64(a.pauseMs) * 1000;
+            if (a.wireTime) atUs += wireUs(chunks[i].size());
             const bool last = i == chunks.size() - 1;
-            QTimer::singleShot(at, Qt::PreciseTimer, this, [write, close, bytes = chunks[i], last, a] {
+            QTimer::singleShot(upToMs(atUs), Qt::PreciseTimer, this, [write, close, bytes = chunks[i], last, a] {
                 write(bytes);
                 if (last && a.closeAfter) close();
             });
@@ -478,7 +483,8 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleFrame(const QString& fra
                 Answer a;
                 a.bytes = fault.kind == Fault::Raw ? fault.raw : ToLine(packet);
                 a.wireTime = wireTime_;
-                a.firstDelayMs = replyDelay_ + (wireTime_ ? wireMs(frame.size() + (serial ? 3 : 2)) : 0);
+                a.firstDelayMs = replyDelay_;
+                a.frameChars = frame.size() + (serial ? 3 : 2);
                 if (fault.kind == Fault::Split) {
                     const qsizetype step =
                         qMax<qsizetype>(1, (a.bytes.size() + splitChunks_ - 1) / splitChunks_);

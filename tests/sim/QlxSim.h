@@ -130,6 +130,7 @@ class QlxSimulator : public QObject {
         QByteArray bytes;
         QList<QByteArray> chunks;
         int firstDelayMs = 0;
+        qsizetype frameChars = 0; // with wire time: the frame's characters, still on the wire
         int pauseMs = 0;
         bool closeAfter = false;
         bool wireTime = false;
