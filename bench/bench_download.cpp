@@ -1,5 +1,5 @@
 // Download of all devices as the user starts it, with the program's windows up (main window,
-// progress dialog, message list): a year of four sensors from the simulator, over loopback TCP
+// communication window, progress dialog, message list): a year of four sensors from the simulator, over loopback TCP
 // with "timeout = 0,0,0", and over a pseudo-terminal with the simulator emulating 9600-baud wire
 // time. Compares with a bare client making the same exchanges with the same simulator, and on
 // the serial line with the wire limit: the bytes of both frames of every exchange at 960 bytes/s
@@ -16,6 +16,7 @@
 #include "Unit_message.h"
 #include "Unit1.h"
 #include "Unit_wait2.h"
+#include "EventWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -149,7 +150,11 @@ Result Run(bool serial, int days, const TempProgramFolder& folder) {
     CreateTavrinWindows({});
     Form1->resize(1024, 700);
     Form1->show();
-    QCoreApplication::processEvents();
+    // The button is the communication window's: the user opened it over the main window, and
+    // both have long been laid out and drawn when the click comes.
+    Form_Comm->show();
+    Form_Comm->activateWindow();
+    Pump(300);
     QElapsedTimer t;
     t.start();
     const double cpuStart = threadCpuMs();
@@ -168,6 +173,7 @@ Result Run(bool serial, int days, const TempProgramFolder& folder) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseQtEventLoop();
     QApplication app(argc, argv);
     BoxRecorder::installDefault();
     const int days = argc > 1 ? qBound(1, atoi(argv[1]), 366) : 366;

@@ -4,6 +4,7 @@
 // prescribed 50 ms pause before each send). Prints the median time per exchange, the CPU time of
 // the window thread per exchange, a table row per measure; then the CPU time spent waiting for a
 // silent logger.
+#include "platform/EventWait.h"
 #include "BenchTable.h"
 #include "Frame.h"
 #include "QlxSim.h"
@@ -102,6 +103,7 @@ double bareSerial(const QString& device, int rounds, double pauseMs) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseQtEventLoop();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     SetProgramFolder(folder.path() + QLatin1Char('/'));

@@ -7,6 +7,7 @@
 // - a tick with no device traffic, against 5 ms.
 // Prints the median of many runs and a table row per measure.
 //   bench_monitor [runs]   (default 30)
+#include "platform/EventWait.h"
 #include "BenchTable.h"
 #include "OnlineMonitor.h"
 #include "ReportChartView.h"
@@ -63,6 +64,7 @@ void waitForPaint(PaintCounter& counter) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    UseQtEventLoop();
     QApplication app(argc, argv);
     // The loggers' port is not there: its message is answered as a user would.
     BoxRecorder::installDefault();

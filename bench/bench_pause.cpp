@@ -28,6 +28,7 @@ template <class F> void measure(const char* what, F wait) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseQtEventLoop();
     QCoreApplication app(argc, argv);
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);

@@ -2,6 +2,7 @@
 // computing the month and filling the chart and the table, then one paint of the chart and of
 // the table into an image (the layout and paint work a shown window would do once per frame).
 // Prints the median of many runs for 1-hour and 3-hour periods.
+#include "platform/EventWait.h"
 #include "BenchTable.h"
 #include "QlxSim.h"
 #include "ReportChartView.h"
@@ -98,6 +99,7 @@ void run(TForm1& form, QAction* period, const QString& path, const char* label) 
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseQtEventLoop();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/96/Temp_b0.rep");

@@ -2,6 +2,7 @@
 // Each run is a fresh process (this program started again with --child), so the time includes
 // the application's start and the peak memory is that run's own. Prints the median wall time and
 // the largest peak resident memory of the runs.
+#include "platform/EventWait.h"
 #include "BenchTable.h"
 #include "ProgramFolder.h"
 #include "TavrinApp.h"
@@ -38,6 +39,7 @@ class FirstExpose : public QObject {
 };
 
 int child(int argc, char** argv, const QString& folder) {
+    UseQtEventLoop();
     QApplication app(argc, argv);
     app.setLayoutDirection(Qt::RightToLeft);
     SetProgramFolder(folder);

@@ -1,12 +1,41 @@
 #include "EventWait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
+#include <vector>
+
 namespace {
+// A wait in progress on this thread; the innermost is last.
+struct WaitFrame {
+    const std::function<bool()>* done;
+    bool woken = false;
+};
+thread_local std::vector<WaitFrame*> waitFrames;
+
+// Qt's own loop sends the posted events and then sleeps within the same call, so a posted call
+// that settles a wait (or runs a nested loop during which its reply comes) would leave the wait
+// asleep until some later event. Just before the loop sleeps, the innermost wait looks once per
+// round and, when it is settled, wakes the loop.
+void hookBeforeSleep() {
+    thread_local QPointer<QAbstractEventDispatcher> hooked;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || hooked == dispatcher) return;
+    hooked = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [dispatcher] {
+        if (waitFrames.empty()) return;
+        WaitFrame* frame = waitFrames.back();
+        if (frame->woken || !frame->done || !*frame->done || !(*frame->done)()) return;
+        frame->woken = true;
+        dispatcher->wakeUp();
+    });
+}
+
 bool waitLoop(const std::function<bool()>& done, int ms, QEventLoop::ProcessEventsFlags flags) {
     QDeadlineTimer deadline(ms < 0 ? 0 : ms);
     if (done && done()) return true;
@@ -23,6 +52,12 @@ bool waitLoop(const std::function<bool()>& done, int ms, QEventLoop::ProcessEven
         }
         return done && done();
     }
+    hookBeforeSleep();
+    WaitFrame frame{&done};
+    waitFrames.push_back(&frame);
+    struct Pop {
+        ~Pop() { waitFrames.pop_back(); }
+    } pop;
     // The timer only wakes the loop at the deadline; it needs no slot.
     QTimer wake;
     wake.setSingleShot(true);
@@ -31,12 +66,17 @@ bool waitLoop(const std::function<bool()>& done, int ms, QEventLoop::ProcessEven
     wake.start(ms < 0 ? 0 : ms);
     while (!deadline.hasExpired()) {
         // Blocks in the kernel until an event comes; at the latest the wake timer's.
+        frame.woken = false;
         QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
         if (done && done()) return true;
     }
     return done && done();
 }
 } // namespace
+
+void UseQtEventLoop() {
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+}
 
 void Pump(int ms) {
     waitLoop({}, ms, QEventLoop::AllEvents);

@@ -4,6 +4,12 @@
 // what it waits for has happened or its deadline has passed.
 #include <functional>
 
+// Called before the application object is made: Qt's own poll loop instead of GLib's. A
+// download wakes the loop at every reply, and GLib's loop costs a third more per wake (it
+// rebuilds its poll list whenever a socket pauses its notifier). Nothing here needs GLib: the
+// file dialogs are Qt's own. A QT_NO_GLIB already set is left as it is.
+void UseQtEventLoop();
+
 // Runs the event loop for ms milliseconds (a "pump").
 void Pump(int ms);
 

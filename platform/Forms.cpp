@@ -118,13 +118,23 @@ namespace {
 int quietDepth = 0;
 } // namespace
 
+namespace {
+// Inside a busy stretch (a download's many exchanges) the cursor stays as it is: setting it
+// again reaches every window each time.
+int busyShown = 0;
+} // namespace
+
 BusyCursor::BusyCursor()
-    : shown_(quietDepth == 0 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    : shown_(quietDepth == 0 && busyShown == 0 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (!shown_) return;
+    ++busyShown;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 BusyCursor::~BusyCursor() {
-    if (shown_) QApplication::restoreOverrideCursor();
+    if (!shown_) return;
+    --busyShown;
+    QApplication::restoreOverrideCursor();
 }
 
 QuietExchanges::QuietExchanges() {

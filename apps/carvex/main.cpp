@@ -1,3 +1,4 @@
+#include "platform/EventWait.h"
 #include "Unit1.h"
 #include "platform/TerminationSignals.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char* argv[]) {
     HoldTerminationSignals();
+    UseQtEventLoop();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Carvex"));
     app.setLayoutDirection(Qt::RightToLeft);

@@ -1,3 +1,4 @@
+#include "platform/EventWait.h"
 #include "TavrinApp.h"
 #include "Unit1.h"
 #include "platform/TerminationSignals.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[]) {
     HoldTerminationSignals();
+    UseQtEventLoop();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tavrin"));
     app.setLayoutDirection(Qt::RightToLeft);

@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ctime>
 #include <sys/stat.h>
 
 TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
@@ -162,6 +164,47 @@ TEST(EventWait, WaitEndsWhenTheEventComesOrAtTheDeadline) {
     QTimer::singleShot(0, [&] { timer = true; });
     PauseWithoutInput(20);
     EXPECT_TRUE(timer);
+}
+
+// A posted call that settles a wait, or runs a nested wait during which the awaited thing
+// happens, ends the wait at once and not at its deadline; a nested wait inside a settled one
+// neither ends early nor spins.
+TEST(EventWait, APostedCallThatSettlesTheWaitEndsItAtOnce) {
+    const auto threadCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    struct Case {
+        const char* name;
+        int nestedPumpMs;
+    } cases[] = {{"settled by the call", 0}, {"settled during a nested pump", 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool settled = false;
+        QElapsedTimer nested;
+        double nestedCpuMs = 0;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                if (c.nestedPumpMs == 0) {
+                    settled = true;
+                    return;
+                }
+                QTimer::singleShot(10, [&] { settled = true; });
+                nested.start();
+                const double cpu = threadCpuMs();
+                Pump(c.nestedPumpMs);
+                nestedCpuMs = threadCpuMs() - cpu;
+                EXPECT_GE(nested.elapsed(), c.nestedPumpMs - 5);
+            },
+            Qt::QueuedConnection);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(WaitUntil([&] { return settled; }, 20000));
+        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_LT(nestedCpuMs, 100.0);
+    }
 }
 
 TEST(Clock, FixedClockReplacesNowUntilRestored) {

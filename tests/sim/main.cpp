@@ -1,6 +1,7 @@
 // qlx-sim: QLX loggers on TCP and on a pseudo-terminal, for trying the programs without one.
 //   qlx-sim [--address 127.0.0.1] [--port 54321] [--pty <program folder>/ports/COM3]
 //           [--logger a:Store:Temp,Humidity,,] ... [--delay ms] [--wire-time]
+#include "platform/EventWait.h"
 #include "QlxSim.h"
 #include "SimLan.h"
 #include "SimModule.h"
@@ -22,6 +23,7 @@ void onSignal(int) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseQtEventLoop();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qlx-sim"));
     QCommandLineParser parser;

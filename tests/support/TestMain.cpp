@@ -1,5 +1,6 @@
 // Every test binary runs inside one QApplication (offscreen), with message boxes answered by
 // the recorder instead of a person and an empty /dev instead of the machine's serial ports.
+#include "platform/EventWait.h"
 #include "Ports.h"
 #include "TestSupport.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    UseQtEventLoop();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     BoxRecorder::installDefault();
