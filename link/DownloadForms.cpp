@@ -27,7 +27,7 @@ void setClamped(QProgressBar* bar, int value) {
 
 // What the download wrote since the dialog last took it. Over a LAN a day takes a fraction of
 // a millisecond, on the serial line a tenth of a second, and painting the dialog and laying out
-// its texts costs more than either: the dialog takes the latest values a few times a second, a
+// its texts costs more than either: the dialog takes the latest values once a second, a
 // pace a person can read, and repaints only the parts whose value changed. Nothing else of the
 // dialog is held back, so Cancel answers a click at once.
 class ProgressPacer : public QObject {

@@ -18,6 +18,7 @@ class FormsDownloadLink : public DownloadLink {
     void SetDayPosition(int pos) override;
 
     // The day bar, the packet counts and the report lines take what a download wrote at most
-    // this often: four times a second, still moving visibly.
-    static constexpr int RepaintIntervalMs = 500;
+    // this often: once a second, still moving visibly. On the serial line painting more often
+    // costs more CPU than the exchanges themselves.
+    static constexpr int RepaintIntervalMs = 1000;
 };

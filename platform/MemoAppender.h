@@ -16,7 +16,7 @@ constexpr int LogMemoChars = 256 * 1024;
 
 class MemoAppender : public QObject {
   public:
-    explicit MemoAppender(QPlainTextEdit* memo, int delayMs = 500);
+    explicit MemoAppender(QPlainTextEdit* memo, int delayMs = 1000);
     ~MemoAppender() override;
     void append(const QString& line);
     // Puts what waits into the memo now.

@@ -22,7 +22,7 @@ run() {
     grep '^| ' "$out" >>"$rows" || true
 }
 run bench_exchange
-run bench_download 366 tcp 5
+run bench_download 366 tcp 15
 run bench_download 366 serial 1
 run bench_monitor 30
 run bench_report
