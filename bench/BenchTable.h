@@ -30,3 +30,12 @@ inline void PrintRow(const QString& what, double ours, const QString& bound, dou
                 qPrintable(bound), decimals, boundValue, unit, boundValue > 0 ? ours / boundValue : 0.0);
     std::fflush(stdout);
 }
+
+// A row whose ratio is the median of each round's own ratio: ours and the floor measured side
+// by side in one round move together with the machine's load, the medians of each apart do not.
+inline void PrintPairedRow(const QString& what, double ours, const QString& bound, double boundValue,
+                           double medianRatio) {
+    std::printf("| %s | %.3f ms | %s %.3f ms | %.3f |\n", qPrintable(what), ours, qPrintable(bound), boundValue,
+                medianRatio);
+    std::fflush(stdout);
+}

@@ -217,8 +217,8 @@ int main(int argc, char** argv) {
                      d.median / q.median);
             PrintRow(QStringLiteral("serial download, CPU per exchange"), c.median, QStringLiteral("limit"), 1.0);
         } else {
-            PrintRow(QStringLiteral("tcp download, %1 days x 4 sensors, per day").arg(days), d.median,
-                     QStringLiteral("bare client"), f.median);
+            PrintPairedRow(QStringLiteral("tcp download, %1 days x 4 sensors, per day").arg(days), d.median,
+                           QStringLiteral("bare client (ratio: median over the rounds)"), f.median, q.median);
             PrintRow(QStringLiteral("tcp download, time added per exchange over the bare client"), a.median,
                      QStringLiteral("limit"), 0.03);
         }
