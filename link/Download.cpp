@@ -6,9 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -121,16 +121,20 @@ std::optional<QString> AskedDayLine(const QString& reply, int month, int day, co
     const QStringList payload =
         SplitKeepLast(reply.section(QLatin1Char(':'), 0, 0), QStringLiteral(",()"), 8);
     if (payload.size() < 6 || payload[2] != QLatin1String("2")) return std::nullopt;
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,2}$"));
+    // One or two ASCII digits.
+    const auto number = [](const QString& s) {
+        return (s.size() == 1 || s.size() == 2) &&
+               std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
     const QString& m = payload[3];
     const QString& d = payload[4];
     const QString& codes = payload[5];
-    if (!number.match(m).hasMatch() || !number.match(d).hasMatch()) return std::nullopt;
+    if (!number(m) || !number(d)) return std::nullopt;
     if (m.toInt() != month || d.toInt() != day) return std::nullopt;
     if (codes.size() != 48 || !OnOneLine(codes)) return std::nullopt;
     const QString id = ReplyId(reply);
     if (!id.isEmpty() && id != deviceId) return std::nullopt;
-    return QStringLiteral("%1,%2,%3,").arg(m, d, codes);
+    return m + u',' + d + u',' + codes + u',';
 }
 } // namespace
 
@@ -166,13 +170,12 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
             link.SetDayPosition(day);
             int month = 0, dayOfMonth = 0;
             DayOfYearToShamsi(day, month, dayOfMonth);
-            const QString reply = link.Write2Dev(QStringLiteral("AExportDay(%1,%2,%3,%4)")
-                                                     .arg(dayOfMonth)
-                                                     .arg(SenNum)
-                                                     .arg(month)
-                                                     .arg(dayOfMonth),
+            // Built without a format: at LAN speed a day's command costs as much as its reply.
+            const QString day2 = QString::number(dayOfMonth);
+            const QString reply = link.Write2Dev(QStringLiteral("AExportDay(") + day2 + u',' + QString::number(SenNum) +
+                                                     u',' + QString::number(month) + u',' + day2 + u')',
                                                  Dev1);
-            link.SetCounts(QStringLiteral("%1,%2").arg(ProgramRec.CntSent).arg(ProgramRec.CntRecive));
+            link.SetCounts(QString::number(ProgramRec.CntSent) + u',' + QString::number(ProgramRec.CntRecive));
             SplitFields(reply);
             link.RxLine(reply);
             const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, Dev1.ID);

@@ -26,7 +26,7 @@ QString BraceCommand(const QString& command) {
 }
 
 QString CommandFrame(const QString& command, const QString& id, bool brace) {
-    QString frame = command + QStringLiteral(":%1,%2;").arg(PacketCRC(command)).arg(id);
+    QString frame = command + u':' + QString::number(PacketCRC(command)) + u',' + id + u';';
     // The earlier build closes the frame itself; Tavrin replaces the first ";", which may
     // stand inside the command.
     if (brace)

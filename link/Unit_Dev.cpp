@@ -123,10 +123,18 @@ void DayOfYearToShamsi(int dayOfYear, int& month, int& day) {
 QStringList SplitKeepLast(const QString& text, const QString& separators, int maxFields,
                           int* separatorCount) {
     QStringList fields;
+    fields.reserve(qMin(maxFields, 24));
+    // Every reply of a download goes through here: the few separators are compared in place.
+    const QStringView seps(separators);
+    const auto isSeparator = [seps](QChar c) {
+        for (const QChar s : seps)
+            if (s == c) return true;
+        return false;
+    };
     int count = 0;
     qsizetype begin = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!separators.contains(text.at(i))) continue;
+        if (!isSeparator(text.at(i))) continue;
         ++count;
         if (fields.size() < maxFields) fields.append(text.mid(begin, i - begin));
         begin = i + 1;
