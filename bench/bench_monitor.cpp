@@ -54,10 +54,7 @@ QStringList fullYear(int yy, int sensor, double shift = 0) {
 // Runs the event loop until the chart has been painted once more.
 void waitForPaint(PaintCounter& counter) {
     const int before = counter.paints;
-    QElapsedTimer limit;
-    limit.start();
-    while (counter.paints == before && limit.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    WaitUntil([&] { return counter.paints != before; }, 5000);
 }
 } // namespace
 

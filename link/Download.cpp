@@ -171,9 +171,10 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
             int month = 0, dayOfMonth = 0;
             DayOfYearToShamsi(day, month, dayOfMonth);
             // Built without a format: at LAN speed a day's command costs as much as its reply.
-            const QString day2 = QString::number(dayOfMonth);
-            const QString reply = link.Write2Dev(QStringLiteral("AExportDay(") + day2 + u',' + QString::number(SenNum) +
-                                                     u',' + QString::number(month) + u',' + day2 + u')',
+            const QString dayText = QString::number(dayOfMonth);
+            const QString reply = link.Write2Dev(QStringLiteral("AExportDay(") + dayText + u',' +
+                                                     QString::number(SenNum) + u',' + QString::number(month) +
+                                                     u',' + dayText + u')',
                                                  Dev1);
             link.SetCounts(QString::number(ProgramRec.CntSent) + u',' + QString::number(ProgramRec.CntRecive));
             SplitFields(reply);

@@ -71,20 +71,13 @@ QStringView CommandName(QStringView command) {
     const qsizetype open = command.indexOf(QLatin1Char('('));
     return open < 0 ? command : command.left(open);
 }
-
-// The reply's first field, as the reply's fields are split elsewhere.
-QStringView ReplyKeyword(QStringView reply) {
-    qsizetype end = 0;
-    while (end < reply.size() && !QStringView(u":,()").contains(reply.at(end)))
-        ++end;
-    return reply.left(end);
-}
 } // namespace
 
 bool IsCrcReport(const QString& reply, const QString& command) {
     if (!reply.contains(QLatin1String("CRC"))) return false;
     const QStringView name = CommandName(command);
-    return name.isEmpty() || ReplyKeyword(reply) != name;
+    // The reply's keyword is its first field, split as SplitFields splits it.
+    return name.isEmpty() || SplitKeepLast(reply, QStringLiteral(":,()"), 1).value(0) != name;
 }
 
 QStringList SplitLanPackets(const QString& reply) {

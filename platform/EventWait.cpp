@@ -30,7 +30,7 @@ void hookBeforeSleep() {
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [dispatcher] {
         if (waitFrames.empty()) return;
         WaitFrame* frame = waitFrames.back();
-        if (frame->woken || !frame->done || !*frame->done || !(*frame->done)()) return;
+        if (frame->woken || !*frame->done || !(*frame->done)()) return;
         frame->woken = true;
         dispatcher->wakeUp();
     });

@@ -116,9 +116,6 @@ void ShowOverModal(QWidget* window) {
 
 namespace {
 int quietDepth = 0;
-} // namespace
-
-namespace {
 // Inside a busy stretch (a download's many exchanges) the cursor stays as it is: setting it
 // again reaches every window each time.
 int busyShown = 0;
