@@ -23,7 +23,7 @@ bool DottedNumbers(const QString& value, int count) {
     if (parts.size() != count) return false;
     for (const QString& part : parts) {
         bool ok = false;
-        if (part.isEmpty() || part.size() > 3 || part.toInt(&ok) > 255 || !ok) return false;
+        if (part.isEmpty() || part.toInt(&ok) > 255 || !ok) return false;
     }
     return true;
 }
@@ -39,14 +39,14 @@ std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
                                                            : "gateway";
     // The form the box takes: the module reads the value as that many numbers, and one that
     // reads otherwise leaves it unreachable.
-    const QString form = port ? QString()
-                         : mac
-                             ? QStringLiteral("The MAC address takes six numbers from 0 to 255 separated by \".\", "
-                                              "such as 0.22.33.44.55.66.\n")
-                             : QStringLiteral("The %1 takes four numbers from 0 to 255 separated by \".\", such as %2.\n")
-                                   .arg(QLatin1String(box), std::strcmp(keyword, CmdMask) == 0
-                                                                ? QStringLiteral("255.255.255.0")
-                                                                : QStringLiteral("192.168.1.10"));
+    const QString form =
+        port  ? QString()
+        : mac ? QStringLiteral("The MAC address takes six numbers from 0 to 255 separated by \".\", "
+                               "such as 0.22.33.44.55.66.\n")
+              : QStringLiteral("The %1 takes four numbers from 0 to 255 separated by \".\", such as %2.\n")
+                    .arg(QLatin1String(box), std::strcmp(keyword, CmdMask) == 0
+                                                 ? QStringLiteral("255.255.255.0")
+                                                 : QStringLiteral("192.168.1.10"));
     const QString refused =
         RefusedChars(value, [port](QChar c) { return IsAsciiDigit(c) || (!port && c == QLatin1Char('.')); });
     if (!refused.isEmpty()) {
@@ -54,11 +54,15 @@ std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
         for (const QChar c : refused)
             shown << (c == QLatin1Char(' ') ? QStringLiteral("blank") : QString(c));
         return QStringLiteral("The %1 may hold only digits%2, not: %3\n%4Nothing was sent.")
-            .arg(QLatin1String(box), port ? QString() : QStringLiteral(" and \".\""), shown.join(QLatin1Char(' ')),
-                 form);
+            .arg(QLatin1String(box), port ? QString() : QStringLiteral(" and \".\""),
+                 shown.join(QLatin1Char(' ')), form);
     }
-    if (!port && !DottedNumbers(value, mac ? 6 : 4))
-        return QStringLiteral("\"%1\" is not a %2.\n%3Nothing was sent.").arg(value, QLatin1String(box), form);
+    if (!port && !DottedNumbers(value, mac ? 6 : 4)) {
+        const QString what = value.isEmpty()
+                                 ? QStringLiteral("The %1 box is empty.").arg(QLatin1String(box))
+                                 : QStringLiteral("\"%1\" is not a valid %2.").arg(value, QLatin1String(box));
+        return what + QLatin1Char('\n') + form + QStringLiteral("Nothing was sent.");
+    }
     return std::nullopt;
 }
 
