@@ -29,9 +29,9 @@ bool UsableDeviceLine(const QStringList& fields);
 // The answer split: the same separators, but the text after the last one is a field too.
 QStringList SplitAnswerTokens(const QString& answer);
 
-// The port-and-address box: "COM" and a port number (any case) is a serial port, any other
-// host name or address a TCP host ("localhost" and "sim.company.com" too); a text that is
-// neither, such as the box's prompt, names no transport.
+// The port-and-address box: "COM" and a port number (any case, blanks between them allowed) is
+// a serial port, any other host name or address a TCP host ("localhost" and "sim.company.com"
+// too); a text that is neither, such as the box's prompt or "127.0.0.1:54321", names no transport.
 bool IsSerialText(const QString& text);
 // The box's text as a port or host: Persian digits as ASCII, no blanks around it.
 QString PortOrHost(const QString& text);
@@ -70,8 +70,8 @@ AnswerFill ReadAnswer(const QString& answer);
 
 // The serial answer lines: an answer ends at CR, LF or "#" wherever the line cuts it into
 // chunks (CR LF, and a "#" followed by a line end, end it once); a "#" inside double quotes
-// is part of the answer. Text without an end is shown
-// by the once-a-second tick when a whole tick has passed without more of it.
+// is part of the answer. Text without an end is shown by the once-a-second tick when a whole
+// tick has passed without more of it.
 class SerialLines {
   public:
     // The lines that this chunk ends, in order.
