@@ -346,6 +346,90 @@ TEST_F(BrannicWindow, TypedValuesCannotAddACommand) {
     EXPECT_TRUE(brannic::RefusedValue(brannic::CmdPort, "5432.1").has_value());
 }
 
+// An address the module cannot read as one (too few numbers, a number over 255, an empty box)
+// would leave it unreachable: it is refused on both sides with the form the box takes, and
+// only whole addresses go out.
+TEST_F(BrannicWindow, OnlyWholeAddressesAreSent) {
+    openSerial();
+    connectLan();
+    struct Box {
+        const char* name;
+        QPushButton *serialButton, *lanButton;
+        QLineEdit *serialBox, *lanBox;
+        const char* keyword;
+        QString form; // what the refusal says the box takes
+        QStringList refused;
+        const char* taken;
+    } boxes_[] = {
+        {"IP",
+         form->Btn_SetIP,
+         form->Btn_IP_Lan,
+         form->E_IP_Com,
+         form->E_IP_Lan,
+         "myip",
+         "four numbers from 0 to 255 separated by \".\"",
+         {"300.1.2", "", "1.2.3.256", "1..2.3", "1.2.3.4.5", "192.168.1", "192.168.1.10."},
+         "10.0.0.255"},
+        {"mask",
+         form->BTN_MASK_Com,
+         form->BTN_MASK_LAN,
+         form->E_Mask_com,
+         form->E_Mask_lan,
+         "myMask",
+         "four numbers from 0 to 255 separated by \".\"",
+         {"255.255.255", "", "255.255.256.0"},
+         "255.255.0.0"},
+        {"gateway",
+         form->BTN_GateWay_Com,
+         form->BtnGateWay_lan,
+         form->E_GateWay_com,
+         form->E_Gateway_lan,
+         "myGateWay",
+         "four numbers from 0 to 255 separated by \".\"",
+         {"10.0.0", "", "10.0.0.1000"},
+         "10.0.0.1"},
+        {"MAC",
+         form->Btn_Mac_com,
+         form->Btn_Mac_Lan,
+         form->E_Mac_Com,
+         form->E_Mac_Lan,
+         "mymac",
+         "six numbers from 0 to 255 separated by \".\", such as 0.22.33.44.55.66",
+         {"00:1A:2B:3C:4D:5E", "00-1A-2B-3C-4D-5E", "1.2.3", "", "0.22.33.44.55.666"},
+         "0.22.33.44.55.67"},
+    };
+    for (const Box& b : boxes_) {
+        SCOPED_TRACE(b.name);
+        const QByteArray serialBefore = module.ptyReceived(), lanBefore = module.tcpReceived();
+        for (const QString& typed : b.refused) {
+            SCOPED_TRACE(typed.toStdString());
+            boxes.boxes.clear();
+            b.serialBox->setText(typed);
+            b.lanBox->setText(typed);
+            Click(b.serialButton);
+            Click(b.lanButton);
+            ASSERT_EQ(boxes.boxes.size(), 2u);
+            for (const QString& text : boxes.texts()) {
+                EXPECT_TRUE(text.contains(b.form)) << text.toStdString();
+                EXPECT_TRUE(text.endsWith("Nothing was sent.")) << text.toStdString();
+            }
+        }
+        // The whole address that follows is the first thing either side sends.
+        boxes.boxes.clear();
+        b.serialBox->setText(QLatin1String(b.taken));
+        b.lanBox->setText(QLatin1String(b.taken));
+        Click(b.serialButton);
+        Click(b.lanButton);
+        const QByteArray command = "!" + QByteArray(b.keyword) + "(" + b.taken + ".);";
+        const QByteArray serial = serialBefore + command, lan = lanBefore + "@" + command + "\r\n";
+        EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= serial.size(); }, Patience));
+        EXPECT_TRUE(WaitUntil([&] { return module.tcpReceived().size() >= lan.size(); }, Patience));
+        EXPECT_EQ(module.ptyReceived(), serial);
+        EXPECT_EQ(module.tcpReceived(), lan);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+    }
+}
+
 // A module writes an answer whole with its line end, or the line may cut it: into pieces, or
 // with the line end apart. Each way the whole answer is shown.
 TEST_F(BrannicWindow, AnswersAreShownHoweverTheLineCutsThem) {

@@ -31,6 +31,45 @@ TEST(LanCommands, SetCommandsCarryPrefixValueAndDot) {
     }
 }
 
+TEST(LanCommands, AddressesAreTakenOnlyWhole) {
+    struct Case {
+        const char* keyword;
+        const char* value;
+        const char* says; // nullptr: taken
+    } cases[] = {
+        {CmdIP, "192.168.1.10", nullptr},
+        {CmdIP, "0.0.0.0", nullptr},
+        {CmdMask, "255.255.255.255", nullptr},
+        {CmdGateway, "10.0.0.1", nullptr},
+        {CmdMac, "0.22.33.44.55.66", nullptr},
+        {CmdMac, "255.255.255.255.255.255", nullptr},
+        {CmdIP, "300.1.2", "takes four numbers from 0 to 255"},
+        {CmdIP, "", "takes four numbers from 0 to 255"},
+        {CmdIP, "1.2.3.256", "takes four numbers from 0 to 255"},
+        {CmdIP, "1..2.3", "takes four numbers from 0 to 255"},
+        {CmdIP, "1.2.3.4.", "takes four numbers from 0 to 255"},
+        {CmdMask, "255.255.255", "The mask takes four numbers"},
+        {CmdGateway, "1.2.3.4.5", "The gateway takes four numbers"},
+        {CmdMac, "1.2.3.4.5",
+         "The MAC address takes six numbers from 0 to 255 separated by \".\", such as "
+         "0.22.33.44.55.66"},
+        {CmdMac, "00:1A:2B:3C:4D:5E", "The MAC address takes six numbers from 0 to 255 separated by \".\""},
+        {CmdMac, "", "The MAC address takes six numbers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword) + " " + c.value);
+        const std::optional<QString> refused = RefusedValue(c.keyword, QString::fromLatin1(c.value));
+        if (!c.says) {
+            EXPECT_FALSE(refused) << refused->toStdString();
+            continue;
+        }
+        ASSERT_TRUE(refused);
+        EXPECT_TRUE(refused->contains(QString::fromLatin1(c.says))) << refused->toStdString();
+    }
+    // A port is a number, not an address.
+    EXPECT_FALSE(RefusedValue(CmdPort, QStringLiteral("54321")));
+}
+
 TEST(LanCommands, SerialTextIsGatheredUntilItEnds) {
     const QString twenty = QString(20, QLatin1Char('a'));
     const QString fifty = QString(50, QLatin1Char('b'));

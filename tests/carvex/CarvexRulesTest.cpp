@@ -102,6 +102,14 @@ TEST(CarvexPorts, OnlyComAndANumberIsASerialPortAnyOtherNameIsAHost) {
         {"a b", false, false},
         {"COM۳", true, false},
         {"۱۹۲.۱۶۸.۱.۱۰", false, true},
+        // as people type a port: blanks between the name and the number
+        {"COM 3", true, false},
+        {"com 3", true, false},
+        {" Com\t12 ", true, false},
+        // neither: they name no connection
+        {"127.0.0.1:54321", false, false},
+        {"COM 3x", false, false},
+        {"COM 1 2", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSerialText(c.text), c.serial) << c.text.toStdString();
@@ -118,6 +126,8 @@ TEST(CarvexPorts, PortNumbersAndDeviceLines) {
         {"com12", 12},
         {"COM0", 0},
         {"COM۱۲", 12},
+        {"COM 3", 3},
+        {"com  12", 12},
         {"COM99999999999", std::nullopt},
         {"192.168.1.3", std::nullopt},
     };
@@ -159,7 +169,19 @@ TEST(CarvexTypedText, EachBoxTakesOnlyItsOwnCharacters) {
         // what each box takes
         {TypedBox::NewNumber, "+989121234567", "+989121234567", {}},
         {TypedBox::NewNumber, "0912+123", {}, "+"},
-        {TypedBox::NewNumber, "0912 123", {}, "فاصله"},
+        // numbers as people write them: blanks and hyphens are dropped
+        {TypedBox::NewNumber, "0912 123", "0912123", {}},
+        {TypedBox::NewNumber, "+98 912 123 4567", "+989121234567", {}},
+        {TypedBox::NewNumber, "0912-123-4567", "09121234567", {}},
+        {TypedBox::NumberToDelete, "09121234567 ", "09121234567", {}},
+        {TypedBox::NumberToDelete, " +98-912 123\u00a04567", "+989121234567", {}},
+        // a number without digits is no number
+        {TypedBox::NewNumber, "+", {}, "رقمی ندارد"},
+        {TypedBox::NewNumber, "", {}, "رقمی ندارد"},
+        {TypedBox::NumberToDelete, " - ", {}, "رقمی ندارد"},
+        {TypedBox::NumberToDelete, "+ ", {}, "رقمی ندارد"},
+        // the + only in front
+        {TypedBox::NewNumber, "98 +912", {}, "+"},
         {TypedBox::NumberToDelete, "09121234567", "09121234567", {}},
         {TypedBox::CreditCode, "1234567890123456", "1234567890123456", {}},
         {TypedBox::Delay, "120", "120", {}},
@@ -277,6 +299,17 @@ TEST(CarvexSerialLines, AnAnswerIsReadHoweverTheLineCutsIt) {
         {"text without an end is shown after a quiet tick", {chunk("abc"), tick, tick}, {}, {"abc"}},
         {"an empty chunk is nothing", {chunk(""), tick, tick}, {}, {}},
         {"a tick after an ended line shows nothing", {chunk("x#"), tick, tick}, {"x"}, {}},
+        // a "#" inside double quotes is the module's text
+        {"# inside quotes",
+         {chunk("$GSM(+CUSD: 0,\"Credit 1000. Dial *140# for packs\",15)\r\n")},
+         {"$GSM(+CUSD: 0,\"Credit 1000. Dial *140# for packs\",15)"},
+         {}},
+        {"# inside quotes, the line cut around it",
+         {chunk("$GSM(+CUSD: 0,\"Dial *1"), chunk("40"), chunk("# now\",15)"), chunk("\r\n")},
+         {"$GSM(+CUSD: 0,\"Dial *140# now\",15)"},
+         {}},
+        {"# after the quotes ends the answer", {chunk("$GSM(\"a#b\")#\r\n")}, {"$GSM(\"a#b\")"}, {}},
+        {"an unmatched quote ends with its line", {chunk("a\"b#c\r\nd#")}, {"a\"b#c", "d"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +326,26 @@ TEST(CarvexSerialLines, AnAnswerIsReadHoweverTheLineCutsIt) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_FALSE(rx.Tick().has_value());
     }
+}
+
+// A whole TCP answer read at once falls into the lines the serial side would give, so that
+// the answer is read whatever the modem wrote before it.
+TEST(CarvexSerialLines, AWholeAnswerIsReadLineByLine) {
+    struct Case {
+        QString answer;
+        QStringList lines;
+    } cases[] = {
+        {"$MyUID(C,999)\r\n", {"$MyUID(C,999)"}},
+        {"\r\nRING\r\n$MyUID(C,999)\r\n", {"", "RING", "$MyUID(C,999)"}},
+        {"\r\n+CMTI: \"SM\",3\r\n\r\n$Site_para(3,10,1,0)\r\n",
+         {"", "+CMTI: \"SM\",3", "", "$Site_para(3,10,1,0)"}},
+        {"\r\n$MyUID(C,999)", {"", "$MyUID(C,999)"}},
+        {"$Site_para(3,10,1,0):245,b#\r\n", {"$Site_para(3,10,1,0):245,b"}},
+        {"$GSM(+CUSD: 0,\"Dial *140# now\",15)\r\n", {"$GSM(+CUSD: 0,\"Dial *140# now\",15)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnswerLines(c.answer), c.lines) << c.answer.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 using namespace carvex_test;
 
@@ -177,14 +178,23 @@ TEST_F(CarvexTcp, NoConnection) {
     EXPECT_EQ(boxes.texts(), QStringList({NotConnected}));
 }
 
-TEST_F(CarvexTcp, AnOpenConnectionCarriesCommandsWhateverTheBoxSays) {
+// A connection an earlier text opened leads to a logger the box no longer shows: a text that
+// names no connection sends nothing over it.
+TEST_F(CarvexTcp, AnOpenConnectionCarriesNoCommandTheBoxDoesNotName) {
     form->ComboBox1Change();
     EXPECT_EQ(log(), QStringList({"Connected"}));
     form->ComboBox1->setEditText("شماره پورت");
     form->Button14Click();
-    EXPECT_EQ(sim.received(), QStringList({"A{GetUID(9),b}"}));
-    EXPECT_EQ(form->E_uid->text(), "860123456789012");
-    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains("نه پورت سریال است و نه نشانی دستگاه"))
+        << boxes.boxes[0].text.toStdString();
+    form->Button14Click();
+    EXPECT_EQ(boxes.texts().value(1), NotConnected);
+    // What the logger has received is only what a box naming it sent.
+    form->ComboBox1->setEditText("127.0.0.1");
+    form->Button5Click();
+    EXPECT_EQ(sim.received(), QStringList({"A{Version(9),b}"}));
+    EXPECT_EQ(form->E_uid->text(), "");
 }
 
 // A module that answers late and closes the connection right after: the timer still shows it.
@@ -261,6 +271,205 @@ TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
     form->Timer1Timer();
     EXPECT_EQ(log().size(), entries);
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Logger b's SIM module on TCP and on the serial line COM3 at once; the box picks the way.
+class CarvexBothLines : public CarvexTest {
+  protected:
+    void SetUp() override {
+        CarvexTest::SetUp();
+        addLogger();
+        QlxSimulator::Options o;
+        o.tcpPort = 0;
+        o.ptyLink = folder.path() + "ports/COM3";
+        ASSERT_TRUE(sim.start(o)) << sim.errorString().toStdString();
+        SetLoggerTcpPortForTests(sim.tcpPort());
+        deviceFile({"device  =Store,COM3,T1,T2,,,b,T,sms,"});
+        create();
+        ASSERT_TRUE(form->MSComm1->PortOpen());
+        sim.setSplit(3, 20);
+    }
+    static constexpr const char* Boxes[] = {"COM3", "127.0.0.1"};
+};
+
+// A modem writes lines of its own (a call ringing, a text arriving, blank lines) and they can
+// come just before an answer; the answer is read all the same, on either line.
+TEST_F(CarvexBothLines, ModemLinesBeforeAnAnswerLeaveItReadable) {
+    using Delivery = QlxSimulator::Delivery;
+    const QByteArray modemLines[] = {"\r\nRING\r\n", "\r\n+CMTI: \"SM\",3\r\n", "\r\n"};
+    int row = 0;
+    for (const char* box : Boxes) {
+        SCOPED_TRACE(box);
+        form->ComboBox1->setEditText(box);
+        for (const Delivery d : {Delivery::Whole, Delivery::LineEndApart}) {
+            SCOPED_TRACE(int(d));
+            module.setDelivery(d, 50);
+            for (const QByteArray& lines : modemLines) {
+                SCOPED_TRACE(lines.toStdString());
+                const QString uid = QString::number(860100000000000LL + ++row);
+                module.update("b", [&](SimModuleState& m) {
+                    m.UID = uid;
+                    m.Period = row % 14;
+                });
+                form->E_uid->clear();
+                form->E_id2->clear();
+                sim.queueModuleLines(lines);
+                form->Button14Click();
+                EXPECT_TRUE(WaitUntil([&] { return form->E_uid->text() == uid; }, 5000));
+                EXPECT_EQ(form->E_id2->text(), "b");
+
+                sim.queueModuleLines(lines);
+                form->Button13Click();
+                EXPECT_TRUE(WaitUntil([&] { return form->cb_wait2con->currentIndex() == row % 14; }, 5000));
+                EXPECT_EQ(form->E_Delay->text(), "10");
+            }
+        }
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+}
+
+// The network's credit reply quotes its own text, and that text may hold "#": one answer.
+TEST_F(CarvexBothLines, AHashInsideQuotesIsPartOfTheAnswer) {
+    using Delivery = QlxSimulator::Delivery;
+    module.update("b", [](SimModuleState& m) { m.Ussd = "Credit 1000. Dial *140# for packs"; });
+    const QString entry = "$GSM(+CUSD: 0,\"Credit 1000. Dial *140# for packs\",15)";
+    struct Case {
+        const char* box;
+        Delivery delivery;
+    } cases[] = {
+        {"COM3", Delivery::Whole},      {"COM3", Delivery::LineEndApart},      {"COM3", Delivery::Pieces},
+        {"127.0.0.1", Delivery::Whole}, {"127.0.0.1", Delivery::LineEndApart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + std::to_string(int(c.delivery)));
+        module.setDelivery(c.delivery, 50);
+        form->ComboBox1->setEditText(c.box);
+        form->Memo1->clear();
+        form->Button11Click();
+        ASSERT_TRUE(waitLog(entry)) << form->Memo1->toPlainText().toStdString();
+        // Whatever is still held is shown now: nothing of the answer is left over.
+        form->Timer1Timer();
+        form->Timer1Timer();
+        for (const QString& line : log())
+            EXPECT_TRUE(line == entry || line.isEmpty()) << line.toStdString();
+        EXPECT_EQ(log().count(entry), 1);
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+}
+
+// Telephone numbers as people write them: in groups with blanks or hyphens, a blank pasted at
+// the end. The module gets the digits; a "number" without digits is not sent.
+TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
+    for (const char* box : Boxes) {
+        SCOPED_TRACE(box);
+        form->ComboBox1->setEditText(box);
+        module.update("b", [](SimModuleState& m) { m.Numbers.clear(); });
+        const auto numbers = [&] { return module.state("b").Numbers; };
+        struct Added {
+            QString typed, stored;
+        } added[] = {
+            {"+98 912 123 4567", "+989121234567"},
+            {"0912-123-4567", "09121234567"},
+            {"0912 555 0000 ", "09125550000"},
+        };
+        for (const Added& a : added) {
+            SCOPED_TRACE(a.typed.toStdString());
+            form->E_ADD_Num->setText(a.typed);
+            form->Button2Click();
+            EXPECT_TRUE(WaitUntil([&] { return numbers().contains(a.stored); }, 5000))
+                << numbers().join(' ').toStdString();
+        }
+        form->E_Clear_num->setText(" 0912-123-4567");
+        form->Button3Click();
+        EXPECT_TRUE(WaitUntil([&] { return !numbers().contains("09121234567"); }, 5000));
+        EXPECT_EQ(numbers(), QStringList({"+989121234567", "09125550000"}));
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+
+        // Without digits: a message each, and the next command is the first the module gets.
+        sim.clearReceived();
+        struct Refused {
+            QLineEdit* edit;
+            void (carvex::TForm1::*click)();
+            QString typed;
+        } refused[] = {
+            {form->E_ADD_Num, &carvex::TForm1::Button2Click, "+"},
+            {form->E_ADD_Num, &carvex::TForm1::Button2Click, ""},
+            {form->E_Clear_num, &carvex::TForm1::Button3Click, " - "},
+        };
+        for (const Refused& r : refused) {
+            SCOPED_TRACE(r.typed.toStdString());
+            boxes.boxes.clear();
+            r.edit->setText(r.typed);
+            (form.get()->*r.click)();
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_TRUE(boxes.boxes[0].text.contains("رقمی ندارد")) << boxes.boxes[0].text.toStdString();
+        }
+        form->Button4Click();
+        EXPECT_TRUE(WaitUntil([&] { return sim.receivedCount() > 0; }, 5000));
+        EXPECT_EQ(sim.received(), QStringList({"A{RepNum(9),b}"}));
+        EXPECT_EQ(numbers(), QStringList({"+989121234567", "09125550000"}));
+        boxes.boxes.clear();
+    }
+}
+
+// The port-and-address box as a technician types it: "COM 3" is port 3; a text that is neither
+// a port nor a host is refused and never sends over the connection an earlier text opened.
+TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
+    startTcp();                                // logger b on 127.0.0.1
+    RawPty com3(folder.path() + "ports/COM3"); // another logger's line
+    ASSERT_TRUE(com3.ok());
+    create();
+    form->cb_ID->setEditText("b");
+    form->show();
+    form->ComboBox1->setFocus();
+    const auto enter = [&](const QString& text) {
+        form->ComboBox1->lineEdit()->clear();
+        QTest::keyClicks(form->ComboBox1->lineEdit(), text);
+        QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    };
+    enter("127.0.0.1");
+    ASSERT_TRUE(waitLog("Connected"));
+    ASSERT_TRUE(form->IdTCPClient1->Connected());
+
+    for (const QString& port : {QString("COM 3"), QString("com 3"), QString(" Com  3 ")}) {
+        SCOPED_TRACE(port.toStdString());
+        form->MSComm1->setPortOpen(false);
+        com3.received.clear();
+        enter(port);
+        ASSERT_TRUE(WaitUntil([&] { return form->MSComm1->PortOpen(); }, 5000));
+        EXPECT_EQ(form->MSComm1->CommPort(), 3);
+        form->E_ADD_Num->setText("09121234567");
+        form->Button2Click();
+        EXPECT_TRUE(com3.waitFor("A{SaveNum(09121234567),b}"));
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+    }
+    // The logger the box showed before got nothing of it.
+    EXPECT_EQ(sim.receivedCount(), 0);
+    EXPECT_TRUE(module.state("b").Numbers.isEmpty());
+
+    com3.received.clear();
+    for (const QString& text : {QString("127.0.0.1:54321"), QString("COM 3x"), QString("COM 1 2")}) {
+        SCOPED_TRACE(text.toStdString());
+        boxes.boxes.clear();
+        enter(text);
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
+        EXPECT_TRUE(boxes.boxes[0].text.contains("نه پورت سریال است و نه نشانی دستگاه"))
+            << boxes.boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes.boxes[0].text.contains(text)) << boxes.boxes[0].text.toStdString();
+        form->E_Clear_num->setText("09121234567");
+        form->Button3Click();
+        EXPECT_EQ(boxes.texts().value(1), NotConnected);
+    }
+    // The next command on each line is the first that line gets.
+    enter("127.0.0.1");
+    ASSERT_TRUE(WaitUntil([&] { return log().count("Connected") == 2; }, 5000));
+    form->Button4Click();
+    EXPECT_EQ(sim.received(), QStringList({"A{RepNum(9),b}"}));
+    enter("COM3");
+    ASSERT_TRUE(WaitUntil([&] { return form->MSComm1->PortOpen() && form->MSComm1->CommPort() == 3; }, 5000));
+    form->Button5Click();
+    EXPECT_TRUE(com3.waitFor("A{Version(9),b}"));
+    EXPECT_EQ(com3.received, "A{Version(9),b}");
 }
 
 } // namespace

@@ -543,7 +543,19 @@ std::optional<QlxSimulator::Answer> QlxSimulator::handleModuleFrame(const QStrin
     } else {
         a.bytes = text + "\r\n";
     }
+    if (!moduleLines_.isEmpty()) {
+        if (a.chunks.isEmpty())
+            a.bytes.prepend(moduleLines_);
+        else
+            a.chunks.first().prepend(moduleLines_);
+        moduleLines_.clear();
+    }
     return a;
+}
+
+void QlxSimulator::queueModuleLines(const QByteArray& bytes) {
+    QMutexLocker lock(&mutex_);
+    moduleLines_ += bytes;
 }
 
 void QlxSimulator::setModuleDelivery(Delivery delivery, int lineEndPauseMs) {

@@ -107,6 +107,9 @@ class QlxSimulator : public QObject {
     // usual case), the line end apart after a pause, or in pieces as setSplit gives them.
     enum class Delivery { Whole, LineEndApart, Pieces };
     void setModuleDelivery(Delivery delivery, int lineEndPauseMs = 150);
+    // Lines the module's modem writes of its own accord ("\r\nRING\r\n", "+CMTI: ...", a blank
+    // line), put on the line just before the next module answer, in the same chunk.
+    void queueModuleLines(const QByteArray& bytes);
 
     // Every frame received, as it came (without "111" and line ends).
     QStringList received() const;
@@ -156,6 +159,7 @@ class QlxSimulator : public QObject {
     bool wireTime_ = false;
     Delivery moduleDelivery_ = Delivery::Whole;
     int lineEndPause_ = 150;
+    QByteArray moduleLines_;
     QStringList received_;
     QList<QByteArray> receivedBytes_;
 

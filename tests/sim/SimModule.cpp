@@ -42,8 +42,11 @@ SimModule::SimModule(QlxSimulator& sim) : d_(std::make_shared<Shared>()), sim_(s
     sim.addCommand(QStringLiteral("AGSM"), with([](SimModuleState& m, const QStringList& a) -> Answer {
                        const QString at = a.join(QLatin1Char(','));
                        m.AtCommands.append(at);
-                       if (at == QLatin1String("ATD*141*1#;"))
+                       if (at == QLatin1String("ATD*141*1#;")) {
+                           if (!m.Ussd.isEmpty())
+                               return QStringLiteral("GSM(+CUSD: 0,\"%1\",15)").arg(m.Ussd);
                            return QStringLiteral("GSM(Credit %1 Rials)").arg(m.Credit);
+                       }
                        if (at.startsWith(QLatin1String("ATD*141*")) && at.size() == 8 + 16 + 2) {
                            m.Credit += 10000;
                            return QStringLiteral("GSM(Charged; credit %1 Rials)").arg(m.Credit);

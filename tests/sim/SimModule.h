@@ -12,6 +12,9 @@
 struct SimModuleState {
     QStringList Numbers;
     int Credit = 25000; // rials
+    // When set, the credit query is answered with the network's USSD reply holding this text,
+    // as the modem gives it: +CUSD: 0,"<text>",15
+    QString Ussd;
     int Period = 3, AlarmType = 1, Calendar = 0;
     QString Delay = QStringLiteral("10");
     QString UID = QStringLiteral("860123456789012");

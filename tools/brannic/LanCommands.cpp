@@ -2,6 +2,8 @@
 
 #include "TypedText.h"
 
+#include <QStringList>
+
 #include <cstring>
 
 namespace brannic {
@@ -14,22 +16,54 @@ QString LanCommand(const char* keyword, const QString& value) {
     return QLatin1Char('@') + SerialCommand(keyword, value);
 }
 
+namespace {
+// Numbers from 0 to 255 separated by ".", count of them.
+bool DottedNumbers(const QString& value, int count) {
+    const QStringList parts = value.split(QLatin1Char('.'));
+    if (parts.size() != count) return false;
+    for (const QString& part : parts) {
+        bool ok = false;
+        if (part.isEmpty() || part.toInt(&ok) > 255 || !ok) return false;
+    }
+    return true;
+}
+} // namespace
+
 std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
     const bool port = std::strcmp(keyword, CmdPort) == 0;
-    const QString refused =
-        RefusedChars(value, [port](QChar c) { return IsAsciiDigit(c) || (!port && c == QLatin1Char('.')); });
-    if (refused.isEmpty()) return std::nullopt;
+    const bool mac = std::strcmp(keyword, CmdMac) == 0;
     const char* box = std::strcmp(keyword, CmdIP) == 0     ? "IP address"
                       : std::strcmp(keyword, CmdMask) == 0 ? "mask"
-                      : std::strcmp(keyword, CmdMac) == 0  ? "MAC address"
+                      : mac                                ? "MAC address"
                       : port                               ? "port"
                                                            : "gateway";
-    QStringList shown;
-    for (const QChar c : refused)
-        shown << (c == QLatin1Char(' ') ? QStringLiteral("blank") : QString(c));
-    return QStringLiteral("The %1 may hold only digits%2, not: %3\nNothing was sent.")
-        .arg(QLatin1String(box), port ? QString() : QStringLiteral(" and \".\""),
-             shown.join(QLatin1Char(' ')));
+    // The form the box takes: the module reads the value as that many numbers, and one that
+    // reads otherwise leaves it unreachable.
+    const QString form =
+        port  ? QString()
+        : mac ? QStringLiteral("The MAC address takes six numbers from 0 to 255 separated by \".\", "
+                               "such as 0.22.33.44.55.66.\n")
+              : QStringLiteral("The %1 takes four numbers from 0 to 255 separated by \".\", such as %2.\n")
+                    .arg(QLatin1String(box), std::strcmp(keyword, CmdMask) == 0
+                                                 ? QStringLiteral("255.255.255.0")
+                                                 : QStringLiteral("192.168.1.10"));
+    const QString refused =
+        RefusedChars(value, [port](QChar c) { return IsAsciiDigit(c) || (!port && c == QLatin1Char('.')); });
+    if (!refused.isEmpty()) {
+        QStringList shown;
+        for (const QChar c : refused)
+            shown << (c == QLatin1Char(' ') ? QStringLiteral("blank") : QString(c));
+        return QStringLiteral("The %1 may hold only digits%2, not: %3\n%4Nothing was sent.")
+            .arg(QLatin1String(box), port ? QString() : QStringLiteral(" and \".\""),
+                 shown.join(QLatin1Char(' ')), form);
+    }
+    if (!port && !DottedNumbers(value, mac ? 6 : 4)) {
+        const QString what = value.isEmpty()
+                                 ? QStringLiteral("The %1 box is empty.").arg(QLatin1String(box))
+                                 : QStringLiteral("\"%1\" is not a valid %2.").arg(value, QLatin1String(box));
+        return what + QLatin1Char('\n') + form + QStringLiteral("Nothing was sent.");
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> CollectSerial(QString& pending, const QString& chunk) {

@@ -20,8 +20,10 @@ QString SerialCommand(const char* keyword, const QString& value);
 QString LanCommand(const char* keyword, const QString& value);
 
 // A value typed for a set command may hold only what the value is made of (an address or MAC:
-// digits and "."; a port: digits), so that it can never end the command or add another.
-// The message naming the characters refused, or nothing when the value is taken.
+// digits and "."; a port: digits), so that it can never end the command or add another; an
+// IP address, mask or gateway is four numbers from 0 to 255, a MAC address six.
+// The message naming what was refused and the form the box takes, or nothing when the value
+// is taken.
 std::optional<QString> RefusedValue(const char* keyword, const QString& value);
 
 // Adds a serial chunk to the text gathered so far; returns the gathered text, and empties it,

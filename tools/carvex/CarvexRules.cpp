@@ -55,7 +55,10 @@ QStringList SplitAnswerTokens(const QString& answer) {
 }
 
 namespace {
-const QRegularExpression ComText(QStringLiteral("^COM([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
+// Blanks between "COM" and the number are how people write it ("COM 3"): still that port.
+const QRegularExpression ComText(QStringLiteral("^COM\\s*([0-9]+)$"),
+                                 QRegularExpression::CaseInsensitiveOption |
+                                     QRegularExpression::UseUnicodePropertiesOption);
 const QRegularExpression HostName(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*\\.?$"));
 } // namespace
 
@@ -94,6 +97,12 @@ QString BadPortNumberMessage(const QString& text) {
     return QStringLiteral("شماره پورت نادرست است: ") + PortOrHost(text);
 }
 
+QString NeitherPortNorHostMessage(const QString& text) {
+    return QStringLiteral("«%1» نه پورت سریال است و نه نشانی دستگاه.\n"
+                          "پورت را مانند COM3 و نشانی را مانند 192.168.1.10 بنویسید؛ چیزی فرستاده نشد.")
+        .arg(text.trimmed());
+}
+
 namespace {
 struct BoxRule {
     QString name;  // as the window names the box
@@ -108,7 +117,7 @@ bool atCommandChar(QChar c) {
 
 BoxRule ruleOf(TypedBox box) {
     const auto digits = [](QChar c) { return IsAsciiDigit(c); };
-    const QString numberTakes = QStringLiteral("رقم، و + در آغاز شماره");
+    const QString numberTakes = QStringLiteral("رقم، و + در آغاز شماره (فاصله و - کنار گذاشته می شوند)");
     switch (box) {
     case TypedBox::NewNumber:
         return {QStringLiteral("شماره جدید"), numberTakes, digits};
@@ -144,12 +153,19 @@ QString shown(QChar c) {
 TypedValue TakeTyped(TypedBox box, const QString& text) {
     const BoxRule rule = ruleOf(box);
     TypedValue typed{AsciiDigits(text), {}};
-    // The usual leading + of a telephone number is the only mark a number takes.
     const bool phone = box == TypedBox::NewNumber || box == TypedBox::NumberToDelete;
+    // Numbers are written in groups ("+98 912 123 4567", "0912-123-4567"); the module takes
+    // the digits alone.
+    if (phone) typed.value.removeIf([](QChar c) { return c.isSpace() || c == QLatin1Char('-'); });
+    // The usual leading + of a telephone number is the only mark a number takes.
     const QString checked =
         phone && typed.value.startsWith(QLatin1Char('+')) ? typed.value.mid(1) : typed.value;
     const QString refused = RefusedChars(checked, rule.allowed);
-    if (refused.isEmpty()) return typed;
+    if (refused.isEmpty()) {
+        if (phone && checked.isEmpty())
+            typed.refusal = QStringLiteral("«%1» رقمی ندارد؛ چیزی فرستاده نشد.").arg(rule.name);
+        return typed;
+    }
     QStringList list;
     for (const QChar c : refused)
         list << shown(c);
@@ -187,6 +203,12 @@ QStringList SerialLines::Receive(const QString& chunk) {
     if (chunk.isEmpty()) return lines;
     RxArrived = true;
     for (const QChar c : chunk) {
+        // A "#" inside double quotes is the module's text ("Dial *140# for packs"), not an end.
+        if (c == QLatin1Char('#') && quoted_) {
+            end_ = InLine;
+            RxLine += c;
+            continue;
+        }
         if (c == QLatin1Char('\n') && end_ != InLine) {
             end_ = InLine;
             continue;
@@ -198,12 +220,22 @@ QStringList SerialLines::Receive(const QString& chunk) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('#')) {
             lines << RxLine;
             RxLine.clear();
+            // A line end always ends the answer: an unmatched quote holds nothing beyond it.
+            quoted_ = false;
             end_ = c == QLatin1Char('#') ? AfterHash : c == QLatin1Char('\r') ? AfterCr : InLine;
             continue;
         }
         end_ = InLine;
+        if (c == QLatin1Char('"')) quoted_ = !quoted_;
         RxLine += c;
     }
+    return lines;
+}
+
+QStringList AnswerLines(const QString& answer) {
+    SerialLines rx;
+    QStringList lines = rx.Receive(answer);
+    if (!rx.RxLine.isEmpty()) lines << rx.RxLine;
     return lines;
 }
 
@@ -223,6 +255,7 @@ void SerialLines::Reset() {
     RxLine.clear();
     RxArrived = false;
     end_ = InLine;
+    quoted_ = false;
 }
 
 } // namespace carvex

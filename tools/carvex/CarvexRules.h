@@ -29,9 +29,9 @@ bool UsableDeviceLine(const QStringList& fields);
 // The answer split: the same separators, but the text after the last one is a field too.
 QStringList SplitAnswerTokens(const QString& answer);
 
-// The port-and-address box: "COM" and a port number (any case) is a serial port, any other
-// host name or address a TCP host ("localhost" and "sim.company.com" too); a text that is
-// neither, such as the box's prompt, names no transport.
+// The port-and-address box: "COM" and a port number (any case, blanks between them allowed) is
+// a serial port, any other host name or address a TCP host ("localhost" and "sim.company.com"
+// too); a text that is neither, such as the box's prompt or "127.0.0.1:54321", names no transport.
 bool IsSerialText(const QString& text);
 // The box's text as a port or host: Persian digits as ASCII, no blanks around it.
 QString PortOrHost(const QString& text);
@@ -40,6 +40,8 @@ bool IsHostText(const QString& text);
 std::optional<int> SerialPortNumber(const QString& text);
 // Said when a port text's number cannot be a port.
 QString BadPortNumberMessage(const QString& text);
+// Said when the box's text is neither a port nor a host: it names no connection.
+QString NeitherPortNorHostMessage(const QString& text);
 
 // The boxes whose text becomes part of a command. Each takes only the characters its value
 // needs, so that nothing typed can end the command, open another or add one; Persian and
@@ -67,8 +69,9 @@ struct AnswerFill {
 AnswerFill ReadAnswer(const QString& answer);
 
 // The serial answer lines: an answer ends at CR, LF or "#" wherever the line cuts it into
-// chunks (CR LF, and a "#" followed by a line end, end it once). Text without an end is shown
-// by the once-a-second tick when a whole tick has passed without more of it.
+// chunks (CR LF, and a "#" followed by a line end, end it once); a "#" inside double quotes
+// is part of the answer. Text without an end is shown by the once-a-second tick when a whole
+// tick has passed without more of it.
 class SerialLines {
   public:
     // The lines that this chunk ends, in order.
@@ -83,6 +86,12 @@ class SerialLines {
 
   private:
     enum { InLine, AfterHash, AfterCr } end_ = InLine;
+    bool quoted_ = false;
 };
+
+// A whole answer read at once (TCP) as the serial line reads it: its lines, a last one
+// without an end included, so that a modem's own lines before it (RING, +CMTI, a blank
+// line) leave it readable.
+QStringList AnswerLines(const QString& answer);
 
 } // namespace carvex

@@ -96,6 +96,7 @@ void TForm1::buildWindow() {
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setEditText(QStringLiteral("شماره پورت"));
+    appliedText_ = ComboBox1->currentText();
     {
         auto* l = new QGridLayout(GroupBox2);
         l->addWidget(Label1, 0, 0);
@@ -354,8 +355,10 @@ void TForm1::ComboBox1Change() {
             ShowMessage(
                 QStringLiteral("نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
         }
-    } else if (IsHostText(text) && Connect2Lan(PortOrHost(text))) {
-        AddLog(QStringLiteral("Connected"));
+    } else if (IsHostText(text)) {
+        if (Connect2Lan(PortOrHost(text))) AddLog(QStringLiteral("Connected"));
+    } else {
+        ShowMessage(NeitherPortNorHostMessage(text));
     }
 }
 
@@ -501,8 +504,11 @@ void TForm1::AddLog(const QString& text) {
 void TForm1::send2Serial(const QString& s1) {
     const QString box = ComboBox1->currentText();
     if (IsSerialText(box)) {
-        // A port typed but not yet finished is still the one the command is meant for.
-        if (box != appliedText_) ComboBox1Change();
+        // A port typed but not yet finished is still the one the command is meant for, and
+        // the port that is open must be the one the box shows.
+        const auto number = SerialPortNumber(box);
+        if (box != appliedText_ || (MSComm1->PortOpen() && number && MSComm1->CommPort() != *number))
+            ComboBox1Change();
         try {
             MSComm1->Output(s1);
         } catch (const SerialPortError&) {
@@ -510,7 +516,16 @@ void TForm1::send2Serial(const QString& s1) {
         }
         return;
     }
-    if (IsHostText(box)) Connect2Lan(PortOrHost(box));
+    // A text that names no connection sends nothing, whatever connection an earlier text
+    // left open: that one leads to a logger the box no longer shows.
+    if (!IsHostText(box)) {
+        if (box != appliedText_)
+            ComboBox1Change();
+        else
+            ShowMessage(NotConnected);
+        return;
+    }
+    Connect2Lan(PortOrHost(box));
     if (!IdTCPClient1->Connected()) {
         ShowMessage(NotConnected);
         return;
@@ -530,8 +545,9 @@ void TForm1::send2Serial(const QString& s1) {
         return;
     }
     AddLog(answer);
-    // An answer that cannot be read gets the error box, as on the serial line.
-    Guard([&] { split_Para(answer); });
+    // Line by line as on the serial line, each answer that cannot be read with its error box.
+    for (const QString& line : AnswerLines(answer))
+        Guard([&] { split_Para(line); });
 }
 
 bool TForm1::Connect2Lan(const QString& IP) {
