@@ -43,7 +43,7 @@ QString SerIPCommand(int slot, const QString& ip, const QString& ids) {
 
 bool BreaksServerCell(const QString& cell, bool idsCell) {
     for (const QChar c : cell)
-        if (QStringLiteral(",():;$#").contains(c) || c.category() == QChar::Other_Control ||
+        if (QStringLiteral(",():;{}$#").contains(c) || c.category() == QChar::Other_Control ||
             (idsCell && c == QLatin1Char('.')))
             return true;
     return false;

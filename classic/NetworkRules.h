@@ -32,8 +32,9 @@ constexpr int ServerSlots = 15;
 QString SerIPCommand(int slot, const QString& ip, const QString& ids);
 
 // True when a server cell would change the command's shape: "," ( ) part its fields, ":"
-// starts the checksum, ";" ends the frame, "$" and "#" frame a reply, a control character
-// splits a line. In the IDs cell a "." does too, as it goes out as ",".
+// starts the checksum, ";" ends the frame, "{" and "}" the brace frame, "$" and "#" frame a
+// reply, a control character splits a line. In the IDs cell a "." does too, as it goes out
+// as ",".
 bool BreaksServerCell(const QString& cell, bool idsCell);
 
 // The request for event log entry n.

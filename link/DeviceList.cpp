@@ -1,5 +1,7 @@
 #include "DeviceList.h"
 
+#include "Download.h"
+
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
@@ -106,6 +108,12 @@ bool BreaksDeviceLine(const QString& text) {
     return hasAnyOf(text, QStringLiteral("=:,()")) || hasControl(text);
 }
 
+bool BreaksFileName(const QStringList& cells) {
+    for (int c = GridFirstSensorColumn; c <= GridIdColumn; ++c)
+        if (!FitsFileName(cell(cells, c))) return true;
+    return false;
+}
+
 bool BreaksCommand(const QString& text) {
     // "," ( ) part the fields, ":" starts the checksum, ";" ends the frame, "$" and "#" frame a
     // reply.
@@ -152,13 +160,19 @@ DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList
     }
     for (int r = 0; r < rows.size(); ++r) {
         if (cell(rows[r], GridIdColumn).isEmpty()) continue;
-        for (int c = 0; c < rows[r].size(); ++c)
+        for (int c = 0; c < rows[r].size(); ++c) {
             if (BreaksDeviceLine(rows[r][c])) {
                 result.outcome = DeviceListSave::UnsafeCell;
-                result.row = r + 1;
-                result.column = c;
-                return result;
+            } else if (c >= GridFirstSensorColumn && c <= GridIdColumn && !FitsFileName(rows[r][c])) {
+                // The names and the ID name the data files.
+                result.outcome = DeviceListSave::UnsafeName;
+            } else {
+                continue;
             }
+            result.row = r + 1;
+            result.column = c;
+            return result;
+        }
     }
     if (!WriteLines(path, lines, &result.error)) result.outcome = DeviceListSave::WriteFailed;
     return result;

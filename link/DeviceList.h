@@ -46,11 +46,14 @@ bool BreaksDeviceLine(const QString& cell);
 // one device line per row that has an ID appended.
 QStringList WithDeviceLines(const QStringList& fileLines, const QList<QStringList>& rows);
 
-enum class DeviceListSave { Saved, LongId, DuplicateId, UnsafeCell, ReadFailed, WriteFailed };
+// True when one of the names or the ID could not name a data file (FitsFileName).
+bool BreaksFileName(const QStringList& cells);
+
+enum class DeviceListSave { Saved, LongId, DuplicateId, UnsafeCell, UnsafeName, ReadFailed, WriteFailed };
 struct DeviceListSaveResult {
     DeviceListSave outcome = DeviceListSave::Saved;
-    int row = 0;    // grid row of a long or repeated ID or an unsafe cell
-    int column = 0; // column of an unsafe cell
+    int row = 0;    // grid row of a long or repeated ID or an unsafe cell or name
+    int column = 0; // column of an unsafe cell or name
     QString error;  // why the file could not be read or written
 };
 // Writes the rows into the device status file at path; nothing is written unless every row to

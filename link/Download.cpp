@@ -17,16 +17,28 @@ void DownloadLink::PauseBeforeRetry(int ms) {
     PauseWithoutInput(ms);
 }
 
+bool FitsFileName(const QString& text) {
+    if (text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) ||
+        text.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) return false; // NUL among them
+    return true;
+}
+
 QString RepFileName(const QString& sensorName, const QString& deviceId, int slot) {
-    // Sensor names reach us from the loggers; a name must never steer a file out of its folder.
-    for (const QString& part : {sensorName, deviceId}) {
-        if (part.contains(QLatin1Char('/')) || part.contains(QLatin1Char('\\')) ||
-            part.contains(QLatin1String("..")) || part.contains(QChar(0)))
-            return QString();
-    }
+    // Sensor names reach us from the loggers and from DeviceStatus.txt; a name must never steer
+    // a file out of its folder. Nothing is substituted: a "%" in a name stays as it is.
+    if (!FitsFileName(sensorName) || !FitsFileName(deviceId)) return QString();
     // The earlier build names the file after the device first and counts slots from 1.
-    if (IsClassic()) return QStringLiteral("%1%2_%3.rep").arg(deviceId).arg(slot + 1).arg(sensorName);
-    return QStringLiteral("%1_%2%3.rep").arg(sensorName, deviceId).arg(slot);
+    if (IsClassic())
+        return deviceId + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(".rep");
+    return sensorName + QLatin1Char('_') + deviceId + QString::number(slot) + QStringLiteral(".rep");
+}
+
+QString RepFilePath(const QString& folder, const QString& sensorName, const QString& deviceId, int slot) {
+    const QString name = RepFileName(sensorName, deviceId, slot);
+    return name.isEmpty() ? QString() : folder + name;
 }
 
 QString YearFolder(int year) {
@@ -222,17 +234,18 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
             if (s.Last_ref.wMonth == s.Now_ref.wMonth && s.Last_ref.wDay == s.Now_ref.wDay &&
                 s.Last_ref.wHour == s.Now_ref.wHour)
                 continue;
-            const QString fileName = RepFileName(s.Name, D.ID, j);
-            if (fileName.isEmpty()) {
+            const QString path = RepFilePath(locOf(s), s.Name, D.ID, j);
+            if (path.isEmpty()) {
                 link.StepAll(3);
                 link.MessageLine(QStringLiteral("Sensor name not usable as a file name: \"%1\" Device ID =%2")
                                      .arg(s.Name, D.ID));
                 link.ReportLine(QStringLiteral("Error in read"));
                 continue;
             }
-            s.parent = locOf(s) + fileName;
+            s.parent = path;
             if (IsClassic())
-                link.ReportLine(QStringLiteral("reading %1 %2%3 data ...").arg(s.Name, D.ID).arg(j + 1));
+                link.ReportLine(QStringLiteral("reading ") + s.Name + QLatin1Char(' ') + D.ID +
+                                QString::number(j + 1) + QStringLiteral(" data ..."));
             else
                 link.ReportLine(QStringLiteral("reading ") + s.Name + QStringLiteral(" data ..."));
             if (GetSensorGraph(link, D, j) == 1) {

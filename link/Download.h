@@ -60,9 +60,18 @@ inline const char16_t* DeviceFailedLine = u"نتوانستم با این دست�
 constexpr int LanRetryPauseMs = 2000;
 constexpr int LanRetryRuns = 5;
 
-// "%s_%s%d.rep" of the sensor name, device ID and slot. Empty when the name or the ID would
-// lead out of the folder (a path separator or ".."): such names come from the loggers.
+// Whether a sensor name or device ID can stand in a data file's name: it holds no "/", "\",
+// "..", NUL or other control character, so it cannot lead out of the folder.
+bool FitsFileName(const QString& text);
+
+// The sensor name, "_", the device ID and the slot, then ".rep" (the earlier build: the ID, the
+// slot + 1, "_", the name), taken as they are. Empty when the name or the ID does not
+// FitsFileName: such names come from the loggers and from DeviceStatus.txt.
 QString RepFileName(const QString& sensorName, const QString& deviceId, int slot);
+
+// Every data file of a sensor: folder (a year folder, or the read dialog's chosen prefix)
+// followed by RepFileName; empty when that is.
+QString RepFilePath(const QString& folder, const QString& sensorName, const QString& deviceId, int slot);
 
 // The year folder of the download of all devices: RootDir, the two-digit year and "/".
 QString YearFolder(int year);
@@ -81,7 +90,7 @@ void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines);
 // Reads one sensor's days from Last_ref to Now_ref; 1 when they were stored, else 0.
 int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum);
 
-// Reads the due named sensors of a copy of Dev1 into files named Loc + RepFileName; returns
+// Reads the due named sensors of a copy of Dev1 into the files RepFilePath(Loc, ...); returns
 // Dev1 as it came while another exchange is under way.
 Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc);
 

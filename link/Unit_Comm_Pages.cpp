@@ -331,6 +331,12 @@ void TForm_Comm::Button5Click() {
                         .arg(saved.row)
                         .arg(DeviceGridHeadings().at(saved.column)));
         return;
+    case DeviceListSave::UnsafeName:
+        ShowMessage(QStringLiteral("نویسه های / \\ و .. در نام سنسورها و آی دی مجاز نیستند\n"
+                                   "سطر %1، ستون %2")
+                        .arg(saved.row)
+                        .arg(DeviceGridHeadings().at(saved.column)));
+        return;
     case DeviceListSave::ReadFailed:
     case DeviceListSave::WriteFailed:
         ShowMessage(QStringLiteral("تغییرات ذخیره نشد \n") + saved.error);
@@ -395,6 +401,14 @@ void TForm_Comm::Button7Click() {
             cells[GridIdColumn] = names->id;
             for (int s = 0; s < 4; ++s)
                 cells[GridFirstSensorColumn + s] = names->sensor[s];
+            // The names become data file names: a logger must not name one out of the folder.
+            if (BreaksFileName(cells)) {
+                ShowMessage(QStringLiteral("نام های دریافتی از دستگاه پذیرفته نشد: نویسه های / \\ و .. "
+                                           "در نام سنسورها و آی دی مجاز نیستند\nسطر %1")
+                                .arg(row));
+                disconnectLan();
+                return;
+            }
             SetGridRow(row, cells);
             ShowMessage(QStringLiteral("دریافت نام ها با موفقیت انجام شد"));
         }

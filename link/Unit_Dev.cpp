@@ -370,15 +370,35 @@ bool rewriteDeviceStatus(const std::function<void(QStringList&)>& edit) {
 }
 } // namespace
 
+namespace {
+// The words ReadSettingLine looks for in a key, each setting one value; "comment" is not among
+// them, as every comment line adds a header line of its own.
+const QLatin1String SingleValueWords[] = {
+    QLatin1String("picfile"),   QLatin1String("refresh"), QLatin1String("online"),  QLatin1String("textfile"),
+    QLatin1String("ver"),       QLatin1String("label"),   QLatin1String("timeout"), QLatin1String("trycnt"),
+    QLatin1String("timecheak"), QLatin1String("header"),  QLatin1String("showyear")};
+
+// Whether the reader takes the line's key for the setting of key: the same key in any case, or
+// a key that holds the word the reader finds key by ("old_picfile" sets the picture too).
+bool setsSameValue(const QString& lineKey, const QString& key) {
+    const QString have = lineKey.trimmed().toLower();
+    const QString want = key.trimmed().toLower();
+    if (have == want) return true;
+    for (const QLatin1String word : SingleValueWords)
+        if (want.contains(word) && have.contains(word)) return true;
+    return false;
+}
+} // namespace
+
 bool SaveSetting(const QString& key, const QString& value) {
     return rewriteDeviceStatus([&](QStringList& lines) {
-        // Keys are read without regard to case, and the last of two equal keys wins: the new
-        // value takes the first line of the key and no other line of it may stay behind.
+        // The last line the reader takes for the key wins: the new value takes the first such
+        // line and no other may stay behind.
         const QString newLine = key + QStringLiteral(" = ") + value;
         qsizetype at = -1;
         for (qsizetype i = 0; i < lines.size();) {
             const QString& line = lines[i];
-            if (IsDeviceLine(line) || settingKey(line).trimmed().compare(key, Qt::CaseInsensitive) != 0) {
+            if (IsDeviceLine(line) || !setsSameValue(settingKey(line), key)) {
                 ++i;
             } else if (at < 0) {
                 at = i++;

@@ -354,16 +354,8 @@ QString FormatMeanSD(int n) {
 
 // ---------------------------------------------------------------- sensor navigation
 
-QString SensorFileName(const QString& sensorName, const QString& deviceId, int slot) {
-    // The earlier build's names are the download's, unsafe names refused as there.
-    if (IsClassic()) return RepFileName(sensorName, deviceId, slot);
-    return sensorName + QLatin1Char('_') + deviceId + QString::number(slot) + QStringLiteral(".rep");
-}
-
 QString SensorRepFile(int yy, int device, int slot) {
-    const QString name = SensorFileName(DevTable[device].Sensor[slot].Name, DevTable[device].ID, slot);
-    if (name.isEmpty()) return QString();
-    return ProgramRec.RootDir + QString::asprintf("%d/", yy) + name;
+    return RepFilePath(YearFolder(yy), DevTable[device].Sensor[slot].Name, DevTable[device].ID, slot);
 }
 
 namespace {

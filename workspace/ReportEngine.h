@@ -110,11 +110,8 @@ QString FormatMeanSD(int n);
 // The foot shown before any file is opened.
 QStringList InitialReportFoot();
 
-// A sensor's data file name: "name_IDslot.rep", in the earlier build "IDslot+1_name.rep" (empty
-// for a name that would lead out of the folder).
-QString SensorFileName(const QString& sensorName, const QString& deviceId, int slot);
-// The data file of a device's sensor slot in the folder of the year yy; empty when its name is
-// refused.
+// The data file of a device's sensor slot in the folder of the year yy (RepFilePath); empty
+// when its name is refused.
 QString SensorRepFile(int yy, int device, int slot);
 // The next (step +1) or previous (step -1) sensor with a data file for the year yy, from the
 // position device/slot, which is first stepped as the navigation buttons do. True when found;

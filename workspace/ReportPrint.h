@@ -52,7 +52,7 @@ void PaintPrintPage(QPainter& painter, const QList<PrintOp>& page, double dotsPe
 QStringList GridTextLines(const GridSnapshot& grid);
 
 // Prints a chart view on one page of printer, stretched to 2 % margins on every side. False when
-// the print could not start (the error box has been shown).
+// the print could not start or its file could not be written (the error box has been shown).
 bool PrintChartView(QGraphicsView* chart, QPrinter& printer);
 
 // True when nothing is stored under name, or the user agrees to replace it. A save dialog asks

@@ -1,6 +1,7 @@
 #include "SettingsTab.h"
 
 #include "Convert.h"
+#include "Download.h"
 #include "ReportEngine.h"
 #include "TextFile.h"
 
@@ -107,9 +108,16 @@ QString ClearSimbol(const QString& text) {
 }
 
 QString SensorDataFilePath(const QString& rootDir, int year, const Device_Rec& device, int slot) {
-    const QString path = QStringLiteral("%1%2/").arg(rootDir).arg(year) +
-                         SensorFileName(device.Sensor[slot].Name, device.ID, slot);
-    return ClearSimbol(path);
+    // The file the downloads write, under the same rule: cleaning symbols out of the path would
+    // name another file, or none.
+    return RepFilePath(rootDir + QString::number(year) + QLatin1Char('/'), device.Sensor[slot].Name,
+                       device.ID, slot);
+}
+
+int SensorDownloadYear(const Device_Rec& device, int slot) {
+    // The table is what the downloads move on; the device chosen on the tab is a copy from before.
+    const int i = FindDevById(device.ID);
+    return (i >= 0 ? DevTable[i] : device).Sensor[slot].Last_ref.wYear;
 }
 
 void RewriteHeaderBand(QStringList& lines, const QString& low, const QString& high) {
@@ -137,8 +145,8 @@ bool EditLine1InFile(const QString& command, const Device_Rec& device, QString* 
     const SetParaBand band = BandOfSetParaCommand(command);
     if (band.slot < 0 || band.slot > 3) throw EListError(band.slot);
     const QString path =
-        SensorDataFilePath(ProgramRec.RootDir, DevTable[0].Sensor[0].Last_ref.wYear, device, band.slot);
-    if (!QFileInfo(path).isFile()) return false;
+        SensorDataFilePath(ProgramRec.RootDir, SensorDownloadYear(device, band.slot), device, band.slot);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
     QStringList lines;
     if (!ReadLines(path, lines)) {
         if (error) *error = QStringLiteral("Cannot read %1").arg(path);

@@ -54,9 +54,13 @@ QString SetExtParaCommand(int waitIndex, int minutes, int buzzerIndex);
 // The text without any "(", ")", "'" or "%".
 QString ClearSimbol(const QString& text);
 
-// The data file of a sensor in the year folder of device 0's first sensor, as the download
-// names it, cleaned by ClearSimbol.
+// The data file of a device's sensor slot in the year folder under rootDir, named as the
+// downloads name it (RepFilePath); empty when the name is refused.
 QString SensorDataFilePath(const QString& rootDir, int year, const Device_Rec& device, int slot);
+
+// The year folder of the sensor's downloads: the year of its last download, as the device
+// table holds it now (the device's own copy when the table has no device of its ID).
+int SensorDownloadYear(const Device_Rec& device, int slot);
 
 // The header of a data file after a save: fields 7 and 8 become the band of the command,
 // fields 0 to 16 are written back each followed by ",". A header with fewer than 17 fields

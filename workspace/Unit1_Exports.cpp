@@ -29,24 +29,30 @@ QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-bool beginPrint(QPainter& painter, QPrinter& printer) {
-    if (painter.begin(&printer)) return true;
-    ShowErrorBox(
-        printer.outputFileName().isEmpty()
-            ? QStringLiteral("Printer selected is not valid.")
-            : QStringLiteral("Cannot create file \"%1\".").arg(nativePath(printer.outputFileName())));
+bool beginPrint(QPainter& painter, PrintJob& job) {
+    if (job.begin(painter)) return true;
+    ShowErrorBox(job.fileName().isEmpty()
+                     ? QStringLiteral("Printer selected is not valid.")
+                     : QStringLiteral("Cannot create file \"%1\".").arg(nativePath(job.fileName())));
+    return false;
+}
+
+bool endPrint(QPainter& painter, PrintJob& job) {
+    QString error;
+    if (job.end(painter, &error)) return true;
+    ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(job.fileName()), error));
     return false;
 }
 } // namespace
 
 bool PrintChartView(QGraphicsView* chart, QPrinter& printer) {
+    PrintJob job(printer);
     QPainter painter;
-    if (!beginPrint(painter, printer)) return false;
+    if (!beginPrint(painter, job)) return false;
     const QRect page = painter.viewport();
     const QRectF target(page.width() * 0.02, page.height() * 0.02, page.width() * 0.96, page.height() * 0.96);
     chart->render(&painter, target, chart->rect(), Qt::IgnoreAspectRatio);
-    painter.end();
-    return true;
+    return endPrint(painter, job);
 }
 
 void TForm1::Print1Click() {
@@ -70,8 +76,9 @@ void TForm1::PrintGrid(const QTableWidget* grid, const QStringList& titleLines, 
     QPrinter& printer = Printer();
     printer.setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(titleLines.value(0));
+    PrintJob job(printer);
     QPainter painter;
-    if (!beginPrint(painter, printer)) return;
+    if (!beginPrint(painter, job)) return;
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     const double dpiX = printer.logicalDpiX();
     const double dpiY = printer.logicalDpiY();
@@ -87,11 +94,12 @@ void TForm1::PrintGrid(const QTableWidget* grid, const QStringList& titleLines, 
     for (int p = 0; p < layout.pages.size(); ++p) {
         if (p > 0 && !printer.newPage()) {
             ShowErrorBox(QStringLiteral("Printing failed."));
-            break;
+            painter.end(); // the pages made so far are not written as if they were all
+            return;
         }
         PaintPrintPage(painter, layout.pages[p], dpiX, dpiY);
     }
-    painter.end();
+    endPrint(painter, job);
 }
 
 void TForm1::SaveasBitmap1Click() {

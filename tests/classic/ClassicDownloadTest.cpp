@@ -62,10 +62,9 @@ TEST_F(ClassicDownload, FileNamesPutTheDeviceFirstAndCountSlotsFromOne) {
         const char *name, *id;
         int slot;
         const char* expected;
-    } cases[] = {{"Temp", "b", 0, "b1_Temp.rep"},
-                 {"Hum", "c", 3, "c4_Hum.rep"},
-                 {"../x", "b", 0, ""},
-                 {"Temp", "..", 1, ""}};
+    } cases[] = {
+        {"Temp", "b", 0, "b1_Temp.rep"}, {"Hum", "c", 3, "c4_Hum.rep"},   {"../x", "b", 0, ""},
+        {"Temp", "..", 1, ""},           {"RH%1", "b", 0, "b1_RH%1.rep"}, {"%1%2", "c", 1, "c2_%1%2.rep"}};
     for (const auto& c : cases)
         EXPECT_EQ(RepFileName(c.name, c.id, c.slot), QString::fromUtf8(c.expected)) << c.name;
     Program = ProgramKind::Tavrin;

@@ -237,6 +237,7 @@ TEST_F(ClassicMainWindow, HeaderRewriteUsesTheIdSlotNameFile) {
     Device_Rec device;
     device.ID = "c";
     device.Sensor[1].Name = "Hum";
+    device.Sensor[1].Last_ref.wYear = 96;
     const QStringList lines =
         QStringList{"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"} + monthLines(8, 40.0);
     writeFile("96/c2_Hum.rep", lines);

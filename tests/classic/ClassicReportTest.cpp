@@ -2,6 +2,7 @@
 // header trap and file names.
 #include "ClassicFixtures.h"
 #include "Convert.h"
+#include "Download.h"
 #include "ReportEngine.h"
 #include "TestSupport.h"
 
@@ -139,8 +140,8 @@ TEST_F(ClassicReport, ABadHeaderFieldKeepsWhatWasReadBeforeIt) {
 }
 
 TEST_F(ClassicReport, DataFilesAreNamedIdSlotName) {
-    EXPECT_EQ(SensorFileName("Temp", "b", 0), "b1_Temp.rep");
-    EXPECT_EQ(SensorFileName("Room 2", "a", 3), "a4_Room 2.rep");
+    EXPECT_EQ(RepFileName("Temp", "b", 0), "b1_Temp.rep");
+    EXPECT_EQ(RepFileName("Room 2", "a", 3), "a4_Room 2.rep");
     ProgramRec.RootDir = "/data/";
     DevTable[2].ID = "c";
     DevTable[2].Sensor[1].Name = "Cold";
@@ -149,5 +150,5 @@ TEST_F(ClassicReport, DataFilesAreNamedIdSlotName) {
     DevTable[2].Sensor[1].Name = "../../etc/passwd";
     EXPECT_TRUE(SensorRepFile(96, 2, 1).isEmpty());
     Program = ProgramKind::Tavrin;
-    EXPECT_EQ(SensorFileName("Temp", "b", 0), "Temp_b0.rep");
+    EXPECT_EQ(RepFileName("Temp", "b", 0), "Temp_b0.rep");
 }

@@ -65,7 +65,8 @@ TEST(NetworkRules, MalformedServerGroupThrowsAfterTheGroupsBeforeIt) {
 TEST(NetworkRules, ServerCellsThatReshapeTheCommandAreRefused) {
     for (const char* ok : {"", "192.168.1.20", "bcd", "a b"})
         EXPECT_FALSE(BreaksServerCell(ok, false)) << ok;
-    for (const char* bad : {"1,2", "a(", "b)", "12:3", "x;", "$a", "a#", "a\nb"}) {
+    for (const char* bad :
+         {"1,2", "a(", "b)", "12:3", "x;", "$a", "a#", "a\nb", "ab}A{EraseNum", "a{", "b}"}) {
         EXPECT_TRUE(BreaksServerCell(bad, false)) << bad;
         EXPECT_TRUE(BreaksServerCell(bad, true)) << bad;
     }

@@ -251,6 +251,16 @@ TEST_F(CommPages, RefusedSavesWriteAndReloadNothing) {
     EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName));
     EXPECT_EQ(restarts, 0);
 
+    // A name or ID that would lead a data file out of the program folder.
+    for (const char* name : {"../../outside/victim", "a\\b", ".."}) {
+        setCell(2, 5, name);
+        comm->Button5->click();
+        EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("سطر 2"))) << name;
+        EXPECT_TRUE(boxes.texts().last().contains("Sensor4")) << boxes.texts().last().toStdString();
+        EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName)) << name;
+        EXPECT_EQ(restarts, 0);
+    }
+
     setCell(2, 5, "Hall 2");
     comm->Button5->click();
     EXPECT_EQ(boxes.texts().last(), Saved);
@@ -322,7 +332,19 @@ TEST_F(CommPages, SensorNamesFromTheLoggerOverTheSerialLine) {
         EXPECT_FALSE(boxes.texts().contains(Fetched)) << c.name;
     }
 
+    // A name that would put its data file outside the program folder is not taken; the
+    // message names the row.
+    for (const char* name : {"../../outside/victim", "..\\..\\victim", "a/b"}) {
+        sim.updateLogger("b", [name](SimLogger& l) { l.Sensor[1].Name = name; });
+        boxes.boxes.clear();
+        comm->Button7->click();
+        EXPECT_EQ(gridRow(1), before) << name;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << name;
+        EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("سطر 1"))) << name;
+        EXPECT_NE(boxes.texts()[0], Fetched) << name;
+    }
     sim.updateLogger("b", [](SimLogger& l) {
+        l.Sensor[1].Name = "Hum";
         l.Sensor[2].Name = "P=3";
         l.Sensor[3].Name = "Door";
     });

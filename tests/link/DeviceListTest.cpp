@@ -142,13 +142,22 @@ TEST_F(DeviceListSaveTest, RefusedSavesLeaveTheFileAsItWas) {
          1,
          2},
         {"carriage return in the type", {row("A|COM3|t||||b|T\r|")}, DeviceListSave::UnsafeCell, 1, 7},
+        // names and IDs name the data files: none may lead out of the folder
+        {"a sensor name that leaves the folder",
+         {row("A|COM3|t||||b|T|"), row("B|COM4|t|../../outside/victim|||c|T|")},
+         DeviceListSave::UnsafeName,
+         2,
+         3},
+        {"a backslash in a name", {row("A|COM3|t|||a\\b|b|T|")}, DeviceListSave::UnsafeName, 1, 5},
+        {"two dots in a name", {row("A|COM3|..||||b|T|")}, DeviceListSave::UnsafeName, 1, 2},
+        {"a slash for an ID", {row("A|COM3|t||||/|T|")}, DeviceListSave::UnsafeName, 1, 6},
     };
     for (const Case& c : cases) {
         folder.writeLines(DeviceStatusFileName, before);
         const DeviceListSaveResult r = SaveDeviceRows(path(), c.rows);
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         EXPECT_EQ(r.row, c.row) << c.name;
-        if (c.outcome == DeviceListSave::UnsafeCell) {
+        if (c.outcome == DeviceListSave::UnsafeCell || c.outcome == DeviceListSave::UnsafeName) {
             EXPECT_EQ(r.column, c.column) << c.name;
         }
         EXPECT_EQ(folder.readLines(DeviceStatusFileName), before) << c.name;

@@ -87,9 +87,19 @@ TEST(RepFileNameTest, NamesThatLeaveTheFolderAreRefused) {
         {"..", "b", 1, ""},
         {"Temp", "/", 1, ""},
         {"Temp", "..", 1, ""},
+        // control characters, NUL among them, are no part of a file name
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "b", 0, ""},
+        {"a\tb", "b", 0, ""},
+        {"a\x1b", "b", 0, ""},
+        // a "%" is the name's own, not a place for something else
+        {"RH%1", "b", 0, "RH%1_b0.rep"},
+        {"%2%1", "c", 3, "%2%1_c3.rep"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(RepFileName(c.name, c.id, c.slot), c.expected) << c.name.toStdString();
+        EXPECT_EQ(RepFilePath("/p/96/", c.name, c.id, c.slot),
+                  c.expected.isEmpty() ? "" : "/p/96/" + c.expected);
+    }
 }
 
 // --- the merge ---

@@ -293,6 +293,26 @@ TEST_F(DeviceTable, SaveSettingReplacesEveryLineOfTheKeyWhateverItsCase) {
     EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName));
 }
 
+// A line the reader takes for the picture, whatever else its key holds, gives way to the new
+// picture: the one saved is the one loaded at the next start.
+TEST_F(DeviceTable, SavedPictureIsTheOneLoadedNext) {
+    const QString device = "device  =A,COM1,s,,,,a,T,x,";
+    const QStringList files[] = {
+        {"picfile = C:/a.bmp", "old_picfile = C:/older.bmp", device},
+        {"old_picfile = C:/older.bmp", device, "PicFile = C:/a.bmp", "PicFile2=C:/b.bmp"},
+        {device, "online = 0"},
+    };
+    for (const QStringList& file : files) {
+        load(file);
+        ASSERT_TRUE(SaveSetting("picfile", "/lab/new.jpg"));
+        LoadDevices();
+        EXPECT_EQ(ProgramRec.picFileName, "/lab/new.jpg") << file.join(" | ").toStdString();
+        EXPECT_EQ(folder.readLines(DeviceStatusFileName).filter("picfile", Qt::CaseInsensitive),
+                  QStringList{"picfile = /lab/new.jpg"});
+        EXPECT_EQ(DevLast, 0);
+    }
+}
+
 // Header lines as users write them; each comes back whole at the next start, and a device line
 // beside them still loads.
 TEST_F(DeviceTable, HeaderLinesComeBackWholeBesideTheDevices) {

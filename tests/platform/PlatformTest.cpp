@@ -12,8 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
@@ -72,6 +72,38 @@ TEST(TextFile, ReadsUtf8AndWindowsPersianAndBothLineEnds) {
     ASSERT_TRUE(ReadLines(folder.path() + "empty.txt", lines));
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_FALSE(ReadLines(folder.path() + "missing.txt", lines));
+}
+
+// A UTF-8 file with one line from the earlier Windows program or an editor in the ANSI code
+// page: every line reads as written, and a rewrite keeps every character.
+TEST(TextFile, AWindowsLineInAUtf8FileGarblesNoOtherLine) {
+    const QString name = QStringLiteral("دما");
+    const QString hello = QStringLiteral("comment = سلام");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Windows line between UTF-8 lines",
+         QStringLiteral("device  =A,COM1,").toUtf8() + name.toUtf8() + ",\r\n" +
+             QByteArray("comment = \xd3\xe1\xc7\xe3\r\n") + name.toUtf8() + "\n",
+         {QStringLiteral("device  =A,COM1,") + name + ",", hello, name}},
+        {"UTF-8 with a byte order mark, Windows line last",
+         "\xEF\xBB\xBF" + name.toUtf8() + "\r\ncomment = \xd3\xe1\xc7\xe3",
+         {name, hello}},
+    };
+    TempProgramFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("mixed.txt", c.bytes);
+        QStringList lines;
+        ASSERT_TRUE(ReadLines(folder.path() + "mixed.txt", lines));
+        EXPECT_EQ(lines, c.lines);
+        ASSERT_TRUE(WriteLines(folder.path() + "mixed.txt", lines));
+        ASSERT_TRUE(ReadLines(folder.path() + "mixed.txt", lines));
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 TEST(TextFile, AFailedWriteLeavesTheOldFile) {

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 namespace {
@@ -168,4 +171,27 @@ FileSizeLimit::~FileSizeLimit() {
     if (active_) setrlimit(RLIMIT_FSIZE, &saved_->limit);
     signal(SIGXFSZ, saved_->handler);
     delete saved_;
+}
+
+SmallDisk::SmallDisk(qint64 bytes) {
+    if (!dir_.isValid()) {
+        whyNot_ = QStringLiteral("no temporary folder");
+        return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.constData()) != 0) {
+        whyNot_ = QStringLiteral("cannot mount a small tmpfs here: ") +
+                  QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+}
+
+QString SmallDisk::path() const {
+    return dir_.path() + QLatin1Char('/');
 }

@@ -75,6 +75,23 @@ class FileSizeLimit {
     bool active_ = false;
 };
 
+// A real, small file system (tmpfs of `bytes`) mounted on a temporary folder while the object
+// lives; a full disk as the program meets it. Mounting needs root: check mounted() and skip
+// with whyNot() where it fails.
+class SmallDisk {
+  public:
+    explicit SmallDisk(qint64 bytes);
+    ~SmallDisk();
+    bool mounted() const { return mounted_; }
+    QString whyNot() const { return whyNot_; }
+    QString path() const; // ends with "/"
+
+  private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString whyNot_;
+};
+
 class TempProgramFolder {
   public:
     TempProgramFolder();

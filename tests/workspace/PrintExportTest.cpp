@@ -384,6 +384,60 @@ TEST_F(PrintWindow, APrinterThatCannotStartReportsIt) {
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
+// With no printer the print is a PDF file; on a disk that fills up it must not stay behind cut
+// (no reader opens it) while the user believes it was saved.
+TEST_F(PrintWindow, APdfThatDoesNotFitIsNotLeftCutAndTheUserIsTold) {
+    openWorkedExample();
+    form->show();
+    struct Case {
+        const char* what;
+        QWidget* page;
+        qint64 diskBytes;
+        bool fillDisk;
+        QByteArray old; // an earlier PDF of the same name; empty for none
+    };
+    const Case cases[] = {
+        {"table, 8 KiB free", form->TabTable, 8192, false, {}},
+        {"chart, 12 KiB free", form->TabChart, 12288, false, {}},
+        {"table, nothing free, an earlier file", form->TabTable, 8192, true, "%PDF-1.4 earlier\n%%EOF\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(c.diskBytes);
+        if (!disk.mounted()) GTEST_SKIP() << disk.whyNot().toStdString();
+        pdf = disk.path() + "out.pdf";
+        if (!c.old.isEmpty()) {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.old), c.old.size());
+        }
+        if (c.fillDisk) {
+            QFile filler(disk.path() + "filler");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(1024, 'x')) == 1024) {
+            }
+        }
+        boxes.boxes.clear();
+        form->PageControl1->setCurrentWidget(c.page);
+        form->PrintReport();
+
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith("Cannot create file \"" + pdf + "\"."))
+            << boxes.texts().join('|').toStdString();
+        if (c.old.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+        } else {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.old);
+        }
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files).filter("out"),
+                  c.old.isEmpty() ? QStringList{} : QStringList{"out.pdf"})
+            << "no temporary file left";
+    }
+}
+
 TEST_F(PrintWindow, TableSavedAsTextWithTxtAdded) {
     struct Case {
         const char* name;

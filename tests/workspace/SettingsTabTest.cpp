@@ -2,6 +2,7 @@
 // header band of a data file.
 #include "SettingsTab.h"
 #include "Convert.h"
+#include "Download.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -87,15 +88,21 @@ TEST(SettingsTabRules, ExParaReply) {
     EXPECT_THROW(ParseExParaReply("Ex_para(x,5,1)", v), EConvertError);
 }
 
+// The file the settings tab rewrites is the one the downloads write, character for character.
 TEST(SettingsTabRules, ClearSimbolAndDataFilePath) {
     EXPECT_EQ(ClearSimbol("/a(b)/c'd%e.rep"), "/ab/cde.rep");
     Device_Rec d;
     d.ID = "b";
     d.Sensor[2].Name = "Temp";
     d.Sensor[1].Name = "Lab (2)";
+    d.Sensor[0].Name = "RH%1";
+    d.Sensor[3].Name = "../../outside/victim";
     EXPECT_EQ(SensorDataFilePath("/root/", 3, d, 2), "/root/3/Temp_b2.rep");
-    EXPECT_EQ(SensorDataFilePath("/root/", 96, d, 1), "/root/96/Lab 2_b1.rep");
-    EXPECT_EQ(SensorDataFilePath("/r(1)/", 96, d, 2), "/r1/96/Temp_b2.rep");
+    EXPECT_EQ(SensorDataFilePath("/root/", 96, d, 1), "/root/96/Lab (2)_b1.rep");
+    EXPECT_EQ(SensorDataFilePath("/r(1)/", 96, d, 2), "/r(1)/96/Temp_b2.rep");
+    EXPECT_EQ(SensorDataFilePath("/root/", 96, d, 0), "/root/96/RH%1_b0.rep");
+    EXPECT_EQ(SensorDataFilePath("/root/", 96, d, 0), "/root/96/" + RepFileName("RH%1", "b", 0));
+    EXPECT_EQ(SensorDataFilePath("/root/", 96, d, 3), "");
 }
 
 TEST(SettingsTabRules, HeaderBandRewriteKeepsSeventeenFieldsAndEveryOtherLine) {
@@ -125,6 +132,7 @@ class HeaderFile : public ::testing::Test {
         DevTable[0].Sensor[0].Last_ref.wYear = 3;
         device.ID = "c";
         device.Sensor[1].Name = "Hum";
+        device.Sensor[1].Last_ref.wYear = 3;
     }
     TempProgramFolder folder;
     Device_Rec device;
@@ -147,7 +155,7 @@ TEST_F(HeaderFile, RewrittenAtomicallyWithEveryReadingKept) {
         QDir(folder.path() + "3").entryList({"*.tmp", "*~", ".*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST_F(HeaderFile, MissingFileOrAParenthesisInThePathTouchesNothing) {
+TEST_F(HeaderFile, MissingFileTouchesNothingAndSymbolsInThePathAreKept) {
     // Another year folder: no file at the computed path.
     folder.writeLines("4/Hum_c1.rep", {"SenPara(1,H,Q,3,4,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"});
     QString error;
@@ -155,12 +163,69 @@ TEST_F(HeaderFile, MissingFileOrAParenthesisInThePathTouchesNothing) {
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "3/Hum_c1.rep"));
 
-    // A program folder whose path holds "(": the cleaned path names no file.
+    // A program folder whose path holds "(" and a sensor whose name holds "%": the downloads'
+    // file is the one rewritten.
     QDir().mkpath(folder.path() + "lab(1)/3");
     ProgramRec.RootDir = folder.path() + "lab(1)/";
-    folder.writeLines("lab(1)/3/Hum_c1.rep", {"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#", "1,1,<<,"});
-    EXPECT_FALSE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error));
-    EXPECT_EQ(folder.readLines("lab(1)/3/Hum_c1.rep")[0], "SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#");
+    device.Sensor[1].Name = "RH%1";
+    folder.writeLines("lab(1)/3/RH%1_c1.rep",
+                      {"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#", "1,1,<<,"});
+    EXPECT_TRUE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << error.toStdString();
+    EXPECT_EQ(folder.readLines("lab(1)/3/RH%1_c1.rep"),
+              (QStringList{"SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,", "1,1,<<,"}));
+}
+
+// A logger or DeviceStatus.txt naming a sensor so that its file would lie outside the program
+// folder: the rewrite leaves that file alone.
+TEST_F(HeaderFile, ANameThatLeadsOutOfTheFolderRewritesNothing) {
+    ProgramRec.RootDir = folder.path() + "prog/";
+    QDir().mkpath(folder.path() + "prog/3");
+    const QStringList victim{"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#", "1,1,<<,"};
+    folder.writeLines("outside/victim_c1.rep", victim);
+    folder.writeLines("prog/3/..victim_c1.rep", victim);
+    for (const QString& name :
+         {QStringLiteral("../../outside/victim"), QStringLiteral("..\\..\\outside\\victim"),
+          QStringLiteral("..victim"), QStringLiteral("vic") + QChar(0) + QStringLiteral("tim"),
+          QStringLiteral("vic\x01tim")}) {
+        device.Sensor[1].Name = name;
+        QString error;
+        EXPECT_FALSE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << name.toStdString();
+        EXPECT_EQ(folder.readLines("outside/victim_c1.rep"), victim);
+        EXPECT_EQ(folder.readLines("prog/3/..victim_c1.rep"), victim);
+    }
+}
+
+// Logger b's downloads moved on to the new year while device 0 was unreachable over Nowruz:
+// its new limits go into the file its readings go into.
+TEST_F(HeaderFile, NewLimitsGoIntoTheYearOfTheSensorsOwnDownloads) {
+    const QString header = "SenPara(1,T,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,b#";
+    struct Case {
+        const char* what;
+        int tableYear; // the sensor's last download as the table holds it now
+        int copyYear;  // as the device chosen on the tab held it
+    };
+    const Case cases[] = {{"chosen after the new year", 4, 4}, {"chosen before, downloaded since", 4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetUnitDev();
+        ProgramRec.RootDir = folder.path();
+        DevLast = 1;
+        DevTable[0].ID = "a";
+        DevTable[0].Sensor[0].Name = "Door";
+        DevTable[0].Sensor[0].Last_ref.wYear = 3;
+        DevTable[1].ID = "b";
+        DevTable[1].Sensor[1].Name = "Temp";
+        DevTable[1].Sensor[1].Last_ref.wYear = uint16_t(c.tableYear);
+        Device_Rec chosen = DevTable[1];
+        chosen.Sensor[1].Last_ref.wYear = uint16_t(c.copyYear);
+        folder.writeLines("3/Temp_b1.rep", {header, "12,29,<<,"});
+        folder.writeLines("4/Temp_b1.rep", {header, "1,1,<<,"});
+
+        QString error;
+        EXPECT_TRUE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", chosen, &error)) << error.toStdString();
+        EXPECT_EQ(folder.readLines("4/Temp_b1.rep")[0], "SenPara,1,T,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
+        EXPECT_EQ(folder.readLines("3/Temp_b1.rep")[0], header);
+    }
 }
 
 TEST_F(HeaderFile, AShortHeaderLeavesTheFileAsItWas) {
