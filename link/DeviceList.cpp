@@ -145,7 +145,7 @@ DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList
             result.row = r;
             return result;
         }
-    if (const int dup = IsClassic() ? FindDupIdRow(ids, ports) : FindDupIdRow(ids); dup != 0) {
+    if (const int dup = CurrentEdition().idMayRepeatOnOtherPort() ? FindDupIdRow(ids, ports) : FindDupIdRow(ids); dup != 0) {
         result.outcome = DeviceListSave::DuplicateId;
         result.row = dup;
         return result;

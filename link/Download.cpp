@@ -24,9 +24,7 @@ QString RepFileName(const QString& sensorName, const QString& deviceId, int slot
             part.contains(QLatin1String("..")) || part.contains(QChar(0)))
             return QString();
     }
-    // The earlier build names the file after the device first and counts slots from 1.
-    if (IsClassic()) return QStringLiteral("%1%2_%3.rep").arg(deviceId).arg(slot + 1).arg(sensorName);
-    return QStringLiteral("%1_%2%3.rep").arg(sensorName, deviceId).arg(slot);
+    return CurrentEdition().dataFileName(sensorName, deviceId, slot);
 }
 
 QString YearFolder(int year) {
@@ -231,10 +229,7 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
                 continue;
             }
             s.parent = locOf(s) + fileName;
-            if (IsClassic())
-                link.ReportLine(QStringLiteral("reading %1 %2%3 data ...").arg(s.Name, D.ID).arg(j + 1));
-            else
-                link.ReportLine(QStringLiteral("reading ") + s.Name + QStringLiteral(" data ..."));
+            link.ReportLine(CurrentEdition().readingLine(s.Name, D.ID, j));
             if (GetSensorGraph(link, D, j) == 1) {
                 link.StepAll(1);
                 s.Visit = true;
@@ -251,8 +246,7 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
             } else {
                 link.StepAll(3);
                 link.MessageLine(QString::fromUtf16(DeviceFailedLine) + D.ID);
-                link.ReportLine(IsClassic() ? QStringLiteral("Error in read device with this ID:") + D.ID
-                                            : QStringLiteral("Error in read"));
+                link.ReportLine(CurrentEdition().readFailedLine(D.ID));
                 break;
             }
         }
@@ -294,7 +288,7 @@ void DownloadAllDevices(DownloadLink& link) {
         // the new year ends with the old year's last day), whichever sensor crossed first.
         DevTable[i] = ReadDevice(link, DevTable[i], [](const Sensor_Rec& s) { return YearFolder(s.Last_ref.wYear); });
         // The earlier build leaves the line open for the next device on the same host.
-        if (!IsClassic() && link.LanConnected()) link.DisconnectLan();
+        if (!CurrentEdition().keepsLanLine() && link.LanConnected()) link.DisconnectLan();
     }
     if (StopFlag != 1) SaveLastRefresh();
     link.SetCaption(QStringLiteral("Complete"));

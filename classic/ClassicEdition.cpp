@@ -1,0 +1,121 @@
+#include "ClassicEdition.h"
+
+#include "DeviceList.h"
+#include "OnlineMonitor.h"
+#include "Unit_Dev.h"
+
+int ClassicEdition::devicesStored() const {
+    return DevTableSize;
+}
+int ClassicEdition::replyFieldsKept() const {
+    return MaxReplyFields;
+}
+bool ClassicEdition::idMayRepeatOnOtherPort() const {
+    return true;
+}
+QString ClassicEdition::yearChangedMessage() const {
+    return QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ");
+}
+
+bool ClassicEdition::braceReplacesLastSemicolon() const {
+    return true;
+}
+int ClassicEdition::pauseBeforeJudging(const QString& id) const {
+    // Loggers with IDs below "a" get time after every attempt.
+    if (!id.isEmpty() && id.at(0) < QLatin1Char('a')) return ProgramRec.TimeOut2;
+    return 0;
+}
+int ClassicEdition::pauseAfterBadReply() const {
+    return ProgramRec.TimeOut2 * 10;
+}
+bool ClassicEdition::showsBusyMessage() const {
+    return true;
+}
+bool ClassicEdition::hasSendStatusBar() const {
+    return true;
+}
+bool ClassicEdition::discoversPorts() const {
+    return true;
+}
+bool ClassicEdition::offersPortList() const {
+    return true;
+}
+QString ClassicEdition::serialPortListMessage(const QStringList& labels) const {
+    return ClassicSerialPortListMessage(labels);
+}
+bool ClassicEdition::keepsLanLine() const {
+    return true;
+}
+QString ClassicEdition::cannotConnectText() const {
+    return QStringLiteral("Cannot connect to this  IP : ");
+}
+bool ClassicEdition::showsLanDisconnect() const {
+    return false;
+}
+bool ClassicEdition::renameTakesTypedId() const {
+    return false;
+}
+bool ClassicEdition::listsDeviceIdsOnDropDown() const {
+    return true;
+}
+
+QString ClassicEdition::dataFileName(const QString& sensorName, const QString& deviceId, int slot) const {
+    // Named after the device first, slots counted from 1.
+    return QStringLiteral("%1%2_%3.rep").arg(deviceId).arg(slot + 1).arg(sensorName);
+}
+QString ClassicEdition::readingLine(const QString& sensorName, const QString& deviceId, int slot) const {
+    return QStringLiteral("reading %1 %2%3 data ...").arg(sensorName, deviceId).arg(slot + 1);
+}
+QString ClassicEdition::readFailedLine(const QString& deviceId) const {
+    return QStringLiteral("Error in read device with this ID:") + deviceId;
+}
+bool ClassicEdition::readPresetsProgress() const {
+    return true;
+}
+bool ClassicEdition::readOpensReadFile() const {
+    return true;
+}
+
+bool ClassicEdition::keepsTextAfterLastSeparator() const {
+    return true;
+}
+int ClassicEdition::lowestCountedCode() const {
+    // The lower bound is -199.9.
+    return 1;
+}
+bool ClassicEdition::readsHeaderFieldByField() const {
+    return true;
+}
+bool ClassicEdition::skipsShortDayLines() const {
+    return true;
+}
+bool ClassicEdition::keepsCommentsInDataFile() const {
+    return true;
+}
+bool ClassicEdition::reportNamesFilesAsDownload() const {
+    return true;
+}
+bool ClassicEdition::printsEveryTitleLine() const {
+    return true;
+}
+bool ClassicEdition::headerClearsWholeChart() const {
+    return true;
+}
+bool ClassicEdition::humidityKnownByName() const {
+    return true;
+}
+
+QString ClassicEdition::liveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) const {
+    return id + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(" : ") + value;
+}
+bool ClassicEdition::monitorBrowsesMonths() const {
+    return true;
+}
+int ClassicEdition::monitorSeriesLimit() const {
+    return ClassicDrawnSeries;
+}
+
+const Edition& ClassicEditionInstance() {
+    static const ClassicEdition classic;
+    return classic;
+}
