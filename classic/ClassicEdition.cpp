@@ -1,6 +1,5 @@
 #include "ClassicEdition.h"
 
-#include "DeviceList.h"
 #include "OnlineMonitor.h"
 #include "Unit_Dev.h"
 
@@ -113,6 +112,18 @@ bool ClassicEdition::monitorBrowsesMonths() const {
 }
 int ClassicEdition::monitorSeriesLimit() const {
     return ClassicDrawnSeries;
+}
+
+QString ClassicSerialPortListMessage(const QStringList& ports) {
+    const QChar cr(13);
+    if (ports.isEmpty())
+        return cr + QStringLiteral("پورت سریالی شناسایی نشد") + cr +
+               QStringLiteral("اگر از مبدل سریال استفاده میکنید ممکن است درست نصب نشده باشد") + cr +
+               QStringLiteral("یا ممکن است سطح دسترسی شما محدود شده باشد");
+    QString text = QStringLiteral("پورت های موجود در این کامپیوتر:") + cr;
+    for (const QString& port : ports)
+        text += port + cr;
+    return text;
 }
 
 const Edition& ClassicEditionInstance() {

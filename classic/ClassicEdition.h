@@ -44,5 +44,8 @@ class ClassicEdition : public Edition {
     int monitorSeriesLimit() const override;
 };
 
+// The earlier build's whole serial port message.
+QString ClassicSerialPortListMessage(const QStringList& ports);
+
 // The one TavrinClassic edition, installed by CreateClassicWindows.
 const Edition& ClassicEditionInstance();

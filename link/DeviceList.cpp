@@ -224,18 +224,6 @@ QString SerialPortListText(const QStringList& ports) {
     return text;
 }
 
-QString ClassicSerialPortListMessage(const QStringList& ports) {
-    const QChar cr(13);
-    if (ports.isEmpty())
-        return cr + QStringLiteral("پورت سریالی شناسایی نشد") + cr +
-               QStringLiteral("اگر از مبدل سریال استفاده میکنید ممکن است درست نصب نشده باشد") + cr +
-               QStringLiteral("یا ممکن است سطح دسترسی شما محدود شده باشد");
-    QString text = QStringLiteral("پورت های موجود در این کامپیوتر:") + cr;
-    for (const QString& port : ports)
-        text += port + cr;
-    return text;
-}
-
 QStringList HandCommandItems() {
     return {QStringLiteral("Ayou?()"),
             QStringLiteral("AOnline()"),
