@@ -1,10 +1,11 @@
 #include "ClassicApp.h"
 
+#include "ClassicEdition.h"
 #include "TavrinApp.h"
 #include "Unit_Dev.h"
 
 void CreateClassicWindows(const QStringList& arguments) {
-    Program = ProgramKind::Classic;
+    InstallEdition(ClassicEditionInstance());
     CreateTavrinWindows(arguments);
     InstallNetworkPage();
     InstallAllSettingsPage();

@@ -153,7 +153,7 @@ DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList
             result.row = r;
             return result;
         }
-    if (const int dup = IsClassic() ? FindDupIdRow(ids, ports) : FindDupIdRow(ids); dup != 0) {
+    if (const int dup = CurrentEdition().idMayRepeatOnOtherPort() ? FindDupIdRow(ids, ports) : FindDupIdRow(ids); dup != 0) {
         result.outcome = DeviceListSave::DuplicateId;
         result.row = dup;
         return result;
@@ -235,18 +235,6 @@ QString SerialPortListText(const QStringList& ports) {
     if (text.size() < 3)
         text = QStringLiteral("\nپورت سریالی وجود ندارد \nاگر از مبدل سریال استفاده میکنید ممکن است درست نصب "
                               "نشده باشد");
-    return text;
-}
-
-QString ClassicSerialPortListMessage(const QStringList& ports) {
-    const QChar cr(13);
-    if (ports.isEmpty())
-        return cr + QStringLiteral("پورت سریالی شناسایی نشد") + cr +
-               QStringLiteral("اگر از مبدل سریال استفاده میکنید ممکن است درست نصب نشده باشد") + cr +
-               QStringLiteral("یا ممکن است سطح دسترسی شما محدود شده باشد");
-    QString text = QStringLiteral("پورت های موجود در این کامپیوتر:") + cr;
-    for (const QString& port : ports)
-        text += port + cr;
     return text;
 }
 

@@ -87,9 +87,6 @@ QString SetNameList(const QString& n1, const QString& n2, const QString& n3, con
 // The text of the serial port message after its heading.
 QString SerialPortListText(const QStringList& ports);
 
-// The earlier build's whole serial port message.
-QString ClassicSerialPortListMessage(const QStringList& ports);
-
 // The commands offered for sending by hand.
 QStringList HandCommandItems();
 // The device letters offered: "b" to "z", then "a".

@@ -28,12 +28,9 @@ bool FitsFileName(const QString& text) {
 
 QString RepFileName(const QString& sensorName, const QString& deviceId, int slot) {
     // Sensor names reach us from the loggers and from DeviceStatus.txt; a name must never steer
-    // a file out of its folder. Nothing is substituted: a "%" in a name stays as it is.
+    // a file out of its folder.
     if (!FitsFileName(sensorName) || !FitsFileName(deviceId)) return QString();
-    // The earlier build names the file after the device first and counts slots from 1.
-    if (IsClassic())
-        return deviceId + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(".rep");
-    return sensorName + QLatin1Char('_') + deviceId + QString::number(slot) + QStringLiteral(".rep");
+    return CurrentEdition().dataFileName(sensorName, deviceId, slot);
 }
 
 QString RepFilePath(const QString& folder, const QString& sensorName, const QString& deviceId, int slot) {
@@ -243,11 +240,7 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
                 continue;
             }
             s.parent = path;
-            if (IsClassic())
-                link.ReportLine(QStringLiteral("reading ") + s.Name + QLatin1Char(' ') + D.ID +
-                                QString::number(j + 1) + QStringLiteral(" data ..."));
-            else
-                link.ReportLine(QStringLiteral("reading ") + s.Name + QStringLiteral(" data ..."));
+            link.ReportLine(CurrentEdition().readingLine(s.Name, D.ID, j));
             if (GetSensorGraph(link, D, j) == 1) {
                 link.StepAll(1);
                 s.Visit = true;
@@ -264,8 +257,7 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
             } else {
                 link.StepAll(3);
                 link.MessageLine(QString::fromUtf16(DeviceFailedLine) + D.ID);
-                link.ReportLine(IsClassic() ? QStringLiteral("Error in read device with this ID:") + D.ID
-                                            : QStringLiteral("Error in read"));
+                link.ReportLine(CurrentEdition().readFailedLine(D.ID));
                 break;
             }
         }
@@ -307,7 +299,7 @@ void DownloadAllDevices(DownloadLink& link) {
         // the new year ends with the old year's last day), whichever sensor crossed first.
         DevTable[i] = ReadDevice(link, DevTable[i], [](const Sensor_Rec& s) { return YearFolder(s.Last_ref.wYear); });
         // The earlier build leaves the line open for the next device on the same host.
-        if (!IsClassic() && link.LanConnected()) link.DisconnectLan();
+        if (!CurrentEdition().keepsLanLine() && link.LanConnected()) link.DisconnectLan();
     }
     if (StopFlag != 1) SaveLastRefresh();
     link.SetCaption(QStringLiteral("Complete"));

@@ -30,7 +30,7 @@ QString CommandFrame(const QString& command, const QString& id, bool brace) {
     // The earlier build closes the frame itself; Tavrin replaces the first ";", which may
     // stand inside the command.
     if (brace)
-        frame[IsClassic() ? frame.lastIndexOf(QLatin1Char(';')) : frame.indexOf(QLatin1Char(';'))] =
+        frame[CurrentEdition().braceReplacesLastSemicolon() ? frame.lastIndexOf(QLatin1Char(';')) : frame.indexOf(QLatin1Char(';'))] =
             QLatin1Char('}');
     return frame;
 }

@@ -76,13 +76,11 @@ class BusyScope {
 } // namespace
 
 int WaitBeforeJudging(const QString& id) {
-    // The earlier build gives loggers with IDs below "a" time after every attempt.
-    if (IsClassic() && !id.isEmpty() && id.at(0) < QLatin1Char('a')) return ProgramRec.TimeOut2;
-    return 0;
+    return CurrentEdition().pauseBeforeJudging(id);
 }
 
 int WaitAfterBadReply() {
-    return IsClassic() ? ProgramRec.TimeOut2 * 10 : ProgramRec.TimeOut2;
+    return CurrentEdition().pauseAfterBadReply();
 }
 
 int LoggerTcpPort() {
@@ -139,7 +137,7 @@ const QString UncarriedMessage =
 
 bool TForm_Comm::RefusedWhileSending() {
     if (!busy_) return false;
-    if (IsClassic()) ShowMessage(SendBusyMessage);
+    if (CurrentEdition().showsBusyMessage()) ShowMessage(SendBusyMessage);
     return true;
 }
 
@@ -152,7 +150,7 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
     }
     // A command from a click or timer handled inside another exchange's waits would take over
     // its receive state; it is turned away unsent.
-    if (IsClassic() && (SendBusy != 0 || busy_)) {
+    if (CurrentEdition().showsBusyMessage() && (SendBusy != 0 || busy_)) {
         ShowMessage(SendBusyMessage);
         return QStringLiteral("Time Out");
     }
@@ -160,7 +158,7 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
     BusyScope busy(busy_);
     BusyCursor waiting;
     std::optional<SendBusyScope> sending;
-    if (IsClassic()) sending.emplace(StatusBar1);
+    if (CurrentEdition().hasSendStatusBar()) sending.emplace(StatusBar1);
 
     const bool brace = ProgramRec.Header == QLatin1String("{");
     if (brace) str1 = BraceCommand(str1);
@@ -204,7 +202,7 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
 }
 
 QString TForm_Comm::serialAttempt(const QString& frame, const Device_Rec& Device1, int copies) {
-    if (IsClassic() && !MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
+    if (CurrentEdition().discoversPorts() && !MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
         openClassicPort(Device1.IP);
     } else if (!MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
         MSComm1->OpenWithRts(ComPortNumber(Device1.IP));
@@ -301,7 +299,7 @@ void TForm_Comm::MSComm1Comm() {
 bool TForm_Comm::Connect2Lan(const QString& IP) {
     // Replacing the client under a waiting exchange would pull its line away.
     if (busy_) return false;
-    if (IsClassic() && IdTCPClient1->Connected()) {
+    if (CurrentEdition().keepsLanLine() && IdTCPClient1->Connected()) {
         // The earlier build keeps a line that is open to the same host.
         if (IdTCPClient1->Host == IP) return true;
         Mydisconnect();
@@ -327,9 +325,7 @@ bool TForm_Comm::Connect2Lan(const QString& IP) {
     try {
         WhileBusy([client] { client->Connect(); });
     } catch (const std::exception&) {
-        ShowMessage((IsClassic() ? QStringLiteral("Cannot connect to this  IP : ")
-                                 : QStringLiteral("Cannot connect to this  IP: ")) +
-                    IP);
+        ShowMessage(CurrentEdition().cannotConnectText() + IP);
         ShowLinkStatus(QStringLiteral("Status:Disconnected"));
         ShowLinkPort(QStringLiteral("IP:") + IP);
         return false;
@@ -378,5 +374,5 @@ void TForm_Comm::IdTCPClient1Connected() {
 }
 
 void TForm_Comm::IdTCPClient1Disconnected() {
-    if (!IsClassic()) ShowMessage(QStringLiteral("dc"));
+    if (CurrentEdition().showsLanDisconnect()) ShowMessage(QStringLiteral("dc"));
 }

@@ -70,7 +70,7 @@ void TForm_Comm::buildPages() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    if (IsClassic()) {
+    if (CurrentEdition().hasSendStatusBar()) {
         StatusBar1 = new QStatusBar(this);
         StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
         StatusBar1->setSizeGripEnabled(false);
@@ -129,7 +129,7 @@ void TForm_Comm::buildPages() {
     BTN_Open = makeButton("BTN_Open", QStringLiteral("Open port"), GroupBox1);
     auto* serialLayout = new QHBoxLayout(GroupBox1);
     serialLayout->addWidget(Edit_ComNumber);
-    if (IsClassic()) {
+    if (CurrentEdition().offersPortList()) {
         // The earlier build offers the PC's ports in place of a typed number.
         auto* comNumber = new DropDownComboBox(GroupBox1);
         comNumber->setObjectName(QStringLiteral("CB_ComNumber"));
@@ -167,7 +167,7 @@ void TForm_Comm::buildPages() {
     Edit3 = makeEdit("Edit3", QStringLiteral("Sensor3"), GroupBox2);
     Edit4 = makeEdit("Edit4", QStringLiteral("Sensor4"), GroupBox2);
     Edit5 = makeEdit("Edit5", QStringLiteral("b"), GroupBox2);
-    if (IsClassic()) Edit5->hide();
+    if (!CurrentEdition().renameTakesTypedId()) Edit5->hide();
     Button3 = makeButton("Button3", QStringLiteral("Set Name"), GroupBox2);
     auto* renameLayout = new QGridLayout(GroupBox2);
     renameLayout->addWidget(Edit1, 0, 0);
@@ -227,7 +227,7 @@ void TForm_Comm::buildPages() {
     connect(StringGrid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { StringGrid1SelectCell(column, row); });
     connect(devName2, &DropDownComboBox::DropDown, this, [this] {
-        if (IsClassic()) CB_DevName2DropDown();
+        if (CurrentEdition().listsDeviceIdsOnDropDown()) CB_DevName2DropDown();
     });
     connect(CB_DevName2, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) CB_DevName2Change();
@@ -417,18 +417,14 @@ void TForm_Comm::Button7Click() {
 }
 
 void TForm_Comm::Button8Click() {
-    if (IsClassic()) {
-        ShowMessage(ClassicSerialPortListMessage(PortLabels(ListSerialPortMap())));
-        return;
-    }
-    ShowMessage(QStringLiteral("پورت های موجود در این کامپیوتر:") + SerialPortListText(PortLabels(ListSerialPortMap())));
+    ShowMessage(CurrentEdition().serialPortListMessage(PortLabels(ListSerialPortMap())));
 }
 
 // ---------------------------------------------------------------- the connection page
 
 void TForm_Comm::CB_DevName2Change() {
     CurDevice.ID = CB_DevName2->currentText();
-    if (!IsClassic()) Edit5->setText(CurDevice.ID);
+    if (CurrentEdition().renameTakesTypedId()) Edit5->setText(CurDevice.ID);
 }
 
 void TForm_Comm::Btn_ConnectClick() {
@@ -437,7 +433,7 @@ void TForm_Comm::Btn_ConnectClick() {
 }
 
 void TForm_Comm::BTN_OpenClick() {
-    if (IsClassic()) {
+    if (CurrentEdition().offersPortList()) {
         // Closing the port would take it from the exchange that waits on it.
         if (RefusedWhileSending()) return;
         if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
@@ -483,7 +479,7 @@ void TForm_Comm::Button3Click() {
         return;
     }
     const QString list = SetNameList(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text());
-    const QString command = QStringLiteral("ASetName(") + (IsClassic() ? CurDevice.ID : Edit5->text()) + list;
+    const QString command = QStringLiteral("ASetName(") + (CurrentEdition().renameTakesTypedId() ? Edit5->text() : CurDevice.ID) + list;
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else if (!refusedOffTheLine(command)) {

@@ -12,7 +12,6 @@
 #include <array>
 #include <functional>
 
-ProgramKind Program = ProgramKind::Tavrin;
 Device_Rec DevTable[DevTableSize];
 Device_Rec CurDevice;
 int DevLast = -1;
@@ -483,8 +482,7 @@ bool SaveLastRefreshAt(int y, int m, int d) {
 
 bool SaveLastRefresh() {
     if (YearChanged != 0)
-        ShowMessage(IsClassic() ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
-                                : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
+        ShowMessage(CurrentEdition().yearChangedMessage());
     return writeLastRefresh([](const Sensor_Rec& s) {
         const DateTimeRec& t = s.Last_ref;
         return LastTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute};

@@ -2,6 +2,8 @@
 // The data core of the logger link: the records passed around the whole system, the device
 // table and the other globals, the two status files beside the program, and the Solar Hijri
 // date routines.
+#include "Edition.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -83,13 +85,6 @@ struct program_rec {
     int ShowYear = 0;
 };
 
-// TavrinClassic is built from the same code; where it behaves otherwise, the code asks.
-enum class ProgramKind { Tavrin, Classic };
-extern ProgramKind Program;
-inline bool IsClassic() {
-    return Program == ProgramKind::Classic;
-}
-
 // The loops that run over the table's fixed entries run over these 31.
 constexpr int MaxDevices = 31;
 // The table itself: TavrinClassic stores up to 51 devices and 51 reply fields.
@@ -97,10 +92,10 @@ constexpr int DevTableSize = 51;
 constexpr int MaxReplyFields = 51;
 // How many device lines are stored, and how many reply fields are kept, in this program.
 inline int DevicesStored() {
-    return IsClassic() ? DevTableSize : MaxDevices;
+    return CurrentEdition().devicesStored();
 }
 inline int ReplyFieldsKept() {
-    return IsClassic() ? MaxReplyFields : 31;
+    return CurrentEdition().replyFieldsKept();
 }
 
 extern Device_Rec DevTable[DevTableSize];

@@ -131,7 +131,7 @@ void TForm_read::disconnectLan() {
 
 void TForm_read::Btn_readClick() {
     const int device = chosenDevice();
-    if (IsClassic()) {
+    if (CurrentEdition().readPresetsProgress()) {
         if (DownloadLink* l = link()) {
             l->SetAllPosition(0);
             int named = 0;
@@ -168,7 +168,7 @@ void TForm_read::Btn_readClick() {
             }
             if (DownloadLink* l = link()) {
                 const Device_Rec read = WhileBusy([&] { return GetDeviceData(*l, copy, prefix); });
-                if (IsClassic()) {
+                if (CurrentEdition().readOpensReadFile()) {
                     if (read.Sensor[0].Visit || read.Sensor[3].Visit) {
                         if (OpenReadFile) OpenReadFile(ReadFileToOpen(read));
                     } else {

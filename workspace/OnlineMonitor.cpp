@@ -50,9 +50,7 @@ QString MemoryFullMessage(const QString& id) {
 }
 
 QString LiveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) {
-    if (IsClassic())
-        return id + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(" : ") + value;
-    return sensorName + QLatin1Char('_') + id + QString::number(slot) + QStringLiteral(" : ") + value;
+    return CurrentEdition().liveTitle(sensorName, id, slot, value);
 }
 
 bool ClocksAgree(const QStringList& fields, const DateTimeRec& pc) {

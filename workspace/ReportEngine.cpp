@@ -34,7 +34,7 @@ QStringList SplitPara1(const QString& text, const QString& separators) {
         }
     }
     // The earlier build keeps the text after the last separator as a field, even when empty.
-    if (IsClassic()) fields.append(current);
+    if (CurrentEdition().keepsTextAfterLastSeparator()) fields.append(current);
     return fields;
 }
 
@@ -55,7 +55,7 @@ bool isDataSeparator(QChar c) {
 // The band -200.0 .. 159.9 is tested on the raw code so that it never depends on rounding.
 bool codeCounts(int raw, bool pressure) {
     // The earlier build's lower bound is -199.9.
-    const int lowest = IsClassic() ? 1 : 0;
+    const int lowest = CurrentEdition().lowestCountedCode();
     return pressure ? raw >= lowest && raw <= 3599 : raw >= -1000 + lowest && raw <= 2599;
 }
 
@@ -90,7 +90,7 @@ namespace {
 void readHeader(const QString& line, Chart_rec& rec) {
     const QStringList f = SplitPara1(line, DataSeparators);
     if (f.size() <= 12) return;
-    if (IsClassic()) {
+    if (CurrentEdition().readsHeaderFieldByField()) {
         // The earlier build converts field by field under a trap: what was read before a bad
         // field keeps its new value, and the report is drawn all the same.
         try {
@@ -142,7 +142,7 @@ int dayLineFields(QStringView line, QStringView (&f)[3]) {
             f[n++] = line.mid(start, i - start);
             start = i + 1;
         }
-    if (n < 3 && IsClassic()) f[n++] = line.mid(start);
+    if (n < 3 && CurrentEdition().keepsTextAfterLastSeparator()) f[n++] = line.mid(start);
     return n;
 }
 
@@ -165,8 +165,9 @@ void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHou
     rec.StMon = 13;
     rec.EndMon = 0;
     std::memset(hourValid, 0, sizeof(int) * ReportMonths * ReportDays * ReportHours);
-    const bool classic = IsClassic();
-    if (classic && comments)
+    const bool keepsComments = CurrentEdition().keepsCommentsInDataFile();
+    const bool skipsShort = CurrentEdition().skipsShortDayLines();
+    if (keepsComments && comments)
         for (int m = 0; m < ReportMonths; ++m)
             comments[m].clear();
     if (lines.isEmpty()) throw EListError(0);
@@ -176,16 +177,14 @@ void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHou
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        if (classic) {
-            if (line.contains(QLatin1String("Comment"))) {
-                takeCommentLine(line, comments);
-                continue;
-            }
-            if (line.size() < ClassicDayLineMin) continue;
+        if (keepsComments && line.contains(QLatin1String("Comment"))) {
+            takeCommentLine(line, comments);
+            continue;
         }
+        if (skipsShort && line.size() < ClassicDayLineMin) continue;
         QStringView f[3];
         const int n = dayLineFields(line, f);
-        if (classic && n < 3) continue;
+        if (skipsShort && n < 3) continue;
         const int month = dayLineNumber(field(f, n, 0));
         const int day = dayLineNumber(field(f, n, 1));
         const QStringView codes = field(f, n, 2);
@@ -332,7 +331,7 @@ MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD, const Q
     if (n > 1 && showMeanSD) r.foot << FormatMeanSD(n) << QString();
     r.foot << QStringLiteral("تاریخ : ") + ShamsiMonthItems()[month - 1] + QStringLiteral(" ماه سال  ") +
                   yearText() + QStringLiteral("                 امضاء");
-    if (IsClassic() && comments) r.foot << comments[month - 1];
+    if (CurrentEdition().keepsCommentsInDataFile() && comments) r.foot << comments[month - 1];
     return r;
 }
 

@@ -77,7 +77,7 @@ GridPrintLayout LayOutGridPrint(const GridSnapshot& grid, const QStringList& tit
         if (!titleLines.isEmpty()) {
             const QString last = titleLines.last();
             QString heading = last;
-            if (IsClassic()) {
+            if (CurrentEdition().printsEveryTitleLine()) {
                 // The earlier build prints every title line, joined, placed as the last one alone.
                 heading.clear();
                 for (const QString& t : titleLines)

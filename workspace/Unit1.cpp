@@ -121,7 +121,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-    if (IsClassic())
+    if (CurrentEdition().keepsCommentsInDataFile())
         for (QStringList& comments : ChartComment)
             comments.clear();
     YearChanged = 0;
@@ -248,7 +248,7 @@ void TForm1::AllData1Click() {
     ReadDataFlage = false;
     if (Form_read) {
         // The earlier build's read dialog hands over a file of a read that reached the device.
-        if (IsClassic() && !Form_read->OpenReadFile)
+        if (CurrentEdition().readOpensReadFile() && !Form_read->OpenReadFile)
             Form_read->OpenReadFile = [this](const QString& fileName) {
                 ReadDataFlage = true;
                 Guard([&] { OpenMyFile(fileName); });
@@ -256,7 +256,7 @@ void TForm1::AllData1Click() {
         Form_read->SetReadMode();
         ShowModal(Form_read);
     }
-    if (IsClassic() && !ReadDataFlage)
+    if (CurrentEdition().readOpensReadFile() && !ReadDataFlage)
         ShowMessage(QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم "));
 }
 
@@ -329,7 +329,7 @@ void TForm1::OpenFirstDevicePort() {
         return;
     // A bad number ends the show steps here; the earlier build takes every digit instead.
     const int port =
-        IsClassic() ? classicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
+        CurrentEdition().discoversPorts() ? classicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
     if (Form_Comm) {
         try {
             Form_Comm->MSComm1->OpenWithRts(port);
@@ -578,7 +578,7 @@ void TForm1::LoadReportData(const QStringList& lines) {
 }
 
 void TForm1::headerApplied() {
-    if (IsClassic()) {
+    if (CurrentEdition().headerClearsWholeChart()) {
         // The earlier build empties the whole chart, not only the limit lines.
         Pump(0);
         Series3->clear();
@@ -690,7 +690,7 @@ void TForm1::OpenMyFile(const QString& path) {
     const QString H = QStringLiteral("H");
     const QString upper = base.toUpper();
     const bool humidity =
-        IsClassic()
+        CurrentEdition().humidityKnownByName()
             ? (ChartRec.Dev_Type == H && upper.contains(QLatin1String("RH"))) || ChartRec.Sensor_Type == H ||
                   (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
                   (ChartRec.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))

@@ -134,7 +134,7 @@ void TForm1::EditComment1Click() {
 }
 
 void TForm1::AddComment1Click() {
-    if (IsClassic()) return AddCommentToFile();
+    if (CurrentEdition().keepsCommentsInDataFile()) return AddCommentToFile();
     QString note = QStringLiteral("Note:");
     if (!InputQuery(QStringLiteral("Add Comment"), QString(), &note)) return;
     Chart1->setFootLines(Chart1->footLines() << note);

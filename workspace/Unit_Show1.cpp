@@ -177,7 +177,7 @@ void TForm_Show::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm_Show::FormShow() {
-    if (IsClassic()) return FormShowClassic();
+    if (CurrentEdition().monitorBrowsesMonths()) return FormShowClassic();
     // The first download decides the hour from which the hourly ones count.
     if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
     // A damaged data file ends its drawing with the error box; the monitor still starts.
@@ -193,7 +193,7 @@ void TForm_Show::FormResize() {
     Chart2->setGeometry(0, 0, std::max(0, frameGeometry().width() - 10),
                         std::max(0, frameGeometry().height() - 50));
     DrawALLChart();
-    if (IsClassic()) PlaceMonthButtons();
+    if (CurrentEdition().monitorBrowsesMonths()) PlaceMonthButtons();
 }
 
 void TForm_Show::PlaceMonthButtons() {
@@ -353,7 +353,7 @@ void TForm_Show::SetOnLineTemp(const QString& value, const QString& id, int slot
         const Sensor_Rec& sensor = device.Sensor[slot];
         if (sensor.Name.isEmpty()) return;
         const int i = sensor.ChartIndex;
-        if (i < 0 || i >= (IsClassic() ? ClassicDrawnSeries + 1 : MonitorSeriesCount)) return;
+        if (i < 0 || i >= MonitorSeriesCount || i > CurrentEdition().monitorSeriesLimit()) return;
         series_[i].line->setName(LiveTitle(SeriesNames[i], device.ID, slot, value));
         const QDateTime now = Now();
         LastOnlineMinute = now.time().minute();
@@ -399,7 +399,7 @@ void TForm_Show::SetActive(int i, bool active) {
 }
 
 void TForm_Show::DrawALLChart() {
-    DrawALLChart(IsClassic() ? ShownDate : ShamsiToday());
+    DrawALLChart(CurrentEdition().monitorBrowsesMonths() ? ShownDate : ShamsiToday());
 }
 
 void TForm_Show::DrawALLChart(const DateTimeRec& date) {
@@ -410,7 +410,7 @@ void TForm_Show::DrawALLChart(const DateTimeRec& date) {
             const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
             const int i = sensor.ChartIndex;
             // The earlier build ends a device at its first sensor beyond series 29.
-            if (IsClassic() && !sensor.Name.isEmpty() && i > ClassicDrawnSeries) break;
+            if (!sensor.Name.isEmpty() && i > CurrentEdition().monitorSeriesLimit()) break;
             if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
             named[i] = true;
             SeriesNames[i] = sensor.Name;
@@ -454,7 +454,7 @@ void TForm_Show::showDrawn() {
 
 void TForm_Show::AddSensorDataToChart(ReportChartView* chart, int m, int i) {
     if (i < 0 || i >= MonitorSeriesCount || m < 1 || m > ReportMonths) return;
-    if (IsClassic() && i >= ClassicDrawnSeries)
+    if (i >= CurrentEdition().monitorSeriesLimit())
         series_[i].points.clear();
     else
         series_[i].points = MonitorMonthPoints(m, store_->HourData[m - 1], store_->HourValid[m - 1]);

@@ -3,6 +3,8 @@
 #include "QlxSim.h"
 #include "SimAllSettings.h"
 #include "TestSupport.h"
+#include "ClassicEdition.h"
+#include "ScopedEdition.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -31,8 +33,8 @@ const char* ReadFileName = "95_3_9_14_5_33.txt";
 // communication window of the earlier build with the page on it.
 class AllSettingsPageTest : public ::testing::Test {
   protected:
+    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        Program = ProgramKind::Classic;
         ResetUnitDev();
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 2;
@@ -76,7 +78,6 @@ class AllSettingsPageTest : public ::testing::Test {
         SetClock({});
         StopFlag = 0;
         ResetUnitDev();
-        Program = ProgramKind::Tavrin;
     }
     void startSerial() {
         ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();

@@ -31,7 +31,7 @@ class ClassicApp : public ClassicTest {
 } // namespace
 
 TEST_F(ClassicApp, MonitorHasItsMonthButtons) {
-    ASSERT_TRUE(IsClassic());
+    ASSERT_EQ(&CurrentEdition(), &ClassicEditionInstance());
     ASSERT_NE(Form_Show, nullptr);
     EXPECT_NE(Form_Show->BTN_Back, nullptr);
     EXPECT_NE(Form_Show->Btn_Next, nullptr);

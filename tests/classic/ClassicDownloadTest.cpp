@@ -4,6 +4,8 @@
 #include "Clock.h"
 #include "Download.h"
 #include "TestSupport.h"
+#include "ClassicEdition.h"
+#include "ScopedEdition.h"
 #include "Unit_read.h"
 
 #include <QComboBox>
@@ -37,12 +39,12 @@ Device_Rec MakeDevice(const QString& id, const QString& ip, const QStringList& n
 
 class ClassicDownload : public ::testing::Test {
   protected:
+    ScopedEdition classic{ClassicEditionInstance()};
     TempProgramFolder folder;
     BoxRecorder boxes;
     FakeLink link;
 
     void SetUp() override {
-        Program = ProgramKind::Classic;
         ResetUnitDev();
         ProgramRec.RootDir = folder.path();
         // 2017-03-25 is 96/1/5.
@@ -51,7 +53,6 @@ class ClassicDownload : public ::testing::Test {
     void TearDown() override {
         SetClock({});
         ResetUnitDev();
-        Program = ProgramKind::Tavrin;
     }
 };
 
@@ -67,7 +68,7 @@ TEST_F(ClassicDownload, FileNamesPutTheDeviceFirstAndCountSlotsFromOne) {
         {"Temp", "..", 1, ""},           {"RH%1", "b", 0, "b1_RH%1.rep"}, {"%1%2", "c", 1, "c2_%1%2.rep"}};
     for (const auto& c : cases)
         EXPECT_EQ(RepFileName(c.name, c.id, c.slot), QString::fromUtf8(c.expected)) << c.name;
-    Program = ProgramKind::Tavrin;
+    ScopedEdition tavrin(TavrinEdition());
     EXPECT_EQ(RepFileName("Temp", "b", 0), "Temp_b0.rep");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Data files of the earlier build for its tests.
+#include "ClassicEdition.h"
+#include "ScopedEdition.h"
 #include "TestSupport.h"
 
 #include "Unit_Dev.h"
@@ -46,6 +48,5 @@ inline QString header(const QString& devType = QStringLiteral("T"),
 // Switches the program to the earlier build for one test.
 class ClassicTest : public ::testing::Test {
   protected:
-    void SetUp() override { Program = ProgramKind::Classic; }
-    void TearDown() override { Program = ProgramKind::Tavrin; }
+    ScopedEdition classic{ClassicEditionInstance()};
 };

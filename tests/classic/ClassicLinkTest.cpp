@@ -3,6 +3,8 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "TestSupport.h"
+#include "ClassicEdition.h"
+#include "ScopedEdition.h"
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
 #include "platform/EventWait.h"
@@ -32,8 +34,8 @@ const QString BusyMessage = QStringLiteral("دستور قبلی شما در حا
 
 class ClassicLink : public ::testing::Test {
   protected:
+    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        Program = ProgramKind::Classic;
         ResetUnitDev();
         ProgramRec.TimeOut1 = 0;
         ProgramRec.TimeOut2 = 0;
@@ -56,7 +58,6 @@ class ClassicLink : public ::testing::Test {
         wait2.reset();
         sim.stop();
         StopFlag = 0;
-        Program = ProgramKind::Tavrin;
     }
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
     // The simulator behind the first port of the map.
@@ -84,41 +85,39 @@ class ClassicLink : public ::testing::Test {
 
 TEST(ClassicFrame, BraceClosesTheFrameItself) {
     const struct {
-        ProgramKind program;
+        bool classic;
         const char *command, *expected;
     } cases[] = {
-        {ProgramKind::Classic, "A{Online()", "A{Online():153,a}"},
-        {ProgramKind::Classic, "A{X(1;2)", "A{X(1;2):%1,a}"},
-        {ProgramKind::Tavrin, "A{X(1;2)", "A{X(1}2):%1,a;"},
-        {ProgramKind::Classic, "AOnline()", "AOnline():30,a;"},
+        {true, "A{Online()", "A{Online():153,a}"},
+        {true, "A{X(1;2)", "A{X(1;2):%1,a}"},
+        {false, "A{X(1;2)", "A{X(1}2):%1,a;"},
+        {true, "AOnline()", "AOnline():30,a;"},
     };
     for (const auto& c : cases) {
-        Program = c.program;
+        ScopedEdition edition(c.classic ? ClassicEditionInstance() : TavrinEdition());
         const QString command = QString::fromLatin1(c.command);
         const bool brace = command.startsWith("A{");
         EXPECT_EQ(CommandFrame(command, "a", brace), QString::fromLatin1(c.expected).arg(PacketCRC(command)))
             << c.command;
     }
-    Program = ProgramKind::Tavrin;
 }
 
 TEST(ClassicFrame, PausesOfAnAttempt) {
     ProgramRec.TimeOut2 = 500;
     const struct {
-        ProgramKind program;
+        bool classic;
         const char* id;
         int beforeJudging, afterBadReply;
     } cases[] = {
-        {ProgramKind::Classic, "B", 500, 5000}, {ProgramKind::Classic, "1", 500, 5000},
-        {ProgramKind::Classic, "a", 0, 5000},   {ProgramKind::Classic, "", 0, 5000},
-        {ProgramKind::Tavrin, "B", 0, 500},     {ProgramKind::Tavrin, "a", 0, 500},
+        {true, "B", 500, 5000}, {true, "1", 500, 5000},
+        {true, "a", 0, 5000},   {true, "", 0, 5000},
+        {false, "B", 0, 500},     {false, "a", 0, 500},
     };
     for (const auto& c : cases) {
-        Program = c.program;
+        ScopedEdition edition(c.classic ? ClassicEditionInstance() : TavrinEdition());
         EXPECT_EQ(WaitBeforeJudging(c.id), c.beforeJudging) << c.id;
         EXPECT_EQ(WaitAfterBadReply(), c.afterBadReply) << c.id;
     }
-    Program = ProgramKind::Tavrin;
     ResetUnitDev();
 }
 
@@ -255,7 +254,7 @@ TEST_F(ClassicLink, SameIdIsADuplicateOnlyOnTheSamePort) {
     row1[GridIdColumn] = row2[GridIdColumn] = "b";
     EXPECT_EQ(SaveDeviceRows(folder.path() + "DeviceStatus.txt", {row1, row2}).outcome,
               DeviceListSave::Saved);
-    Program = ProgramKind::Tavrin;
+    ScopedEdition tavrin(TavrinEdition());
     EXPECT_EQ(SaveDeviceRows(folder.path() + "DeviceStatus.txt", {row1, row2}).outcome,
               DeviceListSave::DuplicateId);
 }

@@ -196,14 +196,14 @@ TEST_F(ClassicMainWindow, SensorNavigationOpensIdSlotNameFiles) {
 
 TEST_F(ClassicMainWindow, ReadMenuSaysSoWhenNothingWasRead) {
     struct Case {
-        ProgramKind program;
+        bool classic;
         QStringList boxes;
     } cases[] = {
-        {ProgramKind::Classic, {QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم ")}},
-        {ProgramKind::Tavrin, {}},
+        {true, {QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم ")}},
+        {false, {}},
     };
     for (const Case& c : cases) {
-        Program = c.program;
+        ScopedEdition edition(c.classic ? ClassicEditionInstance() : TavrinEdition());
         boxes.boxes.clear();
         form->ReadDataFlage = true;
         form->AllData1Click();

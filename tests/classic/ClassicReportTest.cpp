@@ -149,6 +149,6 @@ TEST_F(ClassicReport, DataFilesAreNamedIdSlotName) {
     // A name from a logger never leads out of the year folder.
     DevTable[2].Sensor[1].Name = "../../etc/passwd";
     EXPECT_TRUE(SensorRepFile(96, 2, 1).isEmpty());
-    Program = ProgramKind::Tavrin;
+    ScopedEdition tavrin(TavrinEdition());
     EXPECT_EQ(RepFileName("Temp", "b", 0), "Temp_b0.rep");
 }

@@ -9,6 +9,8 @@
 #include "SimLan.h"
 #include "StartDateGroup.h"
 #include "TestSupport.h"
+#include "ClassicEdition.h"
+#include "ScopedEdition.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -43,8 +45,8 @@ QStringList cells(const QString& text) {
 // Logger "b" with a LAN module, a communication window with the network page, short waits.
 class NetPage : public ::testing::Test {
   protected:
+    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        Program = ProgramKind::Classic;
         ResetUnitDev();
         CurDevice = Device_Rec();
         ProgramRec.RootDir = folder.path();
@@ -67,7 +69,6 @@ class NetPage : public ::testing::Test {
         SetClock({});
         StopFlag = 0;
         ResetUnitDev();
-        Program = ProgramKind::Tavrin;
     }
     // Serial: the simulator behind COM3, opened with the page's own button.
     void serial() {
@@ -528,6 +529,8 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
 }
 
 TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
+    // The program's start installs its edition; the test ends with Tavrin's.
+    ScopedEdition tavrin(TavrinEdition());
     TempProgramFolder folder;
     BoxRecorder boxes;
     ResetUnitDev();
@@ -541,7 +544,6 @@ TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     EXPECT_TRUE(group->isHidden());
     DestroyClassicWindows();
     ResetUnitDev();
-    Program = ProgramKind::Tavrin;
 }
 
 // Every address, port and device box on the page is wide enough for the text it holds, so the

@@ -1,6 +1,8 @@
 #include "PortDiscovery.h"
 #include "DeviceList.h"
 #include "TestSupport.h"
+#include "ClassicEdition.h"
+#include "ScopedEdition.h"
 #include "Unit_Comm.h"
 #include "platform/Convert.h"
 
@@ -91,8 +93,8 @@ TEST(PortDiscovery, DeviceIdListIsBuiltOnceFromTheFirstFifteenRows) {
 
 class ClassicComm : public ::testing::Test {
   protected:
+    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        Program = ProgramKind::Classic;
         ResetUnitDev();
         comm = std::make_unique<TForm_Comm>();
         Form_Comm = comm.get();
@@ -100,7 +102,6 @@ class ClassicComm : public ::testing::Test {
     void TearDown() override {
         Form_Comm = nullptr;
         comm.reset();
-        Program = ProgramKind::Tavrin;
     }
     TempProgramFolder folder;
     BoxRecorder boxes;

@@ -3,6 +3,8 @@
 #include "StartDateGroup.h"
 #include "ClassicApp.h"
 #include "TestSupport.h"
+#include "ClassicEdition.h"
+#include "ScopedEdition.h"
 #include "Unit_Comm.h"
 #include "Unit_Dev.h"
 
@@ -22,8 +24,8 @@ const QStringList OldFile{Header, "b,T,0,0,96,8,27,14,5,", "z,T,1,0,96,8,27,14,5
 // the group.
 class StartDate : public ::testing::Test {
   protected:
+    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        Program = ProgramKind::Classic;
         ResetUnitDev();
         ProgramRec.RootDir = folder.path();
         folder.writeLines(DeviceStatusFileName,
@@ -39,7 +41,6 @@ class StartDate : public ::testing::Test {
         comm.reset();
         Form_Comm = nullptr;
         ResetUnitDev();
-        Program = ProgramKind::Tavrin;
     }
     void change(const QString& y, const QString& m, const QString& d) {
         group->LabeledEdit1->setText(y);

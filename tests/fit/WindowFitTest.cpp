@@ -2,6 +2,7 @@
 // screen and once on a 1400x900 screen at 1.5 times scale (see tests/CMakeLists.txt).
 #include "AllSettingsPage.h"
 #include "ClassicApp.h"
+#include "ScopedEdition.h"
 #include "Dialogs.h"
 #include "ReportChartView.h"
 #include "TavrinApp.h"
@@ -84,6 +85,8 @@ QStringList CutLabels(ReportChartView* view) {
 // legend carries them.
 class ProgramOpen {
   protected:
+    // TavrinClassic's start installs its edition; Tavrin's is back after the test.
+    ScopedEdition edition{TavrinEdition()};
     void open(bool classic) {
         classic_ = classic;
         folder.writeLines(QStringLiteral("DeviceStatus.txt"),
@@ -101,7 +104,6 @@ class ProgramOpen {
             DestroyClassicWindows();
         else
             DestroyTavrinWindows();
-        Program = ProgramKind::Tavrin;
     }
     // The main window as the program opens it: the whole screen.
     void showMain() {

@@ -1,5 +1,7 @@
+#include "ClassicEdition.h"
 #include "Frame.h"
 #include "QlxSim.h"
+#include "ScopedEdition.h"
 #include "TestSupport.h"
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
@@ -250,9 +252,9 @@ TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
     startTcp();
     ProgramRec.tryCnt = 1;
     BoxRecorder boxes;
-    for (const ProgramKind kind : {ProgramKind::Tavrin, ProgramKind::Classic}) {
-        Program = kind;
-        SCOPED_TRACE(kind == ProgramKind::Classic ? "classic" : "tavrin");
+    for (const bool classic : {false, true}) {
+        ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
+        SCOPED_TRACE(classic ? "classic" : "tavrin");
         for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
             sim.clearReceived();
             boxes.boxes.clear();
@@ -272,7 +274,6 @@ TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
         EXPECT_TRUE(boxes.texts().filter("cannot carry").isEmpty());
         comm->IdTCPClient1->Disconnect();
     }
-    Program = ProgramKind::Tavrin;
 }
 
 TEST_F(LinkTest, LanDeviceWithoutConnect2LanTimesOut) {

@@ -1,8 +1,10 @@
 // The download and the read dialog against the logger simulator, over TCP on loopback and over
 // a pseudo-terminal, with the clock fixed.
+#include "ClassicEdition.h"
 #include "Clock.h"
 #include "LinkWindows.h"
 #include "QlxSim.h"
+#include "ScopedEdition.h"
 #include "TestSupport.h"
 #include "Unit_Comm.h"
 #include "Unit_message.h"
@@ -71,7 +73,6 @@ class DownloadSimTest : public ::testing::Test, protected LinkWindows {
         closeLinkWindows();
         SetClock({});
         StopFlag = 0;
-        Program = ProgramKind::Tavrin;
         ResetUnitDev();
     }
 
@@ -391,14 +392,14 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
     // The earlier build names the files otherwise and keeps comment lines where they stand.
     const QString comment = QStringLiteral("Comment,1,96/1/1 9:0:door open");
     const struct {
-        ProgramKind kind;
+        bool classic;
         QStringList names; // T1, H1, T2
     } programs[] = {
-        {ProgramKind::Tavrin, {"96/T1_a0.rep", "96/H1_a1.rep", "96/T2_b0.rep"}},
-        {ProgramKind::Classic, {"96/a1_T1.rep", "96/a2_H1.rep", "96/b1_T2.rep"}},
+        {false, {"96/T1_a0.rep", "96/H1_a1.rep", "96/T2_b0.rep"}},
+        {true, {"96/a1_T1.rep", "96/a2_H1.rep", "96/b1_T2.rep"}},
     };
     for (const auto& program : programs) {
-        Program = program.kind;
+        ScopedEdition edition(program.classic ? ClassicEditionInstance() : TavrinEdition());
         const QStringList names = program.names + QStringList{"Last_refresh.txt"};
         for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
             SCOPED_TRACE((names[0] + " " + ip).toStdString());
@@ -441,7 +442,6 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                 EXPECT_EQ(cut[name], through[name]) << name.toStdString();
         }
     }
-    Program = ProgramKind::Tavrin;
 }
 
 // A disk that fills while a data file is written (played by a file-size limit): the file stays

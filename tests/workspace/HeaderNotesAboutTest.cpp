@@ -1,8 +1,10 @@
 // The chart's header editor, notes under the chart, the background picture and the about box.
+#include "ClassicEdition.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "Shell.h"
+#include "ScopedEdition.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
 #include "Unit1.h"
@@ -253,16 +255,9 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
 
 // Cancel in the note box and in the picture dialog changes nothing: not the chart, not the
 // settings, not the data file.
-class CancelDressing : public Dressing, public ::testing::WithParamInterface<ProgramKind> {
+class CancelDressing : public Dressing, public ::testing::WithParamInterface<bool> {
   protected:
-    void SetUp() override {
-        Program = GetParam();
-        Dressing::SetUp();
-    }
-    void TearDown() override {
-        Dressing::TearDown();
-        Program = ProgramKind::Tavrin;
-    }
+    ScopedEdition edition{GetParam() ? ClassicEditionInstance() : TavrinEdition()};
 };
 
 TEST_P(CancelDressing, CancelChangesNothing) {
@@ -291,8 +286,8 @@ TEST_P(CancelDressing, CancelChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CancelDressing,
-                         ::testing::Values(ProgramKind::Tavrin, ProgramKind::Classic), [](const auto& info) {
-                             return info.param == ProgramKind::Classic ? "Classic" : "Tavrin";
+                         ::testing::Values(false, true), [](const auto& info) {
+                             return info.param ? "Classic" : "Tavrin";
                          });
 
 TEST_F(Dressing, AboutBoxLinksOpenTheSiteAndStartTheMailProgram) {

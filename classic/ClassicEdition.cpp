@@ -1,0 +1,130 @@
+#include "ClassicEdition.h"
+
+#include "OnlineMonitor.h"
+#include "Unit_Dev.h"
+
+int ClassicEdition::devicesStored() const {
+    return DevTableSize;
+}
+int ClassicEdition::replyFieldsKept() const {
+    return MaxReplyFields;
+}
+bool ClassicEdition::idMayRepeatOnOtherPort() const {
+    return true;
+}
+QString ClassicEdition::yearChangedMessage() const {
+    return QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ");
+}
+
+bool ClassicEdition::braceReplacesLastSemicolon() const {
+    return true;
+}
+int ClassicEdition::pauseBeforeJudging(const QString& id) const {
+    // Loggers with IDs below "a" get time after every attempt.
+    if (!id.isEmpty() && id.at(0) < QLatin1Char('a')) return ProgramRec.TimeOut2;
+    return 0;
+}
+int ClassicEdition::pauseAfterBadReply() const {
+    return ProgramRec.TimeOut2 * 10;
+}
+bool ClassicEdition::showsBusyMessage() const {
+    return true;
+}
+bool ClassicEdition::hasSendStatusBar() const {
+    return true;
+}
+bool ClassicEdition::discoversPorts() const {
+    return true;
+}
+bool ClassicEdition::offersPortList() const {
+    return true;
+}
+QString ClassicEdition::serialPortListMessage(const QStringList& labels) const {
+    return ClassicSerialPortListMessage(labels);
+}
+bool ClassicEdition::keepsLanLine() const {
+    return true;
+}
+QString ClassicEdition::cannotConnectText() const {
+    return QStringLiteral("Cannot connect to this  IP : ");
+}
+bool ClassicEdition::showsLanDisconnect() const {
+    return false;
+}
+bool ClassicEdition::renameTakesTypedId() const {
+    return false;
+}
+bool ClassicEdition::listsDeviceIdsOnDropDown() const {
+    return true;
+}
+
+QString ClassicEdition::dataFileName(const QString& sensorName, const QString& deviceId, int slot) const {
+    // Named after the device first, slots counted from 1.
+    return deviceId + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(".rep");
+}
+QString ClassicEdition::readingLine(const QString& sensorName, const QString& deviceId, int slot) const {
+    return QStringLiteral("reading ") + sensorName + QLatin1Char(' ') + deviceId + QString::number(slot + 1) +
+           QStringLiteral(" data ...");
+}
+QString ClassicEdition::readFailedLine(const QString& deviceId) const {
+    return QStringLiteral("Error in read device with this ID:") + deviceId;
+}
+bool ClassicEdition::readPresetsProgress() const {
+    return true;
+}
+bool ClassicEdition::readOpensReadFile() const {
+    return true;
+}
+
+bool ClassicEdition::keepsTextAfterLastSeparator() const {
+    return true;
+}
+int ClassicEdition::lowestCountedCode() const {
+    // The lower bound is -199.9.
+    return 1;
+}
+bool ClassicEdition::readsHeaderFieldByField() const {
+    return true;
+}
+bool ClassicEdition::skipsShortDayLines() const {
+    return true;
+}
+bool ClassicEdition::keepsCommentsInDataFile() const {
+    return true;
+}
+bool ClassicEdition::printsEveryTitleLine() const {
+    return true;
+}
+bool ClassicEdition::headerClearsWholeChart() const {
+    return true;
+}
+bool ClassicEdition::humidityKnownByName() const {
+    return true;
+}
+
+QString ClassicEdition::liveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) const {
+    return id + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(" : ") + value;
+}
+bool ClassicEdition::monitorBrowsesMonths() const {
+    return true;
+}
+int ClassicEdition::monitorSeriesLimit() const {
+    return ClassicDrawnSeries;
+}
+
+QString ClassicSerialPortListMessage(const QStringList& ports) {
+    const QChar cr(13);
+    if (ports.isEmpty())
+        return cr + QStringLiteral("پورت سریالی شناسایی نشد") + cr +
+               QStringLiteral("اگر از مبدل سریال استفاده میکنید ممکن است درست نصب نشده باشد") + cr +
+               QStringLiteral("یا ممکن است سطح دسترسی شما محدود شده باشد");
+    QString text = QStringLiteral("پورت های موجود در این کامپیوتر:") + cr;
+    for (const QString& port : ports)
+        text += port + cr;
+    return text;
+}
+
+const Edition& ClassicEditionInstance() {
+    static const ClassicEdition classic;
+    return classic;
+}
