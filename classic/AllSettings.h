@@ -48,6 +48,12 @@ const QStringList& ReadAllCommands();
 
 // The telephone-number request as it goes out on the serial line.
 QString PhoneRequestText(const QString& id);
+// True when received text holds the answer to the telephone-number request.
+bool IsPhoneAnswer(const QString& received);
+
+// True when reply is the logger's answer to a read command: not a failure of the line
+// ("Time Out", nothing), not the logger's report of a damaged frame, and of the command's kind.
+bool AnswersReadCommand(const QString& reply, const QString& command);
 
 // The number the erase command carries.
 inline const QString EraseAllNumber = QStringLiteral("09000000000");

@@ -286,7 +286,9 @@ TEST(AllSettingsRules, SaveRepliesJudgedByStep) {
         {para, "Time Out", false},
         {para, "CRC(Error):1,a#", false},
         {other, "Rename OK(a):1,a#", true},
-        {other, "CRC(Error):1,a#", true},
+        {other, "CRC(Error):1,a#", false},
+        {other, "", false},
+        {para, "", false},
         {other, "Time Out 2", false},
         {other, "Time Out CRC", false},
     };

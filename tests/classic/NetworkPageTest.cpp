@@ -464,6 +464,7 @@ TEST_F(NetPage, EventLogReplacesAnExistingFileOnlyWhenTheUserAgrees) {
 TEST_F(NetPage, EventLogFaultsSaveNothing) {
     lan(); // no port needed: the reader sends without the page's checks
     page->ComboBox1->setEditText("b");
+    QString stopAt;
     const struct {
         const char* name;
         std::function<void()> arrange;
@@ -474,17 +475,27 @@ TEST_F(NetPage, EventLogFaultsSaveNothing) {
              module.update("b", [](SimLanState& s) { s.Events = {"0,a", "1,b", "2,c"}; });
              sim.queueFaults({Fault::None, Fault::None, Fault::Silent});
          }},
-        {"stop flag", [] { StopFlag = 1; }},
+        // the stop asked for while the reading runs, at the second entry's request
+        {"stop flag",
+         [this, &stopAt] {
+             module.update("b", [](SimLanState& s) { s.Events = {"0,a", "1,b", "2,c"}; });
+             stopAt = "AEvent_Rep(0,1)";
+         }},
     };
+    QObject::connect(&sim, &QlxSimulator::frameReceived, page, [&stopAt](const QString& frame) {
+        if (!stopAt.isEmpty() && frame.startsWith(stopAt)) StopFlag = 1;
+    });
     for (const auto& c : cases) {
         sim.setFault(Fault::None);
         StopFlag = 0;
+        stopAt.clear();
         boxes.boxes.clear();
         c.arrange();
         page->Button11->click();
         EXPECT_EQ(boxes.texts(), QStringList{LinkFault}) << c.name;
         EXPECT_TRUE(files.calls.empty()) << c.name;
     }
+    stopAt.clear();
     StopFlag = 0;
     sim.setFault(Fault::None);
     // an entry number that is not digits: the error box, nothing saved
