@@ -264,6 +264,35 @@ TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
     EXPECT_FALSE(boxes.boxes[1].text.contains("Error")) << boxes.boxes[1].text.toStdString();
 }
 
+// A logger that rejects every frame with its CRC report: no command counts as read or saved,
+// and nothing of the reports reaches the page, the memo or the settings file.
+TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
+    startSerial();
+    page->ComboBox2->setEditText("COM3");
+    page->le_name_S->setText("kept");
+    // The telephone request is answered; every command after it is rejected.
+    sim.queueFaults({FaultSpec(Fault::None)});
+    sim.setFault(Fault::Crc);
+    click(page->Button17, "a");
+
+    EXPECT_TRUE(page->Label4->text().startsWith("CRC(Error)")) << page->Label4->text().toStdString();
+    EXPECT_EQ(page->le_name_S->text(), "kept");
+    EXPECT_EQ(column(1), QStringList(6, QString()));
+    const QStringList memo = page->MemoLines();
+    ASSERT_EQ(memo.size(), 1);
+    EXPECT_TRUE(memo[0].contains("phoneNumber"));
+    EXPECT_EQ(fileLines(ReadFileName), memo);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "\r\nGet phone numbers OK\r\nAGetPara(0)\r\nAGetPara(1)\r\nAGetPara(2)"
+                                   "\r\nAGetPara(3)\r\nAGetName()\r\nAGetUID(9)\r\nAGetExPa(9)");
+
+    // the save: every line an error
+    click(page->Button18, "a");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_FALSE(boxes.boxes[1].text.contains("OK")) << boxes.boxes[1].text.toStdString();
+    EXPECT_EQ(boxes.boxes[1].text.count("...Error"), 8 + 3);
+}
+
 // The ID box decides whether anything happens at all.
 TEST_F(AllSettingsPageTest, IdAnswerOtherThanOneCharacterEndsTheAction) {
     startSerial();

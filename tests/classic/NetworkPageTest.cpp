@@ -2,10 +2,12 @@
 // and over TCP: the address commands and their checks, the device drop-down, the server list
 // read and write, and the event log into a file.
 #include "NetworkPage.h"
+#include "AllSettingsPage.h"
 #include "ClassicApp.h"
 #include "DeviceList.h"
 #include "Frame.h"
 #include "QlxSim.h"
+#include "SimAllSettings.h"
 #include "SimLan.h"
 #include "StartDateGroup.h"
 #include "TestSupport.h"
@@ -567,4 +569,105 @@ TEST_F(NetPage, EveryBoxShowsItsWholeText) {
         const int needed = e->fontMetrics().horizontalAdvance(e->text());
         EXPECT_GE(e->contentsRect().width() - 4, needed) << e->text().toStdString();
     }
+}
+
+namespace {
+const QString Busy = QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. ");
+
+// Clicks button (queued, once) when the simulator receives a frame that begins with prefix.
+QMetaObject::Connection clickOnFrame(QlxSimulator& sim, QObject* context, const QString& prefix,
+                                     QPushButton* button, bool& clicked) {
+    clicked = false;
+    return QObject::connect(&sim, &QlxSimulator::frameReceived, context, [=, &clicked](const QString& frame) {
+        if (clicked || !frame.startsWith(prefix)) return;
+        clicked = true;
+        QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    });
+}
+} // namespace
+
+// A command of the page clicked while another exchange waits for a slow logger: the busy box
+// is the whole answer; no "Time Out" in the memo, no broken link reported, nothing sent.
+TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
+    ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
+    module.update("b", [](SimLanState& s) { s.Events = {"0,a"}; });
+    sim.setReplyDelay(300);
+    for (const bool tcp : {false, true}) {
+        page->Cb_Com_net->setEditText("COM3");
+        page->Button16->click();
+        ASSERT_TRUE(comm->MSComm1->PortOpen());
+        if (tcp) {
+            comm->ediAddress->setText("127.0.0.1");
+            comm->Btn_Connect->click();
+            ASSERT_TRUE(comm->IdTCPClient1->Connected());
+        }
+        choose("b");
+        for (QPushButton* second : {page->ReadMaster, page->Button11, page->Btn_Send_Com, page->Btn_SetIP}) {
+            SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
+            boxes.boxes.clear();
+            sim.clearReceived();
+            page->Memo_Com->clear();
+            bool clicked = false;
+            const auto c = clickOnFrame(sim, page, "ALan_setting", second, clicked);
+            page->Btn_Send_Com->click();
+            QObject::disconnect(c);
+            EXPECT_TRUE(clicked);
+            EXPECT_EQ(boxes.texts(), QStringList{Busy});
+            EXPECT_EQ(sim.receivedCount(), 1);
+            EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out")) << page->Memo_Com->toPlainText().toStdString();
+            EXPECT_TRUE(files.calls.empty());
+        }
+    }
+}
+
+// The all-settings page keeps to the busy rule both ways: its read or save clicked during the
+// event log reading is turned away, and a command clicked while its telephone request waits is
+// turned away, so no reply is ever taken for another command.
+TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
+    serial();
+    SimModule phones{sim};
+    AddAllSettingsCommands(sim, phones);
+    phones.update("b", [](SimModuleState& m) { m.Numbers = {"09121111111", "09122222222"}; });
+    module.update("b", [](SimLanState& s) { s.Events = {"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"}; });
+    auto* all = new AllSettingsPage(comm.get());
+    all->ComboBox2->setEditText("COM3");
+    InputBoxRecorder ids;
+    page->ComboBox1->setEditText("b");
+    sim.setReplyDelay(300);
+
+    for (QPushButton* second : {all->Button17, all->Button18}) {
+        SCOPED_TRACE(second->objectName().toStdString());
+        boxes.boxes.clear();
+        sim.clearReceived();
+        ids.answers = {"b"};
+        files.answers = {folder.path() + second->objectName()};
+        bool clicked = false;
+        const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", second, clicked);
+        page->Button11->click();
+        QObject::disconnect(c);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(boxes.texts(), QStringList{Busy});
+        EXPECT_EQ(sim.received().filter("AEvent_Rep").size(), 4);
+        EXPECT_EQ(sim.receivedCount(), 4);
+        EXPECT_EQ(folder.readLines(second->objectName() + ".txt"), QStringList({"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"}));
+        EXPECT_TRUE(comm->MSComm1->PortOpen());
+        EXPECT_TRUE(all->le_phone->text().isEmpty());
+    }
+
+    // a command clicked while the read's telephone request waits
+    boxes.boxes.clear();
+    sim.clearReceived();
+    page->Memo_Com->clear();
+    ids.answers = {"b"};
+    bool clicked = false;
+    const auto c = clickOnFrame(sim, page, "A{RepNum", page->Btn_Send_Com, clicked);
+    all->Button17->click();
+    QObject::disconnect(c);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(sim.received().filter("ALan_").isEmpty());
+    EXPECT_EQ(all->le_phone->text(), "09121111111,09122222222,");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, Busy);
+    EXPECT_TRUE(boxes.boxes[1].text.startsWith("\r\nGet phone numbers OK")) << boxes.boxes[1].text.toStdString();
+    EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out"));
 }
