@@ -2,9 +2,11 @@
 // its own port and stored in its own files, whether the two share an ID or not.
 #include "Clock.h"
 #include "LinkWindows.h"
+#include "OnlineMonitor.h"
 #include "QlxSim.h"
 #include "TestSupport.h"
 #include "Unit_Comm.h"
+#include "Unit_Show1.h"
 #include "Unit_read.h"
 #include "platform/SerialPort.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -148,6 +151,40 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
             EXPECT_EQ(comm->MSComm1->CommPort(), device == 0 ? 3 : 4);
         }
     }
+}
+
+// The monitor's first scan polls each logger on its own port, and each live value is its
+// own logger's.
+TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
+    com3 = std::make_unique<QlxSimulator>();
+    com4 = std::make_unique<QlxSimulator>();
+    startLogger(*com3, "COM3", "b");
+    startLogger(*com4, "COM4", "c");
+    // The second logger's sensor reads warmer, so that the two values differ.
+    com4->addCommand("AOnline", [](SimLogger& l, const QStringList&) -> std::optional<QString> {
+        return QStringLiteral("Online(31.5,0.0,0.0,0.0,0,0,%1,0)").arg(l.ID);
+    });
+    folder.writeLines("DeviceStatus.txt", {"device  =Store,COM3,Temp,,,,b,T,wired,",
+                                           "device  =Lab,COM4,Hum,,,,c,T,wired,", "timeout = 0,0,0",
+                                           "trycnt = 1"});
+    LoadDevices();
+    LastDownloadTime = QDateTime();
+    FirstScan = true;
+    auto monitor = std::make_unique<TForm_Show>();
+    Form_Show = monitor.get();
+    monitor->Timer1->setInterval(3600 * 1000); // ticks come only from the test
+    monitor->show();
+    monitor->Timer1Timer();
+
+    EXPECT_EQ(com3->received().filter("AOnline").size(), 1);
+    EXPECT_EQ(com4->received().filter("AOnline").size(), 1);
+    const DateTimeRec now = ShamsiToday();
+    const QString value = QString::number(QlxSimulator::Reading(0, now.wMonth, now.wDay, now.wHour), 'f', 1);
+    EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Temp", "b", 0, value));
+    EXPECT_EQ(monitor->SeriesTitle(1), LiveTitle("Hum", "c", 0, "31.5"));
+    monitor.reset();
+    Form_Show = nullptr;
+    OnlineReplyHook = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TwoPorts,
