@@ -153,6 +153,25 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
     }
 }
 
+// In the earlier build "COM0" names the port it picks by itself (here the first of the PC's
+// ports, COM3): a device on it is read there, also after another device's port was opened.
+TEST_P(TwoPorts, ComZeroIsTheEarlierBuildsOwnChoiceOfPort) {
+    if (Program != ProgramKind::Classic) GTEST_SKIP() << "only the earlier build picks a port for COM0";
+    com3 = std::make_unique<QlxSimulator>();
+    com4 = std::make_unique<QlxSimulator>();
+    startLogger(*com3, "COM3", "b");
+    startLogger(*com4, "COM4", "c");
+    folder.writeLines("DeviceStatus.txt", {"device  =Lab,COM4,Hum,,,,c,T,wired,",
+                                           "device  =Store,COM0,Temp,,,,b,T,wired,", "timeout = 0,0,0",
+                                           "trycnt = 1"});
+    folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "b,T,0,0,96,1,2,8,0,", "c,T,0,0,96,1,2,8,0,"});
+    LoadDevices();
+    comm->BtnGetAllClick();
+    EXPECT_EQ(dayLinesOf(dataFile("96/", "c", "Hum")), DayLines("COM4", 0, Days(2, 5)));
+    EXPECT_EQ(dayLinesOf(dataFile("96/", "b", "Temp")), DayLines("COM3", 0, Days(2, 5)));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 // The monitor's first scan polls each logger on its own port, and each live value is its
 // own logger's.
 TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
