@@ -102,7 +102,8 @@ bool IsPhoneAnswer(const QString& received) {
 }
 
 bool AnswersReadCommand(const QString& reply, const QString& command) {
-    if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) || IsCrcReport(reply, command)) return false;
+    if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) || IsCrcReport(reply, command))
+        return false;
     static const QList<std::pair<QString, QString>> answers = {
         {QStringLiteral("AGetPara("), QStringLiteral("Para")},
         {QStringLiteral("AGetName("), QStringLiteral("MyName")},

@@ -291,7 +291,8 @@ TEST(AllSettingsRules, ReadRepliesTakenOnlyWhenTheyAnswerTheCommand) {
         {"AGetName()", "Para(0,55,-2,10,20,5,25,30):1,a#", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AnswersReadCommand(c.reply, c.command), c.taken) << c.command << " " << c.reply.toStdString();
+        EXPECT_EQ(AnswersReadCommand(c.reply, c.command), c.taken)
+            << c.command << " " << c.reply.toStdString();
 }
 
 TEST(AllSettingsRules, SaveRepliesJudgedByStep) {

@@ -614,7 +614,8 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
             EXPECT_TRUE(clicked);
             EXPECT_EQ(boxes.texts(), QStringList{Busy});
             EXPECT_EQ(sim.receivedCount(), 1);
-            EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out")) << page->Memo_Com->toPlainText().toStdString();
+            EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out"))
+                << page->Memo_Com->toPlainText().toStdString();
             EXPECT_TRUE(files.calls.empty());
         }
     }
@@ -624,37 +625,53 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
 // event log reading is turned away, and a command clicked while its telephone request waits is
 // turned away, so no reply is ever taken for another command.
 TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
-    serial();
+    ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
+    page->Cb_Com_net->setEditText("COM3");
+    page->Button16->click();
+    ASSERT_TRUE(comm->MSComm1->PortOpen());
     SimModule phones{sim};
     AddAllSettingsCommands(sim, phones);
     phones.update("b", [](SimModuleState& m) { m.Numbers = {"09121111111", "09122222222"}; });
-    module.update("b", [](SimLanState& s) { s.Events = {"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"}; });
+    module.update("b", [](SimLanState& s) {
+        s.Events = {"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"};
+    });
     auto* all = new AllSettingsPage(comm.get());
     all->ComboBox2->setEditText("COM3");
     InputBoxRecorder ids;
     page->ComboBox1->setEditText("b");
     sim.setReplyDelay(300);
 
-    for (QPushButton* second : {all->Button17, all->Button18}) {
-        SCOPED_TRACE(second->objectName().toStdString());
-        boxes.boxes.clear();
-        sim.clearReceived();
-        ids.answers = {"b"};
-        files.answers = {folder.path() + second->objectName()};
-        bool clicked = false;
-        const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", second, clicked);
-        page->Button11->click();
-        QObject::disconnect(c);
-        EXPECT_TRUE(clicked);
-        EXPECT_EQ(boxes.texts(), QStringList{Busy});
-        EXPECT_EQ(sim.received().filter("AEvent_Rep").size(), 4);
-        EXPECT_EQ(sim.receivedCount(), 4);
-        EXPECT_EQ(folder.readLines(second->objectName() + ".txt"), QStringList({"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"}));
-        EXPECT_TRUE(comm->MSComm1->PortOpen());
-        EXPECT_TRUE(all->le_phone->text().isEmpty());
+    for (const bool tcp : {false, true}) {
+        for (QPushButton* second : {all->Button17, all->Button18}) {
+            SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
+            // the event log over the device's transport
+            if (tcp && CurDevice.IP.isEmpty()) {
+                comm->ediAddress->setText("127.0.0.1");
+                comm->Btn_Connect->click();
+                ASSERT_TRUE(comm->IdTCPClient1->Connected());
+            }
+            boxes.boxes.clear();
+            sim.clearReceived();
+            ids.answers = {"b"};
+            const QString log = second->objectName() + (tcp ? "_tcp" : "_serial");
+            files.answers = {folder.path() + log};
+            bool clicked = false;
+            const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", second, clicked);
+            page->Button11->click();
+            QObject::disconnect(c);
+            EXPECT_TRUE(clicked);
+            EXPECT_EQ(boxes.texts(), QStringList{Busy});
+            EXPECT_EQ(sim.received().filter("AEvent_Rep").size(), 4);
+            EXPECT_EQ(sim.receivedCount(), 4);
+            EXPECT_EQ(folder.readLines(log + ".txt"),
+                      QStringList({"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"}));
+            EXPECT_TRUE(comm->MSComm1->PortOpen());
+            EXPECT_TRUE(all->le_phone->text().isEmpty());
+        }
     }
 
-    // a command clicked while the read's telephone request waits
+    // a command clicked while the read's telephone request waits (on the serial line)
+    CurDevice.IP.clear();
     boxes.boxes.clear();
     sim.clearReceived();
     page->Memo_Com->clear();
@@ -668,6 +685,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
     EXPECT_EQ(all->le_phone->text(), "09121111111,09122222222,");
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, Busy);
-    EXPECT_TRUE(boxes.boxes[1].text.startsWith("\r\nGet phone numbers OK")) << boxes.boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes.boxes[1].text.startsWith("\r\nGet phone numbers OK"))
+        << boxes.boxes[1].text.toStdString();
     EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out"));
 }

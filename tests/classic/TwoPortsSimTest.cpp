@@ -25,7 +25,9 @@ const QString LastRefreshHeader = QStringLiteral("Device,Type,BeginSen,EndSen,ye
 
 // 48 hour characters that tell the logger (by its port), the slot and the day apart.
 QString Codes(const QString& port, int slot, int doy) {
-    return (port + QString::number(slot) + QStringLiteral("%1").arg(doy, 3, 10, QLatin1Char('0'))).repeated(8).left(48);
+    return (port + QString::number(slot) + QStringLiteral("%1").arg(doy, 3, 10, QLatin1Char('0')))
+        .repeated(8)
+        .left(48);
 }
 
 QStringList DayLines(const QString& port, int slot, const QList<int>& doys) {
@@ -87,8 +89,9 @@ class TwoPorts : public ::testing::TestWithParam<Program2>, protected LinkWindow
     }
     // The data file of slot 0 of a sensor, as the program names it.
     QString dataFile(const QString& prefix, const QString& id, const QString& sensor) const {
-        return prefix + (Program == ProgramKind::Classic ? id + QStringLiteral("1_") + sensor
-                                                          : sensor + QLatin1Char('_') + id + QLatin1Char('0')) +
+        return prefix +
+               (Program == ProgramKind::Classic ? id + QStringLiteral("1_") + sensor
+                                                : sensor + QLatin1Char('_') + id + QLatin1Char('0')) +
                QStringLiteral(".rep");
     }
     QStringList dayLinesOf(const QString& name) const {
@@ -123,7 +126,8 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
                                                "timeout = 0,0,0", "trycnt = 1"});
         // With the same ID the table keeps one line per ID and slot: the second device's days
         // are due from today.
-        folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "b,T,0,0,96,1,2,8,0,", "c,T,0,0,96,1,2,8,0,"});
+        folder.writeLines("Last_refresh.txt",
+                          {LastRefreshHeader, "b,T,0,0,96,1,2,8,0,", "c,T,0,0,96,1,2,8,0,"});
         LoadDevices();
         const QList<int> fourthDays = c.id3 == c.id4 ? QList<int>{5} : Days(2, 5);
 
@@ -147,7 +151,8 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
             QTest::mouseClick(form.Btn_read, Qt::LeftButton);
             const QString port = device == 0 ? "COM3" : "COM4";
             const QString id = device == 0 ? c.id3 : c.id4;
-            EXPECT_EQ(dayLinesOf(dataFile(prefix, id, device == 0 ? "Temp" : "Hum")), DayLines(port, 0, Days(1, 5)));
+            EXPECT_EQ(dayLinesOf(dataFile(prefix, id, device == 0 ? "Temp" : "Hum")),
+                      DayLines(port, 0, Days(1, 5)));
             EXPECT_EQ(comm->MSComm1->CommPort(), device == 0 ? 3 : 4);
         }
     }
@@ -161,9 +166,9 @@ TEST_P(TwoPorts, ComZeroIsTheEarlierBuildsOwnChoiceOfPort) {
     com4 = std::make_unique<QlxSimulator>();
     startLogger(*com3, "COM3", "b");
     startLogger(*com4, "COM4", "c");
-    folder.writeLines("DeviceStatus.txt", {"device  =Lab,COM4,Hum,,,,c,T,wired,",
-                                           "device  =Store,COM0,Temp,,,,b,T,wired,", "timeout = 0,0,0",
-                                           "trycnt = 1"});
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Lab,COM4,Hum,,,,c,T,wired,", "device  =Store,COM0,Temp,,,,b,T,wired,",
+                       "timeout = 0,0,0", "trycnt = 1"});
     folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "b,T,0,0,96,1,2,8,0,", "c,T,0,0,96,1,2,8,0,"});
     LoadDevices();
     comm->BtnGetAllClick();
@@ -183,9 +188,9 @@ TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
     com4->addCommand("AOnline", [](SimLogger& l, const QStringList&) -> std::optional<QString> {
         return QStringLiteral("Online(31.5,0.0,0.0,0.0,0,0,%1,0)").arg(l.ID);
     });
-    folder.writeLines("DeviceStatus.txt", {"device  =Store,COM3,Temp,,,,b,T,wired,",
-                                           "device  =Lab,COM4,Hum,,,,c,T,wired,", "timeout = 0,0,0",
-                                           "trycnt = 1"});
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Store,COM3,Temp,,,,b,T,wired,", "device  =Lab,COM4,Hum,,,,c,T,wired,",
+                       "timeout = 0,0,0", "trycnt = 1"});
     LoadDevices();
     LastDownloadTime = QDateTime();
     FirstScan = true;
@@ -209,4 +214,6 @@ TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
 INSTANTIATE_TEST_SUITE_P(Programs, TwoPorts,
                          ::testing::Values(Program2{"Tavrin", ProgramKind::Tavrin},
                                            Program2{"TavrinClassic", ProgramKind::Classic}),
-                         [](const ::testing::TestParamInfo<Program2>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Program2>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -32,8 +32,9 @@ TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
     ResetUnitDev();
     TempProgramFolder folder;
     BoxRecorder boxes;
-    folder.writeLines("DeviceStatus.txt", {"device  =Store,COM3,Temp,,,,a,T,,", "device  =Lab,COM4,Temp,,,,a,T,,",
-                                           "timeout = 0,0,0", "trycnt = 1"});
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Store,COM3,Temp,,,,a,T,,", "device  =Lab,COM4,Temp,,,,a,T,,",
+                       "timeout = 0,0,0", "trycnt = 1"});
     auto com3 = Logger(folder.path(), "COM3", 10);
     auto com4 = Logger(folder.path(), "COM4", 40);
     CreateTavrinWindows({});
