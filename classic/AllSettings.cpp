@@ -97,8 +97,12 @@ QString PhoneRequestText(const QString& id) {
     return SerialOutput(CommandFrame(QStringLiteral("A{RepNum(9)"), id, true), 1);
 }
 
-bool IsPhoneAnswer(const QString& received) {
-    return received.contains(QLatin1Char('#')) && received.contains(QLatin1String("phoneNumber"));
+QString PhoneAnswer(const QString& received) {
+    const qsizetype at = received.indexOf(QLatin1String("phoneNumber"));
+    if (at < 0 || received.indexOf(QLatin1Char('#'), at) < 0) return {};
+    // What came before the answer's own "$" answers some earlier command.
+    const qsizetype start = received.lastIndexOf(QLatin1Char('$'), at);
+    return received.mid(start < 0 ? 0 : start);
 }
 
 bool AnswersReadCommand(const QString& reply, const QString& command) {

@@ -48,8 +48,9 @@ const QStringList& ReadAllCommands();
 
 // The telephone-number request as it goes out on the serial line.
 QString PhoneRequestText(const QString& id);
-// True when received text holds the answer to the telephone-number request.
-bool IsPhoneAnswer(const QString& received);
+// The answer to the telephone-number request in received text, from its "$" on, as received;
+// empty when the text holds none.
+QString PhoneAnswer(const QString& received);
 
 // True when reply is the logger's answer to a read command: not a failure of the line
 // ("Time Out", nothing), not the logger's report of a damaged frame, and of the command's kind.

@@ -276,8 +276,7 @@ bool AllSettingsPage::readPhoneNumbers(const QString& id) {
         port->Output(PhoneRequestText(id));
         PauseWithoutInput(PhoneAnswerWait);
         QCoreApplication::processEvents();
-        if (IsPhoneAnswer(RxBuffer)) {
-            const QString answer = RxBuffer;
+        if (const QString answer = PhoneAnswer(RxBuffer); !answer.isEmpty()) {
             addMemoText(answer);
             FillSetting1(answer);
             return true;

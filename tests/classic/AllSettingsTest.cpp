@@ -295,6 +295,24 @@ TEST(AllSettingsRules, ReadRepliesTakenOnlyWhenTheyAnswerTheCommand) {
             << c.command << " " << c.reply.toStdString();
 }
 
+TEST(AllSettingsRules, ThePhoneAnswerIsTakenAloneAsReceived) {
+    const QString answer = "$phoneNumber(09121111111,09122222222,#)\r\n";
+    const struct {
+        QString received;
+        QString taken;
+    } cases[] = {
+        {answer, answer},
+        // a late reply to another command came first
+        {"$EventRep(0,96,8,1,14,5,door):4,b#" + answer, answer},
+        {"phoneNumber(0912,#)", "phoneNumber(0912,#)"},
+        {"$EventRep(0,96,8,1,14,5,door):4,b#", ""},
+        {"$phoneNumber(09121111111,", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PhoneAnswer(c.received), c.taken) << c.received.toStdString();
+}
+
 TEST(AllSettingsRules, SaveRepliesJudgedByStep) {
     SaveStep para;
     para.check = SaveStep::Message;
