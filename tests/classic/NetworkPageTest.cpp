@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
+#include "platform/EventWait.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
@@ -688,4 +689,42 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
     EXPECT_TRUE(boxes.boxes[1].text.startsWith("\r\nGet phone numbers OK"))
         << boxes.boxes[1].text.toStdString();
     EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out"));
+}
+
+// The all-settings page's cancel stops the exchange that runs and nothing after it: pressed
+// with nothing running, or during the event log reading, the server list is read afterwards.
+TEST_F(NetPage, TheCancelLeavesLaterCommandsAlone) {
+    serial();
+    choose("b");
+    module.update("b", [](SimLanState& s) { s.Events = {"0,a", "1,b", "2,c"}; });
+    sim.addCommand("ALan_SendIPs",
+                   [](SimLogger&, const QStringList&) { return QString("L(Server_IP(0,10.0.0.5,b))"); });
+    auto* all = new AllSettingsPage(comm.get());
+    // A slow logger: the stop comes while the event log waits for an entry.
+    sim.setReplyDelay(300);
+    for (const bool duringTheEventLog : {false, true}) {
+        SCOPED_TRACE(duringTheEventLog ? "during the event log" : "with nothing running");
+        boxes.boxes.clear();
+        page->SetServerCell(1, 1, "");
+        if (duringTheEventLog) {
+            bool clicked = false;
+            const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", all->Button20, clicked);
+            page->Button11->click();
+            QObject::disconnect(c);
+            EXPECT_TRUE(clicked);
+            EXPECT_EQ(boxes.texts(), QStringList{LinkFault});
+            EXPECT_TRUE(files.calls.empty());
+            // The logger still answers the request the stop cut off; that answer is off the
+            // line before the next command.
+            EXPECT_TRUE(WaitUntil([] { return RxBuffer.contains("EventRep(1"); }, 3000));
+        } else {
+            all->Button20->click();
+        }
+        boxes.boxes.clear();
+        sim.clearReceived();
+        page->ReadMaster->click();
+        EXPECT_EQ(sim.received(), QStringList{frame("ALan_SendIPs()")});
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(page->ServerCell(1, 1), "10.0.0.5");
+    }
 }
