@@ -97,6 +97,29 @@ QString PhoneRequestText(const QString& id) {
     return SerialOutput(CommandFrame(QStringLiteral("A{RepNum(9)"), id, true), 1);
 }
 
+QString PhoneAnswer(const QString& received) {
+    const qsizetype at = received.indexOf(QLatin1String("phoneNumber"));
+    if (at < 0 || received.indexOf(QLatin1Char('#'), at) < 0) return {};
+    // What came before the answer's own "$" answers some earlier command.
+    const qsizetype start = received.lastIndexOf(QLatin1Char('$'), at);
+    return received.mid(start < 0 ? 0 : start);
+}
+
+bool AnswersReadCommand(const QString& reply, const QString& command) {
+    if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) || IsCrcReport(reply, command))
+        return false;
+    static const QList<std::pair<QString, QString>> answers = {
+        {QStringLiteral("AGetPara("), QStringLiteral("Para")},
+        {QStringLiteral("AGetName("), QStringLiteral("MyName")},
+        {QStringLiteral("AGetUID("), QStringLiteral("MyUID")},
+        {QStringLiteral("AGetExPa("), QStringLiteral("Ex_para")},
+    };
+    const QString keyword = SplitPara2(reply, SettingSeparators).value(0);
+    for (const auto& [asked, answer] : answers)
+        if (command.startsWith(asked)) return keyword == answer;
+    return true;
+}
+
 bool SafeArgument(const QString& text) {
     static const QString frameCharacters = QStringLiteral(",():;{}$#\r\n");
     for (const QChar c : text)
@@ -162,6 +185,8 @@ QList<SaveStep> SaveAllSteps(const AllSettingsValues& v, const QString& id) {
 
 bool SaveStepOk(const SaveStep& step, const QString& reply) {
     if (step.refused) return false;
+    // Nothing, or the logger's report of a damaged frame: the setting never reached it.
+    if (step.check != SaveStep::None && (reply.isEmpty() || IsCrcReport(reply, step.command))) return false;
     switch (step.check) {
     case SaveStep::Message:
         return reply.contains(QLatin1String("Message"));

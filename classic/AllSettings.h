@@ -48,6 +48,13 @@ const QStringList& ReadAllCommands();
 
 // The telephone-number request as it goes out on the serial line.
 QString PhoneRequestText(const QString& id);
+// The answer to the telephone-number request in received text, from its "$" on, as received;
+// empty when the text holds none.
+QString PhoneAnswer(const QString& received);
+
+// True when reply is the logger's answer to a read command: not a failure of the line
+// ("Time Out", nothing), not the logger's report of a damaged frame, and of the command's kind.
+bool AnswersReadCommand(const QString& reply, const QString& command);
 
 // The number the erase command carries.
 inline const QString EraseAllNumber = QStringLiteral("09000000000");

@@ -228,6 +228,9 @@ void AllSettingsPage::Button17Click() {
     // A read, save or file opened inside this one's waits would empty the memo (and reopen the
     // port) under it.
     if (running_) return;
+    // Another exchange's reply would be taken as this read's.
+    const TForm_Comm::UserAction action(comm_);
+    if (action.Refused()) return;
     RunningScope running(running_);
     Guard([this] {
         // The port can be closed under the read by another action on the window.
@@ -241,12 +244,14 @@ void AllSettingsPage::Button17Click() {
 
 void AllSettingsPage::Button18Click() {
     if (running_) return;
+    const TForm_Comm::UserAction action(comm_);
+    if (action.Refused()) return;
     RunningScope running(running_);
     Guard([this] { saveAll(); });
 }
 
 void AllSettingsPage::Button20Click() {
-    StopFlag = 1;
+    comm_->CancelExchange();
 }
 
 void AllSettingsPage::Read_SFileClick() {
@@ -263,13 +268,15 @@ QString askDeviceId() {
 
 bool AllSettingsPage::readPhoneNumbers(const QString& id) {
     SerialPort* port = comm_->MSComm1;
+    // The request bypasses the send routine; while it waits no other command may go out, or
+    // that command's reply would be taken for the numbers.
+    const TForm_Comm::LineHold hold(comm_);
     for (int attempt = 0; attempt < PhoneTries; ++attempt) {
         RxBuffer.clear();
         port->Output(PhoneRequestText(id));
         PauseWithoutInput(PhoneAnswerWait);
         QCoreApplication::processEvents();
-        if (RxBuffer.contains(QLatin1Char('#'))) {
-            const QString answer = RxBuffer;
+        if (const QString answer = PhoneAnswer(RxBuffer); !answer.isEmpty()) {
             addMemoText(answer);
             FillSetting1(answer);
             return true;
@@ -313,7 +320,7 @@ void AllSettingsPage::readAll() {
             report += QStringLiteral("\r\n") + command;
             const QString reply = comm_->Write2Dev(command, CurDevice);
             Label4->setText(reply);
-            if (!reply.contains(QLatin1String("Time Out"))) {
+            if (AnswersReadCommand(reply, command)) {
                 report += QStringLiteral("OK");
                 FillSetting1(reply);
                 addMemoText(reply);

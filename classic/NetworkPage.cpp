@@ -255,12 +255,17 @@ QString NetworkPage::CkeckAndSend(QString command) {
         return reply;
     }
     command = LanCommand(command);
+    // Turned away while another exchange runs: the busy box is the whole answer, the reply
+    // stays empty and no failed link is reported.
+    if (Comm->RefusedWhileSending()) return reply;
     reply = Comm->Write2Dev(command, CurDevice);
     if (reply.contains(QLatin1String("Message"))) MessageDlg(reply, BoxKind::Information, btnOK | btnCancel);
     return reply;
 }
 
 void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button) {
+    const TForm_Comm::UserAction action(Comm);
+    if (action.Refused()) return;
     const std::optional<QString> address = LanAddress(box->text());
     if (!address) {
         ShowMessage(QStringLiteral("در کادر %1 فقط رقم و نقطه مجاز است").arg(button->text()));
@@ -286,7 +291,9 @@ void NetworkPage::Btn_Mac_comClick() {
 }
 
 void NetworkPage::Btn_Send_ComClick() {
-    Memo_Com->appendPlainText(CkeckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
+    const TForm_Comm::UserAction action(Comm);
+    Memo_Com->appendPlainText(action.Refused() ? QString()
+                                               : CkeckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
 }
 
 void NetworkPage::Button10Click() {
@@ -334,6 +341,8 @@ void NetworkPage::Button15Click() {
 // ---------------------------------------------------------------- Servers
 
 void NetworkPage::ReadMasterClick() {
+    const TForm_Comm::UserAction action(Comm);
+    if (action.Refused()) return;
     const QString reply = CkeckAndSend(QStringLiteral("ALan_SendIPs()"));
     if (reply.contains(QLatin1String("Time Out"))) {
         ShowMessage(NoLink);
@@ -363,6 +372,8 @@ void NetworkPage::WriteMasterClick() {
                     QStringLiteral("نویسه های , ( ) : ; $ # در جدول سرورها مجاز نیستند\nسطر %1").arg(r));
                 return;
             }
+    const TForm_Comm::UserAction action(Comm);
+    if (action.Refused()) return;
     ProgressBar_Server->setMaximum(ServerSlots);
     bool allAnswered = true;
     for (int r = 1; r <= ServerSlots; ++r) {
@@ -378,6 +389,8 @@ void NetworkPage::WriteMasterClick() {
 void NetworkPage::Button11Click() {
     // Its waits between entries let a second click in; one reading at a time.
     if (eventLogRunning_) return;
+    const TForm_Comm::UserAction action(Comm);
+    if (action.Refused()) return;
     eventLogRunning_ = true;
     struct Running {
         bool& flag;
@@ -385,21 +398,24 @@ void NetworkPage::Button11Click() {
     } running{eventLogRunning_};
 
     CurDevice.ID = ComboBox1->currentText();
+    bool refused = false;
     // Boxes and the save dialog after the reading lift it while they wait.
     BusyCursor waiting;
     const EventLogReading reading = ReadEventLog(
-        [this](const QString& command) {
+        [this, &refused](const QString& command) {
             ProgressBar_Server->setMaximum(EventLastEntry);
             // A request turned away because another exchange is under way ends the reading;
             // asking again would only repeat the refusal.
-            const bool busy = Comm->ExchangeInProgress();
+            if (Comm->ExchangeInProgress()) refused = true;
             const QString reply = Comm->Write2Dev(command, CurDevice);
-            return busy ? QStringLiteral("Time Out") : reply;
+            return refused ? QStringLiteral("Time Out") : reply;
         },
         [this](int n) {
             setClamped(ProgressBar_Server, n);
             Pump(0);
         });
+    // The busy box already said why.
+    if (refused) return;
     if (reading.failed) {
         ShowMessage(QStringLiteral("وجود اشکال در ارتباط"));
         return;

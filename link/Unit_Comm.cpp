@@ -141,6 +141,41 @@ bool TForm_Comm::RefusedWhileSending() {
     return true;
 }
 
+TForm_Comm::UserAction::UserAction(TForm_Comm* comm) {
+    if (!comm) return;
+    if (comm->busy_ || comm->actions_ > 0 || SendBusy != 0) {
+        if (CurrentEdition().showsBusyMessage()) ShowMessage(SendBusyMessage);
+        return;
+    }
+    comm_ = comm;
+    ++comm_->actions_;
+    // A stop asked for earlier stopped what ran then, not this.
+    StopFlag = 0;
+    comm_->cancelled_ = false;
+}
+
+TForm_Comm::UserAction::~UserAction() {
+    if (!comm_) return;
+    if (--comm_->actions_ == 0 && comm_->cancelled_) {
+        comm_->cancelled_ = false;
+        StopFlag = 0;
+    }
+}
+
+TForm_Comm::LineHold::LineHold(TForm_Comm* comm) : comm_(comm), held_(comm && !comm->busy_) {
+    if (held_) comm_->busy_ = true;
+}
+
+TForm_Comm::LineHold::~LineHold() {
+    if (held_) comm_->busy_ = false;
+}
+
+void TForm_Comm::CancelExchange() {
+    if (!busy_ && actions_ == 0 && SendBusy == 0) return;
+    StopFlag = 1;
+    cancelled_ = actions_ > 0;
+}
+
 QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
     // One byte per character on the line: a character without a byte would go out as "?" and
     // the logger would reject the frame without a word.
@@ -201,12 +236,32 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
     return result;
 }
 
+int TForm_Comm::OwnPortNumber(const QString& IP) {
+    if (CurrentEdition().discoversPorts()) {
+        const int number = FindNumber(IP.toUpper());
+        return number == 0 ? FindComPort0() : number;
+    }
+    try {
+        return ComPortNumber(IP);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 QString TForm_Comm::serialAttempt(const QString& frame, const Device_Rec& Device1, int copies) {
-    if (CurrentEdition().discoversPorts() && !MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
-        openClassicPort(Device1.IP);
-    } else if (!MSComm1->PortOpen() && Device1.IP.toUpper().contains(QLatin1String("COM"))) {
-        MSComm1->OpenWithRts(ComPortNumber(Device1.IP));
-        ShowLinkPort(Device1.IP);
+    if (Device1.IP.toUpper().contains(QLatin1String("COM"))) {
+        const int own = OwnPortNumber(Device1.IP);
+        // A logger is only ever asked on its own port: asked on another, a logger of the same
+        // ID there would answer and its days would be stored as this one's.
+        if (MSComm1->PortOpen() && own > 0 && own != MSComm1->CommPort()) MSComm1->setPortOpen(false);
+        if (!MSComm1->PortOpen()) {
+            if (CurrentEdition().discoversPorts()) {
+                openClassicPort(own, Device1.IP);
+            } else {
+                MSComm1->OpenWithRts(ComPortNumber(Device1.IP));
+                ShowLinkPort(Device1.IP);
+            }
+        }
     }
     Pump(50);
     // The reply belongs to the wait below, which starts with an empty buffer.
@@ -223,9 +278,7 @@ QString TForm_Comm::serialAttempt(const QString& frame, const Device_Rec& Device
     return readComport(SerialReplyWait);
 }
 
-void TForm_Comm::openClassicPort(const QString& IP) {
-    int number = FindNumber(IP.toUpper());
-    if (number == 0) number = FindComPort0();
+void TForm_Comm::openClassicPort(int number, const QString& IP) {
     // A text without digits opens nothing; the output below then fails the attempt.
     if (number <= 0) return;
     try {

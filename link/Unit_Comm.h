@@ -56,6 +56,36 @@ class TForm_Comm : public QWidget {
     // ExchangeInProgress for a command button: the earlier build also tells the user.
     bool RefusedWhileSending();
 
+    // What a command button starts: turned away (the earlier build tells the user) while an
+    // exchange or another such action runs; otherwise it begins with the stop flag cleared.
+    class UserAction {
+      public:
+        explicit UserAction(TForm_Comm* comm);
+        ~UserAction();
+        UserAction(const UserAction&) = delete;
+        UserAction& operator=(const UserAction&) = delete;
+        bool Refused() const { return comm_ == nullptr; }
+
+      private:
+        TForm_Comm* comm_ = nullptr;
+    };
+    // Keeps the line for an exchange that does not go through Write2Dev: every other exchange
+    // is turned away meanwhile, so no other command's reply reaches the receive buffer.
+    class LineHold {
+      public:
+        explicit LineHold(TForm_Comm* comm);
+        ~LineHold();
+        LineHold(const LineHold&) = delete;
+        LineHold& operator=(const LineHold&) = delete;
+
+      private:
+        TForm_Comm* comm_;
+        bool held_;
+    };
+    // The cancel button: stops the exchange or action that runs; with none running it leaves
+    // the stop flag alone, and the action it stopped leaves the flag cleared when it ends.
+    void CancelExchange();
+
     // --- the device list page and the connection page (Unit_Comm_Pages.cpp)
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabDevices = nullptr;
@@ -143,11 +173,16 @@ class TForm_Comm : public QWidget {
   private:
     void buildPages();
     void disconnectLan();
-    void openClassicPort(const QString& IP);
+    // The port a serial address names: its number, TavrinClassic's automatic choice for 0;
+    // 0 or less when it names none.
+    int OwnPortNumber(const QString& IP);
+    void openClassicPort(int number, const QString& IP);
     QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies);
     QString tcpAttempt(const QString& frame);
 
     bool busy_ = false;
+    int actions_ = 0;
+    bool cancelled_ = false;
 };
 
 extern TForm_Comm* Form_Comm;

@@ -224,33 +224,73 @@ TEST_F(AllSettingsPageTest, ReadSaveOrOpenClickedDuringAReadIsTurnedAway) {
     }
 }
 
-// After the page's cancel the commands get "Time Out": nothing of them reaches the page or the
-// file, the report has no "OK" behind them.
-TEST_F(AllSettingsPageTest, ReadAllAfterCancel) {
+// The page's cancel stops the exchange that runs, and only that one: pressed with nothing
+// running it changes nothing, and after a read it stopped the next read and save reach the
+// logger.
+TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
+    startSerial();
+    page->ComboBox2->setEditText("COM3");
+    page->Button20->click();
+    EXPECT_EQ(StopFlag, 0);
+    click(page->Button17, "a");
+    EXPECT_EQ(page->MemoLines().size(), 8);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.count("OK"), 8);
+
+    // pressed while the read runs: the commands after it get "Time Out", nothing of them
+    // reaches the page or the file
+    page->le_name_S->setText("kept");
+    const QMetaObject::Connection c =
+        QObject::connect(page->ProgressBar_Server, &QProgressBar::valueChanged, page, [&](int value) {
+            if (value == 3) QMetaObject::invokeMethod(page->Button20, "click", Qt::QueuedConnection);
+        });
+    sim.clearReceived();
+    boxes.boxes.clear();
+    click(page->Button17, "a");
+    QObject::disconnect(c);
+    EXPECT_EQ(page->Label4->text(), "Time Out");
+    EXPECT_EQ(page->le_name_S->text(), "kept");
+    EXPECT_LE(page->MemoLines().size(), 3);
+    EXPECT_EQ(fileLines(ReadFileName), page->MemoLines());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith("\r\nAGetName()\r\nAGetUID(9)\r\nAGetExPa(9)"))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(StopFlag, 0);
+
+    // the next exchange begins with the flag cleared
+    sim.clearReceived();
+    click(page->Button18, "b");
+    EXPECT_GE(sim.receivedCount(), 8);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_FALSE(boxes.boxes[1].text.contains("Error")) << boxes.boxes[1].text.toStdString();
+}
+
+// A logger that rejects every frame with its CRC report: no command counts as read or saved,
+// and nothing of the reports reaches the page, the memo or the settings file.
+TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
     startSerial();
     page->ComboBox2->setEditText("COM3");
     page->le_name_S->setText("kept");
-    page->Button20->click();
-    EXPECT_EQ(StopFlag, 1);
+    // The telephone request is answered; every command after it is rejected.
+    sim.queueFaults({FaultSpec(Fault::None)});
+    sim.setFault(Fault::Crc);
     click(page->Button17, "a");
 
-    // The telephone request does not look at the stop flag.
-    EXPECT_EQ(sim.received(), QStringList({"A{RepNum(9):196,a}"}));
-    EXPECT_EQ(page->Label4->text(), "Time Out");
+    EXPECT_TRUE(page->Label4->text().startsWith("CRC(Error)")) << page->Label4->text().toStdString();
     EXPECT_EQ(page->le_name_S->text(), "kept");
-    EXPECT_EQ(page->MemoLines().size(), 1);
-    EXPECT_EQ(fileLines(ReadFileName), page->MemoLines());
+    EXPECT_EQ(column(1), QStringList(6, QString()));
+    const QStringList memo = page->MemoLines();
+    ASSERT_EQ(memo.size(), 1);
+    EXPECT_TRUE(memo[0].contains("phoneNumber"));
+    EXPECT_EQ(fileLines(ReadFileName), memo);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "\r\nGet phone numbers OK\r\nAGetPara(0)\r\nAGetPara(1)\r\nAGetPara(2)"
                                    "\r\nAGetPara(3)\r\nAGetName()\r\nAGetUID(9)\r\nAGetExPa(9)");
-    EXPECT_EQ(StopFlag, 1);
 
-    // A save after the cancel reaches nothing and reports an error on every line.
-    sim.clearReceived();
+    // the save: every line an error
     click(page->Button18, "a");
-    EXPECT_TRUE(sim.received().isEmpty());
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_FALSE(boxes.boxes[1].text.contains("OK"));
+    EXPECT_FALSE(boxes.boxes[1].text.contains("OK")) << boxes.boxes[1].text.toStdString();
     EXPECT_EQ(boxes.boxes[1].text.count("...Error"), 8 + 3);
 }
 

@@ -271,6 +271,48 @@ TEST(AllSettingsRules, ValuesThatWouldReshapeACommandAreRefused) {
         EXPECT_TRUE(SafeArgument(fine)) << fine.toStdString();
 }
 
+TEST(AllSettingsRules, ReadRepliesTakenOnlyWhenTheyAnswerTheCommand) {
+    const struct {
+        const char* command;
+        QString reply;
+        bool taken;
+    } cases[] = {
+        {"AGetPara(2)", "Para(2,55,-2,10,20,5,25,30):1,a#", true},
+        {"AGetName()", "MyName(a,a,Lab,T0,T1,T2,T3,,bc):1,a#", true},
+        {"AGetUID(9)", "MyUID(9,860123456789012):1,a#", true},
+        {"AGetExPa(9)", "Ex_para(4,7,1):1,a#", true},
+        {"AGetPara(0)", "CRC(Error):1,a#", false},
+        {"AGetExPa(9)", "CRC(Error):1,a#", false},
+        {"AGetPara(0)", "Time Out", false},
+        {"AGetPara(0)", "Time Out CRC", false},
+        {"AGetPara(0)", "", false},
+        // another command's reply
+        {"AGetPara(0)", "EventRep(0,96,8,1,14,5,door):4,b#", false},
+        {"AGetName()", "Para(0,55,-2,10,20,5,25,30):1,a#", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnswersReadCommand(c.reply, c.command), c.taken)
+            << c.command << " " << c.reply.toStdString();
+}
+
+TEST(AllSettingsRules, ThePhoneAnswerIsTakenAloneAsReceived) {
+    const QString answer = "$phoneNumber(09121111111,09122222222,#)\r\n";
+    const struct {
+        QString received;
+        QString taken;
+    } cases[] = {
+        {answer, answer},
+        // a late reply to another command came first
+        {"$EventRep(0,96,8,1,14,5,door):4,b#" + answer, answer},
+        {"phoneNumber(0912,#)", "phoneNumber(0912,#)"},
+        {"$EventRep(0,96,8,1,14,5,door):4,b#", ""},
+        {"$phoneNumber(09121111111,", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PhoneAnswer(c.received), c.taken) << c.received.toStdString();
+}
+
 TEST(AllSettingsRules, SaveRepliesJudgedByStep) {
     SaveStep para;
     para.check = SaveStep::Message;
@@ -286,7 +328,9 @@ TEST(AllSettingsRules, SaveRepliesJudgedByStep) {
         {para, "Time Out", false},
         {para, "CRC(Error):1,a#", false},
         {other, "Rename OK(a):1,a#", true},
-        {other, "CRC(Error):1,a#", true},
+        {other, "CRC(Error):1,a#", false},
+        {other, "", false},
+        {para, "", false},
         {other, "Time Out 2", false},
         {other, "Time Out CRC", false},
     };

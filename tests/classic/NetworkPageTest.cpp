@@ -2,10 +2,12 @@
 // and over TCP: the address commands and their checks, the device drop-down, the server list
 // read and write, and the event log into a file.
 #include "NetworkPage.h"
+#include "AllSettingsPage.h"
 #include "ClassicApp.h"
 #include "DeviceList.h"
 #include "Frame.h"
 #include "QlxSim.h"
+#include "SimAllSettings.h"
 #include "SimLan.h"
 #include "StartDateGroup.h"
 #include "TestSupport.h"
@@ -13,6 +15,7 @@
 #include "ScopedEdition.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
+#include "platform/EventWait.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
@@ -465,6 +468,7 @@ TEST_F(NetPage, EventLogReplacesAnExistingFileOnlyWhenTheUserAgrees) {
 TEST_F(NetPage, EventLogFaultsSaveNothing) {
     lan(); // no port needed: the reader sends without the page's checks
     page->ComboBox1->setEditText("b");
+    QString stopAt;
     const struct {
         const char* name;
         std::function<void()> arrange;
@@ -475,17 +479,27 @@ TEST_F(NetPage, EventLogFaultsSaveNothing) {
              module.update("b", [](SimLanState& s) { s.Events = {"0,a", "1,b", "2,c"}; });
              sim.queueFaults({Fault::None, Fault::None, Fault::Silent});
          }},
-        {"stop flag", [] { StopFlag = 1; }},
+        // the stop asked for while the reading runs, at the second entry's request
+        {"stop flag",
+         [this, &stopAt] {
+             module.update("b", [](SimLanState& s) { s.Events = {"0,a", "1,b", "2,c"}; });
+             stopAt = "AEvent_Rep(0,1)";
+         }},
     };
+    QObject::connect(&sim, &QlxSimulator::frameReceived, page, [&stopAt](const QString& frame) {
+        if (!stopAt.isEmpty() && frame.startsWith(stopAt)) StopFlag = 1;
+    });
     for (const auto& c : cases) {
         sim.setFault(Fault::None);
         StopFlag = 0;
+        stopAt.clear();
         boxes.boxes.clear();
         c.arrange();
         page->Button11->click();
         EXPECT_EQ(boxes.texts(), QStringList{LinkFault}) << c.name;
         EXPECT_TRUE(files.calls.empty()) << c.name;
     }
+    stopAt.clear();
     StopFlag = 0;
     sim.setFault(Fault::None);
     // an entry number that is not digits: the error box, nothing saved
@@ -557,5 +571,162 @@ TEST_F(NetPage, EveryBoxShowsItsWholeText) {
         if (!e->isVisibleTo(page) || e->text().isEmpty()) continue;
         const int needed = e->fontMetrics().horizontalAdvance(e->text());
         EXPECT_GE(e->contentsRect().width() - 4, needed) << e->text().toStdString();
+    }
+}
+
+namespace {
+const QString Busy = QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. ");
+
+// Clicks button (queued, once) when the simulator receives a frame that begins with prefix.
+QMetaObject::Connection clickOnFrame(QlxSimulator& sim, QObject* context, const QString& prefix,
+                                     QPushButton* button, bool& clicked) {
+    clicked = false;
+    return QObject::connect(&sim, &QlxSimulator::frameReceived, context, [=, &clicked](const QString& frame) {
+        if (clicked || !frame.startsWith(prefix)) return;
+        clicked = true;
+        QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    });
+}
+} // namespace
+
+// A command of the page clicked while another exchange waits for a slow logger: the busy box
+// is the whole answer; no "Time Out" in the memo, no broken link reported, nothing sent.
+TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
+    ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
+    module.update("b", [](SimLanState& s) { s.Events = {"0,a"}; });
+    sim.setReplyDelay(300);
+    for (const bool tcp : {false, true}) {
+        page->Cb_Com_net->setEditText("COM3");
+        page->Button16->click();
+        ASSERT_TRUE(comm->MSComm1->PortOpen());
+        if (tcp) {
+            comm->ediAddress->setText("127.0.0.1");
+            comm->Btn_Connect->click();
+            ASSERT_TRUE(comm->IdTCPClient1->Connected());
+        }
+        choose("b");
+        for (QPushButton* second : {page->ReadMaster, page->Button11, page->Btn_Send_Com, page->Btn_SetIP}) {
+            SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
+            boxes.boxes.clear();
+            sim.clearReceived();
+            page->Memo_Com->clear();
+            bool clicked = false;
+            const auto c = clickOnFrame(sim, page, "ALan_setting", second, clicked);
+            page->Btn_Send_Com->click();
+            QObject::disconnect(c);
+            EXPECT_TRUE(clicked);
+            EXPECT_EQ(boxes.texts(), QStringList{Busy});
+            EXPECT_EQ(sim.receivedCount(), 1);
+            EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out"))
+                << page->Memo_Com->toPlainText().toStdString();
+            EXPECT_TRUE(files.calls.empty());
+        }
+    }
+}
+
+// The all-settings page keeps to the busy rule both ways: its read or save clicked during the
+// event log reading is turned away, and a command clicked while its telephone request waits is
+// turned away, so no reply is ever taken for another command.
+TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
+    ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
+    page->Cb_Com_net->setEditText("COM3");
+    page->Button16->click();
+    ASSERT_TRUE(comm->MSComm1->PortOpen());
+    SimModule phones{sim};
+    AddAllSettingsCommands(sim, phones);
+    phones.update("b", [](SimModuleState& m) { m.Numbers = {"09121111111", "09122222222"}; });
+    module.update("b", [](SimLanState& s) {
+        s.Events = {"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"};
+    });
+    auto* all = new AllSettingsPage(comm.get());
+    all->ComboBox2->setEditText("COM3");
+    InputBoxRecorder ids;
+    page->ComboBox1->setEditText("b");
+    sim.setReplyDelay(300);
+
+    for (const bool tcp : {false, true}) {
+        for (QPushButton* second : {all->Button17, all->Button18}) {
+            SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
+            // the event log over the device's transport
+            if (tcp && CurDevice.IP.isEmpty()) {
+                comm->ediAddress->setText("127.0.0.1");
+                comm->Btn_Connect->click();
+                ASSERT_TRUE(comm->IdTCPClient1->Connected());
+            }
+            boxes.boxes.clear();
+            sim.clearReceived();
+            ids.answers = {"b"};
+            const QString log = second->objectName() + (tcp ? "_tcp" : "_serial");
+            files.answers = {folder.path() + log};
+            bool clicked = false;
+            const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", second, clicked);
+            page->Button11->click();
+            QObject::disconnect(c);
+            EXPECT_TRUE(clicked);
+            EXPECT_EQ(boxes.texts(), QStringList{Busy});
+            EXPECT_EQ(sim.received().filter("AEvent_Rep").size(), 4);
+            EXPECT_EQ(sim.receivedCount(), 4);
+            EXPECT_EQ(folder.readLines(log + ".txt"),
+                      QStringList({"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"}));
+            EXPECT_TRUE(comm->MSComm1->PortOpen());
+            EXPECT_TRUE(all->le_phone->text().isEmpty());
+        }
+    }
+
+    // a command clicked while the read's telephone request waits (on the serial line)
+    CurDevice.IP.clear();
+    boxes.boxes.clear();
+    sim.clearReceived();
+    page->Memo_Com->clear();
+    ids.answers = {"b"};
+    bool clicked = false;
+    const auto c = clickOnFrame(sim, page, "A{RepNum", page->Btn_Send_Com, clicked);
+    all->Button17->click();
+    QObject::disconnect(c);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(sim.received().filter("ALan_").isEmpty());
+    EXPECT_EQ(all->le_phone->text(), "09121111111,09122222222,");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, Busy);
+    EXPECT_TRUE(boxes.boxes[1].text.startsWith("\r\nGet phone numbers OK"))
+        << boxes.boxes[1].text.toStdString();
+    EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out"));
+}
+
+// The all-settings page's cancel stops the exchange that runs and nothing after it: pressed
+// with nothing running, or during the event log reading, the server list is read afterwards.
+TEST_F(NetPage, TheCancelLeavesLaterCommandsAlone) {
+    serial();
+    choose("b");
+    module.update("b", [](SimLanState& s) { s.Events = {"0,a", "1,b", "2,c"}; });
+    sim.addCommand("ALan_SendIPs",
+                   [](SimLogger&, const QStringList&) { return QString("L(Server_IP(0,10.0.0.5,b))"); });
+    auto* all = new AllSettingsPage(comm.get());
+    // A slow logger: the stop comes while the event log waits for an entry.
+    sim.setReplyDelay(300);
+    for (const bool duringTheEventLog : {false, true}) {
+        SCOPED_TRACE(duringTheEventLog ? "during the event log" : "with nothing running");
+        boxes.boxes.clear();
+        page->SetServerCell(1, 1, "");
+        if (duringTheEventLog) {
+            bool clicked = false;
+            const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", all->Button20, clicked);
+            page->Button11->click();
+            QObject::disconnect(c);
+            EXPECT_TRUE(clicked);
+            EXPECT_EQ(boxes.texts(), QStringList{LinkFault});
+            EXPECT_TRUE(files.calls.empty());
+            // The logger still answers the request the stop cut off; that answer is off the
+            // line before the next command.
+            EXPECT_TRUE(WaitUntil([] { return RxBuffer.contains("EventRep(1"); }, 3000));
+        } else {
+            all->Button20->click();
+        }
+        boxes.boxes.clear();
+        sim.clearReceived();
+        page->ReadMaster->click();
+        EXPECT_EQ(sim.received(), QStringList{frame("ALan_SendIPs()")});
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(page->ServerCell(1, 1), "10.0.0.5");
     }
 }

@@ -376,8 +376,11 @@ TEST_F(LinkTest, SerialExchangeOpensThePort) {
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
     EXPECT_EQ(ProgramRec.CntRecive, 1);
 
-    // an open port is used whatever the device's port
-    EXPECT_TRUE(comm->Write2Dev("AGetExPa(9)", device("COM4")).startsWith("Ex_para("));
+    // an address that names no port takes the open one
+    EXPECT_TRUE(comm->Write2Dev("AGetExPa(9)", device("")).startsWith("Ex_para("));
+    EXPECT_EQ(sim.receivedCount(), 2);
+    // a device on another port is never asked on this one; its own port is not there
+    EXPECT_TRUE(comm->Write2Dev("AGetExPa(9)", device("COM4")).contains("Time Out"));
     EXPECT_EQ(sim.receivedCount(), 2);
 }
 

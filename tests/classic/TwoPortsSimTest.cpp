@@ -1,0 +1,223 @@
+// Two loggers, each behind its own serial port, in both programs: every day of each is asked on
+// its own port and stored in its own files, whether the two share an ID or not.
+#include "ClassicEdition.h"
+#include "Clock.h"
+#include "LinkWindows.h"
+#include "OnlineMonitor.h"
+#include "QlxSim.h"
+#include "ScopedEdition.h"
+#include "TestSupport.h"
+#include "Unit_Comm.h"
+#include "Unit_Show1.h"
+#include "Unit_read.h"
+#include "platform/SerialPort.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString LastRefreshHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
+
+// 48 hour characters that tell the logger (by its port), the slot and the day apart.
+QString Codes(const QString& port, int slot, int doy) {
+    return (port + QString::number(slot) + QStringLiteral("%1").arg(doy, 3, 10, QLatin1Char('0')))
+        .repeated(8)
+        .left(48);
+}
+
+QStringList DayLines(const QString& port, int slot, const QList<int>& doys) {
+    QStringList lines;
+    for (int doy : doys) {
+        int m = 0, d = 0;
+        DayOfYearToShamsi(doy, m, d);
+        lines << QStringLiteral("%1,%2,%3,")
+                     .arg(m, 2, 10, QLatin1Char('0'))
+                     .arg(d, 2, 10, QLatin1Char('0'))
+                     .arg(Codes(port, slot, doy));
+    }
+    return lines;
+}
+
+QList<int> Days(int from, int to) {
+    QList<int> out;
+    for (int d = from; d <= to; ++d)
+        out << d;
+    return out;
+}
+
+struct Program2 {
+    const char* name;
+    bool classic;
+};
+
+class TwoPorts : public ::testing::TestWithParam<Program2>, protected LinkWindows {
+  protected:
+    void SetUp() override {
+        edition.emplace(GetParam().classic ? ClassicEditionInstance() : TavrinEdition());
+        ResetUnitDev();
+        ResetUnitComm();
+        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+        ProgramRec.RootDir = folder.path();
+        openLinkWindows();
+    }
+    void TearDown() override {
+        com3.reset();
+        com4.reset();
+        closeLinkWindows();
+        SetClock({});
+        StopFlag = 0;
+        ResetUnitDev();
+        edition.reset();
+    }
+    std::optional<ScopedEdition> edition;
+    // A logger with one sensor in slot 0 behind port COMn, holding days 1 to 5.
+    void startLogger(QlxSimulator& sim, const QString& port, const QString& id) {
+        ASSERT_TRUE(sim.startForTest(false, folder.path(), port)) << sim.errorString().toStdString();
+        SimLogger l;
+        l.ID = id;
+        l.Sensor[0].Name = QStringLiteral("S");
+        sim.addLogger(l);
+        for (int doy = 1; doy <= 5; ++doy) {
+            int m = 0, d = 0;
+            DayOfYearToShamsi(doy, m, d);
+            sim.setDay(id, 0, m, d, Codes(port, 0, doy));
+        }
+    }
+    // The data file of slot 0 of a sensor, as the program names it.
+    QString dataFile(const QString& prefix, const QString& id, const QString& sensor) const {
+        return prefix +
+               (GetParam().classic ? id + QStringLiteral("1_") + sensor
+                                                : sensor + QLatin1Char('_') + id + QLatin1Char('0')) +
+               QStringLiteral(".rep");
+    }
+    QStringList dayLinesOf(const QString& name) const {
+        QStringList lines = folder.readLines(name);
+        if (!lines.isEmpty()) lines.removeFirst(); // the header
+        return lines;
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    std::unique_ptr<QlxSimulator> com3, com4;
+};
+
+} // namespace
+
+TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
+    struct Case {
+        const char* what;
+        QString id3, id4;
+    };
+    const Case cases[] = {{"the same ID", "b", "b"}, {"two IDs", "b", "c"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        com3 = std::make_unique<QlxSimulator>();
+        com4 = std::make_unique<QlxSimulator>();
+        startLogger(*com3, "COM3", c.id3);
+        startLogger(*com4, "COM4", c.id4);
+        QDir(folder.path() + "96").removeRecursively();
+        comm->MSComm1->setPortOpen(false);
+        folder.writeLines("DeviceStatus.txt", {"device  =Store,COM3,Temp,,,,b,T,wired,",
+                                               "device  =Lab,COM4,Hum,,,," + c.id4 + ",T,wired,",
+                                               "timeout = 0,0,0", "trycnt = 1"});
+        // With the same ID the table keeps one line per ID and slot: the second device's days
+        // are due from today.
+        folder.writeLines("Last_refresh.txt",
+                          {LastRefreshHeader, "b,T,0,0,96,1,2,8,0,", "c,T,0,0,96,1,2,8,0,"});
+        LoadDevices();
+        const QList<int> fourthDays = c.id3 == c.id4 ? QList<int>{5} : Days(2, 5);
+
+        // the download of all devices
+        comm->BtnGetAllClick();
+        EXPECT_EQ(dayLinesOf(dataFile("96/", c.id3, "Temp")), DayLines("COM3", 0, Days(2, 5)));
+        EXPECT_EQ(dayLinesOf(dataFile("96/", c.id4, "Hum")), DayLines("COM4", 0, fourthDays));
+        EXPECT_EQ(com3->received().filter("AExportDay").size(), 4);
+        EXPECT_EQ(com4->received().filter("AExportDay").size(), fourthDays.size());
+
+        // the read dialog, with the other logger's port open
+        for (int device : {0, 1}) {
+            SCOPED_TRACE(device);
+            TForm_read form;
+            const QString prefix = QStringLiteral("read%1_").arg(device);
+            form.RunSaveDialog = [this, prefix] { return folder.path() + prefix; };
+            form.show();
+            form.ComboBox1->setCurrentIndex(device);
+            form.From_ComboBox->setCurrentIndex(0);
+            form.To_ComboBox->setCurrentIndex(0);
+            QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+            const QString port = device == 0 ? "COM3" : "COM4";
+            const QString id = device == 0 ? c.id3 : c.id4;
+            EXPECT_EQ(dayLinesOf(dataFile(prefix, id, device == 0 ? "Temp" : "Hum")),
+                      DayLines(port, 0, Days(1, 5)));
+            EXPECT_EQ(comm->MSComm1->CommPort(), device == 0 ? 3 : 4);
+        }
+    }
+}
+
+// In the earlier build "COM0" names the port it picks by itself (here the first of the PC's
+// ports, COM3): a device on it is read there, also after another device's port was opened.
+TEST_P(TwoPorts, ComZeroIsTheEarlierBuildsOwnChoiceOfPort) {
+    if (!GetParam().classic) GTEST_SKIP() << "only the earlier build picks a port for COM0";
+    com3 = std::make_unique<QlxSimulator>();
+    com4 = std::make_unique<QlxSimulator>();
+    startLogger(*com3, "COM3", "b");
+    startLogger(*com4, "COM4", "c");
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Lab,COM4,Hum,,,,c,T,wired,", "device  =Store,COM0,Temp,,,,b,T,wired,",
+                       "timeout = 0,0,0", "trycnt = 1"});
+    folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "b,T,0,0,96,1,2,8,0,", "c,T,0,0,96,1,2,8,0,"});
+    LoadDevices();
+    comm->BtnGetAllClick();
+    EXPECT_EQ(dayLinesOf(dataFile("96/", "c", "Hum")), DayLines("COM4", 0, Days(2, 5)));
+    EXPECT_EQ(dayLinesOf(dataFile("96/", "b", "Temp")), DayLines("COM3", 0, Days(2, 5)));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The monitor's first scan polls each logger on its own port, and each live value is its
+// own logger's.
+TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
+    com3 = std::make_unique<QlxSimulator>();
+    com4 = std::make_unique<QlxSimulator>();
+    startLogger(*com3, "COM3", "b");
+    startLogger(*com4, "COM4", "c");
+    // The second logger's sensor reads warmer, so that the two values differ.
+    com4->addCommand("AOnline", [](SimLogger& l, const QStringList&) -> std::optional<QString> {
+        return QStringLiteral("Online(31.5,0.0,0.0,0.0,0,0,%1,0)").arg(l.ID);
+    });
+    folder.writeLines("DeviceStatus.txt",
+                      {"device  =Store,COM3,Temp,,,,b,T,wired,", "device  =Lab,COM4,Hum,,,,c,T,wired,",
+                       "timeout = 0,0,0", "trycnt = 1"});
+    LoadDevices();
+    LastDownloadTime = QDateTime();
+    FirstScan = true;
+    auto monitor = std::make_unique<TForm_Show>();
+    Form_Show = monitor.get();
+    monitor->Timer1->setInterval(3600 * 1000); // ticks come only from the test
+    monitor->show();
+    monitor->Timer1Timer();
+
+    EXPECT_EQ(com3->received().filter("AOnline").size(), 1);
+    EXPECT_EQ(com4->received().filter("AOnline").size(), 1);
+    const DateTimeRec now = ShamsiToday();
+    const QString value = QString::number(QlxSimulator::Reading(0, now.wMonth, now.wDay, now.wHour), 'f', 1);
+    EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Temp", "b", 0, value));
+    EXPECT_EQ(monitor->SeriesTitle(1), LiveTitle("Hum", "c", 0, "31.5"));
+    monitor.reset();
+    Form_Show = nullptr;
+    OnlineReplyHook = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwoPorts,
+                         ::testing::Values(Program2{"Tavrin", false},
+                                           Program2{"TavrinClassic", true}),
+                         [](const ::testing::TestParamInfo<Program2>& info) {
+                             return std::string(info.param.name);
+                         });
