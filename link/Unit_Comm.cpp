@@ -3,6 +3,7 @@
 #include "MemoAppender.h"
 
 #include "Frame.h"
+#include "Unattended.h"
 #include "Unit_wait2.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -327,9 +328,9 @@ bool TForm_Comm::Connect2Lan(const QString& IP) {
     try {
         WhileBusy([client] { client->Connect(); });
     } catch (const std::exception&) {
-        ShowMessage((IsClassic() ? QStringLiteral("Cannot connect to this  IP : ")
-                                 : QStringLiteral("Cannot connect to this  IP: ")) +
-                    IP);
+        Notice((IsClassic() ? QStringLiteral("Cannot connect to this  IP : ")
+                            : QStringLiteral("Cannot connect to this  IP: ")) +
+               IP);
         ShowLinkStatus(QStringLiteral("Status:Disconnected"));
         ShowLinkPort(QStringLiteral("IP:") + IP);
         return false;

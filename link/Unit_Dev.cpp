@@ -4,6 +4,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "TextFile.h"
+#include "Unattended.h"
 
 #include <QDir>
 #include <QFile>
@@ -463,8 +464,8 @@ bool SaveLastRefreshAt(int y, int m, int d) {
 
 bool SaveLastRefresh() {
     if (YearChanged != 0)
-        ShowMessage(IsClassic() ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
-                                : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
+        Notice(IsClassic() ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
+                           : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "));
     return writeLastRefresh([](const Sensor_Rec& s) {
         const DateTimeRec& t = s.Last_ref;
         return LastTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute};
