@@ -5,7 +5,7 @@
 class QPlainTextEdit;
 
 // The list keeps this many of its newest lines: a monitor left alone adds lines every hour.
-constexpr int MessageListLines = 2000;
+constexpr int MessageListLines = 1000;
 class QPushButton;
 
 class TForm_Message : public QWidget {
