@@ -43,8 +43,12 @@ void setClock(const QDateTime& t) {
     clockMs = t.toMSecsSinceEpoch();
 }
 
+// Bytes handed out by malloc, from the heap and in blocks of their own; freed memory is given back
+// first, so that the resident size counts what is held.
 double heapKb() {
-    return double(mallinfo2().uordblks) / 1024.0;
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1024.0;
 }
 
 double residentKb() {
@@ -134,8 +138,22 @@ int main(int argc, char** argv) {
     // The memos fill up to their bounds over the first days (the frames sent within a day, the
     // replies within weeks); growth that goes on beyond them is a leak. The row takes the second
     // half of the run.
+    // The least-squares slope: the transfer report empties itself every few days, so two single
+    // days would measure its saw tooth.
     const auto perDay = [](const std::vector<double>& v, size_t from) {
-        return v.size() > from + 1 ? (v.back() - v[from]) / double(v.size() - 1 - from) : 0.0;
+        const double n = double(v.size() - from);
+        if (n < 2) return 0.0;
+        double mx = 0, my = 0;
+        for (size_t i = from; i < v.size(); ++i) {
+            mx += double(i) / n;
+            my += v[i] / n;
+        }
+        double sxy = 0, sxx = 0;
+        for (size_t i = from; i < v.size(); ++i) {
+            sxy += (double(i) - mx) * (v[i] - my);
+            sxx += (double(i) - mx) * (double(i) - mx);
+        }
+        return sxy / sxx;
     };
     const size_t half = heap.size() / 2;
     std::printf("heap growth per simulated day: days 1-%d %.1f KB, days %d-%d %.1f KB\n", int(half + 1),
