@@ -3,6 +3,7 @@
 #include "MemoAppender.h"
 
 #include "Frame.h"
+#include "Unattended.h"
 #include "Unit_wait2.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -378,7 +379,7 @@ bool TForm_Comm::Connect2Lan(const QString& IP) {
     try {
         WhileBusy([client] { client->Connect(); });
     } catch (const std::exception&) {
-        ShowMessage(CurrentEdition().cannotConnectText() + IP);
+        Notice(CurrentEdition().cannotConnectText() + IP);
         ShowLinkStatus(QStringLiteral("Status:Disconnected"));
         ShowLinkPort(QStringLiteral("IP:") + IP);
         return false;

@@ -4,6 +4,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "TextFile.h"
+#include "Unattended.h"
 
 #include <QDir>
 #include <QFile>
@@ -482,7 +483,7 @@ bool SaveLastRefreshAt(int y, int m, int d) {
 
 bool SaveLastRefresh() {
     if (YearChanged != 0)
-        ShowMessage(CurrentEdition().yearChangedMessage());
+        Notice(CurrentEdition().yearChangedMessage());
     return writeLastRefresh([](const Sensor_Rec& s) {
         const DateTimeRec& t = s.Last_ref;
         return LastTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute};

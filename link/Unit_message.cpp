@@ -18,6 +18,7 @@ TForm_Message::TForm_Message(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setLayoutDirection(Qt::RightToLeft);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setMaximumBlockCount(MessageListLines);
     AlignLinesRight(Memo1);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

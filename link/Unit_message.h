@@ -3,6 +3,9 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+
+// The list keeps this many of its newest lines: a monitor left alone adds lines every hour.
+constexpr int MessageListLines = 1000;
 class QPushButton;
 
 class TForm_Message : public QWidget {

@@ -9,7 +9,7 @@ build=${1:-build}
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --parallel 4 --target bench_download bench_exchange bench_monitor bench_pause bench_report bench_start
+cmake --build "$build" --parallel 4 --target bench_download bench_exchange bench_monitor bench_monitor_memory bench_pause bench_report bench_start
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cores=0,1
 rows=$(mktemp)
@@ -28,6 +28,8 @@ run bench_monitor 30
 run bench_report
 run bench_start
 run bench_pause
+# About a quarter of an hour: 40 simulated days of the monitor left alone.
+run bench_monitor_memory 40 2
 echo
 echo "| what | ours | floor or limit | ratio |"
 echo "|---|---|---|---|"

@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "link/Frame.h"
 #include "link/Unit_Comm.h"
+#include "link/Unattended.h"
 #include "link/Unit_message.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
@@ -285,6 +286,12 @@ void TForm_Show::FirstScanStep(bool& stopped) {
 }
 
 void TForm_Show::Timer1Timer() {
+    // Nobody waits at the monitor: a box here would stop every logger's polls and downloads.
+    UnattendedNotices unattended(toldThisHour_, [](const QString& line) {
+        if (!Form_Message) return;
+        Form_Message->AddLine(line);
+        ShowOverModal(Form_Message);
+    });
     Guard([this] {
         const MonitorLink& link = OnlineLink();
         if (FirstScan) {

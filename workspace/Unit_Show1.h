@@ -2,6 +2,7 @@
 // The online monitor: the current month of every sensor on one chart, the loggers' live values
 // in its legend, polled on a one-second timer, with an hourly download and a clock check.
 #include "OnlineMonitor.h"
+#include "link/Unattended.h"
 
 #include <QDateTime>
 #include <QList>
@@ -113,6 +114,8 @@ class TForm_Show : public QWidget {
     bool pending_[MonitorSeriesCount] = {};
     QValueAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
+    // The notices the ticks put in the message list this clock hour.
+    HourlyOnce toldThisHour_;
 };
 
 extern TForm_Show* Form_Show;

@@ -64,3 +64,25 @@ TEST(MessageList, KeepsLinesWhileHiddenUntilEmptied) {
     EXPECT_FALSE(form.HasLines());
     EXPECT_TRUE(form.isVisible());
 }
+
+// A monitor left alone for months adds a line per failed download and clock mismatch: the list
+// keeps the newest, the oldest go first.
+TEST(MessageList, KeepsItsNewestLinesWithinTheBound) {
+    TForm_Message form;
+    const int extra = 25;
+    for (int i = 1; i <= MessageListLines + extra; ++i)
+        form.AddLine(QStringLiteral("line %1").arg(i));
+    QStringList lines = form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), MessageListLines);
+    EXPECT_EQ(lines.first(), QStringLiteral("line %1").arg(extra + 1));
+    EXPECT_EQ(lines.last(), QStringLiteral("line %1").arg(MessageListLines + extra));
+
+    // A clock mismatch's three lines count as three.
+    form.AddLine(QStringLiteral("mismatch"));
+    form.AddLine(QStringLiteral("PC Date"));
+    form.AddLine(QString());
+    lines = form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), MessageListLines);
+    EXPECT_EQ(lines.first(), QStringLiteral("line %1").arg(extra + 4));
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{"mismatch", "PC Date", ""}));
+}

@@ -1,12 +1,15 @@
 // The online monitor against the logger simulator, over TCP on loopback and over a
 // pseudo-terminal, through the real communication window, with the clock fixed.
+#include "ClassicEdition.h"
 #include "LinkWindows.h"
 #include "OnlineMonitor.h"
 #include "QlxSim.h"
+#include "ScopedEdition.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 #include "Unit_Show1.h"
+#include "link/Download.h"
 #include "link/Frame.h"
 #include "link/Unit_Comm.h"
 #include "link/Unit_message.h"
@@ -15,6 +18,7 @@
 #include "platform/EventWait.h"
 #include "platform/TcpClient.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -401,4 +405,136 @@ TEST_F(MonitorSimTest, TextMessageOfALoggerIsShown) {
     EXPECT_EQ(monitor->SeriesTitle(0), "Room1");
     EXPECT_EQ(monitor->SeriesTitle(2), "Temp_b0 : 1");
     EXPECT_TRUE(monitor->Timer1->isActive());
+}
+
+namespace {
+const bool BothPrograms[] = {false, true}; // Tavrin, TavrinClassic
+
+QString programName(bool classic) {
+    return classic ? QStringLiteral("TavrinClassic") : QStringLiteral("Tavrin");
+}
+
+// The lines of the message list that are exactly this text.
+int listLines(const TForm_Message& list, const QString& text) {
+    return int(list.Memo1->toPlainText().split(QLatin1Char('\n')).count(text));
+}
+} // namespace
+
+// A LAN logger whose cable is out (nothing answers at its address) while the monitor is left
+// alone for three clock hours: no box waits for a click; its connect failure is one message list
+// line per hour, and the other loggers are downloaded every hour and polled in between.
+TEST_F(MonitorSimTest, UnpluggedLanLoggerIsAListLineAndTheOthersCarryOn) {
+    start();
+    addLogger("a", {"Room1"});
+    addLogger("b", {"Temp"});
+    for (bool classic : BothPrograms) {
+        ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
+        SCOPED_TRACE(programName(classic).toStdString());
+        QDir(folder.path() + "96").removeRecursively();
+        folder.writeLines("DeviceStatus.txt",
+                          {"device  =Lab,127.0.0.1,Room1,,,,a,T,lan,", "device  =Far,127.0.0.2,Cold,,,,d,T,lan,",
+                           "device  =Store,COM3,Temp,,,,b,T,wired,", "refresh = 1", "timeout = 0,0,0",
+                           "trycnt = 1"});
+        folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,5,9,0,", "d,T,0,0,96,1,5,9,0,",
+                                               "b,T,0,0,96,1,5,9,0,"});
+        LoadDevices();
+        messages->Memo1->clear();
+        LastDownloadTime = QDateTime();
+        FirstScan = true;
+        at(10, 30);
+        open();
+        // Hour 10: the first scan and polls; hours 11 and 12: the download at minute 1, then the
+        // scan and the polls.
+        for (int hour = 10; hour <= 12; ++hour) {
+            SCOPED_TRACE(hour);
+            sim.clearReceived();
+            for (int s = 0; s < 7; ++s) {
+                at(hour, hour == 10 ? 30 : 1, s);
+                tick();
+            }
+            EXPECT_GE(polledIds().count("a"), 2);
+            EXPECT_GE(polledIds().count("b"), 2);
+            EXPECT_EQ(sim.received().filter("AExportDay").size(), hour == 10 ? 0 : 2);
+        }
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+        const QString cannot =
+            (classic ? QStringLiteral("Cannot connect to this  IP : ") : QStringLiteral("Cannot connect to this  IP: ")) +
+            "127.0.0.2";
+        EXPECT_EQ(listLines(*messages, cannot), 3) << messages->Memo1->toPlainText().toStdString();
+        EXPECT_EQ(listLines(*messages, QString::fromUtf16(DeviceFailedLine) + "d"), 2);
+        EXPECT_EQ(listLines(*messages, QString::fromUtf16(DeviceFailedLine) + "a"), 0);
+        EXPECT_EQ(listLines(*messages, QString::fromUtf16(DeviceFailedLine) + "b"), 0);
+        EXPECT_TRUE(QFileInfo::exists(YearFolder(96) + RepFileName("Room1", "a", 0)));
+        EXPECT_TRUE(QFileInfo::exists(YearFolder(96) + RepFileName("Temp", "b", 0)));
+        EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Room1", "a", 0, reading(0)));
+        EXPECT_EQ(monitor->SeriesTitle(2), LiveTitle("Temp", "b", 0, reading(0)));
+        EXPECT_TRUE(monitor->Timer1->isActive());
+        monitor.reset();
+        Form_Show = nullptr;
+        boxes.boxes.clear();
+    }
+}
+
+// Nowruz with the monitor left alone: the download that crosses into the new year puts the
+// year-change notice in the message list, and the downloads of the hours after it go on, into
+// the new year's folder, with no box waiting for a click.
+TEST_F(MonitorSimTest, YearChangeNoticeIsAListLineAndTheHourlyWorkGoesOn) {
+    start();
+    addLogger("a", {"Room1"});
+    addLogger("b", {"Temp"});
+    const QString lastDay = QlxSimulator::HourCode(21.5, false).repeated(24); // 95/12/30
+    for (const char* id : {"a", "b"})
+        sim.setDay(id, 0, 12, 30, lastDay);
+    for (bool classic : BothPrograms) {
+        ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
+        SCOPED_TRACE(programName(classic).toStdString());
+        for (const char* year : {"95", "96"})
+            QDir(folder.path() + year).removeRecursively();
+        folder.writeLines("DeviceStatus.txt", {"device  =Lab,127.0.0.1,Room1,,,,a,T,lan,",
+                                               "device  =Store,COM3,Temp,,,,b,T,wired,", "refresh = 1",
+                                               "timeout = 0,0,0", "trycnt = 1"});
+        folder.writeLines("Last_refresh.txt",
+                          {LastRefreshHeader, "a,T,0,0,95,12,30,20,0,", "b,T,0,0,95,12,30,20,0,"});
+        LoadDevices();
+        YearChanged = 0;
+        messages->Memo1->clear();
+        LastDownloadTime = QDateTime();
+        FirstScan = true;
+        const auto nowruz = [](int h, int m, int s) {
+            SetFixedClock(QDateTime(QDate(2017, 3, 21), QTime(h, m, s))); // 96/1/1
+        };
+        nowruz(0, 30, 0);
+        open();
+        tick();
+        for (int hour = 1; hour <= 3; ++hour) {
+            SCOPED_TRACE(hour);
+            sim.clearReceived();
+            for (int s = 0; s < 4; ++s) {
+                nowruz(hour, 1, s);
+                tick();
+            }
+            EXPECT_EQ(sim.received().filter("AExportDay").size(), 2);
+            EXPECT_GE(polledIds().count("a"), 1);
+            EXPECT_GE(polledIds().count("b"), 1);
+        }
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+        const QString notice = classic ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
+                                           : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید ");
+        // Each download after the change tells it once.
+        EXPECT_EQ(messages->Memo1->toPlainText(), QStringList(3, notice).join('\n'));
+        for (const auto& [id, name] : {std::pair{"a", "Room1"}, std::pair{"b", "Temp"}}) {
+            SCOPED_TRACE(id);
+            // The old year's last day in the old year's folder, the new year's first in the new.
+            const QStringList old = folder.readLines("95/" + RepFileName(name, id, 0));
+            ASSERT_EQ(old.size(), 2);
+            EXPECT_EQ(old[1], "12,30," + lastDay + ",");
+            const QStringList fresh = folder.readLines("96/" + RepFileName(name, id, 0));
+            ASSERT_EQ(fresh.size(), 2);
+            EXPECT_TRUE(fresh[1].startsWith("01,01,")) << fresh[1].toStdString();
+        }
+        EXPECT_TRUE(monitor->Timer1->isActive());
+        monitor.reset();
+        Form_Show = nullptr;
+        boxes.boxes.clear();
+    }
 }
