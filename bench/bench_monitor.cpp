@@ -152,5 +152,5 @@ int main(int argc, char** argv) {
              QStringLiteral("limit"), RedrawLimitMs);
     PrintRow(QStringLiteral("monitor tick without traffic"), k.median, QStringLiteral("limit"), TickLimitMs);
     DestroyTavrinWindows();
-    return drawn == 31 ? 0 : 1;
+    return drawn == 31 ? BenchStatus() : 1;
 }
