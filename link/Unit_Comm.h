@@ -145,7 +145,8 @@ class TForm_Comm : public QWidget {
     void disconnectLan();
     void openClassicPort(const QString& IP);
     QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies);
-    QString tcpAttempt(const QString& frame);
+    // The reply as received; when accepted is set, the acceptable packet the wait ended on.
+    QString tcpAttempt(const QString& frame, bool& accepted);
 
     bool busy_ = false;
 };

@@ -190,11 +190,19 @@ void reportWriteFailure(const QString& path, const QString& reason) {
 } // namespace
 
 void SplitFields(const QString& reply) {
-    for (QString& f : ReplyFields)
-        f.clear();
-    const QStringList fields = SplitKeepLast(reply, QStringLiteral(":,()"), ReplyFieldsKept());
-    for (int i = 0; i < fields.size(); ++i)
-        ReplyFields[i] = fields[i];
+    // Split as SplitKeepLast splits, straight into the fields: every reply comes through here.
+    const int kept = ReplyFieldsKept();
+    int count = 0;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < reply.size() && count < kept; ++i) {
+        const QChar c = reply.at(i);
+        if (c != u':' && c != u',' && c != u'(' && c != u')') continue;
+        ReplyFields[count++] = reply.mid(begin, i - begin);
+        begin = i + 1;
+    }
+    if (count < kept) ReplyFields[count++] = reply.mid(begin);
+    for (int i = count; i < MaxReplyFields; ++i)
+        ReplyFields[i].clear();
 }
 
 // ---------------------------------------------------------------- DeviceStatus.txt
