@@ -257,7 +257,8 @@ QString TForm_Comm::tcpAttempt(const QString& frame, bool& accepted) {
     accepted = false;
     WaitUntil(
         [&] {
-            const QString more = client->TakeReceived();
+            // Looked at several times per exchange; most times nothing has come.
+            const QString more = client->HasReceived() ? client->TakeReceived() : QString();
             if (!more.isEmpty()) {
                 received += more;
                 LimitReceived(received);
