@@ -1,11 +1,15 @@
 // Download of all devices as the user starts it, with the program's windows up (main window,
 // communication window, progress dialog, message list): a year of four sensors from the simulator, over loopback TCP
 // with "timeout = 0,0,0", and over a pseudo-terminal with the simulator emulating 9600-baud wire
-// time. Compares with a bare client making the same exchanges with the same simulator, and on
-// the serial line with the wire limit: the bytes of both frames of every exchange at 960 bytes/s
-// plus the prescribed 50 ms pause before each send. Prints the time per day, the window
-// thread's CPU per exchange and a table row per measure, min/median/max over the rounds.
+// time. Compares with a bare client making the same exchanges with the same simulator (a raw
+// socket or descriptor doing only the exchanges: frame, send, read until a complete verified
+// reply), and on the serial line with the wire limit: the bytes of both frames of every
+// exchange at 960 bytes/s plus the prescribed 50 ms pause before each send. The bare client and
+// the program take turns going first. Prints the time per day, the window thread's CPU per
+// exchange and a table row per measure, min/median/max over the rounds; fails when the program
+// beats a floor (the bench is then broken) or misses a limit.
 //   bench_download [days [tcp|serial [rounds]]]   (default: 366 days, both paths, 5 tcp / 1 serial)
+#include "BareTcp.h"
 #include "BenchTable.h"
 #include "Clock.h"
 #include "Frame.h"
@@ -20,18 +24,20 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTcpSocket>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int Sensors = 4;
 constexpr int SerialPauseMs = 50;
+// The TCP download may take this many times the bare client's time.
+constexpr double TcpMaxRatio = 1.2;
 
 // The commands of one download, in order.
 QStringList Commands(int days) {
@@ -47,22 +53,16 @@ QStringList Commands(int days) {
     return out;
 }
 
-// A bare TCP client: each frame, then the reply up to its "#".
-double BareTcpMs(int port, const QStringList& commands) {
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-    if (!socket.waitForConnected(2000)) return -1;
+// A bare TCP client: each frame, then the reply read until it is a complete packet with a good
+// checksum.
+double BareTcpMs(int port, const std::vector<std::string>& commands) {
+    BareTcpClient client;
+    if (!client.connect(port)) return -1;
     QElapsedTimer t;
     t.start();
-    for (const QString& c : commands) {
-        socket.write((CommandFrame(c, QStringLiteral("a"), false) + QStringLiteral("\r\n")).toLatin1());
-        QByteArray reply;
-        while (!reply.contains('#')) {
-            if (!socket.waitForReadyRead(3000)) return -1;
-            reply += socket.readAll();
-        }
-    }
-    return double(t.elapsed());
+    for (const std::string& c : commands)
+        if (!client.exchange(c, 'a')) return -1;
+    return t.nsecsElapsed() / 1e6;
 }
 
 double threadCpuMs() {
@@ -107,7 +107,7 @@ struct Result {
     bool complete = false;
 };
 
-Result Run(bool serial, int days, const TempProgramFolder& folder) {
+Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFirst) {
     Result r;
     QlxSimulator sim;
     SimLogger logger;
@@ -128,10 +128,16 @@ Result Run(bool serial, int days, const TempProgramFolder& folder) {
 
     const QStringList commands = Commands(days);
     r.exchanges = int(commands.size());
-    qint64 bytes = 0;
-    r.floorMs = serial ? BareSerialMs(o.ptyLink, commands, bytes) + double(SerialPauseMs) * commands.size()
-                       : BareTcpMs(sim.tcpPort(), commands);
-    r.wireLimitMs = bytes * 1000.0 / 960.0 + double(SerialPauseMs) * commands.size();
+    std::vector<std::string> bareCommands;
+    for (const QString& c : commands)
+        bareCommands.push_back(c.toStdString());
+    auto runFloor = [&] {
+        qint64 bytes = 0;
+        const double bare = serial ? BareSerialMs(o.ptyLink, commands, bytes) : BareTcpMs(sim.tcpPort(), bareCommands);
+        r.floorMs = bare < 0 ? -1 : serial ? bare + double(SerialPauseMs) * commands.size() : bare;
+        r.wireLimitMs = bytes * 1000.0 / 960.0 + double(SerialPauseMs) * commands.size();
+    };
+    if (floorFirst) runFloor();
 
     ResetUnitDev();
     ProgramRec.RootDir = folder.path();
@@ -165,6 +171,7 @@ Result Run(bool serial, int days, const TempProgramFolder& folder) {
     for (int s = 0; s < Sensors; ++s)
         r.complete = r.complete && DevTable[0].Sensor[s].Visit;
     DestroyTavrinWindows();
+    if (!floorFirst) runFloor();
     sim.stop();
     return r;
 }
@@ -191,7 +198,11 @@ int main(int argc, char** argv) {
         Result last;
         for (int round = 0; round < rounds; ++round) {
             TempProgramFolder folder;
-            const Result r = Run(serial, days, folder);
+            const Result r = Run(serial, days, folder, round % 2 == 0);
+            if (r.floorMs <= 0) {
+                std::fprintf(stderr, "the bare client failed\n");
+                return 1;
+            }
             last = r;
             complete = complete && r.complete;
             const double bound = serial ? r.wireLimitMs : r.floorMs;
@@ -212,17 +223,18 @@ int main(int argc, char** argv) {
         std::printf("  window-thread CPU per exchange %s\n", qPrintable(c.text("ms", 3)));
         if (serial) {
             std::printf("  bare client's ratio to the wire limit: %.3f\n", last.floorMs / last.wireLimitMs);
-            PrintRow(QStringLiteral("serial download, %1 days x 4 sensors, per day").arg(days), d.median,
-                     QStringLiteral("wire limit (bytes at 960 B/s + 50 ms pause per exchange)"),
-                     d.median / q.median);
+            PrintFloorRow(QStringLiteral("serial download, %1 days x 4 sensors, per day").arg(days), d.median,
+                          QStringLiteral("wire limit (bytes at 960 B/s + 50 ms pause per exchange)"),
+                          d.median / q.median, q.median);
             PrintRow(QStringLiteral("serial download, CPU per exchange"), c.median, QStringLiteral("limit"), 1.0);
         } else {
-            PrintPairedRow(QStringLiteral("tcp download, %1 days x 4 sensors, per day").arg(days), d.median,
-                           QStringLiteral("bare client (ratio: median over the rounds)"), f.median, q.median);
+            PrintFloorRow(QStringLiteral("tcp download, %1 days x 4 sensors, per day").arg(days), d.median,
+                          QStringLiteral("bare client (ratio: median over the rounds)"), f.median, q.median,
+                          TcpMaxRatio);
             PrintRow(QStringLiteral("tcp download, time added per exchange over the bare client"), a.median,
                      QStringLiteral("limit"), 0.03);
         }
         if (!complete) return 1;
     }
-    return 0;
+    return BenchStatus();
 }

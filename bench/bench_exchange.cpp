@@ -1,10 +1,11 @@
 // One exchange with a logger that answers at once, over loopback TCP and over a
 // pseudo-terminal, with the pacing of the settings at 0 ("timeout = 0,0,0"), against the floor:
-// a bare client making the same exchange with the same simulator (on the serial line plus the
-// prescribed 50 ms pause before each send). Prints the median time per exchange, the CPU time of
+// a bare client making the same exchange with the same simulator (a raw socket or descriptor; on
+// the serial line plus the prescribed 50 ms pause before each send). Prints the median time per exchange, the CPU time of
 // the window thread per exchange, a table row per measure; then the CPU time spent waiting for a
 // silent logger.
 #include "platform/EventWait.h"
+#include "BareTcp.h"
 #include "BenchTable.h"
 #include "Frame.h"
 #include "QlxSim.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -56,21 +56,15 @@ QByteArray frame(bool serial) {
         .toLatin1();
 }
 
-// The same exchange by a bare TCP client: the frame, then the reply up to its "#".
+// The same exchange by a bare TCP client on a raw socket.
 double bareTcp(int port, int rounds) {
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-    if (!socket.waitForConnected(2000)) return -1;
+    BareTcpClient client;
+    if (!client.connect(port)) return -1;
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        socket.write(frame(false));
-        QByteArray reply;
-        while (!reply.contains('#')) {
-            if (!socket.waitForReadyRead(3000)) return -1;
-            reply += socket.readAll();
-        }
+        if (!client.exchange("AOnline()", 'a')) return -1;
         times.push_back(t.nsecsElapsed() / 1e6);
     }
     return SpreadOf(times).median;
@@ -140,9 +134,10 @@ int main(int argc, char** argv) {
     const double serialOurs = run("serial", comm, serial, 60, serialCpu);
     comm.MSComm1->setPortOpen(false);
     const double serialFloor = bareSerial(options.ptyLink, 60, 50.0);
-    PrintRow(QStringLiteral("tcp exchange"), tcp, QStringLiteral("bare client"), tcpFloor);
+    PrintFloorRow(QStringLiteral("tcp exchange"), tcp, QStringLiteral("bare client"), tcpFloor, tcp / tcpFloor);
     PrintRow(QStringLiteral("tcp exchange, window-thread CPU"), tcpExchangeCpu, QStringLiteral("bare client's time"), tcpFloor);
-    PrintRow(QStringLiteral("serial exchange"), serialOurs, QStringLiteral("bare client + 50 ms pause"), serialFloor);
+    PrintFloorRow(QStringLiteral("serial exchange"), serialOurs, QStringLiteral("bare client + 50 ms pause"), serialFloor,
+                  serialOurs / serialFloor);
     PrintRow(QStringLiteral("serial exchange, window-thread CPU"), serialCpu, QStringLiteral("limit"), 1.0);
 
     // A silent logger: the window thread should sleep through the whole wait.
@@ -158,5 +153,5 @@ int main(int argc, char** argv) {
     comm.Write2Dev(QStringLiteral("AOnline()"), serial);
     std::printf("silent   tcp wait %.0f ms, CPU %.3f ms; serial wait %.0f ms, CPU %.3f ms\n", tcpWait, tcpCpu,
                 double(t.elapsed()), threadCpuMs() - cpuSerial);
-    return 0;
+    return BenchStatus();
 }

@@ -4,12 +4,15 @@
 // start of a redraw to the end of the chart's next paint on the screen:
 // - a redraw (every file read and decoded, the month's 3-hour means into 31 series, the paint),
 //   against the limit of 20 ms;
-// - a tick with no device traffic, against 5 ms.
+// - a tick as the user has it every "refresh" seconds: one poll of a logger that answers at once
+//   (the simulator over loopback TCP, through the communication window), against 5 ms.
 // Prints the median of many runs and a table row per measure.
 //   bench_monitor [runs]   (default 30)
 #include "platform/EventWait.h"
 #include "BenchTable.h"
 #include "OnlineMonitor.h"
+#include "QlxSim.h"
+#include "Unit_Comm.h"
 #include "ReportChartView.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     UseQtEventLoop();
     QApplication app(argc, argv);
-    // The loggers' port is not there: its message is answered as a user would.
+    // Messages (a disconnect's) are answered as a user would.
     BoxRecorder::installDefault();
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 30;
     QTemporaryDir dir;
@@ -71,18 +74,33 @@ int main(int argc, char** argv) {
     SetFixedClock(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)));
     const DateTimeRec today = ShamsiToday();
 
-    // Eight serial loggers, 31 named sensors.
+    // Eight LAN loggers, 31 named sensors, answering at once.
+    QlxSimulator sim;
+    QlxSimulator::Options options;
+    options.tcpPort = 0;
+    if (!sim.start(options)) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(sim.errorString()));
+        return 1;
+    }
+    SetLoggerTcpPortForTests(sim.tcpPort());
     QStringList status;
     QDir().mkpath(root + QString::number(today.wYear));
     for (int d = 0; d < 8; ++d) {
         QStringList names;
         for (int s = 0; s < 4; ++s)
             names << (d * 4 + s < 31 ? QStringLiteral("S%1").arg(d * 4 + s) : QString());
-        status << QStringLiteral("device  =Dev%1,COM3,%2,%3,T,,")
+        status << QStringLiteral("device  =Dev%1,127.0.0.1,%2,%3,T,lan,")
                       .arg(d)
                       .arg(names.join(QLatin1Char(',')))
                       .arg(QChar('a' + d));
+        SimLogger logger;
+        logger.ID = QChar('a' + d);
+        for (int s = 0; s < 4; ++s)
+            logger.Sensor[s].Name = names[s];
+        sim.addLogger(logger);
     }
+    // No pause before a LAN command: the tick's own work is measured.
+    status << QStringLiteral("timeout = 0,0,0");
     // Each redraw follows new readings, as after the hourly download: every line changes.
     auto writeFiles = [&](double shift) {
         for (int sensor = 0; sensor < 31; ++sensor)
@@ -101,8 +119,9 @@ int main(int argc, char** argv) {
     Form1->show();
     Form1->OpenMyFile(root + QStringLiteral("%1/S5_b1.rep").arg(today.wYear));
 
-    // Loggers that answer at once: the measure is the monitor's own work.
+    // The redraws are measured without traffic; the ticks poll through the real link.
     MonitorLink& link = OnlineLink();
+    const MonitorLink realLink = link;
     link.Send2QLX = [](const QString&, const Device_Rec&) { return QStringLiteral("Time Out"); };
     link.BtnGetAllClick = [] {};
     link.Connect2Lan = [](const QString&) { return true; };
@@ -113,6 +132,7 @@ int main(int argc, char** argv) {
     Form_Show->Chart2->viewport()->installEventFilter(&counter);
     std::vector<double> redraw, tick;
     int drawn = 0;
+    int polls = 0;
     // Measured once the monitor is up, from within its modal loop as the program runs it.
     QTimer measure;
     measure.setInterval(10);
@@ -131,13 +151,21 @@ int main(int argc, char** argv) {
             redraw.push_back(t.nsecsElapsed() / 1e6);
         }
         FirstScan = false;
-        ProgramRec.refresh = 0;
+        link.Send2QLX = realLink.Send2QLX;
+        link.Connect2Lan = realLink.Connect2Lan;
+        link.TcpConnected = realLink.TcpConnected;
+        link.TcpDisconnect = realLink.TcpDisconnect;
+        link.ClearOnlineDone = realLink.ClearOnlineDone;
+        ProgramRec.refresh = 1;
+        ProgramRec.TimeCnt = 0;
+        const int framesBefore = sim.receivedCount();
         for (int i = 0; i < runs * 5; ++i) {
             QElapsedTimer t;
             t.start();
             Form_Show->Timer1Timer();
             tick.push_back(t.nsecsElapsed() / 1e6);
         }
+        polls = sim.receivedCount() - framesBefore;
         Form_Show->Button1Click();
     });
     measure.start();
@@ -147,10 +175,13 @@ int main(int argc, char** argv) {
     const Spread r = SpreadOf(redraw), k = SpreadOf(tick);
     std::printf("series drawn: %d of 31\n", drawn);
     std::printf("redraw, 31 sensors, full-year files, main window present: %s\n", qPrintable(r.text()));
-    std::printf("tick without traffic: %s\n", qPrintable(k.text()));
+    std::printf("tick polling one logger: %s; %d polls in %d ticks\n", qPrintable(k.text()), polls,
+                int(tick.size()));
     PrintRow(QStringLiteral("monitor redraw, 31 full-year sensors, main window present"), r.median,
              QStringLiteral("limit"), RedrawLimitMs);
-    PrintRow(QStringLiteral("monitor tick without traffic"), k.median, QStringLiteral("limit"), TickLimitMs);
+    PrintRow(QStringLiteral("monitor tick, one poll of an answering logger"), k.median, QStringLiteral("limit"),
+             TickLimitMs);
     DestroyTavrinWindows();
-    return drawn == 31 ? 0 : 1;
+    sim.stop();
+    return drawn == 31 && polls == int(tick.size()) ? BenchStatus() : 1;
 }

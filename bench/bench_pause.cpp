@@ -43,5 +43,5 @@ int main(int argc, char** argv) {
     peer->flush();
     measure("pause without input, data unread on a socket", [] { PauseWithoutInput(1000); });
     measure("wait for something that never comes", [] { WaitUntil([] { return false; }, 1000); });
-    return 0;
+    return BenchStatus();
 }

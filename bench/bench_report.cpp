@@ -117,5 +117,5 @@ int main(int argc, char** argv) {
     const QString gaps = dir.path() + QStringLiteral("/96/Gaps_b0.rep");
     WriteLines(gaps, fullYear(true));
     run(form, form.Avrage1hour1, gaps, "1 hour, every other hour missing");
-    return 0;
+    return BenchStatus();
 }

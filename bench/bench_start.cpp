@@ -100,5 +100,5 @@ int main(int argc, char** argv) {
     std::printf("peak resident memory of a run: %.1f MB (limit 80 MB)\n", usage.ru_maxrss / 1024.0);
     PrintRow(QStringLiteral("start to shown main window, 124 sensors"), ms[ms.size() / 2], QStringLiteral("limit"), 300.0);
     PrintRow(QStringLiteral("peak resident memory at start"), usage.ru_maxrss / 1024.0, QStringLiteral("limit"), 80.0, "MB", 1);
-    return 0;
+    return BenchStatus();
 }

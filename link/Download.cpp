@@ -113,13 +113,32 @@ bool OnOneLine(const QString& text) {
 }
 
 // The logger's ID after the reply's checksum; empty when the packet carries none.
-QString ReplyId(const QString& reply) {
-    const QString tail = reply.section(QLatin1Char(':'), 1);
-    const qsizetype comma = tail.indexOf(QLatin1Char(','));
-    if (comma < 0) return QString();
-    QString id = tail.mid(comma + 1);
+QStringView ReplyId(QStringView reply) {
+    const qsizetype colon = reply.indexOf(QLatin1Char(':'));
+    if (colon < 0) return {};
+    const qsizetype comma = reply.indexOf(QLatin1Char(','), colon + 1);
+    if (comma < 0) return {};
+    QStringView id = reply.mid(comma + 1);
     if (id.endsWith(QLatin1Char('#'))) id.chop(1);
     return id;
+}
+
+// The first fields of the reply's text before its first ":", split at ",", "(" and ")"; views
+// into the reply (a day's reply is taken apart for every day of a download).
+constexpr int DayFields = 6;
+int PayloadFields(QStringView reply, QStringView (&fields)[DayFields]) {
+    qsizetype end = reply.indexOf(QLatin1Char(':'));
+    if (end < 0) end = reply.size();
+    int count = 0;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < end && count < DayFields; ++i) {
+        const QChar c = reply.at(i);
+        if (c != QLatin1Char(',') && c != QLatin1Char('(') && c != QLatin1Char(')')) continue;
+        fields[count++] = reply.mid(begin, i - begin);
+        begin = i + 1;
+    }
+    if (count < DayFields) fields[count++] = reply.mid(begin, end - begin);
+    return count;
 }
 
 // The RepDayLine of a day reply, or nothing when the reply is not the day asked for: a reply
@@ -127,23 +146,26 @@ QString ReplyId(const QString& reply) {
 // a field that is not what a logger sends (a line break among the hour codes) would break the
 // file for every reader.
 std::optional<QString> AskedDayLine(const QString& reply, int month, int day, const QString& deviceId) {
-    const QStringList payload =
-        SplitKeepLast(reply.section(QLatin1Char(':'), 0, 0), QStringLiteral(",()"), 8);
-    if (payload.size() < 6 || payload[2] != QLatin1String("2")) return std::nullopt;
+    QStringView payload[DayFields];
+    if (PayloadFields(reply, payload) < DayFields || payload[2] != QLatin1String("2")) return std::nullopt;
     // One or two ASCII digits.
-    const auto number = [](const QString& s) {
+    const auto number = [](QStringView s) {
         return (s.size() == 1 || s.size() == 2) &&
                std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
-    const QString& m = payload[3];
-    const QString& d = payload[4];
-    const QString& codes = payload[5];
+    const QStringView m = payload[3];
+    const QStringView d = payload[4];
+    const QStringView codes = payload[5];
     if (!number(m) || !number(d)) return std::nullopt;
     if (m.toInt() != month || d.toInt() != day) return std::nullopt;
-    if (codes.size() != 48 || !OnOneLine(codes)) return std::nullopt;
-    const QString id = ReplyId(reply);
+    if (codes.size() != 48 || codes.contains(QLatin1Char('\r')) || codes.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    const QStringView id = ReplyId(reply);
     if (!id.isEmpty() && id != deviceId) return std::nullopt;
-    return m + u',' + d + u',' + codes + u',';
+    QString line;
+    line.reserve(m.size() + d.size() + codes.size() + 3);
+    line.append(m).append(u',').append(d).append(u',').append(codes).append(u',');
+    return line;
 }
 } // namespace
 

@@ -4,7 +4,9 @@
 #include "platform/Convert.h"
 #include "platform/LineText.h"
 
-int PacketCRC(const QString& text) {
+namespace {
+// Replies are judged as views into what was received: no copy until one is taken.
+int ViewCRC(QStringView text) {
     if (text.size() < 3) return -1;
     int sum = text.startsWith(QLatin1Char('$')) ? 0 : 36;
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
@@ -18,7 +20,20 @@ int PacketCRC(const QString& text) {
     if (colon < 0) return sum;
     qsizetype comma = text.indexOf(QLatin1Char(','), colon + 1);
     if (comma < 0) comma = text.size();
-    return QStringView(text).mid(colon + 1, comma - colon - 1) == QString::number(sum) ? 0 : 1;
+    char16_t digits[3];
+    qsizetype first = 3;
+    for (int v = sum; first == 3 || v > 0; v /= 10)
+        digits[--first] = char16_t(u'0' + v % 10);
+    return text.mid(colon + 1, comma - colon - 1) == QStringView(digits + first, 3 - first) ? 0 : 1;
+}
+
+bool ViewAcceptable(QStringView reply) {
+    return ViewCRC(reply) == 0 || reply.contains(QLatin1String("Message"));
+}
+} // namespace
+
+int PacketCRC(const QString& text) {
+    return ViewCRC(text);
 }
 
 QString BraceCommand(const QString& command) {
@@ -45,14 +60,14 @@ QString SerialOutput(const QString& frame, int copies) {
 QString CleanPacket(const QString& received) {
     // What was collected since the last "$" or rejected "#" is received[start, i]; no copies
     // are made until a packet is judged (replies arrive many times per second while polling).
+    const QStringView all(received);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < received.size(); ++i) {
-        const QChar c = received.at(i);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all.at(i);
         if (c == QLatin1Char('$')) {
             start = i + 1;
         } else if (c == QLatin1Char('#')) {
-            const QString collected = received.mid(start, i - start + 1);
-            if (collected.contains(QLatin1String("Message")) || PacketCRC(collected) == 0) return collected;
+            if (ViewAcceptable(all.mid(start, i - start + 1))) return received.mid(start, i - start + 1);
             start = i + 1;
         }
     }
@@ -60,7 +75,7 @@ QString CleanPacket(const QString& received) {
 }
 
 bool IsAcceptable(const QString& reply) {
-    return PacketCRC(reply) == 0 || reply.contains(QLatin1String("Message"));
+    return ViewAcceptable(reply);
 }
 
 namespace {

@@ -205,13 +205,14 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
         if (StopFlag == 1) break;
         QString reply;
         bool failed = false;
+        bool accepted = false;
         try {
             const QString frame = CommandFrame(str1, Device1.ID, brace);
             SendLines->append(frame);
             if (!Device1.IP.contains(QLatin1Char('.')))
                 reply = serialAttempt(frame, Device1, copies);
             else
-                reply = tcpAttempt(frame);
+                reply = tcpAttempt(frame, accepted);
         } catch (const std::exception&) {
             failed = true;
         }
@@ -220,10 +221,11 @@ QString TForm_Comm::Write2Dev(QString str1, Device_Rec Device1) {
             Pump(ProgramRec.TimeOut3);
             continue;
         }
-        reply = CleanStr(reply);
+        // A TCP reply that ended its wait was cleaned and judged there already.
+        if (!accepted) reply = CleanStr(reply);
         if (StopFlag == 1) break;
         if (const int wait = WaitBeforeJudging(Device1.ID); wait > 0) Pump(wait);
-        if (!IsAcceptable(reply)) {
+        if (!accepted && !IsAcceptable(reply)) {
             result = QStringLiteral("Time Out CRC");
             Pump(WaitAfterBadReply());
             continue;
@@ -290,7 +292,7 @@ void TForm_Comm::openClassicPort(int number, const QString& IP) {
     ShowLinkPort(IP);
 }
 
-QString TForm_Comm::tcpAttempt(const QString& frame) {
+QString TForm_Comm::tcpAttempt(const QString& frame, bool& accepted) {
     TcpClient* client = IdTCPClient1;
     if (!client->Connected()) client->Connect();
     if (ProgramRec.TimeOut1 > 0) Pump(ProgramRec.TimeOut1);
@@ -301,24 +303,28 @@ QString TForm_Comm::tcpAttempt(const QString& frame) {
     ++ProgramRec.CntSent;
 
     // Everything this attempt receives is kept, so a reply in several parts is whole; the
-    // wait ends as soon as it holds an acceptable packet.
+    // wait ends as soon as it holds an acceptable packet, which is then the attempt's reply.
     QString received;
-    bool complete = false;
+    QString packet;
+    accepted = false;
     WaitUntil(
         [&] {
-            const QString more = client->TakeReceived();
+            // Looked at several times per exchange; most times nothing has come.
+            const QString more = client->HasReceived() ? client->TakeReceived() : QString();
             if (!more.isEmpty()) {
                 received += more;
                 LimitReceived(received);
-                if (more.contains(QLatin1Char('#'))) complete = IsAcceptable(CleanStr(received));
+                if (more.contains(QLatin1Char('#'))) {
+                    packet = CleanStr(received);
+                    accepted = IsAcceptable(packet);
+                }
             }
-            return complete || StopFlag == 1 || !client->Connected();
+            return accepted || StopFlag == 1 || !client->Connected();
         },
         tcpReplyWait(client->ReadTimeout));
-    if (!complete) {
-        received += client->TakeReceived();
-        LimitReceived(received);
-    }
+    if (accepted) return packet;
+    received += client->TakeReceived();
+    LimitReceived(received);
     return received;
 }
 

@@ -178,7 +178,8 @@ class TForm_Comm : public QWidget {
     int OwnPortNumber(const QString& IP);
     void openClassicPort(int number, const QString& IP);
     QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies);
-    QString tcpAttempt(const QString& frame);
+    // The reply as received; when accepted is set, the acceptable packet the wait ended on.
+    QString tcpAttempt(const QString& frame, bool& accepted);
 
     bool busy_ = false;
     int actions_ = 0;

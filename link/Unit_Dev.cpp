@@ -189,12 +189,34 @@ void reportWriteFailure(const QString& path, const QString& reason) {
 }
 } // namespace
 
+namespace {
+// A field keeps its own buffer when it can hold the text: every reply is split into the same
+// fields, most of them as long as the last time.
+void setField(QString& field, QStringView text) {
+    if (!field.isDetached() || field.capacity() < text.size()) {
+        field = text.toString();
+        return;
+    }
+    field.resize(text.size());
+    std::copy(text.begin(), text.end(), field.begin());
+}
+} // namespace
+
 void SplitFields(const QString& reply) {
-    for (QString& f : ReplyFields)
-        f.clear();
-    const QStringList fields = SplitKeepLast(reply, QStringLiteral(":,()"), ReplyFieldsKept());
-    for (int i = 0; i < fields.size(); ++i)
-        ReplyFields[i] = fields[i];
+    // Split as SplitKeepLast splits, straight into the fields: every reply comes through here.
+    const int kept = ReplyFieldsKept();
+    const QStringView text(reply);
+    int count = 0;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < text.size() && count < kept; ++i) {
+        const QChar c = text.at(i);
+        if (c != u':' && c != u',' && c != u'(' && c != u')') continue;
+        setField(ReplyFields[count++], text.mid(begin, i - begin));
+        begin = i + 1;
+    }
+    if (count < kept) setField(ReplyFields[count++], text.mid(begin));
+    for (int i = count; i < MaxReplyFields; ++i)
+        ReplyFields[i].clear();
 }
 
 // ---------------------------------------------------------------- DeviceStatus.txt

@@ -16,17 +16,20 @@
 
 namespace {
 
-// Where the serial port's lock file may be: the folders Qt tries, in its order.
-QString LockFileOf(const QString& device) {
+// The serial port's lock file when it names process pid (its first line): a lock left by an
+// earlier run that was killed names another, and says nothing about this one.
+QString LockFileOf(const QString& device, qint64 pid) {
     QString name = device;
     if (name.startsWith(QLatin1String("/dev/"))) name.remove(0, 5);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    // The folders Qt tries, in its order.
     const QStringList folders{"/var/lock",         "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
                               "/var/tmp",          "/var/lock/lockdev", "/run/lock",
                               QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
     for (const QString& folder : folders) {
-        const QString path = folder + QStringLiteral("/LCK..") + name;
-        if (QFile::exists(path)) return path;
+        QFile lock(folder + QStringLiteral("/LCK..") + name);
+        if (!lock.open(QIODevice::ReadOnly)) continue;
+        if (lock.readLine().trimmed().toLongLong() == pid) return lock.fileName();
     }
     return {};
 }
@@ -79,16 +82,14 @@ TEST_P(EndOnSignal, ReleasesTheSerialPort) {
     run.start(program, {});
     ASSERT_TRUE(run.waitForStarted(10000));
     QString lock;
-    EXPECT_TRUE(WaitFor([&] { return !(lock = LockFileOf(device)).isEmpty(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return !(lock = LockFileOf(device, run.processId())).isEmpty(); }, 20000))
         << c.program << " never opened " << device.toStdString();
 
     ::kill(run.processId(), c.signal);
     ASSERT_TRUE(WaitFor([&] { return run.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
-    if (!lock.isEmpty()) {
-        EXPECT_FALSE(QFile::exists(lock)) << lock.toStdString();
-    }
+    EXPECT_FALSE(QFile::exists(lock)) << lock.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

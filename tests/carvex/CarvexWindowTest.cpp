@@ -72,8 +72,7 @@ TEST_F(CarvexTest, TheShownPortAndDeviceAreTheOnesUsed) {
     // Choosing the other port closes this one first.
     form->ComboBox1->setEditText("COM3");
     emit form->ComboBox1->activated(-1);
-    Pump(20);
-    EXPECT_EQ(form->MSComm1->CommPort(), 3);
+    EXPECT_TRUE(WaitUntil([&] { return form->MSComm1->CommPort() == 3; }, 5000));
     form->Button4Click();
     ASSERT_TRUE(com3.waitFor("A{RepNum(9),d}"));
     Pump(50);
@@ -150,9 +149,7 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
     form->ComboBox1->setCurrentIndex(com4Index);
     emit form->ComboBox1->activated(com4Index);
-    Pump(20);
-    EXPECT_TRUE(form->MSComm1->PortOpen());
-    EXPECT_EQ(form->MSComm1->CommPort(), 4);
+    EXPECT_TRUE(WaitUntil([&] { return form->MSComm1->PortOpen() && form->MSComm1->CommPort() == 4; }, 5000));
     form->Button4Click();
     ASSERT_TRUE(com4.waitFor("A{RepNum(9),b}"));
 
@@ -162,22 +159,21 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     EXPECT_EQ(form->MSComm1->CommPort(), 4);
     EXPECT_TRUE(form->MSComm1->PortOpen());
     QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-    Pump(20);
-    EXPECT_EQ(form->MSComm1->CommPort(), 3);
+    EXPECT_TRUE(WaitUntil([&] { return form->MSComm1->CommPort() == 3; }, 5000));
     EXPECT_TRUE(boxes.boxes.empty());
 
     // A port number of many digits: a clear message, no port open.
     form->ComboBox1->lineEdit()->clear();
     QTest::keyClicks(form->ComboBox1->lineEdit(), "COM99999999999");
     QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-    Pump(20);
+    EXPECT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
     EXPECT_FALSE(form->MSComm1->PortOpen());
     EXPECT_EQ(boxes.texts(), QStringList({"شماره پورت نادرست است: COM99999999999"}));
     // A port that is not there.
     boxes.boxes.clear();
     form->ComboBox1->setEditText("COM77");
     emit form->ComboBox1->activated(-1);
-    Pump(20);
+    EXPECT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
     EXPECT_FALSE(form->MSComm1->PortOpen());
     EXPECT_EQ(boxes.texts(),
               QStringList({"نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"}));
@@ -204,8 +200,7 @@ TEST_F(CarvexTest, AnAddressIsConnectedToOnceWhenFinished) {
     Pump(50);
     EXPECT_EQ(earlyConnections + targetConnections, 0);
     QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-    Pump(20);
-    Pump(50);
+    EXPECT_TRUE(WaitUntil([&] { return targetConnections == 1 && !log().isEmpty(); }, 5000));
     EXPECT_EQ(earlyConnections, 0);
     EXPECT_EQ(targetConnections, 1);
     EXPECT_EQ(log(), QStringList({"Connected"}));
@@ -216,14 +211,14 @@ TEST_F(CarvexTest, AnAddressIsConnectedToOnceWhenFinished) {
     QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.13");
     EXPECT_TRUE(boxes.boxes.empty());
     QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-    Pump(20);
+    EXPECT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
     EXPECT_EQ(boxes.texts(), QStringList({"Cannot connect to this  IP: 127.0.0.13"}));
 
     // Leaving the box after a change finishes the address too.
     form->ComboBox1->lineEdit()->clear();
     QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.12");
     form->Button4->setFocus();
-    Pump(50);
+    EXPECT_TRUE(WaitUntil([&] { return targetConnections == 2; }, 5000));
     EXPECT_EQ(targetConnections, 2);
     EXPECT_EQ(earlyConnections, 0);
 }

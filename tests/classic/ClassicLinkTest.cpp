@@ -13,7 +13,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -169,8 +172,27 @@ TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
     sim.addLogger(logger);
     startSerial();
     sim.queueFaults({{Fault::BadChecksum}});
+    // When each frame reached the logger, on the simulator's thread: no reply can come before.
+    QElapsedTimer clock;
+    clock.start();
+    QMutex mutex;
+    std::vector<qint64> arrivals;
+    QObject::connect(
+        &sim, &QlxSimulator::frameReceived, &sim,
+        [&](const QString&) {
+            QMutexLocker lock(&mutex);
+            arrivals.push_back(clock.elapsed());
+        },
+        Qt::DirectConnection);
     EXPECT_TRUE(comm->Write2Dev("AOnline()", device("COM1", "B")).startsWith("Online("));
+    const qint64 returned = clock.elapsed();
     EXPECT_EQ(sim.receivedCount(), 2);
+    QMutexLocker lock(&mutex);
+    ASSERT_EQ(arrivals.size(), 2u);
+    // The good reply is judged only after the pause; before the retry come the pause before
+    // judging, the pause after a bad reply (ten times as long) and the serial line's 50 ms.
+    EXPECT_GE(returned - arrivals[1], 20);
+    EXPECT_GE(arrivals[1] - arrivals[0], 20 + 200 + 50);
 }
 
 TEST_F(ClassicLink, LanLineIsKeptForTheSameHostAndReplacedForAnother) {

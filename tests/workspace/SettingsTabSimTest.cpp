@@ -376,10 +376,12 @@ TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
     }
 }
 
+// Cases of the TCP line alone.
+class SettingsTabTcp : public SettingsTab {};
+
 // A click handled inside the waits of a device choice must not pull the TCP line away from the
 // exchange still waiting for its reply.
-TEST_P(SettingsTab, AClickDuringAnExchangeLeavesItsLineAlone) {
-    if (serial()) GTEST_SKIP() << "only the TCP line is disconnected";
+TEST_P(SettingsTabTcp, AClickDuringAnExchangeLeavesItsLineAlone) {
     sim.setReplyDelay(300);
     std::atomic<bool> clicked = false;
     sim.addCommand("AGetPara", [&clicked](SimLogger& l, const QStringList& a) -> std::optional<QString> {
@@ -477,3 +479,5 @@ TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, SettingsTab, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Serial" : "Tcp"; });
+INSTANTIATE_TEST_SUITE_P(Transports, SettingsTabTcp, ::testing::Values(false),
+                         [](const auto&) { return "Tcp"; });
