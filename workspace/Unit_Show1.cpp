@@ -250,12 +250,23 @@ void TForm_Show::PollOnline(const Device_Rec& device) {
     const MonitorLink& link = OnlineLink();
     const QString reply =
         link.Send2QLX ? link.Send2QLX(QStringLiteral("AOnline()"), device) : QStringLiteral("Time Out");
+    const QString packet = CleanPacket(reply);
+    const bool answered = PacketCRC(packet) == 0;
     // A serial reply reaches UpdateTemp through the receive event while the command is sent.
-    if (isTcp(device)) {
-        const QString packet = CleanPacket(reply);
-        // As on the serial line, only an "Online" reply is one: a text message or a "CRC"
-        // report has no alarm field and would raise a conversion error at every poll.
-        if (PacketCRC(packet) == 0 && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
+    // As on the serial line, only an "Online" reply is one: a text message or a "CRC" report has
+    // no alarm field and would raise a conversion error at every poll.
+    if (isTcp(device) && answered && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
+    // A poll given up because the monitor closed says nothing about the logger.
+    if (!answered && StopFlag == 0) ShowSilent(device);
+}
+
+void TForm_Show::ShowSilent(const Device_Rec& device) {
+    const int shown = IsClassic() ? ClassicDrawnSeries + 1 : MonitorSeriesCount;
+    for (int slot = 0; slot < 4; ++slot) {
+        const Sensor_Rec& sensor = device.Sensor[slot];
+        const int i = sensor.ChartIndex;
+        if (sensor.Name.isEmpty() || i < 0 || i >= shown) continue;
+        series_[i].line->setName(LiveTitle(SeriesNames[i], device.ID, slot, NoSignalText().trimmed()));
     }
 }
 

@@ -97,6 +97,8 @@ class TForm_Show : public QWidget {
 
     void FirstScanStep(bool& stopped);
     void PollOnline(const Device_Rec& device);
+    // A logger that missed its poll: its sensors show the no-signal text in place of a value.
+    void ShowSilent(const Device_Rec& device);
     void SetActive(int i, bool active);
     void ShowPoints(int i);
     void RescaleLeftAxis();
