@@ -57,6 +57,6 @@ void TForm_comment::OKClick() {
     }
     if (!SaveCommentLines(lines)) return;
     ProgramRec.Comment = lines;
-    if (Form1) Form1->Chart1->setTitleLines(lines);
+    if (Form1) Form1->SetHeaderLines(lines);
     accept();
 }
