@@ -365,6 +365,8 @@ class MonitorOverMain {
                 twice[name] = IsClassic() ? 1 : 2;
             EXPECT_EQ(opens, twice);
             EXPECT_EQ(Form_Show->Chart2->geometry(), Form_Show->rect());
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) // a window manager frames it
+                EXPECT_GT(Form_Show->windowHandle()->frameMargins().top(), 0);
             // Two and a half seconds of the clock: the caption is set once in each second.
             blinks = 0;
             Pump(2500);
