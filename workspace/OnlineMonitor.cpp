@@ -50,9 +50,13 @@ QString MemoryFullMessage(const QString& id) {
 }
 
 QString LiveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) {
+    // A right-to-left name between left-to-right marks stays where it stands: without them a
+    // Persian name takes the value after it into its own run, or the whole entry turns around.
+    const QChar mark(0x200E);
+    const QString name = sensorName.isRightToLeft() ? mark + sensorName + mark : sensorName;
     if (IsClassic())
-        return id + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(" : ") + value;
-    return sensorName + QLatin1Char('_') + id + QString::number(slot) + QStringLiteral(" : ") + value;
+        return id + QString::number(slot + 1) + QLatin1Char('_') + name + QStringLiteral(" : ") + value;
+    return name + QLatin1Char('_') + id + QString::number(slot) + QStringLiteral(" : ") + value;
 }
 
 bool ClocksAgree(const QStringList& fields, const DateTimeRec& pc) {
