@@ -3,6 +3,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "EventWait.h"
+#include "FixedHeadings.h"
 #include "Forms.h"
 #include "Frame.h"
 #include "MainMenu.h"
@@ -457,6 +458,7 @@ void TForm1::buildTable() {
     // The grid's default cell width; the printout scales on-screen widths from it.
     SG_Table->horizontalHeader()->setDefaultSectionSize(64);
     SG_Table->setShowGrid(true);
+    KeepHeadingsFixed(SG_Table);
 
     BtnBack_table = new QPushButton(QStringLiteral("ماه قبل"), TabTable);
     BtnBack_table->setObjectName(QStringLiteral("BtnBack_table"));
