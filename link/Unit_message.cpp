@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@ TForm_Message::TForm_Message(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(520, 360);
 
     connect(Button1, &QPushButton::clicked, this, &TForm_Message::Button1Click);
+    AnswerDialogKeys(this, [this] { return Button1; });
     connect(Button2, &QPushButton::clicked, this, &TForm_Message::Button2Click);
 }
 

@@ -8,6 +8,7 @@
 #include "Unit_Comm.h"
 #include "Unit_Comm_Download.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -79,6 +80,8 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
     connect(Btn_read, &QPushButton::clicked, this, [this] { Guard([this] { Btn_readClick(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+    // Enter reads or erases, whichever the dialog is open for.
+    AnswerDialogKeys(this, [this]() -> QAbstractButton* { return Button1->isVisible() ? Button1 : Btn_read; });
     SetReadMode();
 }
 

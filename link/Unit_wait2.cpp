@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "Unit_Dev.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -54,6 +55,9 @@ TForm_wait2::TForm_wait2(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(420, 380);
 
     connect(BtnOk, &QPushButton::clicked, this, &TForm_wait2::BtnOkClick);
+    // Enter closes the report of a transfer that is over (shown modally); during a transfer it
+    // must not stop it.
+    AnswerDialogKeys(this, [this]() -> QAbstractButton* { return isModal() ? BtnOk : nullptr; });
     connect(Memo_report, &QPlainTextEdit::textChanged, this, &TForm_wait2::Memo_reportChange);
 }
 

@@ -93,6 +93,8 @@ void ShowErrorBox(const QString& text) {
 }
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QPushButton>
 #include <memory>
 
 namespace {
@@ -107,6 +109,10 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook) {
     fileHookSlot() = std::move(hook);
     return previous;
 }
+
+namespace {
+const char* const NoFileChosen = "noFileChosen";
+} // namespace
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget* parent) {
     auto dialog = std::make_unique<QFileDialog>(parent, QString(), call.fileName, call.filter);
@@ -124,6 +130,19 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget*
     for (const char* name : {"listView", "treeView", "fileNameEdit", "lookInCombo", "sidebar"})
         if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)))
             w->setLayoutDirection(Qt::LeftToRight);
+    if (!call.noFileText.isEmpty()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+            auto* none = new QPushButton(call.noFileText, dialog.get());
+            none->setObjectName(QStringLiteral("NoFileButton"));
+            none->setAutoDefault(false);
+            QFileDialog* d = dialog.get();
+            QObject::connect(none, &QPushButton::clicked, d, [d] {
+                d->setProperty(NoFileChosen, true);
+                d->reject();
+            });
+            grid->addWidget(none, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     return dialog;
 }
 
@@ -132,7 +151,12 @@ bool RunFileDialog(const FileDialogCall& call, QString* chosen) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     CursorLifted lifted;
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(call, QApplication::activeWindow());
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    const int result = dialog->exec();
+    if (dialog->property(NoFileChosen).toBool()) {
+        if (chosen) chosen->clear();
+        return true;
+    }
+    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
     const QString name = dialog->selectedFiles().first();
     if (name.isEmpty()) return false;
     if (chosen) *chosen = name;

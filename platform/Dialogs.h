@@ -42,9 +42,13 @@ struct FileDialogCall {
     FileDialogKind kind;
     QString fileName; // preset name
     QString filter;   // Qt filter text, e.g. "QLX report file (*.rep)"
+    // When set, the dialog offers a button with this text that chooses no file at all: the
+    // dialog then confirms with an empty name.
+    QString noFileText = {};
 };
 
-// A hook returns true and sets *chosen to confirm, or returns false to cancel.
+// A hook returns true and sets *chosen to confirm (an empty name: the no-file button), or
+// returns false to cancel.
 using FileDialogHook = std::function<bool(const FileDialogCall&, QString* chosen)>;
 FileDialogHook SetFileDialogHook(FileDialogHook hook);
 

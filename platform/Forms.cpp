@@ -1,5 +1,10 @@
 #include "Forms.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcut>
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -180,4 +185,39 @@ void AlignLinesRight(QPlainTextEdit* memo) {
     option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     option.setTextDirection(Qt::LayoutDirectionAuto);
     memo->document()->setDefaultTextOption(option);
+}
+
+namespace {
+// Enter in a memo of such a dialog presses the default button too: the memo holds a list or a
+// report, not text the user writes.
+class EnterPresses : public QObject {
+  public:
+    EnterPresses(QWidget* window, std::function<void()> press) : QObject(window), press_(std::move(press)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        press_();
+        return true;
+    }
+
+  private:
+    std::function<void()> press_;
+};
+} // namespace
+
+void AnswerDialogKeys(QWidget* window, std::function<QAbstractButton*()> defaultButton) {
+    auto press = [defaultButton] {
+        QAbstractButton* button = defaultButton();
+        if (button && button->isVisible() && button->isEnabled()) button->click();
+    };
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        QObject::connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, window, press);
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, window,
+                     [window] { window->close(); });
+    auto* enter = new EnterPresses(window, press);
+    for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>())
+        memo->installEventFilter(enter);
 }

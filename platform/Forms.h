@@ -1,7 +1,9 @@
 #pragma once
 // Window helpers that the original platform's forms had.
 #include <QObject>
+#include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QPlainTextEdit;
 class QPixmap;
@@ -50,6 +52,10 @@ void ShowPictureInProportion(QLabel* label, const QPixmap& picture);
 // A memo of a right-to-left window: every line ends at the right edge, each line still read in
 // its own direction (Latin, numbers and dates left to right).
 void AlignLinesRight(QPlainTextEdit* memo);
+
+// The keys of a dialog that is a plain window: Enter (either key) presses the button that
+// defaultButton names at that moment, Escape closes the window.
+void AnswerDialogKeys(QWidget* window, std::function<QAbstractButton*()> defaultButton);
 
 // Runs work under the busy cursor and returns what it returns.
 template <class F> auto WhileBusy(F&& work) {

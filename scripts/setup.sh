@@ -13,6 +13,8 @@ packages=(
   # running: the window system and image plugins, a font for the Persian texts
   qt6-qpa-plugins qt6-image-formats-plugins fonts-dejavu-core
   xvfb xauth
+  # the desktop tests: a real window manager over Xvfb
+  openbox
   # testing and benchmarks; wmf2svg loads no font without the URW fonts
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils libwmf-bin fonts-urw-base35

@@ -50,7 +50,11 @@ QString MemoryFullMessage(const QString& id) {
 }
 
 QString LiveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) {
-    return CurrentEdition().liveTitle(sensorName, id, slot, value);
+    // A right-to-left name between left-to-right marks stays where it stands: without them a
+    // Persian name takes the value after it into its own run, or the whole entry turns around.
+    const QChar mark(0x200E);
+    const QString name = sensorName.isRightToLeft() ? mark + sensorName + mark : sensorName;
+    return CurrentEdition().liveTitle(name, id, slot, value);
 }
 
 bool ClocksAgree(const QStringList& fields, const DateTimeRec& pc) {

@@ -3,6 +3,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "EventWait.h"
+#include "FixedHeadings.h"
 #include "Forms.h"
 #include "Frame.h"
 #include "MainMenu.h"
@@ -160,13 +161,14 @@ void TForm1::FormShow() {
     Series8->clear();
     for (QLineSeries* run : graphRuns())
         run->clear();
+    clearShownMonth();
     if (!StartArguments.isEmpty()) {
         OpenDialogChart.FileName = StartArguments.first();
         Open1Click();
     }
     FormResize();
     OpenFirstDevicePort();
-    Chart1->setTitleLines(ProgramRec.Comment);
+    SetHeaderLines(ProgramRec.Comment);
     if (ProgramRec.Online == 1) BtnShowOnlineClick();
 }
 
@@ -456,6 +458,7 @@ void TForm1::buildTable() {
     // The grid's default cell width; the printout scales on-screen widths from it.
     SG_Table->horizontalHeader()->setDefaultSectionSize(64);
     SG_Table->setShowGrid(true);
+    KeepHeadingsFixed(SG_Table);
 
     BtnBack_table = new QPushButton(QStringLiteral("ماه قبل"), TabTable);
     BtnBack_table->setObjectName(QStringLiteral("BtnBack_table"));
@@ -699,7 +702,25 @@ void TForm1::OpenMyFile(const QString& path) {
                   (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
     LeftAxis->setTitleText(humidity ? QStringLiteral("رطوبت بر حسب درصد غلظت")
                                     : QStringLiteral("دما برحسب سانتیگراد"));
-    Chart1->setTitleLines(QStringList(ProgramRec.Comment) << QStringLiteral("Sensor Name : %1 ").arg(base));
+    sensorLine_ = QStringLiteral("Sensor Name : %1 ").arg(base);
+    SetHeaderLines(ProgramRec.Comment);
+}
+
+void TForm1::SetHeaderLines(const QStringList& header) {
+    Chart1->setTitleLines(sensorLine_.isEmpty() ? header : QStringList(header) << sensorLine_);
+}
+
+void TForm1::clearShownMonth() {
+    sensorLine_.clear();
+    ChartRec.FileName.clear();
+    ChartRec.Curr_Mon = 0;
+    ChartRec.StMon = 13;
+    ChartRec.EndMon = 0;
+    PageControl1->setTabText(PageControl1->indexOf(TabChart), QStringLiteral("منحنی"));
+    PageControl1->setTabText(PageControl1->indexOf(TabTable), QStringLiteral("جدول"));
+    LeftAxis->setTitleText(QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
+    Chart1->setFootLines(InitialReportFoot());
+    rescaleLeftAxis();
 }
 
 // ---------------------------------------------------------------- navigation and switches

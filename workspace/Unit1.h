@@ -72,6 +72,8 @@ class TForm1 : public QMainWindow {
     void DrawMonthReport(int month);
     // Opens a data file; a damaged file throws as LoadReportData does.
     void OpenMyFile(const QString& path);
+    // The chart's title: these header lines, then the open file's sensor line when a file is open.
+    void SetHeaderLines(const QStringList& header);
     QStringList SplitPara1(const QString& text, const QString& separators) const;
 
     // --- components
@@ -250,6 +252,10 @@ class TForm1 : public QMainWindow {
 
     QPixmap settingsPicture_;
     bool shownOnce_ = false;
+    // "Sensor Name : ..." of the open file; empty while no file is open.
+    QString sensorLine_;
+    // The restart after a device list save: nothing may go on describing the month it clears.
+    void clearShownMonth();
     QList<QLineSeries*> extraRuns_; // pool of lines for the runs after the first
     int runsInUse_ = 0;
 };

@@ -181,9 +181,16 @@ void TForm1::AddCommentToFile() {
 void TForm1::backimage1Click() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::OpenPicture, QString(),
-                        QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.svg);;All files (*)")},
+                        QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.svg);;All files (*)"),
+                        QStringLiteral("بدون تصویر پس زمینه")},
                        &chosen))
         return;
+    if (chosen.isEmpty()) {
+        // The picture taken away, also for the next start.
+        Chart1->setBackgroundPicture(QPixmap());
+        SaveSetting(QStringLiteral("picfile"), QString());
+        return;
+    }
     QImageReader reader(chosen);
     const QImage image = reader.read();
     if (image.isNull()) {

@@ -112,8 +112,12 @@ TForm_Show::TForm_Show(QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TForm_Show::Timer1Timer);
     BlinkTimer = new QTimer(this);
     BlinkTimer->setObjectName(QStringLiteral("BlinkTimer"));
-    BlinkTimer->setInterval(200);
-    connect(BlinkTimer, &QTimer::timeout, this, [this] { setWindowTitle(Caption()); });
+    BlinkTimer->setSingleShot(true);
+    BlinkTimer->setTimerType(Qt::PreciseTimer);
+    connect(BlinkTimer, &QTimer::timeout, this, [this] {
+        setWindowTitle(Caption());
+        if (isVisible()) StartBlink();
+    });
 
     resize(1000, 700);
     setWindowState(Qt::WindowMaximized);
@@ -158,7 +162,22 @@ void TForm_Show::FormCreate() {
 
 void TForm_Show::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) Guard([this] { FormShow(); });
+    if (event->spontaneous()) return;
+    // A message list opened before the monitor would be blocked by it: once the monitor is on
+    // the screen, and so modal, the list is shown again over it.
+    relistPending_ = true;
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
+    Guard([this] { FormShow(); });
+}
+
+bool TForm_Show::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && relistPending_ && windowHandle()->isExposed()) {
+        relistPending_ = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && Form_Message && Form_Message->isVisible()) ShowOverModal(Form_Message);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm_Show::closeEvent(QCloseEvent* event) {
@@ -168,13 +187,18 @@ void TForm_Show::closeEvent(QCloseEvent* event) {
 
 void TForm_Show::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // A shown window redraws on every resize, as its show does.
-    if (isVisible())
+    // A shown window redraws on every resize, as its show does; not the window manager's
+    // placing of a window just shown, which belongs to the show that has drawn already.
+    if (isVisible() && !(showing_ && event->spontaneous()))
         Guard([this] { FormResize(); });
     else
-        Chart2->setGeometry(0, 0, std::max(0, frameGeometry().width() - 10),
-                            std::max(0, frameGeometry().height() - 50));
+        PlaceChart();
     Button1->raise();
+}
+
+void TForm_Show::PlaceChart() {
+    Chart2->setGeometry(rect());
+    if (CurrentEdition().monitorBrowsesMonths()) PlaceMonthButtons();
 }
 
 void TForm_Show::FormShow() {
@@ -186,15 +210,14 @@ void TForm_Show::FormShow() {
     Guard([this] { FormResize(); });
     Chart2->setFootLines({MonitorFoot(ShamsiToday())});
     Timer1->start();
-    BlinkTimer->start();
+    StartBlink();
     FirstScan = true;
+    showing_ = true;
 }
 
 void TForm_Show::FormResize() {
-    Chart2->setGeometry(0, 0, std::max(0, frameGeometry().width() - 10),
-                        std::max(0, frameGeometry().height() - 50));
+    PlaceChart();
     DrawALLChart();
-    if (CurrentEdition().monitorBrowsesMonths()) PlaceMonthButtons();
 }
 
 void TForm_Show::PlaceMonthButtons() {
@@ -222,8 +245,14 @@ void TForm_Show::FormShowClassic() {
     PumpPending();
     Chart2->setFootLines({MonitorFoot(ShownDate)});
     Timer1->start();
-    BlinkTimer->start();
+    StartBlink();
     FirstScan = true;
+    showing_ = true;
+}
+
+// Once a second, just after the clock's second has turned, so that every second is seen once.
+void TForm_Show::StartBlink() {
+    BlinkTimer->start(1000 - QTime::currentTime().msec() + 20);
 }
 
 void TForm_Show::FormClose() {
@@ -251,12 +280,23 @@ void TForm_Show::PollOnline(const Device_Rec& device) {
     const MonitorLink& link = OnlineLink();
     const QString reply =
         link.Send2QLX ? link.Send2QLX(QStringLiteral("AOnline()"), device) : QStringLiteral("Time Out");
+    const QString packet = CleanPacket(reply);
+    const bool answered = PacketCRC(packet) == 0;
     // A serial reply reaches UpdateTemp through the receive event while the command is sent.
-    if (isTcp(device)) {
-        const QString packet = CleanPacket(reply);
-        // As on the serial line, only an "Online" reply is one: a text message or a "CRC"
-        // report has no alarm field and would raise a conversion error at every poll.
-        if (PacketCRC(packet) == 0 && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
+    // As on the serial line, only an "Online" reply is one: a text message or a "CRC" report has
+    // no alarm field and would raise a conversion error at every poll.
+    if (isTcp(device) && answered && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
+    // A poll given up because the monitor closed says nothing about the logger.
+    if (!answered && StopFlag == 0) ShowSilent(device);
+}
+
+void TForm_Show::ShowSilent(const Device_Rec& device) {
+    for (int slot = 0; slot < 4; ++slot) {
+        const Sensor_Rec& sensor = device.Sensor[slot];
+        const int i = sensor.ChartIndex;
+        if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount || i > CurrentEdition().monitorSeriesLimit())
+            continue;
+        series_[i].line->setName(LiveTitle(SeriesNames[i], device.ID, slot, NoSignalText().trimmed()));
     }
 }
 
@@ -292,6 +332,7 @@ void TForm_Show::Timer1Timer() {
         Form_Message->AddLine(line);
         ShowOverModal(Form_Message);
     });
+    showing_ = false;
     Guard([this] {
         const MonitorLink& link = OnlineLink();
         if (FirstScan) {

@@ -38,7 +38,8 @@ class TForm_Show : public QWidget {
     ReportChartView* Chart2;
     QPushButton* Button1;
     QTimer* Timer1;
-    // Sets the caption by the clock between ticks: a poll may hold a tick up for a second or more.
+    // Sets the caption by the clock between ticks, once a second: a poll may hold a tick up for a
+    // second or more.
     QTimer* BlinkTimer;
 
     void FormCreate();
@@ -87,6 +88,7 @@ class TForm_Show : public QWidget {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct MonitorSeries {
@@ -98,6 +100,8 @@ class TForm_Show : public QWidget {
 
     void FirstScanStep(bool& stopped);
     void PollOnline(const Device_Rec& device);
+    // A logger that missed its poll: its sensors show the no-signal text in place of a value.
+    void ShowSilent(const Device_Rec& device);
     void SetActive(int i, bool active);
     void ShowPoints(int i);
     void RescaleLeftAxis();
@@ -105,12 +109,18 @@ class TForm_Show : public QWidget {
     void PumpPending();
     void FormShowClassic();
     void PlaceMonthButtons();
+    void PlaceChart();
+    void StartBlink();
 
     // The sensors' files are decoded here, never into the main window's report.
     std::unique_ptr<ReportStore> store_;
     MonitorSeries series_[MonitorSeriesCount];
     // Within DrawALLChart: the series whose points wait to be shown.
     bool drawing_ = false;
+    // From a show to the next tick: the window manager may still be placing the window.
+    bool showing_ = false;
+    // From a show until the window is on the screen.
+    bool relistPending_ = false;
     bool pending_[MonitorSeriesCount] = {};
     QValueAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;

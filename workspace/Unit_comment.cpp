@@ -27,8 +27,11 @@ TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     AlignLinesRight(Memo1);
+    // Enter starts a new header line; Tab goes on to OK, where Enter confirms.
+    Memo1->setTabChangesFocus(true);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
+    OK->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Memo1);
     layout->addWidget(OK, 0, Qt::AlignHCenter);
@@ -57,6 +60,6 @@ void TForm_comment::OKClick() {
     }
     if (!SaveCommentLines(lines)) return;
     ProgramRec.Comment = lines;
-    if (Form1) Form1->Chart1->setTitleLines(lines);
+    if (Form1) Form1->SetHeaderLines(lines);
     accept();
 }

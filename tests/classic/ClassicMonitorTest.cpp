@@ -164,8 +164,7 @@ TEST_F(ClassicMonitor, AResizeDrawsTheNavigatedMonthAndAShowStartsAtToday) {
     monitor->resize(900, 650);
     EXPECT_EQ(lastX(0), 32.0);
     EXPECT_EQ(firstY(0), 10.0);
-    EXPECT_EQ(monitor->Chart2->size(),
-              QSize(monitor->frameGeometry().width() - 10, monitor->frameGeometry().height() - 50));
+    EXPECT_EQ(monitor->Chart2->geometry(), monitor->rect()); // the chart fills the window
     // Shown again: today's month, timer on.
     monitor->hide();
     monitor->show();

@@ -1,5 +1,6 @@
 // The chart's header editor, notes under the chart, the background picture and the about box.
 #include "ClassicEdition.h"
+#include "Dialogs.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
@@ -13,6 +14,8 @@
 #include "Unit_comment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QImage>
@@ -251,6 +254,41 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
     restart();
     EXPECT_EQ(ProgramRec.picFileName, good);
     EXPECT_TRUE(Form1->Chart1->hasBackgroundPicture());
+
+    // The picture dialog's no-picture button takes it away, also for the next start.
+    dialogs.answers = {QString()};
+    item("backimage1")->trigger();
+    EXPECT_FALSE(dialogs.calls.back().noFileText.isEmpty());
+    EXPECT_FALSE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_FALSE(status().join('|').contains(good));
+    restart();
+    EXPECT_TRUE(ProgramRec.picFileName.isEmpty());
+    EXPECT_FALSE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_TRUE(boxes.boxes.size() == 1u) << boxes.texts().join('|').toStdString();
+}
+
+// The picture dialog itself: its no-picture button confirms with no file, its Cancel cancels.
+TEST(PictureDialog, NoPictureButtonConfirmsWithNoFile) {
+    const FileDialogCall call{FileDialogKind::OpenPicture, QString(), QStringLiteral("Pictures (*.png)"),
+                              QStringLiteral("بدون تصویر پس زمینه")};
+    const FileDialogHook previous = SetFileDialogHook({}); // the real dialog
+    for (const bool none : {true, false}) {
+        QString chosen = QStringLiteral("unchanged");
+        QTimer::singleShot(0, [none] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            auto* button = dialog->findChild<QPushButton*>(QStringLiteral("NoFileButton"));
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->text(), QStringLiteral("بدون تصویر پس زمینه"));
+            if (none)
+                button->click();
+            else
+                dialog->reject();
+        });
+        EXPECT_EQ(RunFileDialog(call, &chosen), none);
+        EXPECT_EQ(chosen, none ? QString() : QStringLiteral("unchanged"));
+    }
+    SetFileDialogHook(previous);
 }
 
 // Cancel in the note box and in the picture dialog changes nothing: not the chart, not the

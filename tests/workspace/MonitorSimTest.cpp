@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -38,6 +39,7 @@ struct FaultCase {
     Fault fault;
     bool once; // one damaged reply, then good ones; else every reply
     bool shown;
+    bool silent = true; // no value shown: the logger missed its poll (not when it answered "CRC")
 };
 
 class MonitorSimTest : public ::testing::Test, protected LinkWindows {
@@ -117,6 +119,9 @@ class MonitorSimTest : public ::testing::Test, protected LinkWindows {
     }
 
     void faultRun(bool lan, const std::vector<FaultCase>& cases);
+
+    // What a sensor of a logger that missed its poll shows in place of its value.
+    static QString silent() { return TForm_Show::NoSignalText().trimmed(); }
 
     QStringList polledIds() const {
         QStringList ids;
@@ -278,6 +283,58 @@ TEST_F(MonitorSimTest, CloseDuringAFirstScanStopsIt) {
     EXPECT_FALSE(monitor->Timer1->isActive());
 }
 
+// One logger of three stops answering: its sensors show the no-signal text, the others their
+// values; its values come back with its next answer. Both programs, the silent one on the LAN
+// or on the serial line.
+TEST_F(MonitorSimTest, SilentLoggerShowsNoSignalUntilItAnswersAgain) {
+    std::atomic<bool> quiet{false};
+    std::atomic<char> quietId{'a'};
+    loggers(true);
+    sim.addCommand("AOnline", [&](SimLogger& l, const QStringList&) -> std::optional<QString> {
+        if (quiet && l.ID == QChar(quietId.load())) return std::nullopt;
+        const DateTimeRec now = ShamsiToday();
+        QStringList values;
+        for (int s = 0; s < 4; ++s)
+            values << QString::number(QlxSimulator::Reading(s, now.wMonth, now.wDay, now.wHour), 'f', 1);
+        return QStringLiteral("Online(%1,0,0,%2,0)").arg(values.join(QLatin1Char(',')), l.ID);
+    });
+    struct Sensor {
+        int series;
+        const char* name;
+        const char* id;
+        int slot;
+    };
+    const Sensor sensors[] = {{0, "Room1", "a", 0}, {1, "Room2", "a", 1}, {2, "Temp", "b", 0}, {3, "Cold", "c", 0}};
+    auto expectShown = [&](char silentId) {
+        for (const Sensor& s : sensors)
+            EXPECT_EQ(monitor->SeriesTitle(s.series),
+                      LiveTitle(s.name, s.id, s.slot, *s.id == silentId ? silent() : reading(s.slot)))
+                << s.name;
+    };
+    for (bool classic : {false, true})
+        for (char id : {'a', 'c'}) {
+            SCOPED_TRACE(std::string(classic ? "classic " : "tavrin ") + id);
+            ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
+            quietId = id;
+            quiet = false;
+            ProgramRec.refresh = 1;
+            FirstScan = true;
+            open();
+            tick();
+            expectShown(0);
+            quiet = true;
+            for (int t = 0; t < 3; ++t) // one logger polled per tick: three ticks reach them all
+                tick();
+            expectShown(id);
+            quiet = false;
+            for (int t = 0; t < 3; ++t)
+                tick();
+            expectShown(0);
+            monitor.reset();
+        }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+}
+
 // Polls one logger through faults: a retried fault still gives the live value, a lasting one
 // gives none; the polling goes on either way.
 TEST_F(MonitorSimTest, DamagedTcpRepliesAreRetriedAndNeverStopThePolling) {
@@ -287,14 +344,14 @@ TEST_F(MonitorSimTest, DamagedTcpRepliesAreRetriedAndNeverStopThePolling) {
                     {"CRC once", Fault::Crc, true, true},
                     {"dropped once", Fault::CloseMidReply, true, true},
                     {"checksum always", Fault::BadChecksum, false, false},
-                    {"CRC always", Fault::Crc, false, false}});
+                    {"CRC always", Fault::Crc, false, false, false}});
 }
 
 TEST_F(MonitorSimTest, DamagedSerialRepliesAreRetriedAndNeverStopThePolling) {
     faultRun(false, {{"checksum once", Fault::BadChecksum, true, true},
                      {"split", Fault::Split, false, true},
                      {"CRC once", Fault::Crc, true, true},
-                     {"CRC always", Fault::Crc, false, false}});
+                     {"CRC always", Fault::Crc, false, false, false}});
 }
 
 void MonitorSimTest::faultRun(bool lan, const std::vector<FaultCase>& cases) {
@@ -318,7 +375,8 @@ void MonitorSimTest::faultRun(bool lan, const std::vector<FaultCase>& cases) {
         FirstScan = true;
         open();
         tick();
-        EXPECT_EQ(monitor->SeriesTitle(0), c.shown ? LiveTitle(name, id, 0, reading(0)) : name);
+        EXPECT_EQ(monitor->SeriesTitle(0),
+                  c.shown ? LiveTitle(name, id, 0, reading(0)) : c.silent ? LiveTitle(name, id, 0, silent()) : name);
         EXPECT_TRUE(monitor->Timer1->isActive());
         EXPECT_FALSE(FirstScan);
         monitor.reset();
@@ -386,7 +444,7 @@ TEST_F(MonitorSimTest, SilentSerialLoggerIsPassedOver) {
     tick();
     EXPECT_EQ(polledIds(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Room1", "a", 0, reading(0)));
-    EXPECT_EQ(monitor->SeriesTitle(2), "Temp");
+    EXPECT_EQ(monitor->SeriesTitle(2), LiveTitle("Temp", "b", 0, silent()));
     EXPECT_EQ(monitor->SeriesTitle(3), LiveTitle("Cold", "c", 0, reading(0)));
     EXPECT_TRUE(monitor->Timer1->isActive());
     EXPECT_TRUE(boxes.boxes.empty());

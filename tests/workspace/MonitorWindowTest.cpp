@@ -229,7 +229,8 @@ TEST_F(MonitorWindow, LiveValuesInTheLegendUntilTheNextRedraw) {
     tick();
     EXPECT_EQ(monitor->SeriesTitle(0), QStringLiteral("Room1_a0 : 23.5(Alarm)"));
     EXPECT_EQ(monitor->SeriesTitle(1), QStringLiteral("Room2_a1 : D.C."));
-    EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp"));
+    // b answered nothing that passed the checksum: no value of its own, the no-signal text.
+    EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp_b0 : No Signal Please cheak cable"));
     EXPECT_EQ(LastOnlineMinute, 34);
 
     // A serial logger's reply comes through the receive event's hand-over.

@@ -1,9 +1,14 @@
 // The monitor's rules without a window: reply fields, legend texts, clock check, no-signal mark,
 // hourly download timing and the month's 3-hour points.
+#include "ClassicEdition.h"
+#include "ScopedEdition.h"
 #include "OnlineMonitor.h"
 #include "platform/Convert.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QTextLayout>
+#include <QTextOption>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,4 +226,45 @@ TEST(MonitorChartPoints, SegmentsBetweenGaps) {
     EXPECT_EQ(runs[0], (QList<QPointF>{{1.1, 5}, {1.2, 6}}));
     EXPECT_EQ(runs[1], (QList<QPointF>{{1.5, 7}}));
     EXPECT_TRUE(MonitorSegments({{1, 4, true}}).isEmpty());
+}
+
+// A legend entry reads name, then value, left to right, whatever the script of the name: the
+// value never lands before a Persian name, nor the name after the value.
+TEST(MonitorRules, LiveTitleKeepsNameThenValueForPersianNames) {
+    const QString value = QStringLiteral("31.2(Alarm)");
+    for (bool classic : {false, true})
+        for (const QString& name : {QStringLiteral("دما"), QStringLiteral("رطوبت اتاق 2"), QStringLiteral("Room1")}) {
+            QString title;
+            {
+                ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
+                title = LiveTitle(name, QStringLiteral("b"), 0, value);
+            }
+            SCOPED_TRACE((classic ? "classic " : "tavrin ") + title.toStdString());
+            QTextLayout layout(title, QFont());
+            QTextOption option;
+            option.setTextDirection(Qt::LayoutDirectionAuto);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            // The visual span of a part of the text.
+            auto span = [&](qsizetype from, qsizetype count) {
+                double lo = 1e9, hi = -1e9;
+                for (qsizetype i = from; i <= from + count; ++i) {
+                    const double x = line.cursorToX(int(i));
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+                return std::pair{lo, hi};
+            };
+            const auto [nameLo, nameHi] = span(title.indexOf(name), name.size());
+            const auto [valueLo, valueHi] = span(title.indexOf(value), value.size());
+            EXPECT_LE(nameHi, valueLo + 0.5);
+            const QString device = classic ? "b1" : "b0";
+            const auto [idLo, idHi] = span(title.indexOf(device), device.size());
+            if (classic)
+                EXPECT_LE(idHi, nameLo + 0.5); // "b1_name : value"
+            else
+                EXPECT_LE(nameHi, idLo + 0.5); // "name_b0 : value"
+        }
 }

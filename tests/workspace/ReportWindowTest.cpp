@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -316,5 +318,47 @@ TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
         }
         EXPECT_EQ(NavDevice, s.device);
         EXPECT_EQ(NavSensor, s.slot);
+    }
+}
+
+// The heading row (hours) and the label column (days) stay in view while the table scrolls,
+// at any averaging period: what the top and left edges show is always a heading.
+TEST_F(ReportWindow, HeadingRowAndDayColumnStayWhileTheTableScrolls) {
+    form->resize(700, 450);
+    form->PageControl1->setCurrentWidget(form->TabTable);
+    form->show();
+    QTableWidget* grid = form->SG_Table;
+    for (int period : {1, 3}) {
+        SCOPED_TRACE(period);
+        form->SetupReportTable(period, 31);
+        QCoreApplication::processEvents();
+        grid->scrollToBottom();
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+        // The text shown at a point of the grid's viewport, from whatever view lies on top there.
+        auto shownAt = [&](QPoint p) -> QString {
+            QWidget* top = grid->childAt(grid->viewport()->mapTo(grid, p));
+            for (QWidget* w = top; w && w != grid; w = w->parentWidget())
+                if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+                    const QModelIndex index = view->indexAt(view->viewport()->mapFrom(grid, grid->viewport()->mapTo(grid, p)));
+                    return index.data().toString();
+                }
+            return QString();
+        };
+        const QRect area = grid->viewport()->rect();
+        EXPECT_EQ(shownAt({3, 3}), "Day\\Hour");
+        // Along the top: the hour headings of the columns shown below them.
+        for (int x = grid->columnWidth(0) + 5; x < area.width() - 5; x += grid->columnWidth(1)) {
+            const int column = grid->columnAt(x);
+            if (column < 0) break;
+            EXPECT_EQ(shownAt({x, 3}), grid->item(0, column)->text()) << x;
+        }
+        // Down the left: the day labels of the rows shown beside them.
+        for (int y = grid->rowHeight(0) + 5; y < area.height() - 5; y += grid->rowHeight(1)) {
+            const int row = grid->rowAt(y);
+            if (row < 0) break;
+            EXPECT_EQ(shownAt({3, y}), grid->item(row, 0)->text()) << y;
+        }
     }
 }

@@ -1,0 +1,38 @@
+// What the lab sees on a real X server with a window manager, in both programs: the sensor line,
+// a silent logger, the monitor's show and a message list opened before the monitor.
+#include "DesktopSession.h"
+#include "tests/classic/DesktopScenarios.h"
+
+namespace {
+class OnTheDesktop : public ::testing::TestWithParam<scenario::Build> {
+  protected:
+    void SetUp() override {
+        if (!DesktopRunning()) GTEST_SKIP() << DesktopSkipReason().toStdString();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
+    void TearDown() override { InstallEdition(TavrinEdition()); }
+};
+} // namespace
+
+TEST_P(OnTheDesktop, SensorLineEndsTheTitleWhileAFileIsOpen) {
+    scenario::SensorLine(GetParam()).run();
+}
+
+TEST_P(OnTheDesktop, SilentLoggerShowsNoSignalUntilItAnswersAgain) {
+    for (char id : {'a', 'b'}) {
+        SCOPED_TRACE(id);
+        scenario::SilentLogger(GetParam()).run(id);
+    }
+}
+
+TEST_P(OnTheDesktop, MonitorShowReadsEachFileOncePerPassFillsItsWindowAndBlinksOnceASecond) {
+    scenario::MonitorOverMain(GetParam()).show();
+}
+
+TEST_P(OnTheDesktop, MessageListOpenedBeforeTheMonitorClosesByOkAndByItsCloseBox) {
+    scenario::MonitorOverMain(GetParam()).messageList(scenario::MonitorOverMain::clickOk);
+    scenario::MonitorOverMain(GetParam()).messageList(PressCloseBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OnTheDesktop, ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),
+                         [](const auto& info) { return scenario::ProgramName(info.param); });
