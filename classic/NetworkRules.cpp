@@ -1,5 +1,6 @@
 #include "NetworkRules.h"
 
+#include "FieldSplit.h"
 #include "Unit_Dev.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
@@ -21,7 +22,7 @@ std::optional<QString> LanAddress(const QString& text) {
 }
 
 void ForEachServerGroup(const QString& reply, const std::function<void(const ServerGroup&)>& found) {
-    const QStringList tokens = SplitKeepLast(reply, QStringLiteral("(),"), std::numeric_limits<int>::max());
+    const QStringList tokens = SplitKeepingTheRest(reply, QStringLiteral("(),"), std::numeric_limits<int>::max());
     const auto token = [&](qsizetype i) -> const QString& {
         if (i >= tokens.size()) throw EListError(int(i));
         return tokens[i];

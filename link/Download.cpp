@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EventWait.h"
+#include "FieldSplit.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -128,7 +129,7 @@ QString ReplyId(const QString& reply) {
 // file for every reader.
 std::optional<QString> AskedDayLine(const QString& reply, int month, int day, const QString& deviceId) {
     const QStringList payload =
-        SplitKeepLast(reply.section(QLatin1Char(':'), 0, 0), QStringLiteral(",()"), 8);
+        SplitKeepingTheRest(reply.section(QLatin1Char(':'), 0, 0), QStringLiteral(",()"), 8);
     if (payload.size() < 6 || payload[2] != QLatin1String("2")) return std::nullopt;
     // One or two ASCII digits.
     const auto number = [](const QString& s) {

@@ -1,4 +1,5 @@
 #include "AllSettings.h"
+#include "FieldSplit.h"
 #include "TestSupport.h"
 #include "platform/Convert.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-TEST(AllSettingsRules, SplitPara2KeepsEveryToken) {
+TEST(AllSettingsRules, SplitKeepingTheRestKeepsEveryToken) {
     struct Case {
         QString text, separators;
         QStringList tokens;
@@ -22,7 +23,7 @@ TEST(AllSettingsRules, SplitPara2KeepsEveryToken) {
         {"a:b;c", "(),=", {"a:b;c"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SplitPara2(c.text, c.separators), c.tokens) << c.text.toStdString();
+        EXPECT_EQ(SplitKeepingTheRest(c.text, c.separators), c.tokens) << c.text.toStdString();
 }
 
 // A page already showing values, so that what a line leaves alone can be seen.

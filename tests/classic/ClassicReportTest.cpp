@@ -3,6 +3,7 @@
 #include "ClassicFixtures.h"
 #include "Convert.h"
 #include "Download.h"
+#include "FieldSplit.h"
 #include "ReportEngine.h"
 #include "TestSupport.h"
 
@@ -32,7 +33,7 @@ TEST_F(ClassicReport, SplitterKeepsTheFieldAfterTheLastSeparator) {
         {"Para(0,1)", {"Para", "0", "1", ""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SplitPara1(c.text, ",()"), c.fields) << c.text.toStdString();
+        EXPECT_EQ(SplitByEditionRule(c.text, ",()"), c.fields) << c.text.toStdString();
 }
 
 TEST_F(ClassicReport, ReadingsCountFromMinus199Point9) {

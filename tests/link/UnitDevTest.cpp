@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "FieldSplit.h"
 #include "TestSupport.h"
 #include "Unit_Dev.h"
 
@@ -84,11 +85,11 @@ TEST(ShamsiDates, DayOfYearBothWays) {
 
 TEST(FieldSplit, KeepsEmptyFieldsAndTheTextAfterTheLastSeparator) {
     int count = 0;
-    EXPECT_EQ(SplitKeepLast("a,,b,", ",", 21, &count), (QStringList{"a", "", "b", ""}));
+    EXPECT_EQ(SplitKeepingTheRest("a,,b,", ",", 21, &count), (QStringList{"a", "", "b", ""}));
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(SplitKeepLast("", ",", 21), QStringList{""});
+    EXPECT_EQ(SplitKeepingTheRest("", ",", 21), QStringList{""});
     // Fields past the limit are dropped, but every separator is counted.
-    EXPECT_EQ(SplitKeepLast("0,1,2,3", ",", 2, &count), (QStringList{"0", "1"}));
+    EXPECT_EQ(SplitKeepingTheRest("0,1,2,3", ",", 2, &count), (QStringList{"0", "1"}));
     EXPECT_EQ(count, 3);
 
     QString reply;
