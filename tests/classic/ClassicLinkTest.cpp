@@ -2,9 +2,7 @@
 #include "DeviceList.h"
 #include "Frame.h"
 #include "QlxSim.h"
-#include "TestSupport.h"
-#include "ClassicEdition.h"
-#include "ScopedEdition.h"
+#include "ClassicFixtures.h"
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
 #include "platform/EventWait.h"
@@ -32,11 +30,10 @@ const QString PortMessage =
                    " تنظیمات پورت به درستی انجام نشده است؟ -");
 const QString BusyMessage = QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. ");
 
-class ClassicLink : public ::testing::Test {
+class ClassicLink : public ClassicTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        ResetUnitDev();
+        ClassicTest::SetUp();
         ProgramRec.TimeOut1 = 0;
         ProgramRec.TimeOut2 = 0;
         ProgramRec.TimeOut3 = 0;
@@ -46,18 +43,13 @@ class ClassicLink : public ::testing::Test {
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
         sim.addLogger(logger);
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
-        wait2 = std::make_unique<TForm_wait2>();
-        Form_wait2 = wait2.get();
+        comm = openWindow(Form_Comm);
+        wait2 = openWindow(Form_wait2);
     }
     void TearDown() override {
-        Form_Comm = nullptr;
-        comm.reset();
-        Form_wait2 = nullptr;
-        wait2.reset();
+        closeWindows();
         sim.stop();
-        StopFlag = 0;
+        ClassicTest::TearDown();
     }
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
     // The simulator behind the first port of the map.
@@ -74,11 +66,8 @@ class ClassicLink : public ::testing::Test {
         return reply.startsWith("Online(") && PacketCRC(reply) == 0;
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Comm> comm;
-    std::unique_ptr<TForm_wait2> wait2;
+    TForm_wait2* wait2 = nullptr;
 };
 
 } // namespace
@@ -348,7 +337,7 @@ TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
     for (const auto& [name, click] : clicks) {
         SCOPED_TRACE(name);
         boxes.boxes.clear();
-        QTimer::singleShot(50, comm.get(), [&, click = click] { click(*comm); });
+        QTimer::singleShot(50, comm, [&, click = click] { click(*comm); });
         EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("COM1"))));
         EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
         EXPECT_TRUE(comm->MSComm1->PortOpen());

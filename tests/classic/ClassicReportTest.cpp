@@ -10,13 +10,6 @@
 namespace {
 class ClassicReport : public ClassicTest {
   protected:
-    void SetUp() override {
-        ClassicTest::SetUp();
-        ResetUnitDev();
-        ResetReportStore();
-        ChartRec = Chart_rec();
-    }
-    BoxRecorder boxes;
     QStringList comments[12];
 };
 } // namespace

@@ -8,9 +8,7 @@
 #include "QlxSim.h"
 #include "SimLan.h"
 #include "StartDateGroup.h"
-#include "TestSupport.h"
-#include "ClassicEdition.h"
-#include "ScopedEdition.h"
+#include "ClassicFixtures.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -43,32 +41,25 @@ QStringList cells(const QString& text) {
 }
 
 // Logger "b" with a LAN module, a communication window with the network page, short waits.
-class NetPage : public ::testing::Test {
+class NetPage : public ClassicTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        ResetUnitDev();
-        CurDevice = Device_Rec();
-        ProgramRec.RootDir = folder.path();
+        ClassicTest::SetUp();
         SimLogger logger;
         logger.ID = "b";
         sim.addLogger(logger);
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
+        comm = openWindow(Form_Comm);
         InstallNetworkPage();
-        page = NetworkPageOf(comm.get());
+        page = NetworkPageOf(comm);
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 1;
         comm->show();
     }
     void TearDown() override {
-        comm.reset();
-        Form_Comm = nullptr;
+        closeWindows();
         sim.stop();
         SetLoggerTcpPortForTests(54321);
-        SetClock({});
-        StopFlag = 0;
-        ResetUnitDev();
+        ClassicTest::TearDown();
     }
     // Serial: the simulator behind COM3, opened with the page's own button.
     void serial() {
@@ -98,12 +89,9 @@ class NetPage : public ::testing::Test {
         return cells;
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     FileDialogRecorder files;
     QlxSimulator sim;
     SimLan module{sim};
-    std::unique_ptr<TForm_Comm> comm;
     NetworkPage* page = nullptr;
 };
 } // namespace

@@ -2,7 +2,7 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "ScopedEdition.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
 #include "platform/EventWait.h"
@@ -25,32 +25,26 @@
 namespace {
 
 // A logger "a" with two named sensors, a communication window, short time-outs.
-class LinkTest : public ::testing::Test {
+class LinkTest : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
+        TavrinTest::SetUp();
         ProgramRec.TimeOut1 = 0;
         ProgramRec.TimeOut2 = 0;
         ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 3;
-        ResetUnitComm();
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
         logger.Sensor[1].Name = "Hum";
         sim.addLogger(logger);
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
-        wait2 = std::make_unique<TForm_wait2>();
-        Form_wait2 = wait2.get();
+        comm = openWindow(Form_Comm);
+        wait2 = openWindow(Form_wait2);
     }
     void TearDown() override {
-        comm.reset();
-        Form_wait2 = nullptr;
-        wait2.reset();
+        closeWindows();
         sim.stop();
-        OnlineReplyHook = nullptr;
-        StopFlag = 0;
+        TavrinTest::TearDown();
     }
 
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
@@ -76,10 +70,8 @@ class LinkTest : public ::testing::Test {
         return WaitUntil([&] { return sim.receivedCount() >= n; }, 2000);
     }
 
-    TempProgramFolder folder;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Comm> comm;
-    std::unique_ptr<TForm_wait2> wait2;
+    TForm_wait2* wait2 = nullptr;
     QString portLabel() const { return wait2->Label_port->text(); }
     QString statusLabel() const { return wait2->Label_Status->text(); }
 };

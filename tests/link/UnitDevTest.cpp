@@ -1,6 +1,6 @@
 #include "Clock.h"
 #include "FieldSplit.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit_Dev.h"
 
 #include <QDir>
@@ -10,24 +10,17 @@
 namespace {
 // A loaded device table in a temporary program folder, with the clock fixed at 2017-11-18 14:05
 // (96/8/27 in the loggers' calendar).
-class DeviceTable : public ::testing::Test {
+class DeviceTable : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        TavrinTest::SetUp();
         SetFixedClock(QDateTime(QDate(2017, 11, 18), QTime(14, 5, 30)));
-    }
-    void TearDown() override {
-        SetClock({});
-        ResetUnitDev();
     }
     void load(const QStringList& status, const QStringList& lastRefresh = {}) {
         folder.writeLines(DeviceStatusFileName, status);
         if (!lastRefresh.isEmpty()) folder.writeLines(LastRefreshFileName, lastRefresh);
         LoadDevices();
     }
-    TempProgramFolder folder;
-    BoxRecorder boxes;
 };
 
 const QString kHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");

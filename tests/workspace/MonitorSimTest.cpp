@@ -1,10 +1,9 @@
 // The online monitor against the logger simulator, over TCP on loopback and over a
 // pseudo-terminal, through the real communication window, with the clock fixed.
-#include "LinkWindows.h"
 #include "OnlineMonitor.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_Show1.h"
 #include "link/Frame.h"
@@ -36,18 +35,14 @@ struct FaultCase {
     bool shown;
 };
 
-class MonitorSimTest : public ::testing::Test, protected LinkWindows {
+class MonitorSimTest : public TavrinTest {
   protected:
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
     std::unique_ptr<TForm_Show> monitor;
 
     void SetUp() override {
-        ResetUnitDev();
-        ResetUnitComm();
+        TavrinTest::SetUp();
         at(10, 30);
-        ProgramRec.RootDir = folder.path();
         openLinkWindows();
         LastDownloadTime = QDateTime();
         FirstScan = true;
@@ -58,10 +53,8 @@ class MonitorSimTest : public ::testing::Test, protected LinkWindows {
         Form_Show = nullptr;
         OnlineReplyHook = nullptr;
         sim.stop();
-        closeLinkWindows();
-        SetClock({});
-        StopFlag = 0;
-        ResetUnitDev();
+        closeWindows();
+        TavrinTest::TearDown();
     }
 
     // 96/1/5 (2017-03-25) at h:m:s.

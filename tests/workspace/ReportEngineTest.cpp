@@ -3,16 +3,16 @@
 #include "Convert.h"
 #include "FieldSplit.h"
 #include "ReportFixtures.h"
+#include "TavrinTest.h"
 #include "Unit_Dev.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class ReportEngine : public ::testing::Test {
+class ReportEngine : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ResetReportStore();
+        TavrinTest::SetUp();
         ChartRec.Avr_Hour = 3;
     }
 
