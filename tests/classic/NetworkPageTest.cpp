@@ -516,12 +516,15 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
     }
 }
 
-TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
+namespace {
+class ClassicWindows : public TavrinTest {
+  protected:
     // The program's start installs its edition; the test ends with Tavrin's.
-    ScopedEdition tavrin(TavrinEdition());
-    TempProgramFolder folder;
-    BoxRecorder boxes;
-    ResetUnitDev();
+    ClassicWindows() { useEdition(TavrinEdition()); }
+};
+} // namespace
+
+TEST_F(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     CreateClassicWindows({});
     ASSERT_NE(Form_Comm, nullptr);
     NetworkPage* page = NetworkPageOf(Form_Comm);
@@ -531,7 +534,6 @@ TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->isHidden());
     DestroyClassicWindows();
-    ResetUnitDev();
 }
 
 // Every address, port and device box on the page is wide enough for the text it holds, so the

@@ -137,14 +137,15 @@ TEST_F(ClassicComm, PortsOfThePcFillThePortBoxAndTheAutomaticChoice) {
     EXPECT_NE(comm->CB_ComNumber->findText("COM14"), -1);
 }
 
-TEST(TavrinComm, KeepsItsTypedPortNumber) {
-    ResetUnitDev();
-    TForm_Comm comm;
-    EXPECT_EQ(comm.CB_ComNumber, nullptr);
-    const int letters = comm.CB_DevName2->count();
-    comm.CB_DevName2->showPopup();
-    comm.CB_DevName2->hidePopup();
-    EXPECT_EQ(comm.CB_DevName2->count(), letters);
+class TavrinComm : public TavrinTest {};
+
+TEST_F(TavrinComm, KeepsItsTypedPortNumber) {
+    comm = openWindow(Form_Comm);
+    EXPECT_EQ(comm->CB_ComNumber, nullptr);
+    const int letters = comm->CB_DevName2->count();
+    comm->CB_DevName2->showPopup();
+    comm->CB_DevName2->hidePopup();
+    EXPECT_EQ(comm->CB_DevName2->count(), letters);
 }
 
 } // namespace

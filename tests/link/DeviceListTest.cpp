@@ -2,7 +2,7 @@
 // of DeviceStatus.txt, the save, and the sensor-name and clock commands.
 #include "DeviceList.h"
 #include "FieldSplit.h"
-#include "TestSupport.h"
+#include "ProgramTest.h"
 #include "Unit_Dev.h"
 
 #include <QDir>
@@ -92,10 +92,9 @@ TEST(DeviceList, WrittenRowsLoadBackCellForCell) {
     }
 }
 
-class DeviceListSaveTest : public ::testing::Test {
+class DeviceListSaveTest : public ProgramTest {
   protected:
     QString path() const { return folder.path() + DeviceStatusFileName; }
-    TempProgramFolder folder;
 };
 
 TEST_F(DeviceListSaveTest, CreatesTheFileWhenMissingAndKeepsSettingsInPlace) {

@@ -143,9 +143,9 @@ TEST_F(SimTest, OtherLoggersAndUnknownCommandsGetNoAnswer) {
     EXPECT_TRUE(send("AGetUID(9)").startsWith("MyUID(0,b)"));
 }
 
-TEST(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
-    TempProgramFolder folder;
-    ResetUnitDev();
+class SimSerial : public TavrinTest {};
+
+TEST_F(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
     ProgramRec.tryCnt = 1;
     QlxSimulator sim;
     sim.addLogger(SimLogger());
@@ -154,12 +154,12 @@ TEST(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
     o.tcp = false;
     o.ptyLink = folder.path() + "ports/COM2";
     ASSERT_TRUE(sim.start(o));
-    TForm_Comm comm;
+    comm = openWindow(Form_Comm);
     Device_Rec d;
     d.ID = "a";
     d.IP = "COM2";
     d.Connection = "wireless";
-    EXPECT_TRUE(comm.Write2Dev("AGetExPa(9)", d).startsWith("Ex_para("));
+    EXPECT_TRUE(comm->Write2Dev("AGetExPa(9)", d).startsWith("Ex_para("));
     sim.stop();
     EXPECT_FALSE(QFileInfo::exists(o.ptyLink));
 }

@@ -318,10 +318,11 @@ void MonitorSimTest::faultRun(bool lan, const std::vector<FaultCase>& cases) {
 
 // Tavrin as a user starts it with "online = 1": the windows are created, the show steps download
 // all new data and open the monitor, whose first scan brings both loggers' live values.
-TEST(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
-    ResetUnitDev();
-    TempProgramFolder folder;
-    BoxRecorder boxes;
+namespace {
+class TavrinStart : public TavrinTest {};
+} // namespace
+
+TEST_F(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
     SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)), true);
     QlxSimulator sim;
     ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
@@ -361,9 +362,6 @@ TEST(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
     DestroyTavrinWindows();
     sim.stop();
-    SetClock({});
-    StopFlag = 0;
-    ResetUnitDev();
 }
 
 // A serial logger that stays silent (a cable pulled out) costs its wait, gets no live value, and
