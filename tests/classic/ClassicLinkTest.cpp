@@ -70,9 +70,10 @@ class ClassicLink : public ClassicTest {
     TForm_wait2* wait2 = nullptr;
 };
 
+class ClassicFrame : public TavrinTest {};
 } // namespace
 
-TEST(ClassicFrame, BraceClosesTheFrameItself) {
+TEST_F(ClassicFrame, BraceClosesTheFrameItself) {
     const struct {
         bool classic;
         const char *command, *expected;
@@ -91,7 +92,7 @@ TEST(ClassicFrame, BraceClosesTheFrameItself) {
     }
 }
 
-TEST(ClassicFrame, PausesOfAnAttempt) {
+TEST_F(ClassicFrame, PausesOfAnAttempt) {
     ProgramRec.TimeOut2 = 500;
     const struct {
         bool classic;
@@ -107,7 +108,6 @@ TEST(ClassicFrame, PausesOfAnAttempt) {
         EXPECT_EQ(WaitBeforeJudging(c.id), c.beforeJudging) << c.id;
         EXPECT_EQ(WaitAfterBadReply(), c.afterBadReply) << c.id;
     }
-    ResetUnitDev();
 }
 
 TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {

@@ -24,9 +24,11 @@ class DeviceTable : public TavrinTest {
 };
 
 const QString kHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
+
+class ShamsiDates : public ProgramTest {};
 } // namespace
 
-TEST(ShamsiDates, GregorianDaysConvertAsTheLoggersCount) {
+TEST_F(ShamsiDates, GregorianDaysConvertAsTheLoggersCount) {
     struct Case {
         int y, m, d;
         int sy, sm, sd;
@@ -53,10 +55,9 @@ TEST(ShamsiDates, GregorianDaysConvertAsTheLoggersCount) {
         EXPECT_EQ(r.wSecond, 9);
         EXPECT_EQ(r.wMilliseconds, 250);
     }
-    SetClock({});
 }
 
-TEST(ShamsiDates, DayOfYearBothWays) {
+TEST_F(ShamsiDates, DayOfYearBothWays) {
     struct Case {
         int m, d, n;
     } cases[] = {{1, 1, 1},   {1, 31, 31},  {2, 1, 32},    {6, 31, 186},
