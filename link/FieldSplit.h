@@ -14,7 +14,8 @@ QStringList SplitDroppingTheRest(const QString& text, const QString& separators)
 // empty field. At most maxFields fields are kept; *separatorCount (when given) counts every
 // separator of the text.
 QStringList SplitKeepingTheRest(const QString& text, const QString& separators,
-                                int maxFields = std::numeric_limits<int>::max(), int* separatorCount = nullptr);
+                                int maxFields = std::numeric_limits<int>::max(),
+                                int* separatorCount = nullptr);
 
 // The report's and the settings tab's split: the edition decides whether the rest is kept.
 QStringList SplitByEditionRule(const QString& text, const QString& separators);

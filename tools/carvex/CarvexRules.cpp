@@ -2,14 +2,12 @@
 
 #include "FieldSplit.h"
 #include "Frame.h"
-#include "Unit_Dev.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
 #include "platform/TypedText.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <limits>
 
 namespace carvex {
 
@@ -50,7 +48,7 @@ QStringList SplitDeviceFields(const QString& line) {
 }
 
 QStringList SplitAnswerTokens(const QString& answer) {
-    return SplitKeepingTheRest(answer, Separators, std::numeric_limits<int>::max());
+    return SplitKeepingTheRest(answer, Separators);
 }
 
 namespace {
