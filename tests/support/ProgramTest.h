@@ -18,8 +18,7 @@ class ProgramTest : public ::testing::Test {
 
     // Creates a window, makes it the one its global points to, and closes it (the global
     // emptied first) when the test ends, the last opened first.
-    template <class Window, class... Args>
-    Window* openWindow(Window*& global, Args&&... args) {
+    template <class Window, class... Args> Window* openWindow(Window*& global, Args&&... args) {
         Window* window = new Window(std::forward<Args>(args)...);
         global = window;
         closers_.push_back([window, &global] {
