@@ -243,7 +243,6 @@ TEST_F(LinkTest, SecondCommandDuringAnExchangeIsRefused) {
 TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
     startTcp();
     ProgramRec.tryCnt = 1;
-    BoxRecorder boxes;
     for (const bool classic : {false, true}) {
         ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
         SCOPED_TRACE(classic ? "classic" : "tavrin");
@@ -279,7 +278,6 @@ TEST_F(LinkTest, Connect2LanFailureIsReported) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     SetLoggerTcpPortForTests(probe.serverPort());
     probe.close();
-    BoxRecorder boxes;
     EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
     EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP: 127.0.0.1"});
     EXPECT_EQ(statusLabel(), "Status:Disconnected");
@@ -330,9 +328,9 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     SetLoggerTcpPortForTests(probe.serverPort());
     probe.close();
-    BoxRecorder boxes;
+    BoxRecorder refusal;
     EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
-    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(refusal.texts().size(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -348,7 +346,6 @@ TEST_F(LinkTest, ReadBufferReadsUntilSilence) {
 }
 
 TEST_F(LinkTest, ProcessLanShowsPacketsAndMessages) {
-    BoxRecorder boxes;
     comm->ProcessLan("Para(0,1):5,a#$Message(Saved):1,a#");
     EXPECT_EQ(comm->Memo_Rx->toPlainText(), "Para(0,1):5,a\nMessage(Saved):1,a");
     ASSERT_EQ(boxes.boxes.size(), 1u);
