@@ -1,24 +1,10 @@
 #include "AllSettings.h"
 
+#include "FieldSplit.h"
 #include "Frame.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
 #include "platform/TextFile.h"
-
-QStringList SplitPara2(const QString& text, const QString& separators) {
-    QStringList tokens;
-    QString current;
-    for (const QChar c : text) {
-        if (separators.contains(c)) {
-            tokens.append(current);
-            current.clear();
-        } else {
-            current.append(c);
-        }
-    }
-    tokens.append(current);
-    return tokens;
-}
 
 namespace {
 constexpr int MaxPhoneTokens = 10;
@@ -29,7 +15,7 @@ void take(const QStringList& tokens, int index, QString& target) {
 } // namespace
 
 bool FillSettingLine(const QString& line, AllSettingsValues& values) {
-    const QStringList t = SplitPara2(line, SettingSeparators);
+    const QStringList t = SplitKeepingTheRest(line, SettingSeparators);
     const QString& keyword = t[0];
     if (keyword == QLatin1String("MyName")) {
         take(t, 3, values.DeviceName);
@@ -114,7 +100,7 @@ bool AnswersReadCommand(const QString& reply, const QString& command) {
         {QStringLiteral("AGetUID("), QStringLiteral("MyUID")},
         {QStringLiteral("AGetExPa("), QStringLiteral("Ex_para")},
     };
-    const QString keyword = SplitPara2(reply, SettingSeparators).value(0);
+    const QString keyword = SplitKeepingTheRest(reply, SettingSeparators).value(0);
     for (const auto& [asked, answer] : answers)
         if (command.startsWith(asked)) return keyword == answer;
     return true;
@@ -172,7 +158,7 @@ QList<SaveStep> SaveAllSteps(const AllSettingsValues& v, const QString& id) {
     erase.progress = false;
     steps.append(erase);
 
-    for (const QString& token : SplitPara2(v.Phones, QStringLiteral(","))) {
+    for (const QString& token : SplitKeepingTheRest(v.Phones, QStringLiteral(","))) {
         if (token.size() < 5) {
             steps.append(SaveStep{});
             continue;

@@ -7,10 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-// Cuts text at every character of separators; empty tokens count and the text after the last
-// separator is always a token (an empty text gives one empty token).
-QStringList SplitPara2(const QString& text, const QString& separators);
-
 // The reply lines are cut at these.
 inline const QString SettingSeparators = QStringLiteral("(),=");
 

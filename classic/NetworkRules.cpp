@@ -1,11 +1,9 @@
 #include "NetworkRules.h"
 
-#include "Unit_Dev.h"
+#include "FieldSplit.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
 #include "platform/TypedText.h"
-
-#include <limits>
 
 QString LanCommand(const QString& command) {
     QString out = command;
@@ -21,7 +19,7 @@ std::optional<QString> LanAddress(const QString& text) {
 }
 
 void ForEachServerGroup(const QString& reply, const std::function<void(const ServerGroup&)>& found) {
-    const QStringList tokens = SplitKeepLast(reply, QStringLiteral("(),"), std::numeric_limits<int>::max());
+    const QStringList tokens = SplitKeepingTheRest(reply, QStringLiteral("(),"));
     const auto token = [&](qsizetype i) -> const QString& {
         if (i >= tokens.size()) throw EListError(int(i));
         return tokens[i];

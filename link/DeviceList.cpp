@@ -1,6 +1,7 @@
 #include "DeviceList.h"
 
 #include "Download.h"
+#include "FieldSplit.h"
 
 #include "platform/TextFile.h"
 
@@ -178,22 +179,8 @@ DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList
     return result;
 }
 
-QStringList SplitToList(const QString& text, const QString& separators) {
-    QStringList tokens;
-    QString current;
-    for (const QChar c : text) {
-        if (separators.contains(c)) {
-            tokens << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    return tokens;
-}
-
 std::optional<LoggerNames> ParseMyName(const QString& reply) {
-    const QStringList tokens = SplitToList(reply, QStringLiteral("(),"));
+    const QStringList tokens = SplitDroppingTheRest(reply, QStringLiteral("(),"));
     // An empty ID would drop the device from the next save.
     if (tokens.size() < 8 || tokens[0] != QLatin1String("MyName") || tokens[2].isEmpty()) return std::nullopt;
     LoggerNames names;

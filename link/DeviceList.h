@@ -60,10 +60,6 @@ struct DeviceListSaveResult {
 // be written is sound and the old file could be read whole.
 DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList>& rows);
 
-// Splits at each separator character, empty tokens kept; the text after the last separator is
-// not a token.
-QStringList SplitToList(const QString& text, const QString& separators);
-
 // The names a logger reports in its "MyName" reply.
 struct LoggerNames {
     QString id;

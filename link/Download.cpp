@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EventWait.h"
+#include "FieldSplit.h"
 #include "TextFile.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "Frame.h"
 
+#include "FieldSplit.h"
 #include "Unit_Dev.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
@@ -92,7 +93,7 @@ bool IsCrcReport(const QString& reply, const QString& command) {
     if (!reply.contains(QLatin1String("CRC"))) return false;
     const QStringView name = CommandName(command);
     // The reply's keyword is its first field, split as SplitFields splits it.
-    return name.isEmpty() || SplitKeepLast(reply, QStringLiteral(":,()"), 1).value(0) != name;
+    return name.isEmpty() || SplitKeepingTheRest(reply, QStringLiteral(":,()"), 1).value(0) != name;
 }
 
 QStringList SplitLanPackets(const QString& reply) {

@@ -49,7 +49,6 @@ class TForm_Comm : public QWidget {
     // The download (Unit_Comm_Download.cpp).
     void BtnGetAllClick();
     Device_Rec GetDeviceData(Device_Rec Dev1, QString Loc);
-    int GetSensorGraph(Device_Rec& Dev1, int SenNum);
 
     // True while an exchange (or a connection) is under way; a second one is refused.
     bool ExchangeInProgress() const { return busy_; }

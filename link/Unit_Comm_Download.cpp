@@ -51,8 +51,3 @@ Device_Rec TForm_Comm::GetDeviceData(Device_Rec Dev1, QString Loc) {
     CommDownloadLink link(*this);
     return ::GetDeviceData(link, Dev1, Loc);
 }
-
-int TForm_Comm::GetSensorGraph(Device_Rec& Dev1, int SenNum) {
-    CommDownloadLink link(*this);
-    return ::GetSensorGraph(link, Dev1, SenNum);
-}

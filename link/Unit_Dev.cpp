@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Convert.h"
 #include "Dialogs.h"
+#include "FieldSplit.h"
 #include "TextFile.h"
 #include "Unattended.h"
 
@@ -118,32 +119,6 @@ void DayOfYearToShamsi(int dayOfYear, int& month, int& day) {
     }
 }
 
-// ---------------------------------------------------------------- splitting
-
-QStringList SplitKeepLast(const QString& text, const QString& separators, int maxFields,
-                          int* separatorCount) {
-    QStringList fields;
-    fields.reserve(qMin(maxFields, 24));
-    // Every reply of a download goes through here: the few separators are compared in place.
-    const QStringView seps(separators);
-    const auto isSeparator = [seps](QChar c) {
-        for (const QChar s : seps)
-            if (s == c) return true;
-        return false;
-    };
-    int count = 0;
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isSeparator(text.at(i))) continue;
-        ++count;
-        if (fields.size() < maxFields) fields.append(text.mid(begin, i - begin));
-        begin = i + 1;
-    }
-    if (fields.size() < maxFields) fields.append(text.mid(begin));
-    if (separatorCount) *separatorCount = count;
-    return fields;
-}
-
 namespace {
 constexpr int LineReaderFields = 21;
 
@@ -155,7 +130,7 @@ const QString SettingSeparators = QStringLiteral("=,()");
 
 // The key of a setting line: the text before its first separator.
 QString settingKey(const QString& line) {
-    return SplitKeepLast(line, SettingSeparators, 1).value(0);
+    return SplitKeepingTheRest(line, SettingSeparators, 1).value(0);
 }
 
 // Everything after the key's separator, trimmed.
@@ -203,7 +178,7 @@ void setField(QString& field, QStringView text) {
 } // namespace
 
 void SplitFields(const QString& reply) {
-    // Split as SplitKeepLast splits, straight into the fields: every reply comes through here.
+    // Split as SplitKeepingTheRest splits, straight into the fields: every reply comes through here.
     const int kept = ReplyFieldsKept();
     const QStringView text(reply);
     int count = 0;
@@ -223,7 +198,7 @@ void SplitFields(const QString& reply) {
 
 bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device) {
     int separators = 0;
-    const QStringList f = SplitKeepLast(line, QStringLiteral("=:,()"), LineReaderFields, &separators);
+    const QStringList f = SplitKeepingTheRest(line, QStringLiteral("=:,()"), LineReaderFields, &separators);
     if (separators <= 8) return false;
     device = Device_Rec();
     device.Name = field(f, 1);
@@ -246,7 +221,7 @@ bool IsDeviceLine(const QString& line) {
 }
 
 void ReadSettingLine(const QString& line) {
-    const QStringList f = SplitKeepLast(line, SettingSeparators, LineReaderFields);
+    const QStringList f = SplitKeepingTheRest(line, SettingSeparators, LineReaderFields);
     const QString key = field(f, 0).toLower();
     auto number = [&](int i) { return StrToInt(field(f, i).trimmed()); };
     // A header line or a picture path is free text: cut at the first comma or parenthesis, it
@@ -275,7 +250,7 @@ void ReadSettingLine(const QString& line) {
 
 void ReadLastRefLine(const QString& line, Sensor_Rec& scratch) {
     int separators = 0;
-    const QStringList f = SplitKeepLast(line, QStringLiteral(":,()"), LineReaderFields, &separators);
+    const QStringList f = SplitKeepingTheRest(line, QStringLiteral(":,()"), LineReaderFields, &separators);
     if (separators <= 5) return;
     scratch.ID = field(f, 0).left(1);
     scratch.SenType = field(f, 1).left(1);

@@ -28,7 +28,6 @@ struct Sensor_Rec {
     QString ID;
     QString SenType;
     bool Alarm = false;
-    bool AlarmPhone = false;
     DateTimeRec Last_ref; // last download
     DateTimeRec Now_ref;  // the next download reads up to here
     QString Status;
@@ -130,12 +129,6 @@ int ShamsiDayOfYear(int month, int day);
 // The twelve month items of the read dialog; the report's date line takes its month name here.
 const QStringList& ShamsiMonthItems();
 void DayOfYearToShamsi(int dayOfYear, int& month, int& day);
-
-// The line readers' split: every separator starts the next field, empty fields are kept and
-// the text after the last separator is the last field. At most maxFields fields are kept;
-// *separatorCount (when given) counts every separator of the text.
-QStringList SplitKeepLast(const QString& text, const QString& separators, int maxFields,
-                          int* separatorCount = nullptr);
 
 // --- The status files ---
 void LoadDevices();

@@ -1,6 +1,7 @@
 #include "OnlineMonitor.h"
 
 #include "Unit1.h"
+#include "link/FieldSplit.h"
 #include "link/Unit_Comm.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -10,7 +11,7 @@
 #include <QPointF>
 
 QStringList CutReplyFields(const QString& text) {
-    QStringList fields = SplitKeepLast(text, QStringLiteral(",()"), MonitorReplyFields);
+    QStringList fields = SplitKeepingTheRest(text, QStringLiteral(",()"), MonitorReplyFields);
     while (fields.size() < MonitorReplyFields)
         fields.append(QString());
     return fields;

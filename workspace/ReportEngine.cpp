@@ -3,6 +3,7 @@
 #include "Convert.h"
 #include "Dialogs.h"
 #include "Download.h"
+#include "FieldSplit.h"
 #include "Unit_Dev.h"
 
 #include <QDir>
@@ -20,22 +21,6 @@ void ResetReportStore() {
     std::memset(HourValid, 0, sizeof HourValid);
     for (long double& m : PeriodMeans)
         m = 0;
-}
-
-QStringList SplitPara1(const QString& text, const QString& separators) {
-    QStringList fields;
-    QString current;
-    for (const QChar c : text) {
-        if (separators.contains(c)) {
-            fields.append(current);
-            current.clear();
-        } else {
-            current.append(c);
-        }
-    }
-    // The earlier build keeps the text after the last separator as a field, even when empty.
-    if (CurrentEdition().keepsTextAfterLastSeparator()) fields.append(current);
-    return fields;
 }
 
 // ---------------------------------------------------------------- HourCode
@@ -88,7 +73,7 @@ double DecodeHourValue(const QString& code) {
 
 namespace {
 void readHeader(const QString& line, Chart_rec& rec) {
-    const QStringList f = SplitPara1(line, DataSeparators);
+    const QStringList f = SplitByEditionRule(line, DataSeparators);
     if (f.size() <= 12) return;
     if (CurrentEdition().readsHeaderFieldByField()) {
         // The earlier build converts field by field under a trap: what was read before a bad
@@ -123,7 +108,7 @@ void readHeader(const QString& line, Chart_rec& rec) {
 
 // A comment line: "Comment,<month>,<text>"; only the text up to its first comma comes back.
 void takeCommentLine(const QString& line, QStringList* comments) {
-    const QStringList f = SplitPara1(line, QStringLiteral(","));
+    const QStringList f = SplitByEditionRule(line, QStringLiteral(","));
     if (f.size() < 3 || !comments) return;
     bool isNumber = false;
     const int month = f[1].trimmed().toInt(&isNumber);
@@ -131,8 +116,8 @@ void takeCommentLine(const QString& line, QStringList* comments) {
     comments[month - 1].append(f[2]);
 }
 
-// The first three fields of a day line as SplitPara1 cuts it, as views into the line; returns
-// how many of them SplitPara1 would give. A year of files is decoded on every monitor redraw:
+// The first three fields of a day line as SplitByEditionRule cuts it, as views into the line;
+// returns how many of them SplitByEditionRule would give. A year of files is decoded on every monitor redraw:
 // no field is copied.
 int dayLineFields(QStringView line, QStringView (&f)[3]) {
     int n = 0;

@@ -36,11 +36,6 @@ struct ReportStore {
     Chart_rec Chart;
 };
 
-// Cuts text at every character of separators; empty fields are kept and the text after the
-// last separator is dropped ("a,,b," gives a, "", b; "a,b" gives a). The earlier build keeps it
-// as the last field ("a,,b," gives a, "", b, "").
-QStringList SplitPara1(const QString& text, const QString& separators);
-
 // The raw number of a two-character HourCode: two base-60 digits, "<" being digit 0. False
 // when the code is shorter than two characters.
 bool HourCodeRaw(const QString& code, int& raw);

@@ -2,6 +2,7 @@
 
 #include "Convert.h"
 #include "Download.h"
+#include "FieldSplit.h"
 #include "ReportEngine.h"
 #include "TextFile.h"
 
@@ -28,7 +29,7 @@ const QString& field(const QStringList& f, int i) {
 } // namespace
 
 bool ParseParaReply(const QString& reply, ParaValues& values) {
-    const QStringList f = SplitKeepLast(reply, QStringLiteral(",()"), ParaFields);
+    const QStringList f = SplitKeepingTheRest(reply, QStringLiteral(",()"), ParaFields);
     if (fieldOr(f, 0) != QLatin1String("Para")) return false;
     ParaValues v;
     v.slot = StrToInt(fieldOr(f, 1));
@@ -84,7 +85,7 @@ QString SetParaCommand(int slot, const QString& setpoint, const QString& correct
 }
 
 bool ParseExParaReply(const QString& reply, ExtParaValues& values) {
-    const QStringList f = SplitPara1(reply, QStringLiteral("(),"));
+    const QStringList f = SplitByEditionRule(reply, QStringLiteral("(),"));
     if (field(f, 0) != QLatin1String("Ex_para")) return false;
     ExtParaValues v;
     v.waitIndex = StrToInt(field(f, 1));
@@ -122,7 +123,7 @@ int SensorDownloadYear(const Device_Rec& device, int slot) {
 
 void RewriteHeaderBand(QStringList& lines, const QString& low, const QString& high) {
     if (lines.isEmpty()) throw EListError(0);
-    QStringList f = SplitPara1(lines[0], QStringLiteral(";(),"));
+    QStringList f = SplitByEditionRule(lines[0], QStringLiteral(";(),"));
     if (f.size() < HeaderFields) throw EListError(int(f.size()));
     f[HeaderLow] = low;
     f[HeaderHigh] = high;
@@ -133,7 +134,7 @@ void RewriteHeaderBand(QStringList& lines, const QString& low, const QString& hi
 }
 
 SetParaBand BandOfSetParaCommand(const QString& command) {
-    const QStringList f = SplitPara1(command, QStringLiteral(",():;"));
+    const QStringList f = SplitByEditionRule(command, QStringLiteral(",():;"));
     SetParaBand band;
     band.slot = StrToInt(field(f, 1));
     band.low = field(f, 4);

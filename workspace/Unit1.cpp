@@ -535,15 +535,7 @@ void TForm1::buildMenu() {
         connect(item(name), &QAction::triggered, this, [this, h = handler] { Guard([&] { (this->*h)(); }); });
 }
 
-void TForm1::notAvailableYet() {
-    ShowMessage(QStringLiteral("این امکان هنوز در این نسخه آماده نیست.\nThis feature is not available yet."));
-}
-
 // ---------------------------------------------------------------- the month report
-
-QStringList TForm1::SplitPara1(const QString& text, const QString& separators) const {
-    return ::SplitPara1(text, separators);
-}
 
 void TForm1::InitReportDefaults() {
     SetupReportTable(3, 30);

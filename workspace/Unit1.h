@@ -74,7 +74,6 @@ class TForm1 : public QMainWindow {
     void OpenMyFile(const QString& path);
     // The chart's title: these header lines, then the open file's sensor line when a file is open.
     void SetHeaderLines(const QStringList& header);
-    QStringList SplitPara1(const QString& text, const QString& separators) const;
 
     // --- components
     QTabWidget* PageControl1 = nullptr;
@@ -162,7 +161,6 @@ class TForm1 : public QMainWindow {
     // The one handler of the four Save buttons; Sender tells the slot.
     void BtnSetS1Click(QObject* Sender);
     void EditLine1InFile(const QString& command, const Device_Rec& device);
-    QString ClearSimbol(const QString& text) const;
     void Btn_ClearAlarmClick();
     void Btn_Read_ExtClick();
     void BTN_Write_ExtClick();
@@ -244,7 +242,6 @@ class TForm1 : public QMainWindow {
     void rescaleLeftAxis();
     void openNavSensor(int step, const QString& noneMessage);
 
-    void notAvailableYet();
     // Device 0's serial port is opened at show when its first sensor is named and its address is
     // a COM port.
     void OpenFirstDevicePort();

@@ -235,10 +235,6 @@ void TForm1::EditLine1InFile(const QString& command, const Device_Rec& device) {
     if (!::EditLine1InFile(command, device, &error) && !error.isEmpty()) ShowErrorBox(error);
 }
 
-QString TForm1::ClearSimbol(const QString& text) const {
-    return ::ClearSimbol(text);
-}
-
 void TForm1::Btn_ClearAlarmClick() {
     StopFlag = 0;
     if (ComboBox1->currentIndex() < 0)

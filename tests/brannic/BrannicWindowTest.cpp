@@ -3,7 +3,7 @@
 #include "LanCommands.h"
 #include "LanModuleDouble.h"
 #include "LineText.h"
-#include "TestSupport.h"
+#include "ProgramTest.h"
 #include "Unit1.h"
 
 #include <QGroupBox>
@@ -34,7 +34,7 @@ void Click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-class BrannicWindow : public ::testing::Test {
+class BrannicWindow : public ProgramTest {
   protected:
     void SetUp() override {
         form = std::make_unique<TForm1>();
@@ -68,8 +68,6 @@ class BrannicWindow : public ::testing::Test {
         return WaitUntil([&] { return brannic::ComPending == text; }, Patience);
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     LanModuleDouble module;
     std::unique_ptr<TForm1> form;
 };

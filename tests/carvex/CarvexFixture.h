@@ -2,9 +2,9 @@
 // A Carvex window in a temporary folder that is both the program folder (serial port links)
 // and the working folder (DeviceStatus.txt), with boxes recorded and the timer held back so
 // that each test ticks it itself.
+#include "ProgramTest.h"
 #include "QlxSim.h"
 #include "SimModule.h"
-#include "TestSupport.h"
 #include "Unit1.h"
 #include "Unit_Comm.h"
 #include "platform/EventWait.h"
@@ -75,7 +75,7 @@ class RawPty {
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-class CarvexTest : public ::testing::Test {
+class CarvexTest : public ProgramTest {
   protected:
     void SetUp() override {
         oldFolder_ = QDir::currentPath();
@@ -86,6 +86,7 @@ class CarvexTest : public ::testing::Test {
         sim.stop();
         SetLoggerTcpPortForTests(54321);
         QDir::setCurrent(oldFolder_);
+        ProgramTest::TearDown();
     }
 
     void deviceFile(const QStringList& lines) { folder.writeLines("DeviceStatus.txt", lines); }
@@ -134,8 +135,6 @@ class CarvexTest : public ::testing::Test {
         return WaitUntil([&] { return log().contains(line); }, 5000);
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
     SimModule module{sim};
     std::unique_ptr<carvex::TForm1> form;

@@ -2,9 +2,7 @@
 #include "ClassicApp.h"
 #include "QlxSim.h"
 #include "SimAllSettings.h"
-#include "TestSupport.h"
-#include "ClassicEdition.h"
-#include "ScopedEdition.h"
+#include "ClassicFixtures.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -31,11 +29,10 @@ const char* ReadFileName = "95_3_9_14_5_33.txt";
 
 // Two loggers "a" and "b" behind the serial line COM3, each with a SIM module; a
 // communication window of the earlier build with the page on it.
-class AllSettingsPageTest : public ::testing::Test {
+class AllSettingsPageTest : public ClassicTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        ResetUnitDev();
+        ClassicTest::SetUp();
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 2;
         SetFixedClock(QDateTime(QDate(2016, 5, 29), QTime(14, 5, 33)));
@@ -66,18 +63,14 @@ class AllSettingsPageTest : public ::testing::Test {
         });
         module.update("b", [](SimModuleState& m) { m.Numbers = {"09350000000"}; });
 
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
-        page = new AllSettingsPage(comm.get());
+        comm = openWindow(Form_Comm);
+        page = new AllSettingsPage(comm);
         CurDevice = Device_Rec{};
     }
     void TearDown() override {
-        comm.reset();
-        Form_Comm = nullptr;
+        closeWindows();
         sim.stop();
-        SetClock({});
-        StopFlag = 0;
-        ResetUnitDev();
+        ClassicTest::TearDown();
     }
     void startSerial() {
         ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();
@@ -103,12 +96,9 @@ class AllSettingsPageTest : public ::testing::Test {
     }
     QStringList filesInFolder() const { return QDir(folder.path()).entryList({"*.txt"}, QDir::Files); }
 
-    TempProgramFolder folder;
     QlxSimulator sim;
     SimModule module{sim};
-    std::unique_ptr<TForm_Comm> comm;
     AllSettingsPage* page = nullptr;
-    BoxRecorder boxes;
     InputBoxRecorder ids;
     FileDialogRecorder files;
 };
@@ -343,7 +333,7 @@ TEST_F(AllSettingsPageTest, PortClosedDuringTheTelephoneRequest) {
     startSerial();
     sim.setFault(Fault::Silent);
     page->ComboBox2->setEditText("COM3");
-    QTimer::singleShot(500, comm.get(), [this] { comm->MSComm1->setPortOpen(false); });
+    QTimer::singleShot(500, comm, [this] { comm->MSComm1->setPortOpen(false); });
     click(page->Button17, "a");
     EXPECT_EQ(sim.received().size(), 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -495,15 +485,14 @@ TEST_F(AllSettingsPageTest, OpenFromFileStopsAtABadSlotOrAnUnreadableFile) {
 }
 
 TEST_F(AllSettingsPageTest, InstalledOnceOnTheProgramsWindow) {
-    comm.reset();
-    comm = std::make_unique<TForm_Comm>();
-    Form_Comm = comm.get();
+    closeWindows();
+    comm = openWindow(Form_Comm);
     InstallAllSettingsPage();
     ASSERT_NE(AllSettings, nullptr);
     EXPECT_EQ(AllSettings->parentWidget()->parentWidget(), comm->PageControl1);
     InstallAllSettingsPage();
     EXPECT_EQ(comm->findChildren<AllSettingsPage*>().size(), 1);
-    comm.reset();
+    closeWindows();
     EXPECT_TRUE(AllSettings.isNull());
 }
 

@@ -1,5 +1,6 @@
 #include "AllSettings.h"
-#include "TestSupport.h"
+#include "FieldSplit.h"
+#include "ProgramTest.h"
 #include "platform/Convert.h"
 
 #include <QFile>
@@ -7,7 +8,9 @@
 
 namespace {
 
-TEST(AllSettingsRules, SplitPara2KeepsEveryToken) {
+class AllSettingsRules : public ProgramTest {};
+
+TEST_F(AllSettingsRules, SplitKeepingTheRestKeepsEveryToken) {
     struct Case {
         QString text, separators;
         QStringList tokens;
@@ -22,7 +25,7 @@ TEST(AllSettingsRules, SplitPara2KeepsEveryToken) {
         {"a:b;c", "(),=", {"a:b;c"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SplitPara2(c.text, c.separators), c.tokens) << c.text.toStdString();
+        EXPECT_EQ(SplitKeepingTheRest(c.text, c.separators), c.tokens) << c.text.toStdString();
 }
 
 // A page already showing values, so that what a line leaves alone can be seen.
@@ -40,7 +43,7 @@ AllSettingsValues filledPage() {
     return v;
 }
 
-TEST(AllSettingsRules, ReplyLinesFillTheirTargets) {
+TEST_F(AllSettingsRules, ReplyLinesFillTheirTargets) {
     struct Case {
         const char* what;
         QString line;
@@ -99,13 +102,13 @@ TEST(AllSettingsRules, ReplyLinesFillTheirTargets) {
     }
 }
 
-TEST(AllSettingsRules, ParaSlotThatIsNoNumberRaisesTheConversionError) {
+TEST_F(AllSettingsRules, ParaSlotThatIsNoNumberRaisesTheConversionError) {
     AllSettingsValues v = filledPage();
     EXPECT_THROW(FillSettingLine("Para(x,0,1,2,3,4,5,6)", v), EConvertError);
     EXPECT_TRUE(v == filledPage());
 }
 
-TEST(AllSettingsRules, LaterLineForTheSameSlotWins) {
+TEST_F(AllSettingsRules, LaterLineForTheSameSlotWins) {
     AllSettingsValues v;
     for (const QString& line :
          {QStringLiteral("Para(1,0,1,2,3,4,5,6)"), QStringLiteral("Para(1,0,9,9,9,9,9,6)")})
@@ -114,7 +117,7 @@ TEST(AllSettingsRules, LaterLineForTheSameSlotWins) {
     EXPECT_EQ(v.Cells[2][RowPhoneHigh], "9");
 }
 
-TEST(AllSettingsRules, FileNameFromSolarDateAndClock) {
+TEST_F(AllSettingsRules, FileNameFromSolarDateAndClock) {
     struct Case {
         DateTimeRec when;
         QString name;
@@ -127,8 +130,7 @@ TEST(AllSettingsRules, FileNameFromSolarDateAndClock) {
         EXPECT_EQ(DeviceSettingsFileName(c.when), c.name);
 }
 
-TEST(AllSettingsRules, SettingsFileKeepsTheLinesAndReplacesAnOldFile) {
-    TempProgramFolder folder;
+TEST_F(AllSettingsRules, SettingsFileKeepsTheLinesAndReplacesAnOldFile) {
     const QString path = folder.path() + "95_3_9_14_5_33.txt";
     folder.write("95_3_9_14_5_33.txt", "an older read\r\nwith more\r\nlines\r\n");
     const QStringList lines = {"$phoneNumber(09121111111,#):9,a#", "Para(0,0,7,2,8,0,12,10):1,a#",
@@ -150,8 +152,7 @@ TEST(AllSettingsRules, SettingsFileKeepsTheLinesAndReplacesAnOldFile) {
     EXPECT_TRUE(folder.read("95_3_9_14_5_33.txt").isEmpty());
 }
 
-TEST(AllSettingsRules, SettingsFileThatCannotBeWrittenLeavesNothing) {
-    TempProgramFolder folder;
+TEST_F(AllSettingsRules, SettingsFileThatCannotBeWrittenLeavesNothing) {
     const QString path = folder.path() + "no such folder/1_1_1_1_1_1.txt";
     QString error;
     EXPECT_FALSE(WriteDeviceSettingsFile(path, {"Para(0)"}, &error));
@@ -161,7 +162,7 @@ TEST(AllSettingsRules, SettingsFileThatCannotBeWrittenLeavesNothing) {
     EXPECT_FALSE(ReadDeviceSettingsFile(path, lines));
 }
 
-TEST(AllSettingsRules, PhoneRequestIsTheFixedBraceFrame) {
+TEST_F(AllSettingsRules, PhoneRequestIsTheFixedBraceFrame) {
     EXPECT_EQ(PhoneRequestText("a"), "111A{RepNum(9):196,a}");
     EXPECT_EQ(PhoneRequestText("B"), "111A{RepNum(9):196,B}");
 }
@@ -173,7 +174,7 @@ QStringList sentCommands(const QList<SaveStep>& steps) {
     return out;
 }
 
-TEST(AllSettingsRules, SaveStepsOfAPage) {
+TEST_F(AllSettingsRules, SaveStepsOfAPage) {
     AllSettingsValues filled;
     for (int s = 0; s < 4; ++s) {
         filled.Cells[s + 1][RowName] = QStringLiteral("S%1").arg(s);
@@ -234,7 +235,7 @@ TEST(AllSettingsRules, SaveStepsOfAPage) {
 // Values with a separator or frame character would change a command's arguments or break its
 // frame, a character the line lacks would arrive as "?": those commands are refused, the others
 // go out.
-TEST(AllSettingsRules, ValuesThatWouldReshapeACommandAreRefused) {
+TEST_F(AllSettingsRules, ValuesThatWouldReshapeACommandAreRefused) {
     struct Case {
         const char* what;
         std::function<void(AllSettingsValues&)> set;
@@ -271,7 +272,7 @@ TEST(AllSettingsRules, ValuesThatWouldReshapeACommandAreRefused) {
         EXPECT_TRUE(SafeArgument(fine)) << fine.toStdString();
 }
 
-TEST(AllSettingsRules, ReadRepliesTakenOnlyWhenTheyAnswerTheCommand) {
+TEST_F(AllSettingsRules, ReadRepliesTakenOnlyWhenTheyAnswerTheCommand) {
     const struct {
         const char* command;
         QString reply;
@@ -295,7 +296,7 @@ TEST(AllSettingsRules, ReadRepliesTakenOnlyWhenTheyAnswerTheCommand) {
             << c.command << " " << c.reply.toStdString();
 }
 
-TEST(AllSettingsRules, ThePhoneAnswerIsTakenAloneAsReceived) {
+TEST_F(AllSettingsRules, ThePhoneAnswerIsTakenAloneAsReceived) {
     const QString answer = "$phoneNumber(09121111111,09122222222,#)\r\n";
     const struct {
         QString received;
@@ -313,7 +314,7 @@ TEST(AllSettingsRules, ThePhoneAnswerIsTakenAloneAsReceived) {
         EXPECT_EQ(PhoneAnswer(c.received), c.taken) << c.received.toStdString();
 }
 
-TEST(AllSettingsRules, SaveRepliesJudgedByStep) {
+TEST_F(AllSettingsRules, SaveRepliesJudgedByStep) {
     SaveStep para;
     para.check = SaveStep::Message;
     SaveStep other;

@@ -16,17 +16,12 @@ class ClassicApp : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        ResetUnitDev();
-        ResetReportStore();
         CreateClassicWindows({});
     }
     void TearDown() override {
         DestroyClassicWindows();
-        ResetUnitDev();
         ClassicTest::TearDown();
     }
-    TempProgramFolder folder;
-    BoxRecorder boxes;
 };
 } // namespace
 

@@ -2,7 +2,6 @@
 // its month report shows every day that was downloaded.
 #include "ClassicFixtures.h"
 #include "Clock.h"
-#include "LinkWindows.h"
 #include "QlxSim.h"
 #include "ReportEngine.h"
 
@@ -10,26 +9,17 @@
 #include <QPlainTextEdit>
 
 namespace {
-class ClassicDownloadSim : public ClassicTest, protected LinkWindows {
+class ClassicDownloadSim : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        ResetUnitDev();
-        ResetUnitComm();
-        ResetReportStore();
-        ChartRec = Chart_rec();
-        ProgramRec.RootDir = folder.path();
         openLinkWindows();
     }
     void TearDown() override {
         sim.stop();
-        closeLinkWindows();
-        SetClock({});
-        ResetUnitDev();
+        closeWindows();
         ClassicTest::TearDown();
     }
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
 };
 } // namespace

@@ -3,9 +3,7 @@
 #include "../link/DownloadFake.h"
 #include "Clock.h"
 #include "Download.h"
-#include "TestSupport.h"
-#include "ClassicEdition.h"
-#include "ScopedEdition.h"
+#include "ClassicFixtures.h"
 #include "Unit_read.h"
 
 #include <QComboBox>
@@ -37,22 +35,14 @@ Device_Rec MakeDevice(const QString& id, const QString& ip, const QStringList& n
     return d;
 }
 
-class ClassicDownload : public ::testing::Test {
+class ClassicDownload : public ClassicTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     FakeLink link;
 
     void SetUp() override {
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        ClassicTest::SetUp();
         // 2017-03-25 is 96/1/5.
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)));
-    }
-    void TearDown() override {
-        SetClock({});
-        ResetUnitDev();
     }
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 // Data files of the earlier build for its tests.
 #include "ClassicEdition.h"
-#include "ScopedEdition.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 
 #include "Unit_Dev.h"
 
@@ -45,8 +44,8 @@ inline QString header(const QString& devType = QStringLiteral("T"),
         .arg(devType, senNumber, senType, low, high);
 }
 
-// Switches the program to the earlier build for one test.
-class ClassicTest : public ::testing::Test {
+// The shared set-up, with the program switched to the earlier build for one test.
+class ClassicTest : public TavrinTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
+    ClassicTest() { useEdition(ClassicEditionInstance()); }
 };

@@ -2,9 +2,7 @@
 #include "DeviceList.h"
 #include "Frame.h"
 #include "QlxSim.h"
-#include "TestSupport.h"
-#include "ClassicEdition.h"
-#include "ScopedEdition.h"
+#include "ClassicFixtures.h"
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
 #include "platform/EventWait.h"
@@ -35,11 +33,10 @@ const QString PortMessage =
                    " تنظیمات پورت به درستی انجام نشده است؟ -");
 const QString BusyMessage = QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. ");
 
-class ClassicLink : public ::testing::Test {
+class ClassicLink : public ClassicTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        ResetUnitDev();
+        ClassicTest::SetUp();
         ProgramRec.TimeOut1 = 0;
         ProgramRec.TimeOut2 = 0;
         ProgramRec.TimeOut3 = 0;
@@ -49,18 +46,13 @@ class ClassicLink : public ::testing::Test {
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
         sim.addLogger(logger);
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
-        wait2 = std::make_unique<TForm_wait2>();
-        Form_wait2 = wait2.get();
+        comm = openWindow(Form_Comm);
+        wait2 = openWindow(Form_wait2);
     }
     void TearDown() override {
-        Form_Comm = nullptr;
-        comm.reset();
-        Form_wait2 = nullptr;
-        wait2.reset();
+        closeWindows();
         sim.stop();
-        StopFlag = 0;
+        ClassicTest::TearDown();
     }
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
     // The simulator behind the first port of the map.
@@ -77,16 +69,14 @@ class ClassicLink : public ::testing::Test {
         return reply.startsWith("Online(") && PacketCRC(reply) == 0;
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Comm> comm;
-    std::unique_ptr<TForm_wait2> wait2;
+    TForm_wait2* wait2 = nullptr;
 };
 
+class ClassicFrame : public TavrinTest {};
 } // namespace
 
-TEST(ClassicFrame, BraceClosesTheFrameItself) {
+TEST_F(ClassicFrame, BraceClosesTheFrameItself) {
     const struct {
         bool classic;
         const char *command, *expected;
@@ -105,7 +95,7 @@ TEST(ClassicFrame, BraceClosesTheFrameItself) {
     }
 }
 
-TEST(ClassicFrame, PausesOfAnAttempt) {
+TEST_F(ClassicFrame, PausesOfAnAttempt) {
     ProgramRec.TimeOut2 = 500;
     const struct {
         bool classic;
@@ -121,7 +111,6 @@ TEST(ClassicFrame, PausesOfAnAttempt) {
         EXPECT_EQ(WaitBeforeJudging(c.id), c.beforeJudging) << c.id;
         EXPECT_EQ(WaitAfterBadReply(), c.afterBadReply) << c.id;
     }
-    ResetUnitDev();
 }
 
 TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
@@ -370,7 +359,7 @@ TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
     for (const auto& [name, click] : clicks) {
         SCOPED_TRACE(name);
         boxes.boxes.clear();
-        QTimer::singleShot(50, comm.get(), [&, click = click] { click(*comm); });
+        QTimer::singleShot(50, comm, [&, click = click] { click(*comm); });
         EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("COM1"))));
         EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
         EXPECT_TRUE(comm->MSComm1->PortOpen());

@@ -28,10 +28,6 @@ class ClassicMainWindow : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        ResetUnitDev();
-        ResetReportStore();
-        ChartRec = Chart_rec();
-        ProgramRec.RootDir = folder.path();
         // 14:05 on day 26 of month 8 of the year 96.
         SetFixedClock(QDateTime(QDate(2017, 11, 17), QTime(14, 5)));
         form = std::make_unique<TForm1>();
@@ -39,7 +35,6 @@ class ClassicMainWindow : public ClassicTest {
     }
     void TearDown() override {
         form.reset();
-        SetClock({});
         ClassicTest::TearDown();
     }
     QString writeFile(const QString& name, const QStringList& lines) {
@@ -47,9 +42,7 @@ class ClassicMainWindow : public ClassicTest {
         return folder.path() + name;
     }
 
-    BoxRecorder boxes;
     InputBoxRecorder inputs;
-    TempProgramFolder folder;
     std::unique_ptr<TForm1> form;
 };
 } // namespace

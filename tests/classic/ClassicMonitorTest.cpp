@@ -29,9 +29,6 @@ class ClassicMonitor : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        ResetUnitDev();
-        ResetReportStore();
-        ProgramRec.RootDir = folder.path();
         SetFixedClock(QDateTime(Today, QTime(10, 30)));
         savedLink = OnlineLink();
         OnlineLink() = MonitorLink();
@@ -44,8 +41,6 @@ class ClassicMonitor : public ClassicTest {
         Form_Show = nullptr;
         main.reset();
         OnlineLink() = savedLink;
-        SetClock({});
-        ResetUnitDev();
         ClassicTest::TearDown();
     }
 
@@ -82,8 +77,6 @@ class ClassicMonitor : public ClassicTest {
         return -1000;
     }
 
-    BoxRecorder boxes;
-    TempProgramFolder folder;
     MonitorLink savedLink;
     std::unique_ptr<TForm1> main;
     std::unique_ptr<TForm_Show> monitor;

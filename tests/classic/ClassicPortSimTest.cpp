@@ -16,11 +16,8 @@ class ClassicFirstPort : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        ResetUnitDev();
-        comm = std::make_unique<TForm_Comm>();
-        wait = std::make_unique<TForm_wait2>();
-        Form_Comm = comm.get();
-        Form_wait2 = wait.get();
+        comm = openWindow(Form_Comm);
+        wait = openWindow(Form_wait2);
         QlxSimulator::Options o;
         o.tcpPort = 0;
         o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
@@ -33,19 +30,11 @@ class ClassicFirstPort : public ClassicTest {
     void TearDown() override {
         main.reset();
         sim.stop();
-        Form_Comm = nullptr;
-        Form_wait2 = nullptr;
-        comm.reset();
-        wait.reset();
-        ResetUnitDev();
+        closeWindows();
         ClassicTest::TearDown();
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Comm> comm;
-    std::unique_ptr<TForm_wait2> wait;
     std::unique_ptr<TForm1> main;
 };
 } // namespace

@@ -3,19 +3,13 @@
 #include "ClassicFixtures.h"
 #include "Convert.h"
 #include "Download.h"
+#include "FieldSplit.h"
 #include "ReportEngine.h"
 #include "TestSupport.h"
 
 namespace {
 class ClassicReport : public ClassicTest {
   protected:
-    void SetUp() override {
-        ClassicTest::SetUp();
-        ResetUnitDev();
-        ResetReportStore();
-        ChartRec = Chart_rec();
-    }
-    BoxRecorder boxes;
     QStringList comments[12];
 };
 } // namespace
@@ -32,7 +26,7 @@ TEST_F(ClassicReport, SplitterKeepsTheFieldAfterTheLastSeparator) {
         {"Para(0,1)", {"Para", "0", "1", ""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SplitPara1(c.text, ",()"), c.fields) << c.text.toStdString();
+        EXPECT_EQ(SplitByEditionRule(c.text, ",()"), c.fields) << c.text.toStdString();
 }
 
 TEST_F(ClassicReport, ReadingsCountFromMinus199Point9) {

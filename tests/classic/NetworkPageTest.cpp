@@ -10,9 +10,7 @@
 #include "SimAllSettings.h"
 #include "SimLan.h"
 #include "StartDateGroup.h"
-#include "TestSupport.h"
-#include "ClassicEdition.h"
-#include "ScopedEdition.h"
+#include "ClassicFixtures.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
@@ -46,32 +44,25 @@ QStringList cells(const QString& text) {
 }
 
 // Logger "b" with a LAN module, a communication window with the network page, short waits.
-class NetPage : public ::testing::Test {
+class NetPage : public ClassicTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        ResetUnitDev();
-        CurDevice = Device_Rec();
-        ProgramRec.RootDir = folder.path();
+        ClassicTest::SetUp();
         SimLogger logger;
         logger.ID = "b";
         sim.addLogger(logger);
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
+        comm = openWindow(Form_Comm);
         InstallNetworkPage();
-        page = NetworkPageOf(comm.get());
+        page = NetworkPageOf(comm);
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 1;
         comm->show();
     }
     void TearDown() override {
-        comm.reset();
-        Form_Comm = nullptr;
+        closeWindows();
         sim.stop();
         SetLoggerTcpPortForTests(54321);
-        SetClock({});
-        StopFlag = 0;
-        ResetUnitDev();
+        ClassicTest::TearDown();
     }
     // Serial: the simulator behind COM3, opened with the page's own button.
     void serial() {
@@ -101,12 +92,9 @@ class NetPage : public ::testing::Test {
         return cells;
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     FileDialogRecorder files;
     QlxSimulator sim;
     SimLan module{sim};
-    std::unique_ptr<TForm_Comm> comm;
     NetworkPage* page = nullptr;
 };
 } // namespace
@@ -542,12 +530,15 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
     }
 }
 
-TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
+namespace {
+class ClassicWindows : public TavrinTest {
+  protected:
     // The program's start installs its edition; the test ends with Tavrin's.
-    ScopedEdition tavrin(TavrinEdition());
-    TempProgramFolder folder;
-    BoxRecorder boxes;
-    ResetUnitDev();
+    ClassicWindows() { useEdition(TavrinEdition()); }
+};
+} // namespace
+
+TEST_F(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     CreateClassicWindows({});
     ASSERT_NE(Form_Comm, nullptr);
     NetworkPage* page = NetworkPageOf(Form_Comm);
@@ -557,7 +548,6 @@ TEST(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->isHidden());
     DestroyClassicWindows();
-    ResetUnitDev();
 }
 
 // Every address, port and device box on the page is wide enough for the text it holds, so the
@@ -638,7 +628,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
     module.update("b", [](SimLanState& s) {
         s.Events = {"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"};
     });
-    auto* all = new AllSettingsPage(comm.get());
+    auto* all = new AllSettingsPage(comm);
     all->ComboBox2->setEditText("COM3");
     InputBoxRecorder ids;
     page->ComboBox1->setEditText("b");
@@ -701,7 +691,7 @@ TEST_F(NetPage, TheCancelLeavesLaterCommandsAlone) {
     module.update("b", [](SimLanState& s) { s.Events = {"0,a", "1,b", "2,c"}; });
     sim.addCommand("ALan_SendIPs",
                    [](SimLogger&, const QStringList&) { return QString("L(Server_IP(0,10.0.0.5,b))"); });
-    auto* all = new AllSettingsPage(comm.get());
+    auto* all = new AllSettingsPage(comm);
     // A slow logger: the stop comes while the event log waits for an entry.
     sim.setReplyDelay(300);
     for (const bool duringTheEventLog : {false, true}) {

@@ -1,8 +1,6 @@
 #include "PortDiscovery.h"
 #include "DeviceList.h"
-#include "TestSupport.h"
-#include "ClassicEdition.h"
-#include "ScopedEdition.h"
+#include "ClassicFixtures.h"
 #include "Unit_Comm.h"
 #include "platform/Convert.h"
 
@@ -91,21 +89,12 @@ TEST(PortDiscovery, DeviceIdListIsBuiltOnceFromTheFirstFifteenRows) {
     EXPECT_EQ(DeviceIdListItems({"ID"}, ManualPageIdSeparator, {}), QStringList({" ", "_________"}));
 }
 
-class ClassicComm : public ::testing::Test {
+class ClassicComm : public ClassicTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        ResetUnitDev();
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
+        ClassicTest::SetUp();
+        comm = openWindow(Form_Comm);
     }
-    void TearDown() override {
-        Form_Comm = nullptr;
-        comm.reset();
-    }
-    TempProgramFolder folder;
-    BoxRecorder boxes;
-    std::unique_ptr<TForm_Comm> comm;
 };
 
 TEST_F(ClassicComm, ManualPageDeviceListIsBuiltAtTheFirstDropDownOnly) {
@@ -148,14 +137,15 @@ TEST_F(ClassicComm, PortsOfThePcFillThePortBoxAndTheAutomaticChoice) {
     EXPECT_NE(comm->CB_ComNumber->findText("COM14"), -1);
 }
 
-TEST(TavrinComm, KeepsItsTypedPortNumber) {
-    ResetUnitDev();
-    TForm_Comm comm;
-    EXPECT_EQ(comm.CB_ComNumber, nullptr);
-    const int letters = comm.CB_DevName2->count();
-    comm.CB_DevName2->showPopup();
-    comm.CB_DevName2->hidePopup();
-    EXPECT_EQ(comm.CB_DevName2->count(), letters);
+class TavrinComm : public TavrinTest {};
+
+TEST_F(TavrinComm, KeepsItsTypedPortNumber) {
+    comm = openWindow(Form_Comm);
+    EXPECT_EQ(comm->CB_ComNumber, nullptr);
+    const int letters = comm->CB_DevName2->count();
+    comm->CB_DevName2->showPopup();
+    comm->CB_DevName2->hidePopup();
+    EXPECT_EQ(comm->CB_DevName2->count(), letters);
 }
 
 } // namespace

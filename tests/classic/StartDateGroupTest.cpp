@@ -2,9 +2,7 @@
 // Last_refresh.txt.
 #include "StartDateGroup.h"
 #include "ClassicApp.h"
-#include "TestSupport.h"
-#include "ClassicEdition.h"
-#include "ScopedEdition.h"
+#include "ClassicFixtures.h"
 #include "Unit_Comm.h"
 #include "Unit_Dev.h"
 
@@ -22,25 +20,17 @@ const QStringList OldFile{Header, "b,T,0,0,96,8,27,14,5,", "z,T,1,0,96,8,27,14,5
 
 // Devices b (slots 0 and 2 named) and c (slot 1), an old Last_refresh.txt, the window with
 // the group.
-class StartDate : public ::testing::Test {
+class StartDate : public ClassicTest {
   protected:
-    ScopedEdition classic{ClassicEditionInstance()};
     void SetUp() override {
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        ClassicTest::SetUp();
         folder.writeLines(DeviceStatusFileName,
                           {"device  =Store,COM3,Temp,,Hum,,b,T,,", "device  =Lab,COM4,,T1,,,c,H,,"});
         folder.writeLines(LastRefreshFileName, OldFile);
         LoadDevices();
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
+        comm = openWindow(Form_Comm);
         InstallStartDateGroup();
-        group = StartDateGroupOf(comm.get());
-    }
-    void TearDown() override {
-        comm.reset();
-        Form_Comm = nullptr;
-        ResetUnitDev();
+        group = StartDateGroupOf(comm);
     }
     void change(const QString& y, const QString& m, const QString& d) {
         group->LabeledEdit1->setText(y);
@@ -49,9 +39,6 @@ class StartDate : public ::testing::Test {
         group->Button3->click();
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
-    std::unique_ptr<TForm_Comm> comm;
     StartDateGroup* group = nullptr;
 };
 } // namespace

@@ -2,11 +2,10 @@
 // screen and once on a 1400x900 screen at 1.5 times scale (see tests/CMakeLists.txt).
 #include "AllSettingsPage.h"
 #include "ClassicApp.h"
-#include "ScopedEdition.h"
 #include "Dialogs.h"
 #include "ReportChartView.h"
 #include "TavrinApp.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_About.h"
 #include "Unit_Comm.h"
@@ -83,17 +82,16 @@ QStringList CutLabels(ReportChartView* view) {
 
 // One program's windows over a device list whose sensors have names, so that the monitor's
 // legend carries them.
-class ProgramOpen {
+class ProgramOpen : public TavrinTest {
   protected:
     // TavrinClassic's start installs its edition; Tavrin's is back after the test.
-    ScopedEdition edition{TavrinEdition()};
+    ProgramOpen() { useEdition(TavrinEdition()); }
     void open(bool classic) {
         classic_ = classic;
         folder.writeLines(QStringLiteral("DeviceStatus.txt"),
                           {QStringLiteral("device  =Cold room,COM3,Freezer 1,Freezer 2,Humidity,Door,a,T,,"),
                            QStringLiteral("device  =Store,192.168.1.20,Shelf top,Shelf low,,,b,T,lan,"),
                            QStringLiteral("device  =Lab,COM4,Incubator,Bench,Fridge,Hall,c,T,,")});
-        ProgramRec.RootDir = folder.path();
         if (classic_)
             CreateClassicWindows({});
         else
@@ -113,21 +111,31 @@ class ProgramOpen {
     }
 
     bool classic_ = false;
-    TempProgramFolder folder;
-    BoxRecorder boxes;
 };
 
-class ProgramWindows : public ::testing::TestWithParam<bool>, protected ProgramOpen {
+class ProgramWindows : public ProgramOpen, public ::testing::WithParamInterface<bool> {
   protected:
-    void SetUp() override { open(GetParam()); }
-    void TearDown() override { close(); }
+    void SetUp() override {
+        ProgramOpen::SetUp();
+        open(GetParam());
+    }
+    void TearDown() override {
+        close();
+        ProgramOpen::TearDown();
+    }
     bool classic() const { return GetParam(); }
 };
 
-class ClassicWindows : public ::testing::Test, protected ProgramOpen {
+class ClassicWindows : public ProgramOpen {
   protected:
-    void SetUp() override { open(true); }
-    void TearDown() override { close(); }
+    void SetUp() override {
+        ProgramOpen::SetUp();
+        open(true);
+    }
+    void TearDown() override {
+        close();
+        ProgramOpen::TearDown();
+    }
 };
 
 TEST_P(ProgramWindows, MainWindowAndDialogsFit) {
@@ -243,11 +251,11 @@ TEST_P(ProgramWindows, SettingsPictureScalesInProportion) {
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindows, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "TavrinClassic" : "Tavrin"; });
 
-TEST(ToolWindows, CarvexFits) {
-    TempProgramFolder folder;
+class ToolWindows : public ProgramTest {};
+
+TEST_F(ToolWindows, CarvexFits) {
     const QString old = QDir::currentPath();
     QDir::setCurrent(folder.path());
-    BoxRecorder boxes;
     {
         carvex::TForm1 form;
         form.Timer1->stop();
@@ -256,8 +264,7 @@ TEST(ToolWindows, CarvexFits) {
     QDir::setCurrent(old);
 }
 
-TEST(ToolWindows, BrannicFits) {
-    BoxRecorder boxes;
+TEST_F(ToolWindows, BrannicFits) {
     brannic::TForm1 form;
     form.Timer1->stop();
     ExpectFits(&form);

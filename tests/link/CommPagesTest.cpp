@@ -5,7 +5,7 @@
 #include "DeviceList.h"
 #include "Frame.h"
 #include "QlxSim.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
 #include "platform/SerialPort.h"
@@ -32,31 +32,23 @@ const QString Repeated = QStringLiteral("دو دستگاه نمی توانند �
 
 // Logger "b" with two named sensors, a loaded device table, a communication window and short
 // time-outs.
-class CommPages : public ::testing::Test {
+class CommPages : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        CurDevice = Device_Rec();
-        ProgramRec.RootDir = folder.path();
-        ResetUnitComm();
+        TavrinTest::SetUp();
         SimLogger logger;
         logger.ID = "b";
         logger.Sensor[0].Name = "Temp";
         logger.Sensor[1].Name = "Hum";
         sim.addLogger(logger);
-        wait2 = std::make_unique<TForm_wait2>();
-        Form_wait2 = wait2.get();
+        wait = openWindow(Form_wait2);
     }
     void TearDown() override {
-        comm.reset();
-        Form_wait2 = nullptr;
-        wait2.reset();
+        closeWindows();
         sim.stop();
         RestartMainWindowHook = nullptr;
         SetLoggerTcpPortForTests(54321);
-        SetClock({});
-        StopFlag = 0;
-        ResetUnitDev();
+        TavrinTest::TearDown();
     }
     // Loads the table from these lines and opens the window on it.
     void open(const QStringList& status) {
@@ -64,8 +56,7 @@ class CommPages : public ::testing::Test {
         LoadDevices();
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 2;
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
+        comm = openWindow(Form_Comm);
         comm->show();
     }
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
@@ -94,11 +85,7 @@ class CommPages : public ::testing::Test {
         comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText(letter));
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
-    std::unique_ptr<TForm_wait2> wait2;
-    std::unique_ptr<TForm_Comm> comm;
 };
 
 QStringList cells(const QString& text) {

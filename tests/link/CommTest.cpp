@@ -2,7 +2,7 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "ScopedEdition.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
 #include "platform/EventWait.h"
@@ -25,32 +25,26 @@
 namespace {
 
 // A logger "a" with two named sensors, a communication window, short time-outs.
-class LinkTest : public ::testing::Test {
+class LinkTest : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
+        TavrinTest::SetUp();
         ProgramRec.TimeOut1 = 0;
         ProgramRec.TimeOut2 = 0;
         ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 3;
-        ResetUnitComm();
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
         logger.Sensor[1].Name = "Hum";
         sim.addLogger(logger);
-        comm = std::make_unique<TForm_Comm>();
-        Form_Comm = comm.get();
-        wait2 = std::make_unique<TForm_wait2>();
-        Form_wait2 = wait2.get();
+        comm = openWindow(Form_Comm);
+        wait2 = openWindow(Form_wait2);
     }
     void TearDown() override {
-        comm.reset();
-        Form_wait2 = nullptr;
-        wait2.reset();
+        closeWindows();
         sim.stop();
-        OnlineReplyHook = nullptr;
-        StopFlag = 0;
+        TavrinTest::TearDown();
     }
 
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
@@ -76,10 +70,8 @@ class LinkTest : public ::testing::Test {
         return WaitUntil([&] { return sim.receivedCount() >= n; }, 2000);
     }
 
-    TempProgramFolder folder;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Comm> comm;
-    std::unique_ptr<TForm_wait2> wait2;
+    TForm_wait2* wait2 = nullptr;
     QString portLabel() const { return wait2->Label_port->text(); }
     QString statusLabel() const { return wait2->Label_Status->text(); }
 };
@@ -251,7 +243,6 @@ TEST_F(LinkTest, SecondCommandDuringAnExchangeIsRefused) {
 TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
     startTcp();
     ProgramRec.tryCnt = 1;
-    BoxRecorder boxes;
     for (const bool classic : {false, true}) {
         ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
         SCOPED_TRACE(classic ? "classic" : "tavrin");
@@ -287,7 +278,6 @@ TEST_F(LinkTest, Connect2LanFailureIsReported) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     SetLoggerTcpPortForTests(probe.serverPort());
     probe.close();
-    BoxRecorder boxes;
     EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
     EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP: 127.0.0.1"});
     EXPECT_EQ(statusLabel(), "Status:Disconnected");
@@ -338,9 +328,9 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     SetLoggerTcpPortForTests(probe.serverPort());
     probe.close();
-    BoxRecorder boxes;
+    BoxRecorder refusal;
     EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
-    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(refusal.texts().size(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -356,7 +346,6 @@ TEST_F(LinkTest, ReadBufferReadsUntilSilence) {
 }
 
 TEST_F(LinkTest, ProcessLanShowsPacketsAndMessages) {
-    BoxRecorder boxes;
     comm->ProcessLan("Para(0,1):5,a#$Message(Saved):1,a#");
     EXPECT_EQ(comm->Memo_Rx->toPlainText(), "Para(0,1):5,a\nMessage(Saved):1,a");
     ASSERT_EQ(boxes.boxes.size(), 1u);

@@ -1,7 +1,8 @@
 // The device list's rules without a window: new rows, the repeated-ID check, the device lines
 // of DeviceStatus.txt, the save, and the sensor-name and clock commands.
 #include "DeviceList.h"
-#include "TestSupport.h"
+#include "FieldSplit.h"
+#include "ProgramTest.h"
 #include "Unit_Dev.h"
 
 #include <QDir>
@@ -91,10 +92,9 @@ TEST(DeviceList, WrittenRowsLoadBackCellForCell) {
     }
 }
 
-class DeviceListSaveTest : public ::testing::Test {
+class DeviceListSaveTest : public ProgramTest {
   protected:
     QString path() const { return folder.path() + DeviceStatusFileName; }
-    TempProgramFolder folder;
 };
 
 TEST_F(DeviceListSaveTest, CreatesTheFileWhenMissingAndKeepsSettingsInPlace) {
@@ -177,7 +177,7 @@ TEST_F(DeviceListSaveTest, RefusedSavesLeaveTheFileAsItWas) {
               DeviceListSave::WriteFailed);
 }
 
-TEST(DeviceList, SplitToListDropsTheTextAfterTheLastSeparator) {
+TEST(DeviceList, SplitDroppingTheRestDropsTheTextAfterTheLastSeparator) {
     struct Case {
         QString text;
         QStringList expect;
@@ -189,7 +189,7 @@ TEST(DeviceList, SplitToListDropsTheTextAfterTheLastSeparator) {
         {"MyName(0,b,Lab,t,h,,,0,):75,b#", {"MyName", "0", "b", "Lab", "t", "h", "", "", "0", "", ":75"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SplitToList(c.text, "(),"), c.expect) << c.text.toStdString();
+        EXPECT_EQ(SplitDroppingTheRest(c.text, "(),"), c.expect) << c.text.toStdString();
 }
 
 TEST(DeviceList, MyNameReplyGivesTheIdAndFourNames) {

@@ -2,10 +2,9 @@
 // a pseudo-terminal, with the clock fixed.
 #include "ClassicEdition.h"
 #include "Clock.h"
-#include "LinkWindows.h"
 #include "QlxSim.h"
 #include "ScopedEdition.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit_Comm.h"
 #include "Unit_message.h"
 #include "Unit_read.h"
@@ -50,17 +49,13 @@ QString HeaderPayload(int slot) {
     return QStringLiteral("SenPara(0,1,Q,%1,T,96,1)").arg(slot);
 }
 
-class DownloadSimTest : public ::testing::Test, protected LinkWindows {
+class DownloadSimTest : public TavrinTest {
   protected:
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
 
     void SetUp() override {
-        ResetUnitDev();
-        ResetUnitComm();
+        TavrinTest::SetUp();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
-        ProgramRec.RootDir = folder.path();
         openLinkWindows();
         // A fixed header per slot, so that the data files can be checked line by line.
         sim.addCommand(QStringLiteral("ASenPara"),
@@ -70,10 +65,8 @@ class DownloadSimTest : public ::testing::Test, protected LinkWindows {
     }
     void TearDown() override {
         sim.stop();
-        closeLinkWindows();
-        SetClock({});
-        StopFlag = 0;
-        ResetUnitDev();
+        closeWindows();
+        TavrinTest::TearDown();
     }
 
     void start(bool tcp, bool serial) {
@@ -308,7 +301,7 @@ TEST_F(DownloadSimTest, CancelInTheMiddleKeepsLastRefreshAndReadsNoFurtherDevice
         if (l.ID == "a" && a.value(1) == "1" && a.value(3) == "4") return std::nullopt;
         return HeldDay(l, a);
     });
-    QObject::connect(&sim, &QlxSimulator::frameReceived, wait.get(), [this](const QString& frame) {
+    QObject::connect(&sim, &QlxSimulator::frameReceived, wait, [this](const QString& frame) {
         if (frame.startsWith("AExportDay(4,1,1,4)")) QTest::mouseClick(wait->BtnOk, Qt::LeftButton);
     });
     const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,3,9,0,", "a,T,1,0,96,1,3,9,0,",
@@ -384,7 +377,7 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
         if (silentOnH1Day4 && l.ID == "a" && a.value(1) == "1" && a.value(3) == "4") return std::nullopt;
         return HeldDay(l, a);
     });
-    QObject::connect(&sim, &QlxSimulator::frameReceived, wait.get(), [&](const QString& frame) {
+    QObject::connect(&sim, &QlxSimulator::frameReceived, wait, [&](const QString& frame) {
         if (silentOnH1Day4 && frame.startsWith("AExportDay(4,1,1,4)")) QTest::mouseClick(wait->BtnOk, Qt::LeftButton);
     });
     const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,2,9,0,", "a,T,1,0,96,1,3,9,0,",
@@ -625,7 +618,7 @@ TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
         messages->Memo1->clear();
         sim.clearReceived();
         load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,1,9,0,"});
-        QTimer::singleShot(20, comm.get(), [&, second = second] { second(*comm); });
+        QTimer::singleShot(20, comm, [&, second = second] { second(*comm); });
         comm->BtnGetAllClick();
 
         EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, Range(1, 5)));

@@ -3,7 +3,7 @@
 #include "Download.h"
 #include "Clock.h"
 #include "DownloadFake.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,21 +51,14 @@ QStringList Days(const QString& id, int slot, const QList<int>& doys) {
     return out;
 }
 
-class DownloadTest : public ::testing::Test {
+class DownloadTest : public TavrinTest {
   protected:
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     FakeLink link;
 
     void SetUp() override {
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        TavrinTest::SetUp();
         // 2017-03-25 is 96/1/5.
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)));
-    }
-    void TearDown() override {
-        SetClock({});
-        ResetUnitDev();
     }
 };
 

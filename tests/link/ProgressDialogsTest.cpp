@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit_Dev.h"
 #include "Unit_message.h"
 #include "Unit_wait2.h"
@@ -9,7 +9,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-TEST(ProgressDialog, ReportIsEmptiedByThe1001stLine) {
+namespace {
+class ProgressDialog : public TavrinTest {};
+} // namespace
+
+TEST_F(ProgressDialog, ReportIsEmptiedByThe1001stLine) {
     TForm_wait2 form;
     for (int i = 1; i <= 1000; ++i)
         form.Memo_report->appendPlainText(QStringLiteral("line %1").arg(i));
@@ -23,19 +27,16 @@ TEST(ProgressDialog, ReportIsEmptiedByThe1001stLine) {
     EXPECT_EQ(form.Memo_report->toPlainText(), QStringLiteral("next"));
 }
 
-TEST(ProgressDialog, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
-    ResetUnitDev();
+TEST_F(ProgressDialog, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
     TForm_wait2 form;
     form.show();
     ASSERT_TRUE(form.isVisible());
     QTest::mouseClick(form.BtnOk, Qt::LeftButton);
     EXPECT_EQ(StopFlag, 1);
     EXPECT_FALSE(form.isVisible());
-    StopFlag = 0;
 }
 
-TEST(ProgressDialog, ShowingItNamesTheHeaderSetting) {
-    ResetUnitDev();
+TEST_F(ProgressDialog, ShowingItNamesTheHeaderSetting) {
     TForm_wait2 form;
     form.show();
     EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:"));
@@ -45,7 +46,6 @@ TEST(ProgressDialog, ShowingItNamesTheHeaderSetting) {
     EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:{"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Reading "));
     EXPECT_EQ(form.BtnOk->text(), QStringLiteral("Cancel"));
-    ResetUnitDev();
 }
 
 TEST(MessageList, KeepsLinesWhileHiddenUntilEmptied) {

@@ -1,7 +1,7 @@
 // The read dialog in read and erase mode, against a scripted logger behind the link seam.
 #include "Clock.h"
 #include "DownloadFake.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit_read.h"
 
 #include <QComboBox>
@@ -17,18 +17,15 @@ const QString NoDevice = QStringLiteral("لطفا دستگاه را انتخاب
 const QString NoMonth = QStringLiteral("لطفا ماه را انتخاب کنید ");
 const QString EraseWarning = QStringLiteral(" آیا مطمئن هستید که می خواهید همه اطلاعات قبلی را پاک کنید");
 
-class ReadDialogTest : public ::testing::Test {
+class ReadDialogTest : public TavrinTest {
   protected:
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     FakeLink link;
     TForm_read form;
     int saveDialogRuns = 0;
     QString chosenFile;
 
     void SetUp() override {
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        TavrinTest::SetUp();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
         for (int i = 0; i < 2; ++i) {
             Device_Rec& d = DevTable[i];
@@ -50,10 +47,6 @@ class ReadDialogTest : public ::testing::Test {
             return chosenFile;
         };
         form.show();
-    }
-    void TearDown() override {
-        SetClock({});
-        ResetUnitDev();
     }
     void choose(int device, int from, int to) {
         form.ComboBox1->setCurrentIndex(device);

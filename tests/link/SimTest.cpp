@@ -1,7 +1,7 @@
 // The simulator's replies in the layouts their readers take apart.
 #include "Frame.h"
 #include "QlxSim.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit_Comm.h"
 
 #include <QFileInfo>
@@ -11,10 +11,10 @@
 
 namespace {
 
-class SimTest : public ::testing::Test {
+class SimTest : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
+        TavrinTest::SetUp();
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 1;
         SimLogger l;
@@ -34,7 +34,7 @@ class SimTest : public ::testing::Test {
         o.tcpPort = 0;
         ASSERT_TRUE(sim.start(o));
         SetLoggerTcpPortForTests(sim.tcpPort());
-        comm = std::make_unique<TForm_Comm>();
+        comm = openWindow(Form_Comm);
         ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
         device.ID = "b";
         device.IP = "127.0.0.1";
@@ -45,9 +45,7 @@ class SimTest : public ::testing::Test {
         return raw / 10.0 - (pressure ? 200 : 100);
     }
 
-    TempProgramFolder folder;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Comm> comm;
     Device_Rec device;
 };
 
@@ -145,9 +143,9 @@ TEST_F(SimTest, OtherLoggersAndUnknownCommandsGetNoAnswer) {
     EXPECT_TRUE(send("AGetUID(9)").startsWith("MyUID(0,b)"));
 }
 
-TEST(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
-    TempProgramFolder folder;
-    ResetUnitDev();
+class SimSerial : public TavrinTest {};
+
+TEST_F(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
     ProgramRec.tryCnt = 1;
     QlxSimulator sim;
     sim.addLogger(SimLogger());
@@ -156,12 +154,12 @@ TEST(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
     o.tcp = false;
     o.ptyLink = folder.path() + "ports/COM2";
     ASSERT_TRUE(sim.start(o));
-    TForm_Comm comm;
+    comm = openWindow(Form_Comm);
     Device_Rec d;
     d.ID = "a";
     d.IP = "COM2";
     d.Connection = "wireless";
-    EXPECT_TRUE(comm.Write2Dev("AGetExPa(9)", d).startsWith("Ex_para("));
+    EXPECT_TRUE(comm->Write2Dev("AGetExPa(9)", d).startsWith("Ex_para("));
     sim.stop();
     EXPECT_FALSE(QFileInfo::exists(o.ptyLink));
 }

@@ -1,5 +1,6 @@
 #include "Clock.h"
-#include "TestSupport.h"
+#include "FieldSplit.h"
+#include "TavrinTest.h"
 #include "Unit_Dev.h"
 
 #include <QDir>
@@ -9,30 +10,25 @@
 namespace {
 // A loaded device table in a temporary program folder, with the clock fixed at 2017-11-18 14:05
 // (96/8/27 in the loggers' calendar).
-class DeviceTable : public ::testing::Test {
+class DeviceTable : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        TavrinTest::SetUp();
         SetFixedClock(QDateTime(QDate(2017, 11, 18), QTime(14, 5, 30)));
-    }
-    void TearDown() override {
-        SetClock({});
-        ResetUnitDev();
     }
     void load(const QStringList& status, const QStringList& lastRefresh = {}) {
         folder.writeLines(DeviceStatusFileName, status);
         if (!lastRefresh.isEmpty()) folder.writeLines(LastRefreshFileName, lastRefresh);
         LoadDevices();
     }
-    TempProgramFolder folder;
-    BoxRecorder boxes;
 };
 
 const QString kHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
+
+class ShamsiDates : public ProgramTest {};
 } // namespace
 
-TEST(ShamsiDates, GregorianDaysConvertAsTheLoggersCount) {
+TEST_F(ShamsiDates, GregorianDaysConvertAsTheLoggersCount) {
     struct Case {
         int y, m, d;
         int sy, sm, sd;
@@ -59,10 +55,9 @@ TEST(ShamsiDates, GregorianDaysConvertAsTheLoggersCount) {
         EXPECT_EQ(r.wSecond, 9);
         EXPECT_EQ(r.wMilliseconds, 250);
     }
-    SetClock({});
 }
 
-TEST(ShamsiDates, DayOfYearBothWays) {
+TEST_F(ShamsiDates, DayOfYearBothWays) {
     struct Case {
         int m, d, n;
     } cases[] = {{1, 1, 1},   {1, 31, 31},  {2, 1, 32},    {6, 31, 186},
@@ -84,11 +79,11 @@ TEST(ShamsiDates, DayOfYearBothWays) {
 
 TEST(FieldSplit, KeepsEmptyFieldsAndTheTextAfterTheLastSeparator) {
     int count = 0;
-    EXPECT_EQ(SplitKeepLast("a,,b,", ",", 21, &count), (QStringList{"a", "", "b", ""}));
+    EXPECT_EQ(SplitKeepingTheRest("a,,b,", ",", 21, &count), (QStringList{"a", "", "b", ""}));
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(SplitKeepLast("", ",", 21), QStringList{""});
+    EXPECT_EQ(SplitKeepingTheRest("", ",", 21), QStringList{""});
     // Fields past the limit are dropped, but every separator is counted.
-    EXPECT_EQ(SplitKeepLast("0,1,2,3", ",", 2, &count), (QStringList{"0", "1"}));
+    EXPECT_EQ(SplitKeepingTheRest("0,1,2,3", ",", 2, &count), (QStringList{"0", "1"}));
     EXPECT_EQ(count, 3);
 
     QString reply;

@@ -1,13 +1,16 @@
 #include "Ports.h"
-#include "TestSupport.h"
+#include "ProgramTest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
-TEST(Ports, ComNumbersResolveThroughThePortsFolder) {
-    TempProgramFolder folder;
+namespace {
+class Ports : public ProgramTest {};
+} // namespace
+
+TEST_F(Ports, ComNumbersResolveThroughThePortsFolder) {
     QDir().mkpath(folder.path() + "ports");
     ASSERT_TRUE(QFile::link("/dev/null", folder.path() + "ports/COM5"));
     EXPECT_EQ(ResolveComPort(5), "/dev/null");
@@ -16,7 +19,7 @@ TEST(Ports, ComNumbersResolveThroughThePortsFolder) {
 }
 
 // Every device the machine lists has one COM number, and that number opens the same device.
-TEST(Ports, DeviceNumbersAndPortNumbersAgree) {
+TEST_F(Ports, DeviceNumbersAndPortNumbersAgree) {
     TempDeviceFolder dev;
     const struct {
         const char* name;
@@ -37,8 +40,7 @@ TEST(Ports, DeviceNumbersAndPortNumbersAgree) {
 
 // What the port lists offer, from a machine with two built-in ports, two USB converters and a
 // terminal that is no serial port, and a program folder with links made by hand.
-TEST(Ports, PortListOffersEveryDeviceUnderTheNumberThatOpensIt) {
-    TempProgramFolder folder;
+TEST_F(Ports, PortListOffersEveryDeviceUnderTheNumberThatOpensIt) {
     TempDeviceFolder dev;
     for (const char* name : {"ttyS0", "ttyS1", "ttyUSB0", "ttyACM1", "console"})
         dev.add(name);
@@ -66,8 +68,7 @@ TEST(Ports, PortListOffersEveryDeviceUnderTheNumberThatOpensIt) {
     EXPECT_TRUE(ListComPorts().contains("COM201"));
 }
 
-TEST(Ports, PortBoxShowsEachDeviceBesideItsComName) {
-    TempProgramFolder folder;
+TEST_F(Ports, PortBoxShowsEachDeviceBesideItsComName) {
     TempDeviceFolder dev;
     dev.add("ttyUSB3");
     QComboBox box;

@@ -1,11 +1,14 @@
 #include "Shell.h"
-#include "TestSupport.h"
+#include "ProgramTest.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-TEST(Shell, ProgramsAndDocumentsAreLookedUpInTheProgramFolderOnly) {
-    TempProgramFolder folder;
+namespace {
+class Shell : public ProgramTest {};
+} // namespace
+
+TEST_F(Shell, ProgramsAndDocumentsAreLookedUpInTheProgramFolderOnly) {
     EXPECT_EQ(ProgramPath("Carvex.exe"), folder.path() + "Carvex");
     EXPECT_EQ(ProgramPath("Quillet"), folder.path() + "Quillet");
     EXPECT_EQ(ProgramFolderPath("Software Help.pdf"), folder.path() + "Software Help.pdf");
@@ -21,8 +24,7 @@ TEST(Shell, ProgramsAndDocumentsAreLookedUpInTheProgramFolderOnly) {
     EXPECT_TRUE(StartProgram("Carvex.exe"));
 }
 
-TEST(Shell, TheHookStandsInForTheShell) {
-    TempProgramFolder folder;
+TEST_F(Shell, TheHookStandsInForTheShell) {
     std::vector<std::pair<ShellKind, QString>> calls;
     SetShellHook([&](ShellKind kind, const QString& target) {
         calls.emplace_back(kind, target);

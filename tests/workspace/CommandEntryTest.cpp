@@ -2,7 +2,7 @@
 #include "EventWait.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_Comm.h"
 #include "Unit_wait2.h"
@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-class CommandEntry : public ::testing::TestWithParam<bool> {
+class CommandEntry : public TavrinTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
-        ResetUnitDev();
+        TavrinTest::SetUp();
         CreateTavrinWindows({});
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 3;
@@ -36,12 +36,10 @@ class CommandEntry : public ::testing::TestWithParam<bool> {
     void TearDown() override {
         DestroyTavrinWindows();
         sim.stop();
-        StopFlag = 0;
+        TavrinTest::TearDown();
     }
     bool serial() const { return GetParam(); }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
     Device_Rec device;
 };

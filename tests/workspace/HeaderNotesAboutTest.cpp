@@ -5,9 +5,8 @@
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "Shell.h"
-#include "ScopedEdition.h"
 #include "TavrinApp.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_About.h"
 #include "Unit_Dev.h"
@@ -27,18 +26,17 @@
 #include <gtest/gtest.h>
 
 namespace {
-class Dressing : public ::testing::Test {
+class Dressing : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ResetReportStore();
+        TavrinTest::SetUp();
         folder.writeLines(DeviceStatusFileName, {"device  =Store,COM3,Temp,,,,a,T,x,", "refresh = 5"});
         CreateTavrinWindows({});
     }
     void TearDown() override {
         DestroyTavrinWindows();
         SetShellHook({});
-        ResetUnitDev();
+        TavrinTest::TearDown();
     }
     QAction* item(const char* name) const { return Form1->MenuItems.value(QLatin1String(name)); }
     QStringList status() const { return folder.readLines(DeviceStatusFileName); }
@@ -64,8 +62,6 @@ class Dressing : public ::testing::Test {
         CreateTavrinWindows({});
     }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     FileDialogRecorder dialogs;
     InputBoxRecorder inputs;
     QString memoShown;
@@ -295,7 +291,7 @@ TEST(PictureDialog, NoPictureButtonConfirmsWithNoFile) {
 // settings, not the data file.
 class CancelDressing : public Dressing, public ::testing::WithParamInterface<bool> {
   protected:
-    ScopedEdition edition{GetParam() ? ClassicEditionInstance() : TavrinEdition()};
+    CancelDressing() { useEdition(GetParam() ? ClassicEditionInstance() : TavrinEdition()); }
 };
 
 TEST_P(CancelDressing, CancelChangesNothing) {

@@ -7,7 +7,7 @@
 #include "SerialPort.h"
 #include "Shell.h"
 #include "TavrinApp.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_Comm.h"
 #include "Unit_Dev.h"
@@ -32,16 +32,12 @@
 
 namespace {
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public TavrinTest {
   protected:
-    void SetUp() override {
-        ResetUnitDev();
-        ResetReportStore();
-    }
     void TearDown() override {
         DestroyTavrinWindows();
         SetShellHook({});
-        ResetUnitDev();
+        TavrinTest::TearDown();
     }
     // Creates the windows and shows the main window; the show steps run right after.
     void start(const QStringList& arguments = {}) {
@@ -51,8 +47,6 @@ class MainWindow : public ::testing::Test {
     }
     QAction* item(const char* name) const { return Form1->MenuItems.value(QLatin1String(name)); }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     FileDialogRecorder dialogs;
 };
 } // namespace

@@ -1,12 +1,11 @@
 // The online monitor against the logger simulator, over TCP on loopback and over a
 // pseudo-terminal, through the real communication window, with the clock fixed.
 #include "ClassicEdition.h"
-#include "LinkWindows.h"
 #include "OnlineMonitor.h"
 #include "QlxSim.h"
 #include "ScopedEdition.h"
 #include "TavrinApp.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_Show1.h"
 #include "link/Download.h"
@@ -42,18 +41,14 @@ struct FaultCase {
     bool silent = true; // no value shown: the logger missed its poll (not when it answered "CRC")
 };
 
-class MonitorSimTest : public ::testing::Test, protected LinkWindows {
+class MonitorSimTest : public TavrinTest {
   protected:
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
     std::unique_ptr<TForm_Show> monitor;
 
     void SetUp() override {
-        ResetUnitDev();
-        ResetUnitComm();
+        TavrinTest::SetUp();
         at(10, 30);
-        ProgramRec.RootDir = folder.path();
         openLinkWindows();
         LastDownloadTime = QDateTime();
         FirstScan = true;
@@ -64,10 +59,8 @@ class MonitorSimTest : public ::testing::Test, protected LinkWindows {
         Form_Show = nullptr;
         OnlineReplyHook = nullptr;
         sim.stop();
-        closeLinkWindows();
-        SetClock({});
-        StopFlag = 0;
-        ResetUnitDev();
+        closeWindows();
+        TavrinTest::TearDown();
     }
 
     // 96/1/5 (2017-03-25) at h:m:s.
@@ -387,10 +380,11 @@ void MonitorSimTest::faultRun(bool lan, const std::vector<FaultCase>& cases) {
 
 // Tavrin as a user starts it with "online = 1": the windows are created, the show steps download
 // all new data and open the monitor, whose first scan brings both loggers' live values.
-TEST(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
-    ResetUnitDev();
-    TempProgramFolder folder;
-    BoxRecorder boxes;
+namespace {
+class TavrinStart : public TavrinTest {};
+} // namespace
+
+TEST_F(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
     SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)), true);
     QlxSimulator sim;
     ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
@@ -430,9 +424,6 @@ TEST(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
     DestroyTavrinWindows();
     sim.stop();
-    SetClock({});
-    StopFlag = 0;
-    ResetUnitDev();
 }
 
 // A serial logger that stays silent (a cable pulled out) costs its wait, gets no live value, and

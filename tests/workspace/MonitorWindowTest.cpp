@@ -3,7 +3,7 @@
 #include "OnlineMonitor.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_Show1.h"
 #include "link/Frame.h"
@@ -66,21 +66,16 @@ class OpenCounter {
 };
 } // namespace
 
-class MonitorWindow : public ::testing::Test {
+class MonitorWindow : public TavrinTest {
   protected:
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QStringList calls;
     std::function<QString(const QString&, const Device_Rec&)> answer;
     bool connected = false;
-    std::unique_ptr<TForm_Message> messages;
     std::unique_ptr<TForm_Show> monitor;
     MonitorLink savedLink;
 
     void SetUp() override {
-        ResetUnitDev();
-        ResetReportStore();
-        ProgramRec.RootDir = folder.path();
+        TavrinTest::SetUp();
         at(10, 30, 0);
         savedLink = OnlineLink();
         MonitorLink& link = OnlineLink();
@@ -100,8 +95,7 @@ class MonitorWindow : public ::testing::Test {
             connected = false;
         };
         link.ClearOnlineDone = [this] { calls << QStringLiteral("clear"); };
-        messages = std::make_unique<TForm_Message>();
-        Form_Message = messages.get();
+        openWindow(Form_Message);
         LastDownloadTime = QDateTime();
         FirstScan = true;
     }
@@ -109,11 +103,9 @@ class MonitorWindow : public ::testing::Test {
     void TearDown() override {
         monitor.reset();
         Form_Show = nullptr;
-        Form_Message = nullptr;
+        closeWindows();
         OnlineLink() = savedLink;
-        SetClock({});
-        ResetUnitDev();
-        ResetReportStore();
+        TavrinTest::TearDown();
     }
 
     static void at(int h, int m, int s) { SetFixedClock(QDateTime(Today, QTime(h, m, s))); }

@@ -5,7 +5,7 @@
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "ReportPrint.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_Dev.h"
 
@@ -196,11 +196,10 @@ TEST(TextExport, EveryCellFollowedByAComma) {
 }
 
 namespace {
-class PrintWindow : public ::testing::Test {
+class PrintWindow : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ResetReportStore();
+        TavrinTest::SetUp();
         form = std::make_unique<TForm1>();
         form->resize(1000, 700);
         previousSetup = SetPrinterSetupHook([this](QPrinter& printer) {
@@ -217,6 +216,7 @@ class PrintWindow : public ::testing::Test {
     void TearDown() override {
         SetPrinterSetupHook(previousSetup);
         form.reset();
+        TavrinTest::TearDown();
     }
 
     void openWorkedExample() {
@@ -237,9 +237,7 @@ class PrintWindow : public ::testing::Test {
         return lines;
     }
 
-    BoxRecorder boxes;
     FileDialogRecorder dialogs;
-    TempProgramFolder folder;
     std::unique_ptr<TForm1> form;
     PrinterSetupHook previousSetup;
     int setupCalls = 0;

@@ -1,17 +1,18 @@
 // The report engine without a window: decoding, loading, the month's numbers and statistics.
 #include "ReportEngine.h"
 #include "Convert.h"
+#include "FieldSplit.h"
 #include "ReportFixtures.h"
+#include "TavrinTest.h"
 #include "Unit_Dev.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class ReportEngine : public ::testing::Test {
+class ReportEngine : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ResetReportStore();
+        TavrinTest::SetUp();
         ChartRec.Avr_Hour = 3;
     }
 
@@ -67,7 +68,7 @@ TEST_F(ReportEngine, DecoderLimitsForOrdinaryAndPSensors) {
     EXPECT_TRUE(std::isnan(DecodeHourValue(QStringLiteral("<"))));
 }
 
-TEST_F(ReportEngine, SplitPara1DropsTheTextAfterTheLastSeparator) {
+TEST_F(ReportEngine, SplitByEditionRuleDropsTheTextAfterTheLastSeparator) {
     const struct {
         const char* text;
         QStringList fields;
@@ -75,7 +76,7 @@ TEST_F(ReportEngine, SplitPara1DropsTheTextAfterTheLastSeparator) {
         {"a,,b,", {"a", "", "b"}}, {"a,b", {"a"}}, {"", {}}, {"abc", {}}, {"P(1,2)x", {"P", "1", "2"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SplitPara1(QString::fromLatin1(c.text), QStringLiteral(",()")), c.fields);
+        EXPECT_EQ(SplitByEditionRule(QString::fromLatin1(c.text), QStringLiteral(",()")), c.fields);
 }
 
 TEST_F(ReportEngine, HeaderIsAppliedOnlyWithThirteenFields) {

@@ -3,7 +3,7 @@
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "Unit_Dev.h"
 
@@ -23,16 +23,17 @@
 #include <memory>
 
 namespace {
-class ReportWindow : public ::testing::Test {
+class ReportWindow : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ResetReportStore();
-        ProgramRec.RootDir = folder.path();
+        TavrinTest::SetUp();
         form = std::make_unique<TForm1>();
         form->resize(900, 600);
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        TavrinTest::TearDown();
+    }
 
     QString writeFile(const QString& name, const QStringList& lines) {
         folder.writeLines(name, lines);
@@ -60,8 +61,6 @@ class ReportWindow : public ::testing::Test {
                 EXPECT_EQ(cell(c, r), t.cell(c, r)) << c << "," << r;
     }
 
-    BoxRecorder boxes;
-    TempProgramFolder folder;
     std::unique_ptr<TForm1> form;
 };
 } // namespace

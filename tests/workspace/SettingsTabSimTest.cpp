@@ -2,7 +2,7 @@
 // pseudo-terminal, through the real communication window and command entry.
 #include "QlxSim.h"
 #include "TavrinApp.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 #include "Unit1.h"
 #include "link/Unit_Comm.h"
 #include "platform/TcpClient.h"
@@ -27,10 +27,10 @@ const QString InvalidValues = QStringLiteral("مقادیر معتبر نیستن
 const QString DataFile = QStringLiteral("3/Temp_a0.rep");
 const QString Header = QStringLiteral("SenPara(0,T,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,a#");
 
-class SettingsTab : public ::testing::TestWithParam<bool> {
+class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
-        ResetUnitDev();
+        TavrinTest::SetUp();
         const QString ip = serial() ? QStringLiteral("COM3") : QStringLiteral("127.0.0.1");
         folder.writeLines("DeviceStatus.txt",
                           {"device  =Store," + ip + ",Temp,,Hum,,a,T,,", "timeout = 0,0,0", "trycnt = 1"});
@@ -62,8 +62,8 @@ class SettingsTab : public ::testing::TestWithParam<bool> {
     void TearDown() override {
         DestroyTavrinWindows();
         sim.stop();
-        StopFlag = 0;
         SettingsDevice = Device_Rec();
+        TavrinTest::TearDown();
     }
     bool serial() const { return GetParam(); }
 
@@ -82,8 +82,6 @@ class SettingsTab : public ::testing::TestWithParam<bool> {
     const TForm1::SensorGroup& group(int slot) const { return Form1->SensorGroups[slot]; }
     bool shown(int slot) const { return Form1->SensorGroups[slot].box->isVisibleTo(Form1->Gb_Dev); }
 
-    TempProgramFolder folder;
-    BoxRecorder boxes;
     QlxSimulator sim;
 };
 } // namespace

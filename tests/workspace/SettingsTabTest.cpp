@@ -3,7 +3,7 @@
 #include "SettingsTab.h"
 #include "Convert.h"
 #include "Download.h"
-#include "TestSupport.h"
+#include "TavrinTest.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -124,17 +124,15 @@ TEST(SettingsTabRules, HeaderBandRewriteKeepsSeventeenFieldsAndEveryOtherLine) {
 }
 
 namespace {
-class HeaderFile : public ::testing::Test {
+class HeaderFile : public TavrinTest {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        TavrinTest::SetUp();
         DevTable[0].Sensor[0].Last_ref.wYear = 3;
         device.ID = "c";
         device.Sensor[1].Name = "Hum";
         device.Sensor[1].Last_ref.wYear = 3;
     }
-    TempProgramFolder folder;
     Device_Rec device;
 };
 } // namespace

@@ -1,14 +1,13 @@
 #include "CarvexRules.h"
 
+#include "FieldSplit.h"
 #include "Frame.h"
-#include "Unit_Dev.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
 #include "platform/TypedText.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <limits>
 
 namespace carvex {
 
@@ -45,13 +44,11 @@ QString CreditTopUpCommand(const QString& code, const QString& id) {
 }
 
 QStringList SplitDeviceFields(const QString& line) {
-    QStringList fields = SplitKeepLast(line, Separators, std::numeric_limits<int>::max());
-    fields.removeLast();
-    return fields;
+    return SplitDroppingTheRest(line, Separators);
 }
 
 QStringList SplitAnswerTokens(const QString& answer) {
-    return SplitKeepLast(answer, Separators, std::numeric_limits<int>::max());
+    return SplitKeepingTheRest(answer, Separators);
 }
 
 namespace {
@@ -249,13 +246,6 @@ std::optional<QString> SerialLines::Tick() {
     QString line;
     line.swap(RxLine);
     return line;
-}
-
-void SerialLines::Reset() {
-    RxLine.clear();
-    RxArrived = false;
-    end_ = InLine;
-    quoted_ = false;
 }
 
 } // namespace carvex

@@ -78,7 +78,6 @@ class SerialLines {
     QStringList Receive(const QString& chunk);
     // What the tick shows, when there is something.
     std::optional<QString> Tick();
-    void Reset();
 
     QString RxLine;
     // Something arrived since the last tick.
