@@ -5,6 +5,7 @@
 // the window thread per exchange, a table row per measure; then the CPU time spent waiting for a
 // silent logger.
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "BareTcp.h"
 #include "BenchTable.h"
 #include "Frame.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     QTemporaryDir folder;
     SetProgramFolder(folder.path() + QLatin1Char('/'));
     ResetUnitDev();

@@ -6,6 +6,7 @@
 #include "DeviceList.h"
 #include "NetworkRules.h"
 #include "PortDiscovery.h"
+#include "platform/DropDownComboBox.h"
 #include "ReportPrint.h"
 #include "Unit_Comm.h"
 #include "platform/Convert.h"

@@ -6,7 +6,7 @@
 #include "Unattended.h"
 #include "platform/Convert.h"
 #include "platform/EventWait.h"
-#include "platform/Forms.h"
+#include "platform/BusyCursor.h"
 #include "platform/LineText.h"
 #include "platform/Ports.h"
 #include "platform/SerialPort.h"

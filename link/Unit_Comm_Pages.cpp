@@ -3,6 +3,7 @@
 #include "DeviceList.h"
 #include "Frame.h"
 #include "PortDiscovery.h"
+#include "platform/DropDownComboBox.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
