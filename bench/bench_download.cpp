@@ -9,6 +9,7 @@
 // exchange and a table row per measure, min/median/max over the rounds; fails when the program
 // beats a floor (the bench is then broken) or misses a limit.
 //   bench_download [days [tcp|serial [rounds]]]   (default: 366 days, both paths, 5 tcp / 1 serial)
+#include "platform/Forms.h"
 #include "BareTcp.h"
 #include "BenchTable.h"
 #include "Clock.h"
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     BoxRecorder::installDefault();
     const int days = argc > 1 ? qBound(1, atoi(argv[1]), 366) : 366;
     // 2017-03-20 is 95/12/30, day 366, late in the evening: every day of the year is complete.

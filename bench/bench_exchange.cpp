@@ -5,6 +5,7 @@
 // the window thread per exchange, a table row per measure; then the CPU time spent waiting for a
 // silent logger.
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "BareTcp.h"
 #include "BenchTable.h"
 #include "Frame.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     QTemporaryDir folder;
     SetProgramFolder(folder.path() + QLatin1Char('/'));
     ResetUnitDev();
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
     const double tcp = run("tcp", comm, lan, 500, tcpExchangeCpu);
     // The serial path keeps its prescribed 50 ms pause before each send.
     const double serialOurs = run("serial", comm, serial, 60, serialCpu);
-    comm.MSComm1->setPortOpen(false);
+    comm.line->serialPort->setPortOpen(false);
     const double serialFloor = bareSerial(options.ptyLink, 60, 50.0);
     PrintFloorRow(QStringLiteral("tcp exchange"), tcp, QStringLiteral("bare client"), tcpFloor, tcp / tcpFloor);
     PrintRow(QStringLiteral("tcp exchange, window-thread CPU"), tcpExchangeCpu, QStringLiteral("bare client's time"), tcpFloor);

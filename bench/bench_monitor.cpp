@@ -9,6 +9,7 @@
 // Prints the median of many runs and a table row per measure.
 //   bench_monitor [runs]   (default 30)
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "BenchTable.h"
 #include "OnlineMonitor.h"
 #include "QlxSim.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     // Messages (a disconnect's) are answered as a user would.
     BoxRecorder::installDefault();
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 30;

@@ -3,6 +3,7 @@
 // the table into an image (the layout and paint work a shown window would do once per frame).
 // Prints the median of many runs for 1-hour and 3-hour periods.
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "BenchTable.h"
 #include "QlxSim.h"
 #include "ReportChartView.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/96/Temp_b0.rep");
     QDir().mkpath(dir.path() + QStringLiteral("/96"));

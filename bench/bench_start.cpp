@@ -3,6 +3,7 @@
 // the application's start and the peak memory is that run's own. Prints the median wall time and
 // the largest peak resident memory of the runs.
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "BenchTable.h"
 #include "ProgramFolder.h"
 #include "TavrinApp.h"
@@ -41,6 +42,7 @@ class FirstExpose : public QObject {
 int child(int argc, char** argv, const QString& folder) {
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     app.setLayoutDirection(Qt::RightToLeft);
     SetProgramFolder(folder);
     CreateTavrinWindows({});

@@ -229,7 +229,7 @@ void AllSettingsPage::Button17Click() {
     // port) under it.
     if (running_) return;
     // Another exchange's reply would be taken as this read's.
-    const TForm_Comm::UserAction action(comm_);
+    const LoggerLine::UserAction action(comm_->line);
     if (action.Refused()) return;
     RunningScope running(running_);
     Guard([this] {
@@ -244,7 +244,7 @@ void AllSettingsPage::Button17Click() {
 
 void AllSettingsPage::Button18Click() {
     if (running_) return;
-    const TForm_Comm::UserAction action(comm_);
+    const LoggerLine::UserAction action(comm_->line);
     if (action.Refused()) return;
     RunningScope running(running_);
     Guard([this] { saveAll(); });
@@ -267,16 +267,16 @@ QString askDeviceId() {
 } // namespace
 
 bool AllSettingsPage::readPhoneNumbers(const QString& id) {
-    SerialPort* port = comm_->MSComm1;
+    SerialPort* port = comm_->line->serialPort;
     // The request bypasses the send routine; while it waits no other command may go out, or
     // that command's reply would be taken for the numbers.
-    const TForm_Comm::LineHold hold(comm_);
+    const LoggerLine::LineHold hold(comm_->line);
     for (int attempt = 0; attempt < PhoneTries; ++attempt) {
-        RxBuffer.clear();
+        comm_->line->rxBuffer.clear();
         port->Output(PhoneRequestText(id));
         PauseWithoutInput(PhoneAnswerWait);
         QCoreApplication::processEvents();
-        if (const QString answer = PhoneAnswer(RxBuffer); !answer.isEmpty()) {
+        if (const QString answer = PhoneAnswer(comm_->line->rxBuffer); !answer.isEmpty()) {
             addMemoText(answer);
             FillSetting1(answer);
             return true;
@@ -294,7 +294,7 @@ void AllSettingsPage::readAll() {
     const QString path = ProgramFolder() + DeviceSettingsFileName(ShamsiToday());
     Filllable();
 
-    SerialPort* port = comm_->MSComm1;
+    SerialPort* port = comm_->line->serialPort;
     if (port->PortOpen()) port->setPortOpen(false);
     const int number = comm_->FindNumber(ComboBox2->currentText());
     if (number >= 0) {

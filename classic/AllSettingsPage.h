@@ -4,6 +4,7 @@
 // the same or another logger.
 #include "AllSettings.h"
 #include "PortDiscovery.h"
+#include "platform/DropDownComboBox.h"
 
 #include <QPointer>
 #include <QWidget>

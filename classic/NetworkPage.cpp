@@ -6,6 +6,7 @@
 #include "DeviceList.h"
 #include "NetworkRules.h"
 #include "PortDiscovery.h"
+#include "platform/DropDownComboBox.h"
 #include "ReportPrint.h"
 #include "Unit_Comm.h"
 #include "platform/Convert.h"
@@ -245,7 +246,7 @@ void NetworkPage::SetServerCell(int col, int row, const QString& text) {
 
 QString NetworkPage::CkeckAndSend(QString command) {
     QString reply;
-    if (!Comm->MSComm1->PortOpen()) {
+    if (!Comm->line->serialPort->PortOpen()) {
         ShowMessage(QStringLiteral("پورت سریال باز نشده است "));
         return reply;
     }
@@ -264,7 +265,7 @@ QString NetworkPage::CkeckAndSend(QString command) {
 }
 
 void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button) {
-    const TForm_Comm::UserAction action(Comm);
+    const LoggerLine::UserAction action(Comm->line);
     if (action.Refused()) return;
     const std::optional<QString> address = LanAddress(box->text());
     if (!address) {
@@ -291,7 +292,7 @@ void NetworkPage::Btn_Mac_comClick() {
 }
 
 void NetworkPage::Btn_Send_ComClick() {
-    const TForm_Comm::UserAction action(Comm);
+    const LoggerLine::UserAction action(Comm->line);
     Memo_Com->appendPlainText(action.Refused() ? QString()
                                                : CkeckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
 }
@@ -320,13 +321,13 @@ void NetworkPage::Cb_Com_netDropDown() {
 }
 
 void NetworkPage::Button16Click() {
-    if (Comm->MSComm1->PortOpen()) Comm->MSComm1->setPortOpen(false);
+    if (Comm->line->serialPort->PortOpen()) Comm->line->serialPort->setPortOpen(false);
     const int n = Comm->FindNumber(Cb_Com_net->currentText());
     if (n < 0) return;
     try {
-        Comm->MSComm1->setCommPort(n);
-        Comm->MSComm1->setPortOpen(true);
-        Comm->MSComm1->setRTSEnable(true);
+        Comm->line->serialPort->setCommPort(n);
+        Comm->line->serialPort->setPortOpen(true);
+        Comm->line->serialPort->setRTSEnable(true);
     } catch (const SerialPortError& e) {
         ShowErrorBox(QString::fromStdString(e.what()));
         return;
@@ -335,13 +336,13 @@ void NetworkPage::Button16Click() {
 }
 
 void NetworkPage::Button15Click() {
-    Comm->MSComm1->setPortOpen(false);
+    Comm->line->serialPort->setPortOpen(false);
 }
 
 // ---------------------------------------------------------------- Servers
 
 void NetworkPage::ReadMasterClick() {
-    const TForm_Comm::UserAction action(Comm);
+    const LoggerLine::UserAction action(Comm->line);
     if (action.Refused()) return;
     const QString reply = CkeckAndSend(QStringLiteral("ALan_SendIPs()"));
     if (reply.contains(QLatin1String("Time Out"))) {
@@ -372,7 +373,7 @@ void NetworkPage::WriteMasterClick() {
                     QStringLiteral("نویسه های , ( ) : ; $ # در جدول سرورها مجاز نیستند\nسطر %1").arg(r));
                 return;
             }
-    const TForm_Comm::UserAction action(Comm);
+    const LoggerLine::UserAction action(Comm->line);
     if (action.Refused()) return;
     ProgressBar_Server->setMaximum(ServerSlots);
     bool allAnswered = true;
@@ -389,7 +390,7 @@ void NetworkPage::WriteMasterClick() {
 void NetworkPage::Button11Click() {
     // Its waits between entries let a second click in; one reading at a time.
     if (eventLogRunning_) return;
-    const TForm_Comm::UserAction action(Comm);
+    const LoggerLine::UserAction action(Comm->line);
     if (action.Refused()) return;
     eventLogRunning_ = true;
     struct Running {

@@ -3,7 +3,6 @@
 // choice that prefers USB serial converters, and the device-ID lists of the drop-downs.
 #include "platform/Ports.h"
 
-#include "DropDownComboBox.h"
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -40,3 +40,7 @@ void Notice(const QString& text) {
     if (!sink() || !told()) return ShowMessage(text);
     if (told()->FirstThisHour(text, Now())) sink()(text);
 }
+
+void ShowNotice(const QString& text) {
+    ShowMessage(text);
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The communication window: owner of the program's one serial port and one TCP client, and
-// of the send routine every exchange with a logger goes through.
+// The communication window: shows the logger line's traffic and holds the device list and
+// connection pages.
+#include "LoggerLine.h"
 #include "Unit_Dev.h"
 
 #include <QString>
@@ -16,7 +17,6 @@ class QPushButton;
 class QTabWidget;
 class QStatusBar;
 class QTableWidget;
-class SerialPort;
 class TcpClient;
 
 class TForm_Comm : public QWidget {
@@ -25,24 +25,20 @@ class TForm_Comm : public QWidget {
     explicit TForm_Comm(QWidget* parent = nullptr);
     ~TForm_Comm() override;
 
-    SerialPort* MSComm1;
-    TcpClient* IdTCPClient1;
+    LoggerLine* line;
     QPlainTextEdit* Memo_Send; // frames sent
     QPlainTextEdit* Memo_Rx;   // packets received
     // The memos' lines are laid out in blocks, soon after they came.
     MemoAppender* SendLines;
     MemoAppender* RxLines;
 
-    // Sends command str1 to Device1 and returns the reply packet ("$" dropped, "#" kept) or a
-    // text beginning "Time Out".
-    QString Write2Dev(QString str1, Device_Rec Device1);
-    QString readComport(int t_Out);
-    bool Connect2Lan(const QString& IP);
+    // The line's send routine and connection, for callers that hold only the window.
+    QString Write2Dev(QString str1, Device_Rec Device1) { return line->SendCommand(str1, Device1); }
+    bool Connect2Lan(const QString& IP) { return line->ConnectLan(IP); }
     QString ReadBuffer(TcpClient* IdTCPClient2);
     QString CleanStr(const QString& s1);
     void ProcessLan(const QString& strLan);
     int get_Rx_Packet(const QString& str1);
-    void MSComm1Comm();
     void IdTCPClient1Connected();
     void IdTCPClient1Disconnected();
 
@@ -50,40 +46,9 @@ class TForm_Comm : public QWidget {
     void BtnGetAllClick();
     Device_Rec GetDeviceData(Device_Rec Dev1, QString Loc);
 
-    // True while an exchange (or a connection) is under way; a second one is refused.
-    bool ExchangeInProgress() const { return busy_; }
-    // ExchangeInProgress for a command button: the earlier build also tells the user.
-    bool RefusedWhileSending();
-
-    // What a command button starts: turned away (the earlier build tells the user) while an
-    // exchange or another such action runs; otherwise it begins with the stop flag cleared.
-    class UserAction {
-      public:
-        explicit UserAction(TForm_Comm* comm);
-        ~UserAction();
-        UserAction(const UserAction&) = delete;
-        UserAction& operator=(const UserAction&) = delete;
-        bool Refused() const { return comm_ == nullptr; }
-
-      private:
-        TForm_Comm* comm_ = nullptr;
-    };
-    // Keeps the line for an exchange that does not go through Write2Dev: every other exchange
-    // is turned away meanwhile, so no other command's reply reaches the receive buffer.
-    class LineHold {
-      public:
-        explicit LineHold(TForm_Comm* comm);
-        ~LineHold();
-        LineHold(const LineHold&) = delete;
-        LineHold& operator=(const LineHold&) = delete;
-
-      private:
-        TForm_Comm* comm_;
-        bool held_;
-    };
-    // The cancel button: stops the exchange or action that runs; with none running it leaves
-    // the stop flag alone, and the action it stopped leaves the flag cleared when it ends.
-    void CancelExchange();
+    bool ExchangeInProgress() const { return line->ExchangeInProgress(); }
+    bool RefusedWhileSending() { return line->RefusedWhileSending(); }
+    void CancelExchange() { line->CancelExchange(); }
 
     // --- the device list page and the connection page (Unit_Comm_Pages.cpp)
     QTabWidget* PageControl1 = nullptr;
@@ -146,7 +111,7 @@ class TForm_Comm : public QWidget {
     // The number formed by all digits of the text; -1 without a digit.
     int FindNumber(const QString& text);
     // The port to use when none was given; never 0. Tells the user when there is no port.
-    int FindComPort0();
+    int FindComPort0() { return AutomaticComPort(); }
     // Fills a port drop-down afresh from FindComPort; the text in the box stays.
     void FillPortDropDown(QComboBox* box);
     // Builds a device drop-down's ID list at its first drop-down.
@@ -162,7 +127,7 @@ class TForm_Comm : public QWidget {
     void OpenPortByHand(int number);
     void ClosePort();
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
-    void Mydisconnect();
+    void Mydisconnect() { line->DropTcpClient(); }
     QComboBox* CB_ComNumber = nullptr; // the earlier build's port box, in place of Edit_ComNumber
     QStatusBar* StatusBar1 = nullptr;  // the earlier build's send status
 
@@ -172,36 +137,12 @@ class TForm_Comm : public QWidget {
   private:
     void buildPages();
     void disconnectLan();
-    // The port a serial address names: its number, TavrinClassic's automatic choice for 0;
-    // 0 or less when it names none.
-    int OwnPortNumber(const QString& IP);
-    void openClassicPort(int number, const QString& IP);
-    QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies);
-    // The reply as received; when accepted is set, the acceptable packet the wait ended on.
-    QString tcpAttempt(const QString& frame, bool& accepted);
-
-    bool busy_ = false;
-    int actions_ = 0;
-    bool cancelled_ = false;
 };
 
 extern TForm_Comm* Form_Comm;
 
-// Serial text received since the current or last serial wait began.
-extern QString RxBuffer;
-// 1 when RxBuffer holds a complete reply (or the stop flag was seen).
-extern int RxDone;
-// The earlier build: 1 while Write2Dev is at work.
-extern int SendBusy;
-// 1 once a serial "Online" reply went to the online monitor in the current poll.
-extern int OnlineDone;
-
-// The receive state back to the program's start (for tests and a fresh start).
+// The receive hooks back to the program's start (for tests and a fresh start).
 void ResetUnitComm();
-
-// The online monitor's entry for a valid "Online" reply from the serial line; empty until the
-// monitor fills it.
-extern std::function<void(const QString&)> OnlineReplyHook;
 
 // The grid row chosen in the ID column (0: none).
 extern int SelRow;
@@ -212,12 +153,3 @@ extern std::function<void()> RestartMainWindowHook;
 // A reply that carries a text message of the logger is shown to the user, whole, before the
 // caller gets it back.
 QString ShowDeviceMessage(const QString& reply);
-
-// The pauses of one send attempt, in ms: before its reply is judged, and after a reply that is
-// neither a valid packet nor a device message.
-int WaitBeforeJudging(const QString& id);
-int WaitAfterBadReply();
-
-// The loggers' TCP port (54321); tests point it at their own simulator.
-int LoggerTcpPort();
-void SetLoggerTcpPortForTests(int port);

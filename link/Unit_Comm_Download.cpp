@@ -4,7 +4,6 @@
 
 #include "Download.h"
 #include "Forms.h"
-#include "TcpClient.h"
 #include "Unit_Comm.h"
 
 #include <QPlainTextEdit>
@@ -14,26 +13,24 @@
 namespace {
 class CommDownloadLink : public FormsDownloadLink {
   public:
-    explicit CommDownloadLink(TForm_Comm& comm) : comm_(comm) {}
+    explicit CommDownloadLink(TForm_Comm& comm) : comm_(comm), line_(*comm.line) {}
     // The last replies are in the memo at the latest when the download ends.
     ~CommDownloadLink() override { comm_.RxLines->flush(); }
 
     QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
-        return comm_.Write2Dev(str1, Device1);
+        return line_.Write2Dev(str1, Device1);
     }
-    bool Connect2Lan(const QString& IP) override { return comm_.Connect2Lan(IP); }
-    bool LanConnected() override { return comm_.IdTCPClient1 && comm_.IdTCPClient1->Connected(); }
-    void DisconnectLan() override {
-        // The line belongs to the exchange that is waiting on it.
-        if (comm_.ExchangeInProgress()) return;
-        if (comm_.IdTCPClient1) comm_.IdTCPClient1->Disconnect();
-    }
-    bool ExchangeUnderWay() override { return comm_.ExchangeInProgress(); }
+    bool Connect2Lan(const QString& IP) override { return line_.Connect2Lan(IP); }
+    bool LanConnected() override { return line_.LanConnected(); }
+    void DisconnectLan() override { line_.DisconnectLan(); }
+    bool ExchangeUnderWay() override { return line_.ExchangeUnderWay(); }
     void RxLine(const QString& line) override { comm_.RxLines->append(line); }
     void SetCaption(const QString& text) override { comm_.setWindowTitle(text); }
 
   private:
     TForm_Comm& comm_;
+    // The exchange itself is the line's.
+    LineDownloadLink line_;
 };
 } // namespace
 

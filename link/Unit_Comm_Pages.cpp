@@ -3,6 +3,7 @@
 #include "DeviceList.h"
 #include "Frame.h"
 #include "PortDiscovery.h"
+#include "platform/DropDownComboBox.h"
 #include "Unit_Comm.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
@@ -344,7 +345,7 @@ void TForm_Comm::Button5Click() {
     case DeviceListSave::Saved:
         break;
     }
-    if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+    if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
     if (RestartMainWindowHook)
         RestartMainWindowHook();
     else
@@ -353,7 +354,7 @@ void TForm_Comm::Button5Click() {
 }
 
 void TForm_Comm::disconnectLan() {
-    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
+    if (line->tcpClient->Connected()) line->tcpClient->Disconnect();
 }
 
 void TForm_Comm::Button2Click() {
@@ -436,7 +437,7 @@ void TForm_Comm::BTN_OpenClick() {
     if (CurrentEdition().offersPortList()) {
         // Closing the port would take it from the exchange that waits on it.
         if (RefusedWhileSending()) return;
-        if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+        if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
         int number = FindNumber(CB_ComNumber->currentText());
         if (number == 0) number = FindComPort0();
         if (number > 0) OpenPortByHand(number);
@@ -454,7 +455,7 @@ void TForm_Comm::Btn_SendClick() {
     }
     const QString reply = Write2Dev(CB_Send->currentText(), CurDevice);
     if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
-    if (RxBuffer.contains(QLatin1String("ATalarm"))) ShowMessage(RxBuffer);
+    if (line->rxBuffer.contains(QLatin1String("ATalarm"))) ShowMessage(line->rxBuffer);
     disconnectLan();
 }
 

@@ -18,13 +18,6 @@ int TForm_Comm::FindNumber(const QString& text) {
     return PortNumberOfText(text);
 }
 
-int TForm_Comm::FindComPort0() {
-    bool noPorts = false;
-    const int n = AutomaticPortNumber(ListSerialPortMap(), &noPorts);
-    if (noPorts) ShowMessage(QStringLiteral("نمی توانم به کنترل پنل دسترسی پیدا کنم"));
-    return n;
-}
-
 void TForm_Comm::FillPortDropDown(QComboBox* box) {
     if (!box) return;
     const QString text = box->currentText();
@@ -64,27 +57,16 @@ void TForm_Comm::CB_ComNumberDropDown() {
     FillPortDropDown(CB_ComNumber);
 }
 
-void TForm_Comm::Mydisconnect() {
-    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
-    // A fresh client stands in for the freed one, so nothing ever holds a dangling client.
-    TcpClient* old = IdTCPClient1;
-    IdTCPClient1 = new TcpClient(this);
-    IdTCPClient1->setObjectName(QStringLiteral("IdTCPClient1"));
-    IdTCPClient1->Port = LoggerTcpPort();
-    delete old;
-    Pump(200);
-}
-
 void TForm_Comm::OpenPortOfText(const QString& text) {
     if (RefusedWhileSending()) return;
-    if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+    if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
     const int n = FindNumber(text);
     if (n >= 0) OpenPortByHand(n);
 }
 
 void TForm_Comm::OpenPortByHand(int number) {
     try {
-        MSComm1->OpenWithRts(number);
+        line->serialPort->OpenWithRts(number);
     } catch (const SerialPortError& e) {
         ShowErrorBox(QString::fromStdString(e.what()));
         return;
@@ -94,5 +76,5 @@ void TForm_Comm::OpenPortByHand(int number) {
 }
 
 void TForm_Comm::ClosePort() {
-    MSComm1->setPortOpen(false);
+    line->serialPort->setPortOpen(false);
 }

@@ -4,11 +4,6 @@
 #include <QMessageBox>
 
 namespace {
-BoxHook& boxHookSlot() {
-    static BoxHook hook;
-    return hook;
-}
-
 // A box or dialog waits for the user, not for a logger: the busy cursor of an exchange still
 // running (a box from inside it) would say the opposite.
 class CursorLifted {
@@ -28,8 +23,9 @@ class CursorLifted {
     int lifted_ = 0;
 };
 
-int runBox(const BoxCall& call) {
-    if (boxHookSlot()) return boxHookSlot()(call);
+} // namespace
+
+int RunWindowBox(const BoxCall& call) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrOK;
     CursorLifted lifted;
 
@@ -71,25 +67,6 @@ int runBox(const BoxCall& call) {
     default:
         return (call.buttons & btnCancel) ? mrCancel : mrNone;
     }
-}
-} // namespace
-
-BoxHook SetBoxHook(BoxHook hook) {
-    BoxHook previous = std::move(boxHookSlot());
-    boxHookSlot() = std::move(hook);
-    return previous;
-}
-
-void ShowMessage(const QString& text) {
-    runBox({BoxKind::Message, text, btnOK});
-}
-
-int MessageDlg(const QString& text, BoxKind kind, int buttons) {
-    return runBox({kind, text, buttons});
-}
-
-void ShowErrorBox(const QString& text) {
-    runBox({BoxKind::Error, text, btnOK});
 }
 
 #include <QFileDialog>

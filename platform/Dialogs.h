@@ -35,6 +35,11 @@ int MessageDlg(const QString& text, BoxKind kind, int buttons);
 // The application's error box, shown for errors that end a handler.
 void ShowErrorBox(const QString& text);
 
+// The window's box for a call, when no hook answers it; OK without a QApplication.
+int RunWindowBox(const BoxCall& call);
+// Where boxes go when no hook answers them; without a runner they return OK at once.
+void SetMessageBoxRunner(int (*runner)(const BoxCall&));
+
 // File dialogs, answerable by tests like the boxes.
 enum class FileDialogKind { Open, Save, OpenPicture };
 

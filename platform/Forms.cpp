@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "Dialogs.h"
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -120,31 +121,20 @@ void ShowOverModal(QWidget* window) {
 }
 
 namespace {
-int quietDepth = 0;
-// Inside a busy stretch (a download's many exchanges) the cursor stays as it is: setting it
-// again reaches every window each time.
-int busyShown = 0;
-} // namespace
-
-BusyCursor::BusyCursor()
-    : shown_(quietDepth == 0 && busyShown == 0 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    if (!shown_) return;
-    ++busyShown;
+bool cursorAvailable() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+void showBusyCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
-
-BusyCursor::~BusyCursor() {
-    if (!shown_) return;
-    --busyShown;
+void restoreBusyCursor() {
     QApplication::restoreOverrideCursor();
 }
+} // namespace
 
-QuietExchanges::QuietExchanges() {
-    ++quietDepth;
-}
-
-QuietExchanges::~QuietExchanges() {
-    --quietDepth;
+void InstallWindowHooks() {
+    SetBusyCursorHooks({&cursorAvailable, &showBusyCursor, &restoreBusyCursor});
+    SetMessageBoxRunner(&RunWindowBox);
 }
 
 namespace {

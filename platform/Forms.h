@@ -1,5 +1,7 @@
 #pragma once
 // Window helpers that the original platform's forms had.
+#include "BusyCursor.h"
+
 #include <QObject>
 #include <functional>
 
@@ -32,19 +34,6 @@ void FitOnScreen(QWidget* window);
 // later as modal is not blocked by the earlier one.
 void ShowOverModal(QWidget* window);
 
-// The busy cursor while the user waits on an exchange; restored when the guard ends, however
-// the exchange ends. Quiet exchanges (polls the user does not wait on) show none.
-class BusyCursor {
-  public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    bool shown_;
-};
-
 // Shows a picture in a label scaled in proportion to fill it, again whenever the label's size
 // changes (the window, or a group beside it); the picture never decides the label's size.
 void ShowPictureInProportion(QLabel* label, const QPixmap& picture);
@@ -57,17 +46,6 @@ void AlignLinesRight(QPlainTextEdit* memo);
 // defaultButton names at that moment, Escape closes the window.
 void AnswerDialogKeys(QWidget* window, std::function<QAbstractButton*()> defaultButton);
 
-// Runs work under the busy cursor and returns what it returns.
-template <class F> auto WhileBusy(F&& work) {
-    BusyCursor waiting;
-    return work();
-}
-
-// While one lives, exchanges show no busy cursor.
-class QuietExchanges {
-  public:
-    QuietExchanges();
-    ~QuietExchanges();
-    QuietExchanges(const QuietExchanges&) = delete;
-    QuietExchanges& operator=(const QuietExchanges&) = delete;
-};
+// The window's busy cursor and message boxes for the windowless parts; each program's main and
+// the tests' call it once its QApplication is made.
+void InstallWindowHooks();

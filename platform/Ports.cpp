@@ -2,12 +2,10 @@
 
 #include "ProgramFolder.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
-#include <QStyledItemDelegate>
 #include <map>
 
 namespace {
@@ -56,28 +54,13 @@ QString ComLinkPath(int n) {
     return ProgramFolder() + QStringLiteral("ports/COM%1").arg(n);
 }
 
-// The name a device file goes by under /dev.
+} // namespace
+
 QString DeviceLabel(const QString& location) {
     for (const QString& folder : {DeviceFolder(), QStringLiteral("/dev/")})
         if (location.startsWith(folder)) return location.mid(folder.size());
     return location;
 }
-
-constexpr int DeviceRole = Qt::UserRole + 1;
-
-class PortItemDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QString device = index.data(DeviceRole).toString();
-        if (!device.isEmpty()) option->text += QStringLiteral("  ") + device;
-    }
-};
-
-} // namespace
 
 int ComNumberOfDevice(const QString& location) {
     static const QRegularExpression numbered(QStringLiteral("^([A-Za-z]+)([0-9]+)$"));
@@ -148,19 +131,6 @@ QStringList PortLabels(const QList<SerialPortEntry>& map) {
     for (const SerialPortEntry& e : map)
         labels << PortLabel(e);
     return labels;
-}
-
-void ShowPortDevices(QComboBox* box) {
-    if (!box) return;
-    if (!dynamic_cast<PortItemDelegate*>(box->itemDelegate())) box->setItemDelegate(new PortItemDelegate(box));
-    const QList<SerialPortEntry> map = ListSerialPortMap();
-    for (int i = 0; i < box->count(); ++i) {
-        for (const SerialPortEntry& e : map) {
-            if (box->itemText(i) != e.port) continue;
-            box->setItemData(i, DeviceLabel(e.location), DeviceRole);
-            box->setItemData(i, e.location, Qt::ToolTipRole);
-        }
-    }
 }
 
 void SetDeviceFolder(const QString& folder) {

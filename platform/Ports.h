@@ -37,6 +37,9 @@ QString SerialDeviceName(int n, const QString& location);
 // The PC's serial ports as pairs of device name and COM name, in the order of ListComPorts.
 QList<SerialPortEntry> ListSerialPortMap();
 
+// The name a device file goes by under /dev.
+QString DeviceLabel(const QString& location);
+
 // A port as a person looks for it: the COM name with its device beside it ("COM100  ttyUSB0").
 QString PortLabel(const SerialPortEntry& entry);
 QStringList PortLabels(const QList<SerialPortEntry>& map);

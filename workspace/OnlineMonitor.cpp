@@ -165,12 +165,14 @@ MonitorLink CommunicationWindowLink() {
         if (Form_Comm) Form_Comm->BtnGetAllClick();
     };
     link.TcpConnected = [] {
-        return Form_Comm && Form_Comm->IdTCPClient1 && Form_Comm->IdTCPClient1->Connected();
+        return Form_Comm && Form_Comm->line->tcpClient && Form_Comm->line->tcpClient->Connected();
     };
     link.TcpDisconnect = [] {
-        if (Form_Comm && Form_Comm->IdTCPClient1) Form_Comm->IdTCPClient1->Disconnect();
+        if (Form_Comm && Form_Comm->line->tcpClient) Form_Comm->line->tcpClient->Disconnect();
     };
-    link.ClearOnlineDone = [] { OnlineDone = 0; };
+    link.ClearOnlineDone = [] {
+        if (Form_Comm) Form_Comm->line->onlineDone = 0;
+    };
     return link;
 }
 } // namespace

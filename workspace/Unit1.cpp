@@ -334,7 +334,7 @@ void TForm1::OpenFirstDevicePort() {
         CurrentEdition().discoversPorts() ? classicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
     if (Form_Comm) {
         try {
-            Form_Comm->MSComm1->OpenWithRts(port);
+            Form_Comm->line->serialPort->OpenWithRts(port);
         } catch (const std::exception&) {
             const QChar cr(13);
             ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.IP.toUpper() + cr + cr +
@@ -346,7 +346,7 @@ void TForm1::OpenFirstDevicePort() {
 }
 
 void TForm1::CloseSerialPort() {
-    if (Form_Comm && Form_Comm->MSComm1->PortOpen()) Form_Comm->MSComm1->setPortOpen(false);
+    if (Form_Comm && Form_Comm->line->serialPort->PortOpen()) Form_Comm->line->serialPort->setPortOpen(false);
 }
 
 // ---------------------------------------------------------------- components

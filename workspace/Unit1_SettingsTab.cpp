@@ -38,8 +38,8 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name) {
 // exchange that is still waiting for its reply (a click handled inside its waits).
 void DisconnectLan() {
     if (!Form_Comm || Form_Comm->ExchangeInProgress()) return;
-    if (Form_Comm->IdTCPClient1 && Form_Comm->IdTCPClient1->Connected())
-        Form_Comm->IdTCPClient1->Disconnect();
+    if (Form_Comm->line->tcpClient && Form_Comm->line->tcpClient->Connected())
+        Form_Comm->line->tcpClient->Disconnect();
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "Unit1.h"
 #include "platform/TerminationSignals.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
     HoldTerminationSignals();
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     app.setApplicationName(QStringLiteral("Brannic"));
     app.setLayoutDirection(Qt::LeftToRight);
     brannic::TForm1 window;

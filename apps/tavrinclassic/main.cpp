@@ -1,4 +1,5 @@
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "ClassicApp.h"
 #include "Unit1.h"
 #include "platform/TerminationSignals.h"
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
     HoldTerminationSignals();
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     app.setApplicationName(QStringLiteral("TavrinClassic"));
     app.setLayoutDirection(Qt::RightToLeft);
     CreateClassicWindows(app.arguments().mid(1));

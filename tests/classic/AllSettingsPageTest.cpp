@@ -139,7 +139,7 @@ TEST_F(AllSettingsPageTest, ReadAllOverTheSerialLine) {
     EXPECT_EQ(ids.calls[0].prompt, "ای دی دستگاه را وارد کنید");
     EXPECT_EQ(ids.calls[0].defaultText, "");
     EXPECT_EQ(CurDevice.ID, "a");
-    EXPECT_TRUE(comm->MSComm1->PortOpen());
+    EXPECT_TRUE(comm->line->serialPort->PortOpen());
 
     const QStringList frames = sim.received();
     ASSERT_GE(frames.size(), 9);
@@ -298,19 +298,19 @@ TEST_F(AllSettingsPageTest, IdAnswerOtherThanOneCharacterEndsTheAction) {
             EXPECT_TRUE(filesInFolder().isEmpty());
             EXPECT_EQ(CurDevice.ID, "z");
         }
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
 }
 
 // "Select Port" names no port: an open port is closed, nothing is sent, an empty file and an
 // empty report. A port that cannot be opened: the error box, no file, no report.
 TEST_F(AllSettingsPageTest, ReadAllWithoutAUsablePort) {
     startSerial();
-    comm->MSComm1->setCommPort(3);
-    comm->MSComm1->setPortOpen(true);
+    comm->line->serialPort->setCommPort(3);
+    comm->line->serialPort->setPortOpen(true);
     page->Memo1->setPlainText("old");
     click(page->Button17, " ");
     EXPECT_EQ(CurDevice.ID, " ");
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_TRUE(sim.received().isEmpty());
     EXPECT_TRUE(fileLines(ReadFileName).isEmpty());
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(AllSettingsPageTest, ReadAllWithoutAUsablePort) {
     page->Memo1->setPlainText("old");
     page->ComboBox2->setEditText("COM0");
     click(page->Button17, "a");
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
     EXPECT_TRUE(filesInFolder().isEmpty());
@@ -333,7 +333,7 @@ TEST_F(AllSettingsPageTest, PortClosedDuringTheTelephoneRequest) {
     startSerial();
     sim.setFault(Fault::Silent);
     page->ComboBox2->setEditText("COM3");
-    QTimer::singleShot(500, comm, [this] { comm->MSComm1->setPortOpen(false); });
+    QTimer::singleShot(500, comm, [this] { comm->line->serialPort->setPortOpen(false); });
     click(page->Button17, "a");
     EXPECT_EQ(sim.received().size(), 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);

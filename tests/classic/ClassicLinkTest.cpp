@@ -41,7 +41,6 @@ class ClassicLink : public ClassicTest {
         ProgramRec.TimeOut2 = 0;
         ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 2;
-        SendBusy = 0;
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
@@ -130,19 +129,19 @@ TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
     EXPECT_EQ(comm->StatusBar1->currentMessage(), "Ready");
-    EXPECT_EQ(SendBusy, 0);
+    EXPECT_EQ(comm->line->sendBusy, 0);
 }
 
 TEST_F(ClassicLink, PortZeroTakesTheAutomaticChoiceAndNoDigitOpensNothing) {
     startSerial();
     EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("COM0"))));
-    EXPECT_TRUE(comm->MSComm1->PortOpen());
-    EXPECT_EQ(comm->MSComm1->CommPort(), 1);
+    EXPECT_TRUE(comm->line->serialPort->PortOpen());
+    EXPECT_EQ(comm->line->serialPort->CommPort(), 1);
     EXPECT_EQ(wait2->Label_port->text(), "COM0");
 
-    comm->MSComm1->setPortOpen(false);
+    comm->line->serialPort->setPortOpen(false);
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("COMX")), "Time Out");
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(sim.receivedCount(), 1);
 }
@@ -150,7 +149,7 @@ TEST_F(ClassicLink, PortZeroTakesTheAutomaticChoiceAndNoDigitOpensNothing) {
 TEST_F(ClassicLink, PortThatCannotOpenIsToldAtEveryAttempt) {
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("com250")), "Time Out");
     EXPECT_EQ(boxes.texts(), QStringList({PortMessage, PortMessage}));
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(wait2->Label_port->text(), "com250");
 }
 
@@ -187,10 +186,10 @@ TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
 TEST_F(ClassicLink, LanLineIsKeptForTheSameHostAndReplacedForAnother) {
     startTcp();
     ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
-    QPointer<TcpClient> first = comm->IdTCPClient1;
+    QPointer<TcpClient> first = comm->line->tcpClient;
     comm->setWindowTitle("kept");
     EXPECT_TRUE(comm->Connect2Lan("127.0.0.1"));
-    EXPECT_EQ(comm->IdTCPClient1, first.data());
+    EXPECT_EQ(comm->line->tcpClient, first.data());
     EXPECT_EQ(comm->windowTitle(), "kept");
     EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
 
@@ -198,13 +197,13 @@ TEST_F(ClassicLink, LanLineIsKeptForTheSameHostAndReplacedForAnother) {
     // name service.
     EXPECT_TRUE(comm->Connect2Lan("127.1"));
     EXPECT_TRUE(first.isNull());
-    EXPECT_TRUE(comm->IdTCPClient1->Connected());
-    EXPECT_EQ(comm->IdTCPClient1->Host, "127.1");
+    EXPECT_TRUE(comm->line->tcpClient->Connected());
+    EXPECT_EQ(comm->line->tcpClient->Host, "127.1");
     EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
     EXPECT_TRUE(boxes.boxes.empty());
 
     comm->Mydisconnect();
-    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+    EXPECT_FALSE(comm->line->tcpClient->Connected());
     comm->IdTCPClient1Disconnected();
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -226,12 +225,12 @@ TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
         bool opens;
     } cases[] = {{"COM1", true}, {"0", true}, {"Select Port", false}, {"", false}};
     for (const auto& c : cases) {
-        comm->MSComm1->setPortOpen(true); // an open port is closed first
+        comm->line->serialPort->setPortOpen(true); // an open port is closed first
         comm->CB_ComNumber->setEditText(c.text);
         comm->BTN_OpenClick();
-        EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens) << c.text;
+        EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens) << c.text;
         if (c.opens) {
-            EXPECT_EQ(comm->MSComm1->CommPort(), 1);
+            EXPECT_EQ(comm->line->serialPort->CommPort(), 1);
         }
     }
     EXPECT_TRUE(CurDevice.IP.isEmpty());
@@ -307,18 +306,18 @@ TEST_F(ClassicLink, NetworkPagePortButtons) {
     for (const auto& c : cases) {
         BoxRecorder caseBoxes;
         CurDevice.IP = "192.168.1.4";
-        comm->MSComm1->setPortOpen(false);
-        comm->MSComm1->setCommPort(1);
-        comm->MSComm1->setPortOpen(true);
+        comm->line->serialPort->setPortOpen(false);
+        comm->line->serialPort->setCommPort(1);
+        comm->line->serialPort->setPortOpen(true);
         comm->OpenPortOfText(c.text);
-        EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens) << c.text;
+        EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens) << c.text;
         EXPECT_EQ(CurDevice.IP.isEmpty(), c.opens) << c.text;
         EXPECT_EQ(caseBoxes.boxes.size(), c.errorBox ? 1u : 0u) << c.text;
     }
     comm->ClosePort();
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
     comm->ClosePort();
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
 }
 
 TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
@@ -362,6 +361,6 @@ TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
         QTimer::singleShot(50, comm, [&, click = click] { click(*comm); });
         EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("COM1"))));
         EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
-        EXPECT_TRUE(comm->MSComm1->PortOpen());
+        EXPECT_TRUE(comm->line->serialPort->PortOpen());
     }
 }

@@ -57,17 +57,17 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
-        if (comm->MSComm1->PortOpen()) comm->MSComm1->setPortOpen(false);
+        if (comm->line->serialPort->PortOpen()) comm->line->serialPort->setPortOpen(false);
         boxes.boxes.clear();
         folder.writeLines("DeviceStatus.txt",
                           {QStringLiteral("device  =Store,%1,Temp,,,,b,T,,").arg(c.address),
                            "timeout = 300,300,300", "trycnt = 1"});
         main = std::make_unique<TForm1>();
         main->FormShow();
-        EXPECT_EQ(comm->MSComm1->PortOpen(), c.opens);
+        EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens);
         if (c.opens) {
             const int port = c.port ? c.port : comm->FindComPort0();
-            EXPECT_EQ(comm->MSComm1->CommPort(), port);
+            EXPECT_EQ(comm->line->serialPort->CommPort(), port);
             EXPECT_TRUE(boxes.boxes.empty());
             // The logger answers on the port that was opened.
             if (port == 3) {
@@ -101,13 +101,13 @@ TEST_F(ClassicFirstPort, AutomaticChoiceTakesTheUsbConverter) {
 
     for (const char* address : {"COM0", "COM102"}) {
         SCOPED_TRACE(address);
-        if (comm->MSComm1->PortOpen()) comm->MSComm1->setPortOpen(false);
+        if (comm->line->serialPort->PortOpen()) comm->line->serialPort->setPortOpen(false);
         folder.writeLines("DeviceStatus.txt", {QStringLiteral("device  =Cold room,%1,Cold,,,,c,T,,").arg(address),
                                                "timeout = 300,300,300", "trycnt = 1"});
         main = std::make_unique<TForm1>();
         main->FormShow();
-        ASSERT_TRUE(comm->MSComm1->PortOpen()) << boxes.texts().join('|').toStdString();
-        EXPECT_EQ(comm->MSComm1->CommPort(), 102);
+        ASSERT_TRUE(comm->line->serialPort->PortOpen()) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(comm->line->serialPort->CommPort(), 102);
         EXPECT_TRUE(main->Send2QLX("AOnline()", DevTable[0]).contains("Online"));
         EXPECT_TRUE(boxes.boxes.empty());
         main.reset();

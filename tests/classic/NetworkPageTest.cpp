@@ -69,14 +69,14 @@ class NetPage : public ClassicTest {
         ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();
         page->Cb_Com_net->setEditText("COM3");
         page->Button16->click();
-        ASSERT_TRUE(comm->MSComm1->PortOpen());
+        ASSERT_TRUE(comm->line->serialPort->PortOpen());
     }
     // TCP: the device's address is the simulator's.
     void lan() {
         ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString();
         comm->ediAddress->setText("127.0.0.1");
         comm->Btn_Connect->click();
-        ASSERT_TRUE(comm->IdTCPClient1->Connected());
+        ASSERT_TRUE(comm->line->tcpClient->Connected());
     }
     void choose(const QString& id) {
         page->ComboBox1->setCurrentIndex(page->ComboBox1->findText(id));
@@ -229,12 +229,12 @@ TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
 
     // the port closed again from the page
     page->Button15->click();
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
     // a port text without a digit closes the open port and opens none
     page->Button16->click();
     page->Cb_Com_net->setEditText("");
     page->Button16->click();
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
 }
 
 TEST_F(NetPage, OverTheLanWhenTheDeviceHasAnAddressAndMessagesAreShown) {
@@ -249,7 +249,7 @@ TEST_F(NetPage, OverTheLanWhenTheDeviceHasAnAddressAndMessagesAreShown) {
     ASSERT_TRUE(serialSide.start(o));
     page->Cb_Com_net->setEditText("COM4");
     page->Button16->click();
-    ASSERT_TRUE(comm->MSComm1->PortOpen());
+    ASSERT_TRUE(comm->line->serialPort->PortOpen());
     lan();
     choose("b");
     sim.addCommand("ALan_hello",
@@ -294,8 +294,8 @@ TEST_F(NetPage, DeviceDropDownAddsTheGridIdsOnceAndTheSeparatorIsAnId) {
     o.ptyLink = folder.path() + "ports/COM5";
     QlxSimulator serialSide;
     ASSERT_TRUE(serialSide.start(o));
-    comm->MSComm1->setCommPort(5);
-    comm->MSComm1->setPortOpen(true);
+    comm->line->serialPort->setCommPort(5);
+    comm->line->serialPort->setPortOpen(true);
     choose("__________");
     EXPECT_EQ(CurDevice.ID, "__________");
     page->Btn_SetIP->click();
@@ -355,13 +355,13 @@ TEST_F(NetPage, ServerListReadOverwritesTheNamedRowsAndWritesAllFifteen) {
 
 TEST_F(NetPage, ServerListFaults) {
     lan();
-    comm->MSComm1->setCommPort(9); // the serial check only asks whether a port is open
+    comm->line->serialPort->setCommPort(9); // the serial check only asks whether a port is open
     QlxSimulator::Options o;
     o.tcp = false;
     o.ptyLink = folder.path() + "ports/COM9";
     QlxSimulator serialSide;
     ASSERT_TRUE(serialSide.start(o));
-    comm->MSComm1->setPortOpen(true);
+    comm->line->serialPort->setPortOpen(true);
     choose("b");
 
     // writing before a read filled slot 0
@@ -524,7 +524,7 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
         boxes.boxes.clear();
         page->Cb_Com_net->setEditText(c.text);
         page->Button16->click();
-        EXPECT_EQ(comm->MSComm1->PortOpen(), c.open) << c.text;
+        EXPECT_EQ(comm->line->serialPort->PortOpen(), c.open) << c.text;
         EXPECT_EQ(CurDevice.IP, c.open ? "" : "127.0.0.9") << c.text;
         EXPECT_EQ(boxes.boxes.size() == 1 && boxes.boxes[0].kind == BoxKind::Error, c.errorBox) << c.text;
     }
@@ -588,11 +588,11 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
     for (const bool tcp : {false, true}) {
         page->Cb_Com_net->setEditText("COM3");
         page->Button16->click();
-        ASSERT_TRUE(comm->MSComm1->PortOpen());
+        ASSERT_TRUE(comm->line->serialPort->PortOpen());
         if (tcp) {
             comm->ediAddress->setText("127.0.0.1");
             comm->Btn_Connect->click();
-            ASSERT_TRUE(comm->IdTCPClient1->Connected());
+            ASSERT_TRUE(comm->line->tcpClient->Connected());
         }
         choose("b");
         for (QPushButton* second : {page->ReadMaster, page->Button11, page->Btn_Send_Com, page->Btn_SetIP}) {
@@ -621,7 +621,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
     ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
     page->Cb_Com_net->setEditText("COM3");
     page->Button16->click();
-    ASSERT_TRUE(comm->MSComm1->PortOpen());
+    ASSERT_TRUE(comm->line->serialPort->PortOpen());
     SimModule phones{sim};
     AddAllSettingsCommands(sim, phones);
     phones.update("b", [](SimModuleState& m) { m.Numbers = {"09121111111", "09122222222"}; });
@@ -641,7 +641,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
             if (tcp && CurDevice.IP.isEmpty()) {
                 comm->ediAddress->setText("127.0.0.1");
                 comm->Btn_Connect->click();
-                ASSERT_TRUE(comm->IdTCPClient1->Connected());
+                ASSERT_TRUE(comm->line->tcpClient->Connected());
             }
             boxes.boxes.clear();
             sim.clearReceived();
@@ -658,7 +658,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
             EXPECT_EQ(sim.receivedCount(), 4);
             EXPECT_EQ(folder.readLines(log + ".txt"),
                       QStringList({"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"}));
-            EXPECT_TRUE(comm->MSComm1->PortOpen());
+            EXPECT_TRUE(comm->line->serialPort->PortOpen());
             EXPECT_TRUE(all->le_phone->text().isEmpty());
         }
     }
@@ -708,7 +708,7 @@ TEST_F(NetPage, TheCancelLeavesLaterCommandsAlone) {
             EXPECT_TRUE(files.calls.empty());
             // The logger still answers the request the stop cut off; that answer is off the
             // line before the next command.
-            EXPECT_TRUE(WaitUntil([] { return RxBuffer.contains("EventRep(1"); }, 3000));
+            EXPECT_TRUE(WaitUntil([&] { return comm->line->rxBuffer.contains("EventRep(1"); }, 3000));
         } else {
             all->Button20->click();
         }

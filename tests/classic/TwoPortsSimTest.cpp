@@ -124,7 +124,7 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
         startLogger(*com3, "COM3", c.id3);
         startLogger(*com4, "COM4", c.id4);
         QDir(folder.path() + "96").removeRecursively();
-        comm->MSComm1->setPortOpen(false);
+        comm->line->serialPort->setPortOpen(false);
         folder.writeLines("DeviceStatus.txt", {"device  =Store,COM3,Temp,,,,b,T,wired,",
                                                "device  =Lab,COM4,Hum,,,," + c.id4 + ",T,wired,",
                                                "timeout = 0,0,0", "trycnt = 1"});
@@ -157,7 +157,7 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
             const QString id = device == 0 ? c.id3 : c.id4;
             EXPECT_EQ(dayLinesOf(dataFile(prefix, id, device == 0 ? "Temp" : "Hum")),
                       DayLines(port, 0, Days(1, 5)));
-            EXPECT_EQ(comm->MSComm1->CommPort(), device == 0 ? 3 : 4);
+            EXPECT_EQ(comm->line->serialPort->CommPort(), device == 0 ? 3 : 4);
         }
     }
 }

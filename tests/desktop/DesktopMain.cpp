@@ -4,6 +4,7 @@
 #include "Ports.h"
 #include "TestSupport.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication app(argc, argv);
+        InstallWindowHooks();
         ::testing::InitGoogleTest(&argc, argv);
         BoxRecorder::installDefault();
         SetDeviceFolder(EmptyDeviceFolder());

@@ -66,7 +66,7 @@ class CommPages : public TavrinTest {
     void connectLan() {
         comm->ediAddress->setText("127.0.0.1");
         comm->Btn_Connect->click();
-        ASSERT_TRUE(comm->IdTCPClient1->Connected());
+        ASSERT_TRUE(comm->line->tcpClient->Connected());
     }
     void openPort(const QString& number) {
         comm->Edit_ComNumber->setText(number);
@@ -148,7 +148,7 @@ TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
         LoadDevices();
     };
     openPort("3");
-    ASSERT_TRUE(comm->MSComm1->PortOpen());
+    ASSERT_TRUE(comm->line->serialPort->PortOpen());
 
     ASSERT_EQ(comm->StringGrid1->rowCount(), 3); // both lines are devices to the loader
     comm->Button4->click();
@@ -160,7 +160,7 @@ TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
 
     EXPECT_EQ(boxes.texts(), QStringList{Saved});
     EXPECT_EQ(restarts, 1);
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
     // the capitalised line was a device, so it went with the emptied row
     EXPECT_EQ(folder.readLines(DeviceStatusFileName),
               (QStringList{"refresh = 5", "timeout = 100,100,100", "device  =Store,COM3,Temp,Hum,,,b,T,wireless,",
@@ -271,7 +271,7 @@ TEST_F(CommPages, SensorNamesToAndFromTheLoggerOverTcp) {
     comm->Button7->click();
     EXPECT_EQ(boxes.texts().last(), Fetched);
     EXPECT_EQ(gridRow(1), cells("Store|127.0.0.1|Temp|Hum|||b|T|"));
-    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+    EXPECT_FALSE(comm->line->tcpClient->Connected());
 
     setCell(1, 3, "Humidity");
     setCell(1, 5, "Door");
@@ -280,7 +280,7 @@ TEST_F(CommPages, SensorNamesToAndFromTheLoggerOverTcp) {
     EXPECT_EQ(loggerNames(), (QStringList{"Temp", "Humidity", "", "Door"}));
     EXPECT_EQ(sim.received().last(), QStringLiteral("ASet4Name(b,Temp,Humidity,,Door,):%1,b;")
                                          .arg(PacketCRC("ASet4Name(b,Temp,Humidity,,Door,)")));
-    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+    EXPECT_FALSE(comm->line->tcpClient->Connected());
 
     // a name that would change the command is not sent
     const int sent = sim.receivedCount();
@@ -430,7 +430,7 @@ TEST_F(CommPages, CommandsByHandOverTheLan) {
     comm->Btn_Send->click();
     EXPECT_TRUE(comm->Memo_Rx->toPlainText().startsWith("MyDate("))
         << comm->Memo_Rx->toPlainText().toStdString();
-    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+    EXPECT_FALSE(comm->line->tcpClient->Connected());
 
     comm->Button1->click();
     EXPECT_EQ(comm->CB_Send->currentText(), "ASetDate(96,8,27,0,14,5,0)");
@@ -461,16 +461,16 @@ TEST_F(CommPages, SerialPortByHand) {
     open({});
     openPort("x3");
     EXPECT_EQ(boxes.texts().last(), "'x3' is not a valid integer value");
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
 
     CurDevice.IP = "10.0.0.9";
     openPort("3");
-    ASSERT_TRUE(comm->MSComm1->PortOpen());
+    ASSERT_TRUE(comm->line->serialPort->PortOpen());
     EXPECT_TRUE(CurDevice.IP.isEmpty());
     // a second port is not opened over the first
     openPort("4");
     EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);
-    EXPECT_EQ(comm->MSComm1->CommPort(), 3);
+    EXPECT_EQ(comm->line->serialPort->CommPort(), 3);
 
     chooseLetter("b");
     comm->CB_Send->setEditText("ATestalarm(9)");

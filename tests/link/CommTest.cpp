@@ -256,14 +256,14 @@ TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
             EXPECT_TRUE(boxes.texts().value(0).endsWith(QStringLiteral("Жар")));
             EXPECT_TRUE(boxes.texts().value(1).endsWith(QStringLiteral("温度")));
             EXPECT_EQ(sim.receivedCount(), 0);
-            EXPECT_FALSE(comm->MSComm1->PortOpen());
+            EXPECT_FALSE(comm->line->serialPort->PortOpen());
         }
         boxes.boxes.clear();
         comm->Write2Dev(QStringLiteral("ASetName(0,دما)"), lan());
         EXPECT_TRUE(waitForFrames(1));
         EXPECT_TRUE(sim.received().value(0).startsWith(QStringLiteral("ASetName(0,دما):")));
         EXPECT_TRUE(boxes.texts().filter("cannot carry").isEmpty());
-        comm->IdTCPClient1->Disconnect();
+        comm->line->tcpClient->Disconnect();
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(LinkTest, Connect2LanFailureIsReported) {
     EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP: 127.0.0.1"});
     EXPECT_EQ(statusLabel(), "Status:Disconnected");
     EXPECT_EQ(portLabel(), "IP:127.0.0.1");
-    EXPECT_FALSE(comm->IdTCPClient1->Connected());
+    EXPECT_FALSE(comm->line->tcpClient->Connected());
 }
 
 // The user waits on an exchange: the busy cursor shows while it runs and goes when it ends,
@@ -337,12 +337,12 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
 TEST_F(LinkTest, ReadBufferReadsUntilSilence) {
     startTcp();
     ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
-    comm->IdTCPClient1->WriteLn("AGetExPa(9):128,a;");
+    comm->line->tcpClient->WriteLn("AGetExPa(9):128,a;");
     // The read starts once the reply is under way; how long a busy machine takes to answer is
     // not what this checks.
-    ASSERT_TRUE(WaitUntil([&] { return comm->IdTCPClient1->HasReceived(); }, 5000));
-    EXPECT_EQ(comm->ReadBuffer(comm->IdTCPClient1), "$Ex_para(0,3,1):37,a#");
-    EXPECT_EQ(comm->ReadBuffer(comm->IdTCPClient1), "");
+    ASSERT_TRUE(WaitUntil([&] { return comm->line->tcpClient->HasReceived(); }, 5000));
+    EXPECT_EQ(comm->ReadBuffer(comm->line->tcpClient), "$Ex_para(0,3,1):37,a#");
+    EXPECT_EQ(comm->ReadBuffer(comm->line->tcpClient), "");
 }
 
 TEST_F(LinkTest, ProcessLanShowsPacketsAndMessages) {
@@ -359,8 +359,8 @@ TEST_F(LinkTest, SerialExchangeOpensThePort) {
     startSerial();
     const QString reply = comm->Write2Dev("AOnline()", device("COM3"));
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
-    EXPECT_TRUE(comm->MSComm1->PortOpen());
-    EXPECT_EQ(comm->MSComm1->CommPort(), 3);
+    EXPECT_TRUE(comm->line->serialPort->PortOpen());
+    EXPECT_EQ(comm->line->serialPort->CommPort(), 3);
     EXPECT_EQ(portLabel(), "COM3");
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
     EXPECT_EQ(ProgramRec.CntRecive, 1);
@@ -415,7 +415,7 @@ TEST_F(LinkTest, SerialSilenceAndEndlessGarbage) {
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM3")), "Time Out CRC");
     sim.setFault(Fault::Raw, "$" + QByteArray(100 * 1024, 'x'));
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM3")), "Time Out CRC");
-    EXPECT_LE(RxBuffer.size(), ReceiveLimit);
+    EXPECT_LE(comm->line->rxBuffer.size(), ReceiveLimit);
     EXPECT_EQ(sim.receivedCount(), 2);
 }
 
@@ -425,7 +425,7 @@ TEST_F(LinkTest, SerialPortTroubleGivesTimeOut) {
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("XYZ")), "Time Out");
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM9x")), "Time Out");
     EXPECT_EQ(comm->Write2Dev("AOnline()", device("COM250")), "Time Out");
-    EXPECT_FALSE(comm->MSComm1->PortOpen());
+    EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(ProgramRec.CntSent, 0);
 }
 
@@ -436,14 +436,14 @@ TEST_F(LinkTest, SerialOnlineReplyGoesToTheMonitorOncePerPoll) {
     const Device_Rec d = device("COM3");
     const QString first = comm->Write2Dev("AOnline()", d);
     EXPECT_EQ(handed, QStringList{first});
-    EXPECT_EQ(OnlineDone, 1);
+    EXPECT_EQ(comm->line->onlineDone, 1);
     comm->Write2Dev("AOnline()", d);
     EXPECT_EQ(handed.size(), 1);
-    OnlineDone = 0;
+    comm->line->onlineDone = 0;
     comm->Write2Dev("AOnline()", d);
     EXPECT_EQ(handed.size(), 2);
     // other replies are not handed over
-    OnlineDone = 0;
+    comm->line->onlineDone = 0;
     comm->Write2Dev("AGetDate()", d);
     EXPECT_EQ(handed.size(), 2);
 }
@@ -486,7 +486,7 @@ TEST_F(LinkTest, SerialLoggerUnpluggedAndPluggedBackIn) {
     // The far end goes away (a USB converter pulled out): the line keeps signalling an error
     // that reading cannot clear, so the port is given up rather than watched in a busy loop.
     sim.stop();
-    EXPECT_TRUE(WaitUntil([&] { return !comm->MSComm1->PortOpen(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !comm->line->serialPort->PortOpen(); }, 5000));
 
     // Plugged back in: the next command opens the port again.
     startSerial();
@@ -500,7 +500,7 @@ TEST_F(LinkTest, TcpReplyThatCameTooLateIsNotTakenForTheNextCommand) {
     // The date reply comes after the exchange has given up on it ...
     sim.setReplyDelay(1500);
     EXPECT_EQ(comm->Write2Dev("AGetDate()", d), "Time Out CRC");
-    auto* socket = comm->IdTCPClient1->findChild<QTcpSocket*>();
+    auto* socket = comm->line->tcpClient->findChild<QTcpSocket*>();
     ASSERT_TRUE(socket);
     ASSERT_TRUE(WaitUntil([&] { return socket->bytesAvailable() > 0; }, 10000));
     // ... and waits on the line when the next command goes out.

@@ -344,7 +344,7 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
     EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"}));
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(wait->isVisible());
-    EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
+    EXPECT_FALSE(comm->line->tcpClient && comm->line->tcpClient->Connected());
 }
 
 TEST_F(DownloadSimTest, ALanDayAnsweredForAnotherDayIsAskedAgain) {
@@ -549,7 +549,7 @@ TEST_F(DownloadSimTest, EraseSendsOnlyAfterOk) {
     EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Warning);
     EXPECT_TRUE(boxes.boxes[2].text.startsWith("Message(Memory erased)"));
     EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
+    EXPECT_FALSE(comm->line->tcpClient && comm->line->tcpClient->Connected());
 }
 
 // Erasing destroys the logger's data: when the logger stays silent, the user is told so.

@@ -1,7 +1,7 @@
 #include "QlxSim.h"
 
 #include "Frame.h"
-#include "Unit_Comm.h"
+#include "LoggerLine.h"
 #include "platform/LineText.h"
 
 #include <QDateTime>

@@ -1,6 +1,7 @@
 // Every test binary runs inside one QApplication (offscreen), with message boxes answered by
 // the recorder instead of a person and an empty /dev instead of the machine's serial ports.
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "Ports.h"
 #include "TestSupport.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     UseQtEventLoop();
     QApplication app(argc, argv);
+    InstallWindowHooks();
     ::testing::InitGoogleTest(&argc, argv);
     BoxRecorder::installDefault();
     SetDeviceFolder(EmptyDeviceFolder());

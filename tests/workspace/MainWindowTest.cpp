@@ -269,8 +269,8 @@ TEST_F(MainWindow, FirstDevicesSerialPortOpensAtShow) {
     folder.writeLines(DeviceStatusFileName, {"device  =Store,com5,Temp,,,,a,T,x,", "Comment0 = Lab"});
     start();
     ASSERT_NE(Form_Comm, nullptr);
-    EXPECT_TRUE(Form_Comm->MSComm1->PortOpen());
-    EXPECT_EQ(Form_Comm->MSComm1->CommPort(), 5);
+    EXPECT_TRUE(Form_Comm->line->serialPort->PortOpen());
+    EXPECT_EQ(Form_Comm->line->serialPort->CommPort(), 5);
     EXPECT_EQ(Form_wait2->Label_port->text(), "com5"); // as written
     EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Lab"});
     EXPECT_TRUE(boxes.boxes.empty());
@@ -293,7 +293,7 @@ TEST_F(MainWindow, PortsThatCannotOpenOrAreNotPortsAtShow) {
         boxes.boxes.clear();
         folder.writeLines(DeviceStatusFileName, {c.device, "Comment0 = Lab"});
         start();
-        EXPECT_FALSE(Form_Comm->MSComm1->PortOpen());
+        EXPECT_FALSE(Form_Comm->line->serialPort->PortOpen());
         EXPECT_EQ(Form_wait2->Label_port->text(), QString::fromUtf8(c.label));
         ASSERT_EQ(boxes.boxes.size(), size_t(c.message || c.error));
         if (c.message) {
@@ -320,7 +320,7 @@ TEST_F(MainWindow, DeviceListSavedInTheCommunicationWindowReloadsTheProgram) {
     ASSERT_TRUE(sim.start(options)) << sim.errorString().toStdString();
     folder.writeLines(DeviceStatusFileName, {"device  =Store,COM5,Temp,,,,a,T,x,"});
     start();
-    ASSERT_TRUE(Form_Comm->MSComm1->PortOpen());
+    ASSERT_TRUE(Form_Comm->line->serialPort->PortOpen());
 
     StopFlag = 1;
     item("ExtendedConfig1")->trigger();
@@ -333,8 +333,8 @@ TEST_F(MainWindow, DeviceListSavedInTheCommunicationWindowReloadsTheProgram) {
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("تغییرات ذخیره شد "));
     ASSERT_EQ(Form1->ComboBox1->count(), 2);
     EXPECT_EQ(Form1->ComboBox1->itemText(1), "b,Sensor1,Sensor2,,");
-    EXPECT_TRUE(Form_Comm->MSComm1->PortOpen());
-    EXPECT_EQ(Form_Comm->MSComm1->CommPort(), 5);
+    EXPECT_TRUE(Form_Comm->line->serialPort->PortOpen());
+    EXPECT_EQ(Form_Comm->line->serialPort->CommPort(), 5);
 }
 
 TEST_F(MainWindow, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {

@@ -152,7 +152,7 @@ TEST_F(MonitorSimTest, FirstScanOverTcpAndSerialShowsLiveValues) {
         EXPECT_FALSE(FirstScan);
         EXPECT_TRUE(monitor->Timer1->isActive());
         // The LAN connection does not outlive the tick; the serial port stays open.
-        EXPECT_FALSE(comm->IdTCPClient1 && comm->IdTCPClient1->Connected());
+        EXPECT_FALSE(comm->line->tcpClient && comm->line->tcpClient->Connected());
         monitor.reset();
     }
     EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty()); // the clocks agree

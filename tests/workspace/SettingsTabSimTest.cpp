@@ -78,7 +78,7 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
             out << f.section(QLatin1Char(':'), 0, 0);
         return out;
     }
-    bool lanConnected() const { return Form_Comm->IdTCPClient1 && Form_Comm->IdTCPClient1->Connected(); }
+    bool lanConnected() const { return Form_Comm->line->tcpClient && Form_Comm->line->tcpClient->Connected(); }
     const TForm1::SensorGroup& group(int slot) const { return Form1->SensorGroups[slot]; }
     bool shown(int slot) const { return Form1->SensorGroups[slot].box->isVisibleTo(Form1->Gb_Dev); }
 

@@ -48,7 +48,7 @@ TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
         EXPECT_EQ((device == 0 ? com3 : com4)->received().filter("AGetPara").size(), 1);
         EXPECT_EQ((device == 0 ? com4 : com3)->receivedCount(), 0);
         EXPECT_EQ(Form1->SensorGroups[0].hisDown->text(), device == 0 ? "10" : "40");
-        EXPECT_EQ(Form_Comm->MSComm1->CommPort(), device == 0 ? 3 : 4);
+        EXPECT_EQ(Form_Comm->line->serialPort->CommPort(), device == 0 ? 3 : 4);
     }
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join("|").toStdString();
     DestroyTavrinWindows();

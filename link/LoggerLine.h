@@ -1,0 +1,165 @@
+#pragma once
+// The logger line: the program's one serial port and one TCP client, the send routine every
+// exchange with a logger goes through, and the receive state. No window is needed: a window
+// shows the line's traffic through its signals.
+#include "Download.h"
+#include "Unit_Dev.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class SerialPort;
+class TcpClient;
+
+// How one attempt of an exchange ended.
+enum class AttemptStatus {
+    Ok,          // a valid packet or a text message of the logger
+    CrcReport,   // the logger's report that the frame reached it with a wrong checksum
+    NoReply,     // the wait ended before a complete reply came
+    BadChecksum, // what came is no acceptable packet
+    SendFailed,  // the frame could not go out: no port, a closed line
+    Stopped,     // the user stopped the exchange
+    Refused,     // not sent: another exchange runs, or the line cannot carry the command
+    NotTried,    // no attempt was made
+};
+
+struct Attempt {
+    AttemptStatus status = AttemptStatus::NotTried;
+    QString reply; // the cleaned reply, when one came
+};
+
+// What the send routine has always returned for an exchange that ended so: the reply packet
+// ("$" dropped, "#" kept) or a text beginning "Time Out".
+QString ReplyText(const Attempt& attempt);
+
+class LoggerLine : public QObject {
+    Q_OBJECT
+  public:
+    explicit LoggerLine(QObject* parent = nullptr);
+    ~LoggerLine() override;
+
+    SerialPort* serialPort;
+    TcpClient* tcpClient;
+
+    // Serial text received since the current or last serial wait began.
+    QString rxBuffer;
+    // 1 when rxBuffer holds a complete reply (or the stop flag was seen).
+    int rxDone = 0;
+    // The earlier build: 1 while SendCommand is at work.
+    int sendBusy = 0;
+    // 1 once a serial "Online" reply went to the online monitor in the current poll.
+    int onlineDone = 0;
+
+    // Sends command str1 to Device1 and returns the reply packet ("$" dropped, "#" kept) or a
+    // text beginning "Time Out".
+    QString SendCommand(QString str1, Device_Rec Device1);
+    // The retry policy around Exchange: the attempts of the settings, paused after a failed one;
+    // the last attempt's status.
+    Attempt Transfer(QString str1, const Device_Rec& Device1);
+    // One checked exchange: frame, send, read, verify. command is in brace form when brace is set.
+    Attempt Exchange(const QString& command, const Device_Rec& Device1, bool brace, int copies);
+
+    bool ConnectLan(const QString& IP);
+    // Disconnects and replaces the TCP client, then lets 200 ms pass.
+    void DropTcpClient();
+    QString ReadSerialReply(int t_Out);
+
+    // True while an exchange (or a connection) is under way; a second one is refused.
+    bool ExchangeInProgress() const { return busy_; }
+    // ExchangeInProgress for a command button: the earlier build also tells the user.
+    bool RefusedWhileSending();
+
+    // What a command button starts: turned away (the earlier build tells the user) while an
+    // exchange or another such action runs; otherwise it begins with the stop flag cleared.
+    class UserAction {
+      public:
+        explicit UserAction(LoggerLine* line);
+        ~UserAction();
+        UserAction(const UserAction&) = delete;
+        UserAction& operator=(const UserAction&) = delete;
+        bool Refused() const { return line_ == nullptr; }
+
+      private:
+        LoggerLine* line_ = nullptr;
+    };
+    // Keeps the line for an exchange that does not go through SendCommand: every other exchange
+    // is turned away meanwhile, so no other command's reply reaches the receive buffer.
+    class LineHold {
+      public:
+        explicit LineHold(LoggerLine* line);
+        ~LineHold();
+        LineHold(const LineHold&) = delete;
+        LineHold& operator=(const LineHold&) = delete;
+
+      private:
+        LoggerLine* line_;
+        bool held_;
+    };
+    // The cancel button: stops the exchange or action that runs; with none running it leaves
+    // the stop flag alone, and the action it stopped leaves the flag cleared when it ends.
+    void CancelExchange();
+
+  signals:
+    // Each frame as it goes out.
+    void frameSent(const QString& frame);
+    // The port or address the line now uses, and the link's state ("Status:Connected").
+    void portShown(const QString& text);
+    void statusShown(const QString& text);
+    // The earlier build's send status: "Sending..." while a command is at work, then "Ready".
+    void sendStatusShown(const QString& text);
+    // The caption a connection gives the communication window.
+    void captionShown(const QString& text);
+    // The first TCP client connected or disconnected.
+    void tcpConnected();
+    void tcpDisconnected();
+
+  private:
+    void serialReceived();
+    // The port a serial address names: its number, TavrinClassic's automatic choice for 0;
+    // 0 or less when it names none.
+    int OwnPortNumber(const QString& IP);
+    void openClassicPort(int number, const QString& IP);
+    QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies, bool& answered);
+    // The reply as received; when accepted is set, the acceptable packet the wait ended on.
+    QString tcpAttempt(const QString& frame, bool& accepted);
+
+    bool busy_ = false;
+    int actions_ = 0;
+    bool cancelled_ = false;
+
+    friend class SendBusyScope;
+};
+
+// The online monitor's entry for a valid "Online" reply from the serial line; empty until the
+// monitor fills it.
+extern std::function<void(const QString&)> OnlineReplyHook;
+
+// The port to use when none was given; never 0. Tells the user when there is no port.
+int AutomaticComPort();
+
+// The pauses of one send attempt, in ms: before its reply is judged, and after a reply that is
+// neither a valid packet nor a device message.
+int WaitBeforeJudging(const QString& id);
+int WaitAfterBadReply();
+
+// The loggers' TCP port (54321); tests point it at their own simulator.
+int LoggerTcpPort();
+void SetLoggerTcpPortForTests(int port);
+
+// The download's exchange over a line, without a window: the outputs go nowhere.
+class LineDownloadLink : public DownloadLink {
+  public:
+    explicit LineDownloadLink(LoggerLine& line) : line_(line) {}
+
+    QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
+        return line_.SendCommand(str1, Device1);
+    }
+    bool Connect2Lan(const QString& IP) override { return line_.ConnectLan(IP); }
+    bool LanConnected() override;
+    void DisconnectLan() override;
+    bool ExchangeUnderWay() override { return line_.ExchangeInProgress(); }
+
+  private:
+    LoggerLine& line_;
+};

@@ -1,0 +1,118 @@
+// A whole download with the core alone: the logger line, the download and the data files,
+// against the simulator over TCP and over a pseudo-terminal; no window and no box.
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Download.h"
+#include "LoggerLine.h"
+#include "QlxSim.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString LastRefreshHeader = QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute");
+
+// The 48 hour characters the simulator holds for a day: distinct per slot and day.
+QString Codes(const QString& id, int slot, int doy) {
+    const QString unit = id + QString::number(slot) + QStringLiteral("%1").arg(doy, 3, 10, QLatin1Char('0'));
+    return unit.repeated(10).left(48);
+}
+
+QString HeaderPayload(int slot) {
+    return QStringLiteral("SenPara(0,1,Q,%1,T,96,1)").arg(slot);
+}
+
+class CoreDownloadTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SetProgramFolder(path());
+        ResetUnitDev();
+        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+        ProgramRec.RootDir = path();
+        boxes = SetBoxHook([this](const BoxCall& call) {
+            shown << call.text;
+            return int(mrOK);
+        });
+        sim.addCommand(QStringLiteral("ASenPara"), [](SimLogger&, const QStringList& a) -> std::optional<QString> {
+            return HeaderPayload(a.value(1).toInt());
+        });
+    }
+    void TearDown() override {
+        sim.stop();
+        SetBoxHook(boxes);
+        SetClock({});
+        ResetUnitDev();
+        SetProgramFolder(QString());
+    }
+    bool tcp() const { return GetParam(); }
+    QString path() const { return dir.path() + QLatin1Char('/'); }
+    void write(const QString& name, const QStringList& lines) {
+        QFile f(path() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toLatin1());
+    }
+    QStringList read(const QString& name) const {
+        QStringList lines;
+        ReadLines(path() + name, lines);
+        return lines;
+    }
+    static QStringList file(const QString& id, int slot, const QList<int>& doys) {
+        QStringList lines{QlxSimulator::ReplyPacket(HeaderPayload(slot), id).mid(1)};
+        for (int doy : doys) {
+            int m = 0, d = 0;
+            DayOfYearToShamsi(doy, m, d);
+            lines << QStringLiteral("%1,%2,%3,")
+                         .arg(m, 2, 10, QLatin1Char('0'))
+                         .arg(d, 2, 10, QLatin1Char('0'))
+                         .arg(Codes(id, slot, doy));
+        }
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    QlxSimulator sim;
+    BoxHook boxes;
+    QStringList shown;
+};
+
+TEST_P(CoreDownloadTest, TwoSensorsOfALoggerAreStoredDayByDay) {
+    ASSERT_TRUE(sim.startForTest(tcp(), path(), tcp() ? QString() : QStringLiteral("COM3")))
+        << sim.errorString().toStdString();
+    SimLogger logger;
+    logger.ID = "a";
+    logger.Sensor[0].Name = "T1";
+    logger.Sensor[1].Name = "H1";
+    sim.addLogger(logger);
+    for (int slot = 0; slot < 2; ++slot)
+        for (int doy = 1; doy <= 5; ++doy) {
+            int m = 0, d = 0;
+            DayOfYearToShamsi(doy, m, d);
+            sim.setDay("a", slot, m, d, Codes("a", slot, doy));
+        }
+    const QString address = tcp() ? QStringLiteral("127.0.0.1,") : QStringLiteral("COM3,");
+    const QString kind = tcp() ? QStringLiteral("lan,") : QStringLiteral("wired,");
+    write("DeviceStatus.txt", {"device  =Lab," + address + "T1,H1,,,a,T," + kind, "timeout = 0,0,0", "trycnt = 1"});
+    write("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,2,8,15,", "a,T,1,0,96,1,4,23,0,"});
+    LoadDevices();
+
+    LoggerLine line;
+    LineDownloadLink link(line);
+    DownloadAllDevices(link);
+
+    EXPECT_EQ(read("96/T1_a0.rep"), file("a", 0, {2, 3, 4, 5}));
+    EXPECT_EQ(read("96/H1_a1.rep"), file("a", 1, {4, 5}));
+    EXPECT_EQ(read("Last_refresh.txt"),
+              QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,", "a,T,1,0,96,1,5,10,30,"}));
+    EXPECT_EQ(sim.received().filter("AExportDay").size(), 6);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, CoreDownloadTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Tcp" : "Serial"; });
+
+} // namespace
