@@ -2,6 +2,7 @@
 // What a technician does with the sensor line, the online monitor and the message list, in
 // either program. Run offscreen by the classic tests and under a real X server with a window
 // manager by the desktop tests.
+#include "OpenCounter.h"
 #include "ClassicApp.h"
 #include "ClassicFixtures.h"
 #include "LinkWindows.h"
@@ -70,29 +71,6 @@ inline void ClickAsUser(QWidget* button) {
     QWidget* top = button->window();
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
 }
-
-// Counts the opens of the files in one folder.
-class OpenCounter {
-  public:
-    explicit OpenCounter(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
-        inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_OPEN);
-    }
-    ~OpenCounter() { ::close(fd_); }
-    QMap<QString, int> take() {
-        QMap<QString, int> opens;
-        alignas(inotify_event) char buffer[16384];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
-            for (char* p = buffer; p < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0) ++opens[QString::fromLocal8Bit(event->name)];
-                p += sizeof(inotify_event) + event->len;
-            }
-        return opens;
-    }
-
-  private:
-    int fd_;
-};
 
 // A file opened from the command line, the header editor, a printed table and the restart that
 // saving the device list runs: while a file is open the title ends with its sensor line.

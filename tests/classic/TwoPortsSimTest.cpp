@@ -35,14 +35,8 @@ QString Codes(const QString& port, int slot, int doy) {
 
 QStringList DayLines(const QString& port, int slot, const QList<int>& doys) {
     QStringList lines;
-    for (int doy : doys) {
-        int m = 0, d = 0;
-        DayOfYearToShamsi(doy, m, d);
-        lines << QStringLiteral("%1,%2,%3,")
-                     .arg(m, 2, 10, QLatin1Char('0'))
-                     .arg(d, 2, 10, QLatin1Char('0'))
-                     .arg(Codes(port, slot, doy));
-    }
+    for (int doy : doys)
+        lines << QlxSimulator::StoredDayLine(doy, Codes(port, slot, doy));
     return lines;
 }
 

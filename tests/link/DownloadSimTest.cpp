@@ -102,14 +102,8 @@ class DownloadSimTest : public TavrinTest {
     }
     static QStringList file(const QString& id, int slot, const QList<int>& doys) {
         QStringList lines{QlxSimulator::ReplyPacket(HeaderPayload(slot), id).mid(1)};
-        for (int doy : doys) {
-            int m = 0, d = 0;
-            DayOfYearToShamsi(doy, m, d);
-            lines << QStringLiteral("%1,%2,%3,")
-                         .arg(m, 2, 10, QLatin1Char('0'))
-                         .arg(d, 2, 10, QLatin1Char('0'))
-                         .arg(Codes(id, slot, doy));
-        }
+        for (int doy : doys)
+            lines << QlxSimulator::StoredDayLine(doy, Codes(id, slot, doy));
         return lines;
     }
     QStringList read(const QString& name) const { return folder.readLines(name); }

@@ -28,7 +28,9 @@ class LoggerLineTest : public ::testing::TestWithParam<bool> {
         line = std::make_unique<LoggerLine>();
         device.ID = "a";
         device.IP = tcp() ? "127.0.0.1" : "COM3";
-        if (tcp()) ASSERT_TRUE(line->ConnectLan("127.0.0.1"));
+        if (tcp()) {
+            ASSERT_TRUE(line->ConnectLan("127.0.0.1"));
+        }
     }
     void TearDown() override {
         line.reset();

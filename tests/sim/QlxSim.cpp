@@ -413,6 +413,13 @@ void QlxSimulator::clearReceived() {
     receivedBytes_.clear();
 }
 
+QString QlxSimulator::StoredDayLine(int dayOfYear, const QString& codes) {
+    int m = 0, d = 0;
+    DayOfYearToShamsi(dayOfYear, m, d);
+    return QStringLiteral("%1,%2,").arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0')) + codes +
+           QLatin1Char(',');
+}
+
 QString QlxSimulator::ReplyPacket(const QString& payload, const QString& id) {
     return QStringLiteral("$%1:%2,%3#").arg(payload).arg(PacketCRC(QLatin1Char('$') + payload)).arg(id);
 }

@@ -121,6 +121,9 @@ class QlxSimulator : public QObject {
     // Building blocks, also for tests.
     static QString ReplyPacket(const QString& payload, const QString& id);
     static QString HourCode(double value, bool pressureType);
+    // The line a data file holds for a day of the year: month and day with two digits, the hour
+    // codes, each followed by ",".
+    static QString StoredDayLine(int dayOfYear, const QString& codes);
     static double Reading(int slot, int month, int day, int hour);
     static constexpr const char* MissingHour = "~~";
 

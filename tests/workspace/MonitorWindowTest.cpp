@@ -1,5 +1,6 @@
 // The monitor window driven tick by tick with a fixed clock and scripted loggers behind the link
 // seam: scan order, periodic polls, legend, messages, hourly download, closing, drawing.
+#include "OpenCounter.h"
 #include "OnlineMonitor.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
@@ -42,28 +43,6 @@ QString dayCodes(double value) {
     return code.repeated(24);
 }
 
-// How often each file of a folder was opened, as the kernel saw it.
-class OpenCounter {
-  public:
-    explicit OpenCounter(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
-        inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_OPEN);
-    }
-    ~OpenCounter() { ::close(fd_); }
-    QMap<QString, int> take() {
-        QMap<QString, int> opens;
-        alignas(inotify_event) char buffer[16384];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
-            for (char* p = buffer; p < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0) ++opens[QString::fromLocal8Bit(event->name)];
-                p += sizeof(inotify_event) + event->len;
-            }
-        return opens;
-    }
-
-  private:
-    int fd_;
-};
 } // namespace
 
 class MonitorWindow : public TavrinTest {
