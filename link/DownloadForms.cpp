@@ -41,6 +41,8 @@ class ProgressPacer : public QObject {
     std::optional<int> dayPosition;
     std::optional<QString> counts;
     QStringList lines;
+    // Bars that took their new value at once and wait for this pass to be painted.
+    QList<QPointer<QProgressBar>> heldBars;
 
     void changed() {
         if (!timer_.isActive()) timer_.start();
@@ -53,9 +55,12 @@ class ProgressPacer : public QObject {
         // One at a time: the report empties itself at its 1001st line.
         for (const QString& line : std::as_const(lines))
             form_->Memo_report->appendPlainText(line);
+        for (const QPointer<QProgressBar>& bar : std::as_const(heldBars))
+            if (bar) bar->setUpdatesEnabled(true);
         dayPosition.reset();
         counts.reset();
         lines.clear();
+        heldBars.clear();
     }
 
   private:
@@ -72,6 +77,19 @@ ProgressPacer* pacer() {
 
 void flushPacer() {
     if (ProgressPacer* p = pacer()) p->flush();
+}
+
+// The value at once, for whoever reads the bar; its paint joins the dialog's next pass (a
+// sensor's end is followed within the same screen frame by the next sensor's range).
+void setHeld(QProgressBar* bar, int value) {
+    value = qBound(bar->minimum(), value, bar->maximum());
+    if (bar->value() == value) return;
+    ProgressPacer* p = pacer();
+    if (!p) return setClamped(bar, value);
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    if (!p->heldBars.contains(bar)) p->heldBars << bar;
+    p->changed();
 }
 } // namespace
 
@@ -120,11 +138,11 @@ void FormsDownloadLink::SetAllMaximum(int max) {
 }
 
 void FormsDownloadLink::SetAllPosition(int pos) {
-    if (Form_wait2) setClamped(Form_wait2->ProgressBarAll, pos);
+    if (Form_wait2) setHeld(Form_wait2->ProgressBarAll, pos);
 }
 
 void FormsDownloadLink::StepAll(int by) {
-    if (Form_wait2) setClamped(Form_wait2->ProgressBarAll, Form_wait2->ProgressBarAll->value() + by);
+    if (Form_wait2) setHeld(Form_wait2->ProgressBarAll, Form_wait2->ProgressBarAll->value() + by);
 }
 
 void FormsDownloadLink::SetDayRange(int min, int max) {
