@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 namespace {
 // The bars take any position and keep it inside their range, as the original's bars did
@@ -79,17 +80,21 @@ void flushPacer() {
     if (ProgressPacer* p = pacer()) p->flush();
 }
 
-// The value at once, for whoever reads the bar; its paint joins the dialog's next pass (a
-// sensor's end is followed within the same screen frame by the next sensor's range).
+// The bar's paint joins the dialog's next pass; what it is given meanwhile takes effect at once,
+// for whoever reads it.
+void holdPaint(ProgressPacer* p, QProgressBar* bar) {
+    bar->setUpdatesEnabled(false);
+    if (!p->heldBars.contains(bar)) p->heldBars << bar;
+    p->changed();
+}
+
 void setHeld(QProgressBar* bar, int value) {
     value = qBound(bar->minimum(), value, bar->maximum());
     if (bar->value() == value) return;
     ProgressPacer* p = pacer();
     if (!p) return setClamped(bar, value);
-    bar->setUpdatesEnabled(false);
+    holdPaint(p, bar);
     bar->setValue(value);
-    if (!p->heldBars.contains(bar)) p->heldBars << bar;
-    p->changed();
 }
 } // namespace
 
@@ -147,10 +152,14 @@ void FormsDownloadLink::StepAll(int by) {
 
 void FormsDownloadLink::SetDayRange(int min, int max) {
     if (!Form_wait2) return;
-    // A position held back belongs to the range before.
-    flushPacer();
-    Form_wait2->ProgressBar1->setMaximum(max);
-    Form_wait2->ProgressBar1->setMinimum(min);
+    QProgressBar* bar = Form_wait2->ProgressBar1;
+    ProgressPacer* p = pacer();
+    // A position held back belongs to the range before. Over a LAN a sensor's days take a
+    // few milliseconds: the new range is painted with the rest, at the dialog's pace.
+    if (p->dayPosition) setHeld(bar, *std::exchange(p->dayPosition, std::nullopt));
+    holdPaint(p, bar);
+    bar->setMaximum(max);
+    bar->setMinimum(min);
 }
 
 void FormsDownloadLink::SetDayPosition(int pos) {
