@@ -10,14 +10,16 @@
 //
 // TCP rounds: the bare client runs just before and just after the program, on the same
 // simulator and thread, and the round's floor is the faster of its two runs; the row's ratio is
-// the median of the rounds' own ratios. The bare client sleeps in poll() the moment it has sent,
-// so every reply has to wake its thread, while the program is often still at its own work when
-// the reply comes. On a virtual machine whose idle CPUs halt-poll, that wake-up costs a few
-// microseconds or up to a hundred, in spells that come and go within a second: one run of the
-// bare client may take four times another. The faster of two runs bracketing the program's is
-// still a time the exchanges really took, so it stays a lower bound while a slow spell in one
-// floor run no longer passes for the program's speed. The fastest floor of all rounds is
-// printed beside it.
+// the median of the rounds' own ratios. The client and the simulator share one CPU (the first
+// the bench may use): the bare client sleeps in poll() the moment it has sent, so with the
+// simulator on another CPU every reply has to wake an idle CPU, while the program is often
+// still at its own work when the reply comes. On a virtual machine whose idle CPUs halt-poll,
+// that wake-up costs a few microseconds or up to a hundred, in spells that last whole runs: the
+// bare client then takes four times as long as its quick runs and the program "beats" it. On
+// one CPU neither side pays a CPU's wake-up, a reply costs the same switch to and from the
+// simulator for both, and what is compared is the work each does per exchange. The faster of
+// two floor runs bracketing the program's is a time the exchanges really took, so it stays a
+// lower bound. The fastest floor of all rounds is printed beside it.
 //   bench_download [days [tcp|serial [rounds]]]   (default: 366 days, both paths, 5 tcp / 1 serial)
 #include "BareTcp.h"
 #include "BenchTable.h"
@@ -37,7 +39,9 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -74,6 +78,32 @@ double BareTcpMs(int port, const std::vector<std::string>& commands) {
         if (!client.exchange(c, 'a')) return -1;
     return t.nsecsElapsed() / 1e6;
 }
+
+// Keeps the calling thread, and every thread it starts from now on, on the first CPU it may
+// use; restores what it had when it goes.
+class OneCpu {
+  public:
+    OneCpu() {
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &saved_)) continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+            return;
+        }
+    }
+    ~OneCpu() {
+        if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    OneCpu(const OneCpu&) = delete;
+    OneCpu& operator=(const OneCpu&) = delete;
+
+  private:
+    cpu_set_t saved_{};
+    bool pinned_ = false;
+};
 
 double threadCpuMs() {
     timespec t{};
@@ -208,6 +238,8 @@ int main(int argc, char** argv) {
         // Loopback times are fractions of a millisecond and jump with the machine's load: the
         // spread of a few rounds is shown. The serial line's wire time dwarfs that.
         const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : serial ? 1 : 5;
+        std::optional<OneCpu> oneCpu;
+        if (!serial) oneCpu.emplace();
         std::vector<double> ratio, added, cpu, perDay, floorPerDay;
         bool complete = true;
         Result last;
