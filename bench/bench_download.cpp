@@ -4,10 +4,22 @@
 // time. Compares with a bare client making the same exchanges with the same simulator (a raw
 // socket or descriptor doing only the exchanges: frame, send, read until a complete verified
 // reply), and on the serial line with the wire limit: the bytes of both frames of every
-// exchange at 960 bytes/s plus the prescribed 50 ms pause before each send. The bare client and
-// the program take turns going first. Prints the time per day, the window thread's CPU per
-// exchange and a table row per measure, min/median/max over the rounds; fails when the program
-// beats a floor (the bench is then broken) or misses a limit.
+// exchange at 960 bytes/s plus the prescribed 50 ms pause before each send. Prints the time per
+// day, the window thread's CPU per exchange and a table row per measure, min/median/max over the
+// rounds; fails when the program beats a floor (the bench is then broken) or misses a limit.
+//
+// TCP rounds: the bare client runs just before and just after the program, on the same
+// simulator and thread, and the round's floor is the faster of its two runs; the row's ratio is
+// the median of the rounds' own ratios. The client and the simulator share one CPU (the first
+// the bench may use): the bare client sleeps in poll() the moment it has sent, so with the
+// simulator on another CPU every reply has to wake an idle CPU, while the program is often
+// still at its own work when the reply comes. On a virtual machine whose idle CPUs halt-poll,
+// that wake-up costs a few microseconds or up to a hundred, in spells that last whole runs: the
+// bare client then takes four times as long as its quick runs and the program "beats" it. On
+// one CPU neither side pays a CPU's wake-up, a reply costs the same switch to and from the
+// simulator for both, and what is compared is the work each does per exchange. The faster of
+// two floor runs bracketing the program's is a time the exchanges really took, so it stays a
+// lower bound. The fastest floor of all rounds is printed beside it.
 //   bench_download [days [tcp|serial [rounds]]]   (default: 366 days, both paths, 5 tcp / 1 serial)
 #include "platform/Forms.h"
 #include "BareTcp.h"
@@ -28,7 +40,9 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -66,6 +80,32 @@ double BareTcpMs(int port, const std::vector<std::string>& commands) {
     return t.nsecsElapsed() / 1e6;
 }
 
+// Keeps the calling thread, and every thread it starts from now on, on the first CPU it may
+// use; restores what it had when it goes.
+class OneCpu {
+  public:
+    OneCpu() {
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &saved_)) continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+            return;
+        }
+    }
+    ~OneCpu() {
+        if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    OneCpu(const OneCpu&) = delete;
+    OneCpu& operator=(const OneCpu&) = delete;
+
+  private:
+    cpu_set_t saved_{};
+    bool pinned_ = false;
+};
+
 double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -101,7 +141,7 @@ double BareSerialMs(const QString& device, const QStringList& commands, qint64& 
 }
 
 struct Result {
-    double downloadMs = 0, floorMs = 0;
+    double downloadMs = 0, floorMs = 0; // floorMs: the faster of the round's floor runs
     double wireLimitMs = 0; // serial: the bytes at 960 bytes/s and the pauses
     double cpuPerExchangeMs = 0;
     int exchanges = 0;
@@ -132,13 +172,17 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     std::vector<std::string> bareCommands;
     for (const QString& c : commands)
         bareCommands.push_back(c.toStdString());
+    bool floorFailed = false;
     auto runFloor = [&] {
         qint64 bytes = 0;
         const double bare = serial ? BareSerialMs(o.ptyLink, commands, bytes) : BareTcpMs(sim.tcpPort(), bareCommands);
-        r.floorMs = bare < 0 ? -1 : serial ? bare + double(SerialPauseMs) * commands.size() : bare;
+        if (bare < 0) floorFailed = true;
+        const double floor = serial ? bare + double(SerialPauseMs) * commands.size() : bare;
+        r.floorMs = r.floorMs > 0 ? std::min(r.floorMs, floor) : floor;
         r.wireLimitMs = bytes * 1000.0 / 960.0 + double(SerialPauseMs) * commands.size();
     };
-    if (floorFirst) runFloor();
+    // The serial wire time dwarfs the wake-ups: one floor run a round, taking turns going first.
+    if (floorFirst || !serial) runFloor();
 
     ResetUnitDev();
     ProgramRec.RootDir = folder.path();
@@ -172,7 +216,8 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     for (int s = 0; s < Sensors; ++s)
         r.complete = r.complete && DevTable[0].Sensor[s].Visit;
     DestroyTavrinWindows();
-    if (!floorFirst) runFloor();
+    if (!floorFirst || !serial) runFloor();
+    if (floorFailed) r.floorMs = -1;
     sim.stop();
     return r;
 }
@@ -195,6 +240,8 @@ int main(int argc, char** argv) {
         // Loopback times are fractions of a millisecond and jump with the machine's load: the
         // spread of a few rounds is shown. The serial line's wire time dwarfs that.
         const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : serial ? 1 : 5;
+        std::optional<OneCpu> oneCpu;
+        if (!serial) oneCpu.emplace();
         std::vector<double> ratio, added, cpu, perDay, floorPerDay;
         bool complete = true;
         Result last;
@@ -230,6 +277,8 @@ int main(int argc, char** argv) {
                           d.median / q.median, q.median);
             PrintRow(QStringLiteral("serial download, CPU per exchange"), c.median, QStringLiteral("limit"), 1.0);
         } else {
+            std::printf("  ratio of the median time to the fastest bare client of all rounds: %.3f\n",
+                        d.median / f.min);
             PrintFloorRow(QStringLiteral("tcp download, %1 days x 4 sensors, per day").arg(days), d.median,
                           QStringLiteral("bare client (ratio: median over the rounds)"), f.median, q.median,
                           TcpMaxRatio);

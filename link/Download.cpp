@@ -45,12 +45,15 @@ QString YearFolder(int year) {
 
 namespace {
 // The month and day of a day line, as numbers ("08" is 8); nothing for a header or comment line.
-std::optional<std::pair<int, int>> DayKey(const QString& line) {
-    const QStringList f = line.split(QLatin1Char(','));
-    if (f.size() < 3) return std::nullopt;
+// Views, not a split: every line of a year's file is keyed on each download.
+std::optional<std::pair<int, int>> DayKey(QStringView line) {
+    const qsizetype first = line.indexOf(QLatin1Char(','));
+    if (first < 0) return std::nullopt;
+    const qsizetype second = line.indexOf(QLatin1Char(','), first + 1);
+    if (second < 0) return std::nullopt;
     bool okMonth = false, okDay = false;
-    const int month = f[0].toInt(&okMonth);
-    const int day = f[1].toInt(&okDay);
+    const int month = line.first(first).toInt(&okMonth);
+    const int day = line.sliced(first + 1, second - first - 1).toInt(&okDay);
     if (!okMonth || !okDay) return std::nullopt;
     return std::make_pair(month, day);
 }

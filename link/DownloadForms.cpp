@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 namespace {
 // The bars take any position and keep it inside their range, as the original's bars did
@@ -41,6 +42,8 @@ class ProgressPacer : public QObject {
     std::optional<int> dayPosition;
     std::optional<QString> counts;
     QStringList lines;
+    // Bars that took their new value at once and wait for this pass to be painted.
+    QList<QPointer<QProgressBar>> heldBars;
 
     void changed() {
         if (!timer_.isActive()) timer_.start();
@@ -53,9 +56,12 @@ class ProgressPacer : public QObject {
         // One at a time: the report empties itself at its 1001st line.
         for (const QString& line : std::as_const(lines))
             form_->Memo_report->appendPlainText(line);
+        for (const QPointer<QProgressBar>& bar : std::as_const(heldBars))
+            if (bar) bar->setUpdatesEnabled(true);
         dayPosition.reset();
         counts.reset();
         lines.clear();
+        heldBars.clear();
     }
 
   private:
@@ -72,6 +78,23 @@ ProgressPacer* pacer() {
 
 void flushPacer() {
     if (ProgressPacer* p = pacer()) p->flush();
+}
+
+// The bar's paint joins the dialog's next pass; what it is given meanwhile takes effect at once,
+// for whoever reads it.
+void holdPaint(ProgressPacer* p, QProgressBar* bar) {
+    bar->setUpdatesEnabled(false);
+    if (!p->heldBars.contains(bar)) p->heldBars << bar;
+    p->changed();
+}
+
+void setHeld(QProgressBar* bar, int value) {
+    value = qBound(bar->minimum(), value, bar->maximum());
+    if (bar->value() == value) return;
+    ProgressPacer* p = pacer();
+    if (!p) return setClamped(bar, value);
+    holdPaint(p, bar);
+    bar->setValue(value);
 }
 } // namespace
 
@@ -120,19 +143,23 @@ void FormsDownloadLink::SetAllMaximum(int max) {
 }
 
 void FormsDownloadLink::SetAllPosition(int pos) {
-    if (Form_wait2) setClamped(Form_wait2->ProgressBarAll, pos);
+    if (Form_wait2) setHeld(Form_wait2->ProgressBarAll, pos);
 }
 
 void FormsDownloadLink::StepAll(int by) {
-    if (Form_wait2) setClamped(Form_wait2->ProgressBarAll, Form_wait2->ProgressBarAll->value() + by);
+    if (Form_wait2) setHeld(Form_wait2->ProgressBarAll, Form_wait2->ProgressBarAll->value() + by);
 }
 
 void FormsDownloadLink::SetDayRange(int min, int max) {
     if (!Form_wait2) return;
-    // A position held back belongs to the range before.
-    flushPacer();
-    Form_wait2->ProgressBar1->setMaximum(max);
-    Form_wait2->ProgressBar1->setMinimum(min);
+    QProgressBar* bar = Form_wait2->ProgressBar1;
+    ProgressPacer* p = pacer();
+    // A position held back belongs to the range before. Over a LAN a sensor's days take a
+    // few milliseconds: the new range is painted with the rest, at the dialog's pace.
+    if (p->dayPosition) setHeld(bar, *std::exchange(p->dayPosition, std::nullopt));
+    holdPaint(p, bar);
+    bar->setMaximum(max);
+    bar->setMinimum(min);
 }
 
 void FormsDownloadLink::SetDayPosition(int pos) {

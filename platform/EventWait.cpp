@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -58,12 +59,23 @@ bool waitLoop(const std::function<bool()>& done, int ms, QEventLoop::ProcessEven
     struct Pop {
         ~Pop() { waitFrames.pop_back(); }
     } pop;
-    // The timer only wakes the loop at the deadline; it needs no slot.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake, &QTimer::timeout, [] {});
+    // The timer only wakes the loop at the deadline. One per depth of nested waits, kept for
+    // the next wait at that depth: a LAN exchange waits a few microseconds, and making a timer
+    // for each cost a good part of that.
+    thread_local std::vector<std::unique_ptr<QTimer>> wakeTimers;
+    if (wakeTimers.size() < waitFrames.size()) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer.get(), &QTimer::timeout, [] {});
+        wakeTimers.push_back(std::move(timer));
+    }
+    QTimer& wake = *wakeTimers[waitFrames.size() - 1];
     wake.start(ms < 0 ? 0 : ms);
+    struct Stop {
+        QTimer& timer;
+        ~Stop() { timer.stop(); }
+    } stop{wake};
     while (!deadline.hasExpired()) {
         // Blocks in the kernel until an event comes; at the latest the wake timer's.
         frame.woken = false;

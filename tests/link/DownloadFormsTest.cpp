@@ -122,6 +122,41 @@ TEST(DownloadForms, FastDaysRepaintOnlyWhatChanged) {
     Form_wait2 = nullptr;
 }
 
+// Over a LAN a sensor's days take milliseconds: the bars take each sensor's end and the next
+// sensor's range at once, and are painted at the dialog's pace, not once per sensor.
+TEST(DownloadForms, FastSensorsRepaintTheBarsAtTheDialogsPace) {
+    TForm_wait2 wait;
+    Form_wait2 = &wait;
+    Outputs out;
+    constexpr int sensors = 8;
+    out.SetAllMaximum(sensors);
+    out.ShowProgress();
+    out.SetAllPosition(0);
+    Pump(100); // the dialog's first paint
+    PaintCounter all, days;
+    wait.ProgressBarAll->installEventFilter(&all);
+    wait.ProgressBar1->installEventFilter(&days);
+    for (int sensor = 0; sensor < sensors; ++sensor) {
+        out.SetDayRange(300 + sensor, 366);
+        EXPECT_EQ(wait.ProgressBar1->minimum(), 300 + sensor);
+        for (int day = 300 + sensor; day <= 366; day += 11) {
+            out.SetDayPosition(day);
+            Pump(0); // as each exchange's wait does
+        }
+        out.StepAll(1);
+        EXPECT_EQ(wait.ProgressBarAll->value(), sensor + 1);
+        Pump(0);
+    }
+    // One pass a second at most: a machine slow enough for more would be slower than a serial line.
+    EXPECT_LE(all.paints, 2);
+    EXPECT_LE(days.paints, 2);
+    // ...and the last values are painted.
+    EXPECT_TRUE(WaitUntil([&] { return wait.ProgressBarAll->updatesEnabled() && all.paints >= 1; }, 5000));
+    EXPECT_EQ(wait.ProgressBarAll->value(), sensors);
+    out.CloseProgress();
+    Form_wait2 = nullptr;
+}
+
 TEST(DownloadForms, RepliesReachTheCommunicationWindowInOrder) {
     TForm_Comm comm;
     auto link = MakeCommDownloadLink(comm);
