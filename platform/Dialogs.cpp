@@ -69,9 +69,16 @@ int RunWindowBox(const BoxCall& call) {
     }
 }
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOptionMenuItem>
 #include <memory>
 
 namespace {
@@ -89,6 +96,26 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook) {
 
 namespace {
 const char* const NoFileChosen = "noFileChosen";
+
+// A painter takes the application's direction, not its widget's, and a combo box's list draws
+// its rows as menu items in the application's direction: in a right-to-left program "/home/lab"
+// came out as "home/lab/" in a left-to-right combo box. This style draws them left to right.
+class LeftToRightTexts : public QProxyStyle {
+  public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        painter->save();
+        painter->setLayoutDirection(Qt::LeftToRight);
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            QStyleOptionMenuItem leftToRight(*item);
+            leftToRight.direction = Qt::LeftToRight;
+            QProxyStyle::drawControl(element, &leftToRight, painter, widget);
+        } else {
+            QProxyStyle::drawControl(element, option, painter, widget);
+        }
+        painter->restore();
+    }
+};
 } // namespace
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget* parent) {
@@ -107,6 +134,14 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget*
     for (const char* name : {"listView", "treeView", "fileNameEdit", "lookInCombo", "sidebar"})
         if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)))
             w->setLayoutDirection(Qt::LeftToRight);
+    if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+        auto* style = new LeftToRightTexts();
+        style->setParent(lookIn);
+        lookIn->setStyle(style);
+    }
+    // The file name's completions are a window of their own, which takes the program's direction.
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QCompleter* completer = name->completer()) completer->popup()->setLayoutDirection(Qt::LeftToRight);
     if (!call.noFileText.isEmpty()) {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
             auto* none = new QPushButton(call.noFileText, dialog.get());
