@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "Forms.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -28,34 +30,7 @@ class CursorLifted {
 int RunWindowBox(const BoxCall& call) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrOK;
     CursorLifted lifted;
-
-    QMessageBox box(QApplication::activeWindow());
-    box.setText(call.text);
-    switch (call.kind) {
-    case BoxKind::Message:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case BoxKind::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case BoxKind::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case BoxKind::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case BoxKind::Confirmation:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
-    QMessageBox::StandardButtons buttons;
-    if (call.buttons & btnOK) buttons |= QMessageBox::Ok;
-    if (call.buttons & btnCancel) buttons |= QMessageBox::Cancel;
-    if (call.buttons & btnYes) buttons |= QMessageBox::Yes;
-    if (call.buttons & btnNo) buttons |= QMessageBox::No;
-    if (!buttons) buttons = QMessageBox::Ok;
-    box.setStandardButtons(buttons);
-    switch (box.exec()) {
+    switch (MakeMessageBox(call, QApplication::activeWindow())->exec()) {
     case QMessageBox::Ok:
         return mrOK;
     case QMessageBox::Cancel:
@@ -67,6 +42,37 @@ int RunWindowBox(const BoxCall& call) {
     default:
         return (call.buttons & btnCancel) ? mrCancel : mrNone;
     }
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const BoxCall& call, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setText(call.text);
+    switch (call.kind) {
+    case BoxKind::Message:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
+    case BoxKind::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case BoxKind::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case BoxKind::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case BoxKind::Confirmation:
+        box->setIcon(QMessageBox::Question);
+        break;
+    }
+    QMessageBox::StandardButtons buttons;
+    if (call.buttons & btnOK) buttons |= QMessageBox::Ok;
+    if (call.buttons & btnCancel) buttons |= QMessageBox::Cancel;
+    if (call.buttons & btnYes) buttons |= QMessageBox::Yes;
+    if (call.buttons & btnNo) buttons |= QMessageBox::No;
+    if (!buttons) buttons = QMessageBox::Ok;
+    box->setStandardButtons(buttons);
+    KeepTitleShown(box.get());
+    return box;
 }
 
 #include <QAbstractItemView>
@@ -191,6 +197,18 @@ InputBoxHook SetInputBoxHook(InputBoxHook hook) {
     return previous;
 }
 
+std::unique_ptr<QInputDialog> MakeInputBox(const InputBoxCall& call, QWidget* parent) {
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(call.caption);
+    dialog->setLabelText(call.prompt);
+    dialog->setTextValue(call.defaultText);
+    dialog->setTextEchoMode(QLineEdit::Normal);
+    // The dialog builds its layout when first asked for its size.
+    dialog->sizeHint();
+    KeepTitleShown(dialog.get());
+    return dialog;
+}
+
 bool InputQuery(const QString& caption, const QString& prompt, QString* value) {
     const InputBoxCall call{caption, prompt, *value};
     QString text = *value;
@@ -199,8 +217,9 @@ bool InputQuery(const QString& caption, const QString& prompt, QString* value) {
         confirmed = inputHookSlot()(call, &text);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         CursorLifted lifted;
-        text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, *value,
-                                     &confirmed);
+        const std::unique_ptr<QInputDialog> dialog = MakeInputBox(call, QApplication::activeWindow());
+        confirmed = dialog->exec() == QDialog::Accepted;
+        text = dialog->textValue();
     }
     if (confirmed) *value = text;
     return confirmed;
