@@ -27,10 +27,12 @@ class PointLabels : public QGraphicsItem {
         : QGraphicsItem(chart), chart_(chart), series_(series), side_(side), bounds_(chart->rect()) {
         setZValue(10);
         const auto redraw = [this] { update(); };
-        QObject::connect(chart, &QChart::plotAreaChanged, series, [this] {
+        const auto follow = [this] {
             prepareGeometryChange();
             bounds_ = chart_->rect();
-        });
+        };
+        QObject::connect(chart, &QChart::geometryChanged, series, follow);
+        QObject::connect(chart, &QChart::plotAreaChanged, series, follow);
         QObject::connect(series, &QXYSeries::pointsReplaced, series, redraw);
         QObject::connect(series, &QXYSeries::pointAdded, series, redraw);
         QObject::connect(series, &QXYSeries::pointReplaced, series, redraw);
