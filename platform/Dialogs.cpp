@@ -147,7 +147,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget*
     }
     // The file name's completions are a window of their own, which takes the program's direction.
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        if (QCompleter* completer = name->completer()) completer->popup()->setLayoutDirection(Qt::LeftToRight);
+        if (QCompleter* completer = name->completer())
+            completer->popup()->setLayoutDirection(Qt::LeftToRight);
     if (!call.noFileText.isEmpty()) {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
             auto* none = new QPushButton(call.noFileText, dialog.get());

@@ -14,12 +14,12 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QSpacerItem>
-#include <QStyle>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QWidget>
@@ -157,7 +157,8 @@ void KeepTitleShown(QWidget* window) {
     if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
         grid->addItem(spacer, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     } else if (auto* box = qobject_cast<QBoxLayout*>(layout);
-               box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+               box &&
+               (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
         box->addItem(spacer);
     } else {
         // No layout that a spacer widens without adding its own width to the others'.

@@ -8,10 +8,10 @@
 #include <QGraphicsTextItem>
 #include <QPainter>
 #include <QPointer>
-#include <QValueAxis>
-#include <QXYSeries>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QValueAxis>
+#include <QXYSeries>
 #include <algorithm>
 
 namespace {
@@ -65,8 +65,8 @@ class PointLabels : public QGraphicsItem {
             const QPointF at = chart_->mapToPosition(point, series_);
             const qreal width = metrics.horizontalAdvance(text);
             qreal left = at.x() - width / 2;
-            qreal top = side_ == ReportChartView::LabelSide::Above ? at.y() - gap - metrics.height()
-                                                                   : at.y() + gap;
+            qreal top =
+                side_ == ReportChartView::LabelSide::Above ? at.y() - gap - metrics.height() : at.y() + gap;
             left = std::clamp(left, plot.left(), std::max(plot.left(), plot.right() - width));
             top = std::clamp(top, plot.top(), std::max(plot.top(), plot.bottom() - metrics.height()));
             painter->drawText(QPointF(left, top + metrics.ascent()), text);

@@ -12,10 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -125,9 +125,8 @@ TEST_F(RightToLeftProgram, FileDialogPathsReadLeftToRight) {
     const struct {
         const char* what;
         QWidget* widget;
-    } parts[] = {{"look in", lookIn},
-                 {"look in list", lookIn->view()},
-                 {"file name completions", completions}};
+    } parts[] = {
+        {"look in", lookIn}, {"look in list", lookIn->view()}, {"file name completions", completions}};
     for (const auto& part : parts) {
         SCOPED_TRACE(part.what);
         EXPECT_EQ(part.widget->layoutDirection(), Qt::LeftToRight);

@@ -582,8 +582,8 @@ struct WordBox {
 
 QList<WordBox> pdfWords(const QString& pdf) {
     QList<WordBox> words;
-    static const QRegularExpression wordBox(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression wordBox(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     auto it = wordBox.globalMatch(runTool("pdftotext", {"-bbox", pdf, "-"}));
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
@@ -625,8 +625,9 @@ TEST_F(PrintWindow, DailyMinimumAndMaximumLabelsStayApart) {
             if (std::abs(w.box.center().x() - low.box.center().x()) <
                 std::abs(high->box.center().x() - low.box.center().x()))
                 high = &w;
-        EXPECT_FALSE(low.box.intersects(high->box)) << "minimum at " << low.box.x() << "," << low.box.y()
-                                                    << ", maximum at " << high->box.x() << "," << high->box.y();
+        EXPECT_FALSE(low.box.intersects(high->box))
+            << "minimum at " << low.box.x() << "," << low.box.y() << ", maximum at " << high->box.x() << ","
+            << high->box.y();
         EXPECT_LT(high->box.bottom(), low.box.top() + 0.01) << "the maximum above the minimum";
     }
 
