@@ -142,7 +142,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget*
             w->setLayoutDirection(Qt::LeftToRight);
     if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
         auto* style = new LeftToRightTexts();
-        style->setParent(lookIn);
+        // Gone after the box that uses it: the dialog deletes its children in the order they came.
+        style->setParent(dialog.get());
         lookIn->setStyle(style);
     }
     // The file name's completions are a window of their own, which takes the program's direction.
