@@ -83,6 +83,7 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     // Enter reads or erases, whichever the dialog is open for.
     AnswerDialogKeys(this, [this]() -> QAbstractButton* { return Button1->isVisible() ? Button1 : Btn_read; });
     SetReadMode();
+    KeepTitleShown(this);
 }
 
 TForm_read::~TForm_read() = default;

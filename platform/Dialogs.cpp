@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "Forms.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -28,34 +30,7 @@ class CursorLifted {
 int RunWindowBox(const BoxCall& call) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return mrOK;
     CursorLifted lifted;
-
-    QMessageBox box(QApplication::activeWindow());
-    box.setText(call.text);
-    switch (call.kind) {
-    case BoxKind::Message:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case BoxKind::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case BoxKind::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case BoxKind::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case BoxKind::Confirmation:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
-    QMessageBox::StandardButtons buttons;
-    if (call.buttons & btnOK) buttons |= QMessageBox::Ok;
-    if (call.buttons & btnCancel) buttons |= QMessageBox::Cancel;
-    if (call.buttons & btnYes) buttons |= QMessageBox::Yes;
-    if (call.buttons & btnNo) buttons |= QMessageBox::No;
-    if (!buttons) buttons = QMessageBox::Ok;
-    box.setStandardButtons(buttons);
-    switch (box.exec()) {
+    switch (MakeMessageBox(call, QApplication::activeWindow())->exec()) {
     case QMessageBox::Ok:
         return mrOK;
     case QMessageBox::Cancel:
@@ -69,9 +44,47 @@ int RunWindowBox(const BoxCall& call) {
     }
 }
 
+std::unique_ptr<QMessageBox> MakeMessageBox(const BoxCall& call, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setText(call.text);
+    switch (call.kind) {
+    case BoxKind::Message:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
+    case BoxKind::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case BoxKind::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case BoxKind::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case BoxKind::Confirmation:
+        box->setIcon(QMessageBox::Question);
+        break;
+    }
+    QMessageBox::StandardButtons buttons;
+    if (call.buttons & btnOK) buttons |= QMessageBox::Ok;
+    if (call.buttons & btnCancel) buttons |= QMessageBox::Cancel;
+    if (call.buttons & btnYes) buttons |= QMessageBox::Yes;
+    if (call.buttons & btnNo) buttons |= QMessageBox::No;
+    if (!buttons) buttons = QMessageBox::Ok;
+    box->setStandardButtons(buttons);
+    KeepTitleShown(box.get());
+    return box;
+}
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOptionMenuItem>
 #include <memory>
 
 namespace {
@@ -89,6 +102,26 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook) {
 
 namespace {
 const char* const NoFileChosen = "noFileChosen";
+
+// A painter takes the application's direction, not its widget's, and a combo box's list draws
+// its rows as menu items in the application's direction: in a right-to-left program "/home/lab"
+// came out as "home/lab/" in a left-to-right combo box. This style draws them left to right.
+class LeftToRightTexts : public QProxyStyle {
+  public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        painter->save();
+        painter->setLayoutDirection(Qt::LeftToRight);
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            QStyleOptionMenuItem leftToRight(*item);
+            leftToRight.direction = Qt::LeftToRight;
+            QProxyStyle::drawControl(element, &leftToRight, painter, widget);
+        } else {
+            QProxyStyle::drawControl(element, option, painter, widget);
+        }
+        painter->restore();
+    }
+};
 } // namespace
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget* parent) {
@@ -107,6 +140,16 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget*
     for (const char* name : {"listView", "treeView", "fileNameEdit", "lookInCombo", "sidebar"})
         if (auto* w = dialog->findChild<QWidget*>(QLatin1String(name)))
             w->setLayoutDirection(Qt::LeftToRight);
+    if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+        auto* style = new LeftToRightTexts();
+        // Gone after the box that uses it: the dialog deletes its children in the order they came.
+        style->setParent(dialog.get());
+        lookIn->setStyle(style);
+    }
+    // The file name's completions are a window of their own, which takes the program's direction.
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QCompleter* completer = name->completer())
+            completer->popup()->setLayoutDirection(Qt::LeftToRight);
     if (!call.noFileText.isEmpty()) {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
             auto* none = new QPushButton(call.noFileText, dialog.get());
@@ -156,6 +199,18 @@ InputBoxHook SetInputBoxHook(InputBoxHook hook) {
     return previous;
 }
 
+std::unique_ptr<QInputDialog> MakeInputBox(const InputBoxCall& call, QWidget* parent) {
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(call.caption);
+    dialog->setLabelText(call.prompt);
+    dialog->setTextValue(call.defaultText);
+    dialog->setTextEchoMode(QLineEdit::Normal);
+    // The dialog builds its layout when first asked for its size.
+    dialog->sizeHint();
+    KeepTitleShown(dialog.get());
+    return dialog;
+}
+
 bool InputQuery(const QString& caption, const QString& prompt, QString* value) {
     const InputBoxCall call{caption, prompt, *value};
     QString text = *value;
@@ -164,8 +219,9 @@ bool InputQuery(const QString& caption, const QString& prompt, QString* value) {
         confirmed = inputHookSlot()(call, &text);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         CursorLifted lifted;
-        text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, *value,
-                                     &confirmed);
+        const std::unique_ptr<QInputDialog> dialog = MakeInputBox(call, QApplication::activeWindow());
+        confirmed = dialog->exec() == QDialog::Accepted;
+        text = dialog->textValue();
     }
     if (confirmed) *value = text;
     return confirmed;

@@ -6,6 +6,8 @@
 #include <memory>
 
 class QFileDialog;
+class QInputDialog;
+class QMessageBox;
 class QWidget;
 
 enum class BoxKind { Message, Information, Warning, Error, Confirmation };
@@ -37,6 +39,8 @@ void ShowErrorBox(const QString& text);
 
 // The window's box for a call, when no hook answers it; OK without a QApplication.
 int RunWindowBox(const BoxCall& call);
+// The box RunWindowBox shows (not yet shown).
+std::unique_ptr<QMessageBox> MakeMessageBox(const BoxCall& call, QWidget* parent);
 // Where boxes go when no hook answers them; without a runner they return OK at once.
 void SetMessageBoxRunner(int (*runner)(const BoxCall&));
 
@@ -74,6 +78,9 @@ struct InputBoxCall {
 // A hook returns true and sets *text to confirm, or returns false to cancel.
 using InputBoxHook = std::function<bool(const InputBoxCall&, QString* text)>;
 InputBoxHook SetInputBoxHook(InputBoxHook hook);
+
+// The input box InputQuery shows (not yet shown), preset with call.defaultText.
+std::unique_ptr<QInputDialog> MakeInputBox(const InputBoxCall& call, QWidget* parent);
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);
 // The same box, telling OK from Cancel: true and the edited *value on OK, false and *value

@@ -7,14 +7,19 @@
 #include <QShortcut>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QWidget>
@@ -104,6 +109,64 @@ void FitOnScreen(QWidget* window) {
         window->resize(window->size().boundedTo(room));
     const QRect frame = window->frameGeometry();
     if (!area.contains(frame)) placeFrame(window, frame.center());
+}
+
+int TitleBarWidth(const QWidget* window) {
+    if (!window) return 0;
+    QString title = window->windowTitle();
+    if (title.isEmpty()) title = QGuiApplication::applicationDisplayName();
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(font).horizontalAdvance(title) + 2 * 3 * bar;
+}
+
+namespace {
+// A spacer as wide as the title needs, in the window's layout: it widens the layout's minimum and
+// adds no height.
+class TitleRoom : public QObject {
+  public:
+    TitleRoom(QWidget* window, QLayout* layout, QSpacerItem* spacer)
+        : QObject(window), window_(window), layout_(layout), spacer_(spacer) {
+        window->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowTitleChange) fit();
+        return false;
+    }
+
+  private:
+    void fit() {
+        // A layout replaced since has taken the spacer with it.
+        if (!layout_ || window_->layout() != layout_) return;
+        spacer_->changeSize(TitleBarWidth(window_), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        layout_->invalidate();
+    }
+
+    QWidget* window_;
+    QPointer<QLayout> layout_;
+    QSpacerItem* spacer_;
+};
+} // namespace
+
+void KeepTitleShown(QWidget* window) {
+    if (!window) return;
+    QLayout* layout = window->layout();
+    auto* spacer = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        grid->addItem(spacer, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    } else if (auto* box = qobject_cast<QBoxLayout*>(layout);
+               box &&
+               (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+        box->addItem(spacer);
+    } else {
+        // No layout that a spacer widens without adding its own width to the others'.
+        delete spacer;
+        window->setMinimumWidth(std::max(window->minimumSizeHint().width(), TitleBarWidth(window)));
+        return;
+    }
+    new TitleRoom(window, layout, spacer);
 }
 
 void ShowOverModal(QWidget* window) {

@@ -30,6 +30,16 @@ void CentreOn(QWidget* window, const QWidget* over);
 // so that its title bar and edges stay reachable on a small screen.
 void FitOnScreen(QWidget* window);
 
+// The width a window needs for its whole title in a window manager's title bar: the title (the
+// program's name when it has none) in the title bar's font, bold as window managers draw it, and
+// the room of the window icon and three buttons on each side, since the title is centred.
+int TitleBarWidth(const QWidget* window);
+
+// Keeps a window at least TitleBarWidth wide, now and whenever its title changes, without taking
+// anything from what its layout needs. Called once its layout is complete (a message box makes a
+// new layout when it is given an icon).
+void KeepTitleShown(QWidget* window);
+
 // Shows a window above whatever modal window is open, taking input there too: a window shown
 // later as modal is not blocked by the earlier one.
 void ShowOverModal(QWidget* window);

@@ -6,8 +6,12 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QValueAxis>
+#include <QXYSeries>
 #include <algorithm>
 
 namespace {
@@ -17,6 +21,65 @@ QString asHtml(const QStringList& lines) {
         escaped << l.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     return escaped.join(QStringLiteral("<br>"));
 }
+class PointLabels : public QGraphicsItem {
+  public:
+    PointLabels(QChart* chart, QXYSeries* series, ReportChartView::LabelSide side)
+        : QGraphicsItem(chart), chart_(chart), series_(series), side_(side), bounds_(chart->rect()) {
+        setZValue(10);
+        const auto redraw = [this] { update(); };
+        const auto follow = [this] {
+            prepareGeometryChange();
+            bounds_ = chart_->rect();
+        };
+        QObject::connect(chart, &QChart::geometryChanged, series, follow);
+        QObject::connect(chart, &QChart::plotAreaChanged, series, follow);
+        QObject::connect(series, &QXYSeries::pointsReplaced, series, redraw);
+        QObject::connect(series, &QXYSeries::pointAdded, series, redraw);
+        QObject::connect(series, &QXYSeries::pointReplaced, series, redraw);
+        QObject::connect(series, &QXYSeries::pointRemoved, series, redraw);
+        QObject::connect(series, &QXYSeries::pointsRemoved, series, redraw);
+        QObject::connect(series, &QXYSeries::visibleChanged, series, redraw);
+        for (QAbstractAxis* axis : series->attachedAxes())
+            if (auto* values = qobject_cast<QValueAxis*>(axis))
+                QObject::connect(values, &QValueAxis::rangeChanged, series, redraw);
+    }
+
+    QRectF boundingRect() const override { return bounds_; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        if (!series_ || !series_->isVisible() || !chart_->series().contains(series_)) return;
+        const QRectF plot = chart_->plotArea();
+        // In pixels of the chart: a size in points would be taken at a printer's resolution and
+        // then scaled up again with the chart.
+        QFont font = series_->pointLabelsFont();
+        font.setPixelSize(QFontInfo(font).pixelSize());
+        const QFontMetricsF metrics(font);
+        const qreal gap = series_->property("markerSize").toReal() / 2 + 2;
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(series_->pointLabelsColor());
+        // Numbers read left to right in a right-to-left window too ("-5.2", not "5.2-").
+        painter->setLayoutDirection(Qt::LeftToRight);
+        for (const QPointF& point : series_->points()) {
+            const QString text = QString::number(point.y());
+            const QPointF at = chart_->mapToPosition(point, series_);
+            const qreal width = metrics.horizontalAdvance(text);
+            qreal left = at.x() - width / 2;
+            qreal top =
+                side_ == ReportChartView::LabelSide::Above ? at.y() - gap - metrics.height() : at.y() + gap;
+            left = std::clamp(left, plot.left(), std::max(plot.left(), plot.right() - width));
+            top = std::clamp(top, plot.top(), std::max(plot.top(), plot.bottom() - metrics.height()));
+            painter->drawText(QPointF(left, top + metrics.ascent()), text);
+        }
+        painter->restore();
+    }
+
+  private:
+    QChart* chart_;
+    QPointer<QXYSeries> series_;
+    ReportChartView::LabelSide side_;
+    QRectF bounds_;
+};
 } // namespace
 
 ReportChartView::ReportChartView(QWidget* parent) : QChartView(new QChart(), parent) {
@@ -76,6 +139,11 @@ void ReportChartView::fitDayLabels() {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     fittingLabels_ = false;
+}
+
+void ReportChartView::labelPoints(QXYSeries* series, LabelSide side) {
+    series->setPointLabelsVisible(false);
+    new PointLabels(chart(), series, side);
 }
 
 void ReportChartView::setBackgroundPicture(const QPixmap& picture) {

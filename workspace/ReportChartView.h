@@ -9,6 +9,7 @@
 
 class QGraphicsPixmapItem;
 class QGraphicsTextItem;
+class QXYSeries;
 
 class ReportChartView : public QChartView {
     Q_OBJECT
@@ -24,6 +25,11 @@ class ReportChartView : public QChartView {
     // A picture stretched behind the whole chart panel; a null pixmap removes it.
     void setBackgroundPicture(const QPixmap& picture);
     bool hasBackgroundPicture() const { return !picture_.isNull(); }
+    // Each point of the series labelled with its value, above or below the point and inside the
+    // plot area, in the series' label font and colour. Qt Charts draws every label above its
+    // point, so two series with close values had their labels on top of each other.
+    enum class LabelSide { Above, Below };
+    void labelPoints(QXYSeries* series, LabelSide side);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

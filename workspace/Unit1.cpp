@@ -75,8 +75,6 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
     s->setMarkerSize(9);
     s->setColor(color);
     s->setBorderColor(color);
-    s->setPointLabelsVisible(true);
-    s->setPointLabelsFormat(QStringLiteral("@yPoint"));
     s->setPointLabelsColor(color);
     return s;
 }
@@ -421,6 +419,10 @@ void TForm1::buildChart() {
         s->attachAxis(BottomAxis);
         s->attachAxis(LeftAxis);
     }
+    // A day's minimum and maximum may lie a tenth apart: the maximum's value above its mark, the
+    // minimum's below.
+    Chart1->labelPoints(Series8, ReportChartView::LabelSide::Above);
+    Chart1->labelPoints(Series7, ReportChartView::LabelSide::Below);
     Chart1->setFootLines(InitialReportFoot());
     rescaleLeftAxis();
 

@@ -35,6 +35,7 @@ TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Memo1);
     layout->addWidget(OK, 0, Qt::AlignHCenter);
+    KeepTitleShown(this);
     connect(OK, &QPushButton::clicked, this, [this] { Guard([this] { OKClick(); }); });
 }
 

@@ -8,9 +8,14 @@
 #include "Unit_message.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -91,5 +96,46 @@ TEST_F(RightToLeftProgram, FileDialogListsReadLeftToRight) {
         EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
         dialog->hide();
     }
+}
+
+// "/home/lab" in the "Look in" box and in its list reads as it is written, not "home/lab/": each
+// path-showing part paints in the right-to-left program exactly what it paints in a left-to-right
+// one.
+TEST_F(RightToLeftProgram, FileDialogPathsReadLeftToRight) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lab/data")));
+    const QString folder = dir.filePath(QStringLiteral("lab/data"));
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(
+        {FileDialogKind::Open, folder + QStringLiteral("/x.rep"), QStringLiteral("QLX report file (*.rep)")},
+        nullptr);
+    dialog->show();
+    auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    ASSERT_TRUE(lookIn);
+    ASSERT_TRUE(WaitUntil([&] { return lookIn->currentText() == folder; }, 5000))
+        << lookIn->currentText().toStdString();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name && name->completer());
+    name->completer()->setCompletionPrefix(dir.path() + QStringLiteral("/la"));
+
+    lookIn->showPopup();
+    ASSERT_TRUE(WaitUntil([&] { return lookIn->view()->isVisible(); }, 5000));
+    name->completer()->complete();
+    QAbstractItemView* completions = name->completer()->popup();
+    ASSERT_TRUE(WaitUntil([&] { return completions->isVisible(); }, 5000));
+    const struct {
+        const char* what;
+        QWidget* widget;
+    } parts[] = {
+        {"look in", lookIn}, {"look in list", lookIn->view()}, {"file name completions", completions}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.what);
+        EXPECT_EQ(part.widget->layoutDirection(), Qt::LeftToRight);
+        const QImage rightToLeft = part.widget->grab().toImage();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        const QImage leftToRight = part.widget->grab().toImage();
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        EXPECT_TRUE(rightToLeft == leftToRight);
+    }
+    lookIn->hidePopup();
 }
 } // namespace

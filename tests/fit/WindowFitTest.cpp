@@ -25,10 +25,13 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -308,6 +311,64 @@ TEST_F(ClassicWindows, AllSettingsGridShowsEveryRowAndTitle) {
     }
     Form_Comm->hide();
 }
+
+// A small dialog shows its whole title, "داده برداری از دستگاه" and not "داده بر … دستگاه". Under
+// openbox, as measured, a title needs its width in the bold title font and five title-bar heights:
+// the bar centres it between the window icon and three buttons.
+class SmallDialogs : public ProgramOpen, public ::testing::WithParamInterface<Qt::LayoutDirection> {
+  protected:
+    void SetUp() override {
+        ProgramOpen::SetUp();
+        QApplication::setLayoutDirection(GetParam());
+        open(false);
+    }
+    void TearDown() override {
+        close();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        ProgramOpen::TearDown();
+    }
+    static void ExpectWholeTitle(QWidget* window) {
+        window->show();
+        QApplication::processEvents();
+        QString title = window->windowTitle();
+        if (title.isEmpty()) title = QGuiApplication::applicationDisplayName();
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int needed = QFontMetrics(font).horizontalAdvance(title) +
+                           5 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        EXPECT_GE(window->width(), needed) << title.toStdString();
+        window->hide();
+    }
+};
+
+TEST_P(SmallDialogs, ShowTheirWholeTitle) {
+    showMain();
+    Form_read->SetReadMode();
+    ExpectWholeTitle(Form_read);
+    Form_read->SetEraseMode();
+    ExpectWholeTitle(Form_read);
+    for (QWidget* w : std::initializer_list<QWidget*>{Form_comment, AboutBox, Form_wait2, Form_Message})
+        ExpectWholeTitle(w);
+    const InputBoxCall inputs[] = {
+        {QStringLiteral("Enter Device ID"), QStringLiteral("ای دی دستگاه را وارد کنید"), QStringLiteral("a")},
+        {QStringLiteral("Add Comment"), QString(), QString()},
+        {QStringLiteral("افزودن توضیحات به نمودار"), QString(), QString()},
+    };
+    for (const InputBoxCall& call : inputs)
+        ExpectWholeTitle(MakeInputBox(call, Form1).get());
+    const BoxCall boxes[] = {
+        {BoxKind::Message, QStringLiteral("Time Out"), btnOK},
+        {BoxKind::Error, QStringLiteral("OK"), btnOK},
+        {BoxKind::Warning, QStringLiteral("?"), btnOK | btnCancel},
+    };
+    for (const BoxCall& call : boxes)
+        ExpectWholeTitle(MakeMessageBox(call, Form1).get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, SmallDialogs, ::testing::Values(Qt::RightToLeft, Qt::LeftToRight),
+                         [](const auto& info) {
+                             return info.param == Qt::RightToLeft ? "RightToLeft" : "LeftToRight";
+                         });
 
 TEST(PlatformDialogs, FileDialogFits) {
     for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -571,4 +572,73 @@ TEST_F(PrintWindow, ExportsReplaceAnExistingFileOnlyWhenTheUserAgrees) {
         EXPECT_FALSE(now.isEmpty());
         EXPECT_EQ(now != old, c.replaced);
     }
+}
+
+namespace {
+struct WordBox {
+    QRectF box;
+    QString text;
+};
+
+QList<WordBox> pdfWords(const QString& pdf) {
+    QList<WordBox> words;
+    static const QRegularExpression wordBox(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    auto it = wordBox.globalMatch(runTool("pdftotext", {"-bbox", pdf, "-"}));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        words << WordBox{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         m.captured(5)};
+    }
+    return words;
+}
+} // namespace
+
+// A full month whose daily minimum and maximum lie a tenth apart, on a chart scaled for limits
+// ten degrees apart: the two labels of a day lie almost on one point and must still be read.
+TEST_F(PrintWindow, DailyMinimumAndMaximumLabelsStayApart) {
+    QStringList lines{headerLine()};
+    for (int day = 1; day <= 31; ++day)
+        lines << dayLine(1, day, sameHours(24.3, 12) + sameHours(24.4, 12));
+    folder.writeLines("96/Temp_b0.rep", lines);
+    form->OpenMyFile(folder.path() + "96/Temp_b0.rep");
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+    form->ShowMinMax1->trigger();
+    ASSERT_EQ(form->Series7->points().size(), 31);
+    form->show();
+    form->PageControl1->setCurrentWidget(form->TabChart);
+
+    form->PrintReport();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QList<WordBox> minima, maxima;
+    for (const WordBox& w : pdfWords(pdf)) {
+        if (w.text == "24.3") minima << w;
+        if (w.text == "24.4") maxima << w;
+    }
+    ASSERT_EQ(minima.size(), 31);
+    ASSERT_EQ(maxima.size(), 31);
+    for (const WordBox& low : minima) {
+        // The maximum of the same day: the nearest across.
+        const WordBox* high = &maxima.first();
+        for (const WordBox& w : maxima)
+            if (std::abs(w.box.center().x() - low.box.center().x()) <
+                std::abs(high->box.center().x() - low.box.center().x()))
+                high = &w;
+        EXPECT_FALSE(low.box.intersects(high->box))
+            << "minimum at " << low.box.x() << "," << low.box.y() << ", maximum at " << high->box.x() << ","
+            << high->box.y();
+        EXPECT_LT(high->box.bottom(), low.box.top() + 0.01) << "the maximum above the minimum";
+    }
+
+    // The metafile carries them too.
+    dialogs.answers = {folder.path() + "chart"};
+    form->SaveasBitmap1Click();
+    const QString svgPath = folder.path() + "chart.svg";
+    runTool("wmf2svg", {"--maxwidth=4000", "--maxheight=4000", "-o", svgPath, folder.path() + "chart.wmf"});
+    QFile svgFile(svgPath);
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromLatin1(svgFile.readAll());
+    EXPECT_EQ(svg.count(">24.3<"), 31);
+    EXPECT_EQ(svg.count(">24.4<"), 31);
 }
