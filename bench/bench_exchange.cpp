@@ -10,7 +10,7 @@
 #include "BenchTable.h"
 #include "Frame.h"
 #include "QlxSim.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 
@@ -33,7 +33,7 @@ double threadCpuMs() {
 }
 
 // The median time of one exchange through the send routine, and the window thread's CPU.
-double run(const char* name, TForm_Comm& comm, const Device_Rec& device, int rounds, double& cpu) {
+double run(const char* name, CommWindow& comm, const Device_Rec& device, int rounds, double& cpu) {
     std::vector<double> times;
     const double cpuStart = threadCpuMs();
     int failures = 0;
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     InstallWindowHooks();
     QTemporaryDir folder;
     SetProgramFolder(folder.path() + QLatin1Char('/'));
-    ResetUnitDev();
+    ResetDeviceTable();
     ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
     ProgramRec.tryCnt = 1;
 
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     }
     SetLoggerTcpPortForTests(sim.tcpPort());
 
-    TForm_Comm comm;
-    Form_Comm = &comm;
+    CommWindow comm;
+    commWindow = &comm;
     Device_Rec lan;
     lan.ID = QStringLiteral("a");
     lan.IP = QStringLiteral("127.0.0.1");

@@ -1,7 +1,7 @@
 #include "AllSettingsPage.h"
 
 #include "ClassicApp.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -26,7 +26,7 @@
 QPointer<AllSettingsPage> AllSettings;
 
 void InstallAllSettingsPage() {
-    if (Form_Comm && !Form_Comm->findChild<AllSettingsPage*>()) AllSettings = new AllSettingsPage(Form_Comm);
+    if (commWindow && !commWindow->findChild<AllSettingsPage*>()) AllSettings = new AllSettingsPage(commWindow);
 }
 
 namespace {
@@ -72,7 +72,7 @@ const QString ColumnHeaders[5] = {
 
 } // namespace
 
-AllSettingsPage::AllSettingsPage(TForm_Comm* comm) : QWidget(), comm_(comm) {
+AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm) {
     setObjectName(QStringLiteral("Tab_AllSetting"));
 
     Button17 = makeButton("Button17", QStringLiteral("دریافت تمام تنظیمات از دستگاه"), this);

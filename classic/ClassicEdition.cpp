@@ -1,7 +1,7 @@
 #include "ClassicEdition.h"
 
 #include "OnlineMonitor.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 int ClassicEdition::devicesStored() const {
     return DevTableSize;

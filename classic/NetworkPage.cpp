@@ -8,7 +8,7 @@
 #include "PortDiscovery.h"
 #include "platform/DropDownComboBox.h"
 #include "ReportPrint.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -52,7 +52,7 @@ void setClamped(QProgressBar* bar, int value) {
 }
 } // namespace
 
-NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
+NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm) {
     setObjectName(QStringLiteral("TabSheet_Net"));
     Button16 = button("Button16", QStringLiteral("Open COM port"), this);
     auto* ports = Named(new DropDownComboBox(this), "Cb_Com_net");
@@ -435,10 +435,10 @@ void NetworkPage::Button11Click() {
 
 // ---------------------------------------------------------------- installation
 
-NetworkPage* NetworkPageOf(TForm_Comm* comm) {
+NetworkPage* NetworkPageOf(CommWindow* comm) {
     return comm ? comm->findChild<NetworkPage*>(QStringLiteral("TabSheet_Net")) : nullptr;
 }
 
 void InstallNetworkPage() {
-    if (Form_Comm && !NetworkPageOf(Form_Comm)) new NetworkPage(Form_Comm);
+    if (commWindow && !NetworkPageOf(commWindow)) new NetworkPage(commWindow);
 }

@@ -3,7 +3,7 @@
 // download of all devices and the data file (RepFile) merge. The exchange with the logger and
 // the progress outputs come in through DownloadLink, so the walk runs the same against the
 // communication window and against a scripted stand-in.
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "Edition.h"
 
 #include "DeviceList.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <climits>
 

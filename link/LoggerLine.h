@@ -3,7 +3,7 @@
 // exchange with a logger goes through, and the receive state. No window is needed: a window
 // shows the line's traffic through its signals.
 #include "Download.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QObject>
 #include <QString>

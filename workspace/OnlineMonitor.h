@@ -1,9 +1,9 @@
 #pragma once
 // The online monitor's rules without its window: reading the loggers' "Online" and "MyDate"
 // replies, the legend texts, the clock check, the no-signal mark, the hourly download's timing
-// and the points of a sensor's month. The window (Unit_Show1) calls these; tests call them with
+// and the points of a sensor's month. The window (OnlineMonitorWindow) calls these; tests call them with
 // a fixed clock.
-#include "link/Unit_Dev.h"
+#include "link/DeviceTable.h"
 
 #include <QDateTime>
 #include <QList>
@@ -93,6 +93,6 @@ struct MonitorLink {
     std::function<void()> ClearOnlineDone;
 };
 
-// The link the monitor uses: the communication window Form_Comm, unless a test replaced it.
+// The link the monitor uses: the communication window commWindow, unless a test replaced it.
 // Empty entries do nothing (Send2QLX then answers "Time Out").
 MonitorLink& OnlineLink();

@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "Download.h"
 #include "FieldSplit.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 constexpr int ReportMonths = 12;
 constexpr int ReportDays = 31;

@@ -4,7 +4,7 @@
 #include "LanModuleDouble.h"
 #include "LineText.h"
 #include "ProgramTest.h"
-#include "Unit1.h"
+#include "BrannicWindow.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -20,7 +20,6 @@
 #include <memory>
 #include <termios.h>
 
-using brannic::TForm1;
 
 namespace {
 
@@ -37,7 +36,7 @@ void Click(QPushButton* button) {
 class BrannicWindow : public ProgramTest {
   protected:
     void SetUp() override {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<brannic::BrannicWindow>();
         form->show();
     }
     // The double on TCP, the window connected to it; ticks are driven by the test.
@@ -69,7 +68,7 @@ class BrannicWindow : public ProgramTest {
     }
 
     LanModuleDouble module;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<brannic::BrannicWindow> form;
 };
 
 TEST_F(BrannicWindow, StartsWithItsTextsAndTimers) {

@@ -27,7 +27,7 @@ class CarvexTcp : public CarvexTest {
 };
 
 TEST_F(CarvexTcp, CommandsAndAnswersOverTcp) {
-    using Form = carvex::TForm1;
+    using Form = carvex::CarvexWindow;
     struct Case {
         const char* name;
         std::function<void(Form&)> prepare;
@@ -389,12 +389,12 @@ TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
         sim.clearReceived();
         struct Refused {
             QLineEdit* edit;
-            void (carvex::TForm1::*click)();
+            void (carvex::CarvexWindow::*click)();
             QString typed;
         } refused[] = {
-            {form->E_ADD_Num, &carvex::TForm1::Button2Click, "+"},
-            {form->E_ADD_Num, &carvex::TForm1::Button2Click, ""},
-            {form->E_Clear_num, &carvex::TForm1::Button3Click, " - "},
+            {form->E_ADD_Num, &carvex::CarvexWindow::Button2Click, "+"},
+            {form->E_ADD_Num, &carvex::CarvexWindow::Button2Click, ""},
+            {form->E_Clear_num, &carvex::CarvexWindow::Button3Click, " - "},
         };
         for (const Refused& r : refused) {
             SCOPED_TRACE(r.typed.toStdString());

@@ -227,7 +227,7 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
     RawPty com3(folder.path() + "ports/COM3");
     deviceFile({StoreLine});
     create();
-    using Form = carvex::TForm1;
+    using Form = carvex::CarvexWindow;
     struct Case {
         const char* name;
         std::function<void(Form&)> prepare;
@@ -285,7 +285,7 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
     });
     deviceFile({StoreLine});
     create();
-    using Form = carvex::TForm1;
+    using Form = carvex::CarvexWindow;
     const auto lists = [](Form& f) {
         f.cb_wait2con->setCurrentIndex(0);
         f.cb_alType->setCurrentIndex(0);
@@ -392,7 +392,7 @@ TEST_F(CarvexTest, BadCreditCodesAndMissingSettingsSendNothing) {
     create();
     const QString credit = "ابتدا کد 16 رقمی را وارد کنید";
     const QString settings = "پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید";
-    using Form = carvex::TForm1;
+    using Form = carvex::CarvexWindow;
     struct Case {
         const char* name;
         std::function<void(Form&)> prepare;

@@ -3,7 +3,7 @@
 #include "QlxSim.h"
 #include "SimAllSettings.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
@@ -63,7 +63,7 @@ class AllSettingsPageTest : public ClassicTest {
         });
         module.update("b", [](SimModuleState& m) { m.Numbers = {"09350000000"}; });
 
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
         page = new AllSettingsPage(comm);
         CurDevice = Device_Rec{};
     }
@@ -486,7 +486,7 @@ TEST_F(AllSettingsPageTest, OpenFromFileStopsAtABadSlotOrAnUnreadableFile) {
 
 TEST_F(AllSettingsPageTest, InstalledOnceOnTheProgramsWindow) {
     closeWindows();
-    comm = openWindow(Form_Comm);
+    comm = openWindow(commWindow);
     InstallAllSettingsPage();
     ASSERT_NE(AllSettings, nullptr);
     EXPECT_EQ(AllSettings->parentWidget()->parentWidget(), comm->PageControl1);

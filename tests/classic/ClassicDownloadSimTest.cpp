@@ -46,7 +46,7 @@ TEST_F(ClassicDownloadSim, TheReportShowsEveryDownloadedDay) {
         SetFixedClock(c.now);
         const DateTimeRec today = ShamsiToday();
         const int lastDay = ShamsiDayOfYear(today.wMonth, today.wDay);
-        ResetUnitDev();
+        ResetDeviceTable();
         ResetReportStore();
         ProgramRec.RootDir = folder.path();
         QDir(folder.path() + "96").removeRecursively();

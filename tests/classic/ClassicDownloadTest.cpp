@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "Download.h"
 #include "ClassicFixtures.h"
-#include "Unit_read.h"
+#include "ReadDialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -126,7 +126,7 @@ TEST_F(ClassicDownload, ReadDialogOpensAFileOfASensorThatWasRead) {
         caseLink.fault = [&](const QString&, const QString& cmd, int) {
             return !c.failing.isEmpty() && cmd == c.failing ? QStringLiteral("Time Out CRC") : QString();
         };
-        TForm_read dialog;
+        ReadDialog dialog;
         dialog.Link = &caseLink;
         const QString prefix = folder.path() + QString::fromLatin1(c.what).replace(' ', '_') + "-";
         dialog.RunSaveDialog = [&] { return prefix; };

@@ -3,8 +3,8 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "ProgressDialog.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
@@ -45,8 +45,8 @@ class ClassicLink : public ClassicTest {
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
         sim.addLogger(logger);
-        comm = openWindow(Form_Comm);
-        wait2 = openWindow(Form_wait2);
+        comm = openWindow(commWindow);
+        wait2 = openWindow(progressDialog);
     }
     void TearDown() override {
         closeWindows();
@@ -69,7 +69,7 @@ class ClassicLink : public ClassicTest {
     }
 
     QlxSimulator sim;
-    TForm_wait2* wait2 = nullptr;
+    ProgressDialog* wait2 = nullptr;
 };
 
 class ClassicFrame : public TavrinTest {};
@@ -346,9 +346,9 @@ TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
 }
 
 TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
-    const QList<std::pair<const char*, std::function<void(TForm_Comm&)>>> clicks = {
-        {"Open port", [](TForm_Comm& c) { c.BTN_OpenClick(); }},
-        {"a port button of the network page", [](TForm_Comm& c) { c.OpenPortOfText("COM2"); }},
+    const QList<std::pair<const char*, std::function<void(CommWindow&)>>> clicks = {
+        {"Open port", [](CommWindow& c) { c.BTN_OpenClick(); }},
+        {"a port button of the network page", [](CommWindow& c) { c.OpenPortOfText("COM2"); }},
     };
     // The click asks for another port than the one the exchange waits on.
     startSerial();

@@ -10,9 +10,9 @@
 #include "ReportPrint.h"
 #include "SettingsTab.h"
 #include "TestSupport.h"
-#include "Unit1.h"
-#include "Unit_Comm.h"
-#include "Unit_read.h"
+#include "MainWindow.h"
+#include "CommWindow.h"
+#include "ReadDialog.h"
 
 #include <QAction>
 #include <QLineSeries>
@@ -30,7 +30,7 @@ class ClassicMainWindow : public ClassicTest {
         ClassicTest::SetUp();
         // 14:05 on day 26 of month 8 of the year 96.
         SetFixedClock(QDateTime(QDate(2017, 11, 17), QTime(14, 5)));
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->resize(900, 600);
     }
     void TearDown() override {
@@ -43,7 +43,7 @@ class ClassicMainWindow : public ClassicTest {
     }
 
     InputBoxRecorder inputs;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 } // namespace
 

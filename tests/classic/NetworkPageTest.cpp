@@ -11,7 +11,7 @@
 #include "SimLan.h"
 #include "StartDateGroup.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
@@ -51,7 +51,7 @@ class NetPage : public ClassicTest {
         SimLogger logger;
         logger.ID = "b";
         sim.addLogger(logger);
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
         InstallNetworkPage();
         page = NetworkPageOf(comm);
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
@@ -540,11 +540,11 @@ class ClassicWindows : public TavrinTest {
 
 TEST_F(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     CreateClassicWindows({});
-    ASSERT_NE(Form_Comm, nullptr);
-    NetworkPage* page = NetworkPageOf(Form_Comm);
+    ASSERT_NE(commWindow, nullptr);
+    NetworkPage* page = NetworkPageOf(commWindow);
     ASSERT_NE(page, nullptr);
-    EXPECT_GE(Form_Comm->PageControl1->indexOf(page), 0);
-    StartDateGroup* group = StartDateGroupOf(Form_Comm);
+    EXPECT_GE(commWindow->PageControl1->indexOf(page), 0);
+    StartDateGroup* group = StartDateGroupOf(commWindow);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->isHidden());
     DestroyClassicWindows();

@@ -3,8 +3,8 @@
 #include "StartDateGroup.h"
 #include "ClassicApp.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
-#include "Unit_Dev.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,7 @@ class StartDate : public ClassicTest {
                           {"device  =Store,COM3,Temp,,Hum,,b,T,,", "device  =Lab,COM4,,T1,,,c,H,,"});
         folder.writeLines(LastRefreshFileName, OldFile);
         LoadDevices();
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
         InstallStartDateGroup();
         group = StartDateGroupOf(comm);
     }

@@ -6,8 +6,8 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "TavrinTest.h"
-#include "Unit_Comm.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "ProgressDialog.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
@@ -41,7 +41,7 @@ class CommPages : public TavrinTest {
         logger.Sensor[0].Name = "Temp";
         logger.Sensor[1].Name = "Hum";
         sim.addLogger(logger);
-        wait = openWindow(Form_wait2);
+        wait = openWindow(progressDialog);
     }
     void TearDown() override {
         closeWindows();
@@ -56,7 +56,7 @@ class CommPages : public TavrinTest {
         LoadDevices();
         ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
         ProgramRec.tryCnt = 2;
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
         comm->show();
     }
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }

@@ -3,8 +3,8 @@
 #include "QlxSim.h"
 #include "ScopedEdition.h"
 #include "TavrinTest.h"
-#include "Unit_Comm.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "ProgressDialog.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
 #include "platform/SerialPort.h"
@@ -38,8 +38,8 @@ class LinkTest : public TavrinTest {
         logger.Sensor[0].Name = "Temp";
         logger.Sensor[1].Name = "Hum";
         sim.addLogger(logger);
-        comm = openWindow(Form_Comm);
-        wait2 = openWindow(Form_wait2);
+        comm = openWindow(commWindow);
+        wait2 = openWindow(progressDialog);
     }
     void TearDown() override {
         closeWindows();
@@ -71,7 +71,7 @@ class LinkTest : public TavrinTest {
     }
 
     QlxSimulator sim;
-    TForm_wait2* wait2 = nullptr;
+    ProgressDialog* wait2 = nullptr;
     QString portLabel() const { return wait2->Label_port->text(); }
     QString statusLabel() const { return wait2->Label_Status->text(); }
 };

@@ -5,10 +5,10 @@
 #include "QlxSim.h"
 #include "ScopedEdition.h"
 #include "TavrinTest.h"
-#include "Unit_Comm.h"
-#include "Unit_message.h"
-#include "Unit_read.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "MessageList.h"
+#include "ReadDialog.h"
+#include "ProgressDialog.h"
 #include "platform/TcpClient.h"
 
 #include <QComboBox>
@@ -275,7 +275,7 @@ TEST_F(DownloadSimTest, BadRepliesNeverTouchTheFiles) {
             sim.addCommand(c.command, [payload](SimLogger&, const QStringList&) { return payload; });
         }
         if (c.fault != Fault::None) sim.queueFaults({{Fault::None, {}}, {c.fault, c.raw}});
-        ResetUnitDev();
+        ResetDeviceTable();
         ProgramRec.RootDir = folder.path();
         folder.writeLines("96/Temp_a0.rep", {"H", "1,3,part,"});
         folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
@@ -329,7 +329,7 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
     holdDays("a", 2, 337, 366);
     load({"device  =Store,127.0.0.1,Temp,,Hum,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
     const DateTimeRec before = DevTable[0].Sensor[0].Last_ref;
-    TForm_read form;
+    ReadDialog form;
     form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("winter_"); };
     form.show();
     form.ComboBox1->setCurrentIndex(0);
@@ -401,7 +401,7 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
             const auto run = [&](bool cutOff) {
                 QDir(folder.path() + "96").removeRecursively();
                 folder.writeLines(names[0], file("a", 0, {1}) << comment);
-                ResetUnitDev();
+                ResetDeviceTable();
                 ProgramRec.RootDir = folder.path();
                 StopFlag = 0;
                 SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
@@ -415,7 +415,7 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                     EXPECT_EQ(read(names[0]), file("a", 0, {1}) << comment << file("a", 0, Range(2, 5)).mid(1));
                 }
                 // The program is started again the next day and downloads.
-                ResetUnitDev();
+                ResetDeviceTable();
                 ProgramRec.RootDir = folder.path();
                 StopFlag = 0;
                 SetFixedClock(QDateTime(QDate(2017, 3, 26), QTime(9, 10))); // 96/1/6
@@ -446,7 +446,7 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
     holdDays("a", 0, 1, 5);
     for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
         SCOPED_TRACE(ip.toStdString());
-        ResetUnitDev();
+        ResetDeviceTable();
         ProgramRec.RootDir = folder.path();
         messages->Memo1->clear();
         messages->hide();
@@ -484,7 +484,7 @@ TEST_F(DownloadSimTest, ReadingTheCurrentMonthAsksNoDayAfterToday) {
         sim.clearReceived();
         QFile::remove(folder.path() + "now_Temp_a0.rep");
         load({"device  =Store," + ip + ",Temp,,,,a,T,wired,"}, {});
-        TForm_read form;
+        ReadDialog form;
         form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("now_"); };
         form.show();
         form.ComboBox1->setCurrentIndex(0);
@@ -508,7 +508,7 @@ TEST_F(DownloadSimTest, AReadOrDownloadThatStoresNothingBringsUpTheMessageList) 
         {"download", [this] { comm->BtnGetAllClick(); }},
         {"read",
          [this] {
-             TForm_read form;
+             ReadDialog form;
              form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("x_"); };
              form.show();
              form.ComboBox1->setCurrentIndex(0);
@@ -531,7 +531,7 @@ TEST_F(DownloadSimTest, EraseSendsOnlyAfterOk) {
     start(true, false);
     addLogger("a", {"Temp"});
     load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {});
-    TForm_read form;
+    ReadDialog form;
     form.SetEraseMode();
     form.show();
     form.ComboBox1->setCurrentIndex(0);
@@ -559,7 +559,7 @@ TEST_F(DownloadSimTest, EraseToASilentLoggerSaysItDidNotAnswer) {
     addLogger("b", {"Temp"});
     load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,", "device  =Cold,COM3,Temp,,,,b,T,,"}, {});
     sim.setFault(Fault::Silent);
-    TForm_read form;
+    ReadDialog form;
     form.SetEraseMode();
     form.show();
     for (int device : {0, 1}) {
@@ -603,10 +603,10 @@ namespace {
 // download waits for a reply, must leave the download under way alone: its line, its files and
 // the message list.
 TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
-    const QList<std::pair<const char*, std::function<void(TForm_Comm&)>>> seconds = {
-        {"download of all devices", [](TForm_Comm& c) { c.BtnGetAllClick(); }},
+    const QList<std::pair<const char*, std::function<void(CommWindow&)>>> seconds = {
+        {"download of all devices", [](CommWindow& c) { c.BtnGetAllClick(); }},
         {"read of one device",
-         [this](TForm_Comm& c) { c.GetDeviceData(DevTable[0], folder.path() + QStringLiteral("second")); }},
+         [this](CommWindow& c) { c.GetDeviceData(DevTable[0], folder.path() + QStringLiteral("second")); }},
     };
     start(true, false);
     addLogger("a", {"Temp"});

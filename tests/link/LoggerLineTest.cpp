@@ -14,7 +14,7 @@ namespace {
 class LoggerLineTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        ResetUnitDev();
+        ResetDeviceTable();
         ProgramRec.TimeOut1 = 0;
         ProgramRec.TimeOut2 = 0;
         ProgramRec.TimeOut3 = 0;

@@ -2,7 +2,7 @@
 #include "Clock.h"
 #include "DownloadFake.h"
 #include "TavrinTest.h"
-#include "Unit_read.h"
+#include "ReadDialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -20,7 +20,7 @@ const QString EraseWarning = QStringLiteral(" آیا مطمئن هستید که 
 class ReadDialogTest : public TavrinTest {
   protected:
     FakeLink link;
-    TForm_read form;
+    ReadDialog form;
     int saveDialogRuns = 0;
     QString chosenFile;
 

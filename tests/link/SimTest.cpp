@@ -2,7 +2,7 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "TavrinTest.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -34,7 +34,7 @@ class SimTest : public TavrinTest {
         o.tcpPort = 0;
         ASSERT_TRUE(sim.start(o));
         SetLoggerTcpPortForTests(sim.tcpPort());
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
         ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
         device.ID = "b";
         device.IP = "127.0.0.1";
@@ -154,7 +154,7 @@ TEST_F(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
     o.tcp = false;
     o.ptyLink = folder.path() + "ports/COM2";
     ASSERT_TRUE(sim.start(o));
-    comm = openWindow(Form_Comm);
+    comm = openWindow(commWindow);
     Device_Rec d;
     d.ID = "a";
     d.IP = "COM2";

@@ -6,8 +6,8 @@
 #include "ReportFixtures.h"
 #include "ReportPrint.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_Dev.h"
+#include "MainWindow.h"
+#include "DeviceTable.h"
 
 #include <QAction>
 #include <QDir>
@@ -200,7 +200,7 @@ class PrintWindow : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->resize(1000, 700);
         previousSetup = SetPrinterSetupHook([this](QPrinter& printer) {
             ++setupCalls;
@@ -238,7 +238,7 @@ class PrintWindow : public TavrinTest {
     }
 
     FileDialogRecorder dialogs;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     PrinterSetupHook previousSetup;
     int setupCalls = 0;
     bool confirmPrint = true;

@@ -4,7 +4,7 @@
 #include "FieldSplit.h"
 #include "ReportFixtures.h"
 #include "TavrinTest.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Builders of data files for the report tests.
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QList>
 #include <QString>
@@ -10,7 +10,7 @@
 #include <optional>
 
 // What the main window's report holds, as text: months, band and period, then the table.
-inline QStringList ReportText(const TForm1& form) {
+inline QStringList ReportText(const MainWindow& form) {
     QStringList text{QStringLiteral("months %1-%2 at %3, band %4-%5, period %6")
                          .arg(ChartRec.StMon)
                          .arg(ChartRec.EndMon)

@@ -4,8 +4,8 @@
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_Dev.h"
+#include "MainWindow.h"
+#include "DeviceTable.h"
 
 #include <QAction>
 #include <QChart>
@@ -27,7 +27,7 @@ class ReportWindow : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->resize(900, 600);
     }
     void TearDown() override {
@@ -61,12 +61,12 @@ class ReportWindow : public TavrinTest {
                 EXPECT_EQ(cell(c, r), t.cell(c, r)) << c << "," << r;
     }
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 } // namespace
 
 TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
-    EXPECT_EQ(Form1, form.get());
+    EXPECT_EQ(mainWindow, form.get());
     EXPECT_EQ(ChartRec.Avr_Hour, 3);
     EXPECT_EQ(NavDevice, 0);
     EXPECT_EQ(NavSensor, -1);

@@ -205,7 +205,7 @@ TEST_F(HeaderFile, NewLimitsGoIntoTheYearOfTheSensorsOwnDownloads) {
     const Case cases[] = {{"chosen after the new year", 4, 4}, {"chosen before, downloaded since", 4, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetUnitDev();
+        ResetDeviceTable();
         ProgramRec.RootDir = folder.path();
         DevLast = 1;
         DevTable[0].ID = "a";

@@ -2,7 +2,7 @@
 // The communication window: shows the logger line's traffic and holds the device list and
 // connection pages.
 #include "LoggerLine.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,11 +19,11 @@ class QStatusBar;
 class QTableWidget;
 class TcpClient;
 
-class TForm_Comm : public QWidget {
+class CommWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm_Comm(QWidget* parent = nullptr);
-    ~TForm_Comm() override;
+    explicit CommWindow(QWidget* parent = nullptr);
+    ~CommWindow() override;
 
     LoggerLine* line;
     QPlainTextEdit* Memo_Send; // frames sent
@@ -42,7 +42,7 @@ class TForm_Comm : public QWidget {
     void IdTCPClient1Connected();
     void IdTCPClient1Disconnected();
 
-    // The download (Unit_Comm_Download.cpp).
+    // The download (CommWindowDownload.cpp).
     void BtnGetAllClick();
     Device_Rec GetDeviceData(Device_Rec Dev1, QString Loc);
 
@@ -50,7 +50,7 @@ class TForm_Comm : public QWidget {
     bool RefusedWhileSending() { return line->RefusedWhileSending(); }
     void CancelExchange() { line->CancelExchange(); }
 
-    // --- the device list page and the connection page (Unit_Comm_Pages.cpp)
+    // --- the device list page and the connection page (CommWindowPages.cpp)
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabDevices = nullptr;
     QWidget* TabConnection = nullptr;
@@ -105,7 +105,7 @@ class TForm_Comm : public QWidget {
     QStringList GridRow(int r) const;
     void SetGridRow(int r, const QStringList& cells);
 
-    // --- the earlier build's serial port discovery (Unit_Comm_Ports.cpp)
+    // --- the earlier build's serial port discovery (CommWindowPorts.cpp)
     // The COM names of the PC's serial ports, in the order the system lists them.
     QStringList FindComPort();
     // The number formed by all digits of the text; -1 without a digit.
@@ -139,10 +139,10 @@ class TForm_Comm : public QWidget {
     void disconnectLan();
 };
 
-extern TForm_Comm* Form_Comm;
+extern CommWindow* commWindow;
 
 // The receive hooks back to the program's start (for tests and a fresh start).
-void ResetUnitComm();
+void ResetCommWindow();
 
 // The grid row chosen in the ID column (0: none).
 extern int SelRow;

@@ -1,4 +1,4 @@
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include "Clock.h"
 #include "Convert.h"
@@ -26,7 +26,7 @@ QString SettingLabels[5];
 int DevicesLeftOut = 0;
 bool DeviceTableIncomplete = false;
 
-void ResetUnitDev() {
+void ResetDeviceTable() {
     for (Device_Rec& d : DevTable)
         d = Device_Rec();
     CurDevice = Device_Rec();

@@ -23,11 +23,11 @@ namespace carvex {
 // The version text after the tool's name in the caption.
 inline const char* VersionText = "Ver: 94/12/1";
 
-class TForm1 : public QMainWindow {
+class CarvexWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit CarvexWindow(QWidget* parent = nullptr);
+    ~CarvexWindow() override;
 
     // --- start: the device file of the working folder, then the host of the box
     void FormCreate();

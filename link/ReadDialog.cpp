@@ -1,12 +1,12 @@
-#include "Unit_read.h"
+#include "ReadDialog.h"
 
 #include "Forms.h"
 
 #include "Convert.h"
 #include "Dialogs.h"
 #include "Download.h"
-#include "Unit_Comm.h"
-#include "Unit_Comm_Download.h"
+#include "CommWindow.h"
+#include "CommWindowDownload.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm_read* Form_read = nullptr;
+ReadDialog* readDialog = nullptr;
 
 namespace {
 const QString NoDeviceChosen = QStringLiteral("لطفا دستگاه را انتخاب کنید");
@@ -35,11 +35,11 @@ QString ReadFileToOpen(const Device_Rec& read) {
     return QString();
 }
 
-QStringList TForm_read::MonthItems() {
+QStringList ReadDialog::MonthItems() {
     return ShamsiMonthItems();
 }
 
-TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Form_read"));
     ComboBox1 = Named(new QComboBox(this), "ComboBox1");
     GroupBox1 = Named(new QGroupBox(QStringLiteral("انتخاب ماهها برای  داده برداری "), this), "GroupBox1");
@@ -85,54 +85,54 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     SetReadMode();
 }
 
-TForm_read::~TForm_read() = default;
+ReadDialog::~ReadDialog() = default;
 
-void TForm_read::SetReadMode() {
+void ReadDialog::SetReadMode() {
     setWindowTitle(QStringLiteral("داده برداری از دستگاه"));
     GroupBox1->setVisible(true);
     Button1->setVisible(false);
 }
 
-void TForm_read::SetEraseMode() {
+void ReadDialog::SetEraseMode() {
     setWindowTitle(QStringLiteral("پاک کردن حافظه دستگاه"));
     GroupBox1->setVisible(false);
     Button1->setVisible(true);
 }
 
-void TForm_read::showEvent(QShowEvent* event) {
+void ReadDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     CentreOn(this, parentWidget());
     FormShow();
 }
 
-void TForm_read::FormShow() {
+void ReadDialog::FormShow() {
     ComboBox1->clear();
     ComboBox1->addItems(DeviceItems ? DeviceItems() : QStringList());
     ComboBox1->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
     ComboBox1->setCurrentIndex(-1);
 }
 
-DownloadLink* TForm_read::link() {
+DownloadLink* ReadDialog::link() {
     if (Link) return Link;
-    if (!Form_Comm) return nullptr;
-    if (!commLink_ || commLinkFor_ != Form_Comm) {
-        commLink_ = MakeCommDownloadLink(*Form_Comm);
-        commLinkFor_ = Form_Comm;
+    if (!commWindow) return nullptr;
+    if (!commLink_ || commLinkFor_ != commWindow) {
+        commLink_ = MakeCommDownloadLink(*commWindow);
+        commLinkFor_ = commWindow;
     }
     return commLink_.get();
 }
 
-int TForm_read::chosenDevice() const {
+int ReadDialog::chosenDevice() const {
     const int i = ComboBox1->currentIndex();
     // Items stand for DevTable entries in order; one past the table is no device.
     return (i >= 0 && i <= DevLast) ? i : -1;
 }
 
-void TForm_read::disconnectLan() {
+void ReadDialog::disconnectLan() {
     if (DownloadLink* l = link(); l && l->LanConnected()) l->DisconnectLan();
 }
 
-void TForm_read::Btn_readClick() {
+void ReadDialog::Btn_readClick() {
     const int device = chosenDevice();
     if (CurrentEdition().readPresetsProgress()) {
         if (DownloadLink* l = link()) {
@@ -186,7 +186,7 @@ void TForm_read::Btn_readClick() {
     disconnectLan();
 }
 
-void TForm_read::Button1Click() {
+void ReadDialog::Button1Click() {
     const int device = chosenDevice();
     if (device < 0) {
         ShowMessage(NoDeviceChosen);

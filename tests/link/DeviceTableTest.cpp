@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "FieldSplit.h"
 #include "TavrinTest.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QStringList>
 
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 class QAction;
 class QActionGroup;
@@ -40,11 +40,11 @@ struct TOpenDialog {
     QString Filter = QStringLiteral("QLX report file (*.rep)");
 };
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start steps: creation (files loaded, chooser filled) and show (port, title, online).
     void FormCreate();
@@ -131,7 +131,7 @@ class TForm1 : public QMainWindow {
 
     TOpenDialog OpenDialogChart;
 
-    // --- the device settings tab (Unit1_SettingsTab.cpp)
+    // --- the device settings tab (MainWindowSettingsTab.cpp)
     // The controls of one sensor group, slot = index.
     struct SensorGroup {
         QGroupBox* box = nullptr;
@@ -257,4 +257,4 @@ class TForm1 : public QMainWindow {
     int runsInUse_ = 0;
 };
 
-extern TForm1* Form1;
+extern MainWindow* mainWindow;

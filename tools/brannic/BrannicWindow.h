@@ -20,11 +20,11 @@ namespace brannic {
 // Serial text received but not shown yet.
 extern QString ComPending;
 
-class TForm1 : public QMainWindow {
+class BrannicWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit BrannicWindow(QWidget* parent = nullptr);
+    ~BrannicWindow() override;
 
     static constexpr int TcpTimeout = 100; // ms: connect and the wait for the first character
 
@@ -114,6 +114,6 @@ class TForm1 : public QMainWindow {
 };
 
 // The window of the running program.
-extern TForm1* Form1;
+extern BrannicWindow* brannicWindow;
 
 } // namespace brannic

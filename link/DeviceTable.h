@@ -118,7 +118,7 @@ extern int DevicesLeftOut;
 extern bool DeviceTableIncomplete;
 
 // Back to the state at program start (for tests and a fresh load).
-void ResetUnitDev();
+void ResetDeviceTable();
 
 // --- Solar Hijri dates ---
 // Fills result with the Solar Hijri date of gregorian and the current time of day and weekday.
