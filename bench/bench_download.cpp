@@ -141,7 +141,7 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     if (floorFirst) runFloor();
 
     ResetDeviceTable();
-    ProgramRec.RootDir = folder.path();
+    Settings.RootDir = folder.path();
     QStringList status{serial ? QStringLiteral("device  =Bench,COM3,S0,S1,S2,S3,a,T,wired,")
                               : QStringLiteral("device  =Bench,127.0.0.1,S0,S1,S2,S3,a,T,lan,"),
                        QStringLiteral("timeout = 0,0,0")};
@@ -170,7 +170,7 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     r.cpuPerExchangeMs = (threadCpuMs() - cpuStart) / r.exchanges;
     r.complete = true;
     for (int s = 0; s < Sensors; ++s)
-        r.complete = r.complete && DevTable[0].Sensor[s].Visit;
+        r.complete = r.complete && DevTable[0].Sensor[s].downloaded;
     DestroyTavrinWindows();
     if (!floorFirst) runFloor();
     sim.stop();

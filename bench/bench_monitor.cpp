@@ -124,9 +124,9 @@ int main(int argc, char** argv) {
     // The redraws are measured without traffic; the ticks poll through the real link.
     MonitorLink& link = OnlineLink();
     const MonitorLink realLink = link;
-    link.Send2QLX = [](const QString&, const Device_Rec&) { return QStringLiteral("Time Out"); };
+    link.SendToLogger = [](const QString&, const Device_Rec&) { return QStringLiteral("Time Out"); };
     link.BtnGetAllClick = [] {};
-    link.Connect2Lan = [](const QString&) { return true; };
+    link.ConnectLan = [](const QString&) { return true; };
     link.TcpConnected = [] { return false; };
     onlineMonitorWindow->Timer1->setInterval(3600 * 1000);
 
@@ -153,13 +153,13 @@ int main(int argc, char** argv) {
             redraw.push_back(t.nsecsElapsed() / 1e6);
         }
         FirstScan = false;
-        link.Send2QLX = realLink.Send2QLX;
-        link.Connect2Lan = realLink.Connect2Lan;
+        link.SendToLogger = realLink.SendToLogger;
+        link.ConnectLan = realLink.ConnectLan;
         link.TcpConnected = realLink.TcpConnected;
         link.TcpDisconnect = realLink.TcpDisconnect;
         link.ClearOnlineDone = realLink.ClearOnlineDone;
-        ProgramRec.refresh = 1;
-        ProgramRec.TimeCnt = 0;
+        Settings.refresh = 1;
+        Settings.TimeCnt = 0;
         const int framesBefore = sim.receivedCount();
         for (int i = 0; i < runs * 5; ++i) {
             QElapsedTimer t;

@@ -82,7 +82,7 @@ void run(MainWindow& form, QAction* period, const QString& path, const char* lab
 
         QElapsedTimer m;
         m.start();
-        ChartRec.Curr_Mon = 1;
+        CurrentChart.Curr_Mon = 1;
         form.DrawMonthReport(1);
         {
             QPainter p(&chartImage);
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     const QString path = dir.path() + QStringLiteral("/96/Temp_b0.rep");
     QDir().mkpath(dir.path() + QStringLiteral("/96"));
     WriteLines(path, fullYear());
-    ProgramRec.RootDir = dir.path() + QLatin1Char('/');
+    Settings.RootDir = dir.path() + QLatin1Char('/');
 
     MainWindow form;
     form.resize(1280, 800);

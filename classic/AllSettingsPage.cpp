@@ -318,7 +318,7 @@ void AllSettingsPage::readAll() {
             Label3->setText(command);
             ProgressBar_Server->setValue(step++);
             report += QStringLiteral("\r\n") + command;
-            const QString reply = comm_->Write2Dev(command, CurDevice);
+            const QString reply = comm_->SendCommand(command, CurDevice);
             Label4->setText(reply);
             if (AnswersReadCommand(reply, command)) {
                 report += QStringLiteral("OK");
@@ -352,7 +352,7 @@ void AllSettingsPage::saveAll() {
         if (s.progress) ProgressBar_Server->setValue(step++);
         if (s.command.isEmpty()) continue;
         QString reply;
-        if (!s.refused) reply = comm_->Write2Dev(s.command, CurDevice);
+        if (!s.refused) reply = comm_->SendCommand(s.command, CurDevice);
         if (s.reportText.isEmpty()) continue;
         report += QStringLiteral("\r\n") + s.reportText + QStringLiteral("...") +
                   (SaveStepOk(s, reply) ? QStringLiteral("OK") : QStringLiteral("Error"));

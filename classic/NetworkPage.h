@@ -60,7 +60,7 @@ class NetworkPage : public QWidget {
 
     // Sends command to CurDevice once the serial port is open and a device is chosen; empty
     // when refused.
-    QString CkeckAndSend(QString command);
+    QString CheckAndSend(QString command);
 
     void Btn_SetIPClick();
     void BTN_MASK_ComClick();

@@ -49,8 +49,8 @@ CommWindow::CommWindow(QWidget* parent)
         if (StatusBar1) StatusBar1->showMessage(text);
     });
     connect(line, &LoggerLine::captionShown, this, &CommWindow::setWindowTitle);
-    connect(line, &LoggerLine::tcpConnected, this, &CommWindow::IdTCPClient1Connected);
-    connect(line, &LoggerLine::tcpDisconnected, this, &CommWindow::IdTCPClient1Disconnected);
+    connect(line, &LoggerLine::tcpConnected, this, &CommWindow::tcpClientConnected);
+    connect(line, &LoggerLine::tcpDisconnected, this, &CommWindow::tcpClientDisconnected);
     FormCreate();
 }
 
@@ -87,10 +87,10 @@ QString ShowDeviceMessage(const QString& reply) {
     return reply;
 }
 
-void CommWindow::IdTCPClient1Connected() {
+void CommWindow::tcpClientConnected() {
     setWindowTitle(QStringLiteral("Connect"));
 }
 
-void CommWindow::IdTCPClient1Disconnected() {
+void CommWindow::tcpClientDisconnected() {
     if (CurrentEdition().showsLanDisconnect()) ShowMessage(QStringLiteral("dc"));
 }

@@ -33,14 +33,14 @@ class CommWindow : public QWidget {
     MemoAppender* RxLines;
 
     // The line's send routine and connection, for callers that hold only the window.
-    QString Write2Dev(QString str1, Device_Rec Device1) { return line->SendCommand(str1, Device1); }
-    bool Connect2Lan(const QString& IP) { return line->ConnectLan(IP); }
+    QString SendCommand(QString str1, Device_Rec Device1) { return line->SendCommand(str1, Device1); }
+    bool ConnectLan(const QString& IP) { return line->ConnectLan(IP); }
     QString ReadBuffer(TcpClient* IdTCPClient2);
     QString CleanStr(const QString& s1);
     void ProcessLan(const QString& strLan);
     int get_Rx_Packet(const QString& str1);
-    void IdTCPClient1Connected();
-    void IdTCPClient1Disconnected();
+    void tcpClientConnected();
+    void tcpClientDisconnected();
 
     // The download (CommWindowDownload.cpp).
     void BtnGetAllClick();
@@ -119,7 +119,7 @@ class CommWindow : public QWidget {
     void CB_DevName2DropDown();
     void CB_ComNumberDropDown();
     // The network page's port buttons: any open port is closed, then the port whose number the
-    // text holds is opened (0 too, no automatic choice) and CurDevice's IP emptied, so that the
+    // text holds is opened (0 too, no automatic choice) and CurDevice's address emptied, so that the
     // page's commands take the serial line; a text without digits leaves the port closed.
     // Refused while an exchange waits.
     void OpenPortOfText(const QString& text);

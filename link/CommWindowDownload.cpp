@@ -17,10 +17,10 @@ class CommDownloadLink : public FormsDownloadLink {
     // The last replies are in the memo at the latest when the download ends.
     ~CommDownloadLink() override { comm_.RxLines->flush(); }
 
-    QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
-        return line_.Write2Dev(str1, Device1);
+    QString SendCommand(const QString& str1, const Device_Rec& Device1) override {
+        return line_.SendCommand(str1, Device1);
     }
-    bool Connect2Lan(const QString& IP) override { return line_.Connect2Lan(IP); }
+    bool ConnectLan(const QString& IP) override { return line_.ConnectLan(IP); }
     bool LanConnected() override { return line_.LanConnected(); }
     void DisconnectLan() override { line_.DisconnectLan(); }
     bool ExchangeUnderWay() override { return line_.ExchangeUnderWay(); }

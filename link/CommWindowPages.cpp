@@ -277,8 +277,8 @@ void CommWindow::SetGridRow(int r, const QStringList& cells) {
 
 void CommWindow::FormShow() {
     // Entries above DevLast mean nothing.
-    const int last = qMin(ProgramRec.TotalDev, DevLast);
-    if (last >= 0 && DevTable[0].IP.contains(QLatin1Char('.'))) ediAddress->setText(DevTable[0].IP);
+    const int last = qMin(Settings.TotalDev, DevLast);
+    if (last >= 0 && DevTable[0].address.contains(QLatin1Char('.'))) ediAddress->setText(DevTable[0].address);
     SetGridRow(0, DeviceGridHeadings());
     StringGrid1->setRowCount(last + 2);
     for (int i = 0; i <= last; ++i)
@@ -318,7 +318,7 @@ void CommWindow::Button5Click() {
     for (int r = 1; r < StringGrid1->rowCount(); ++r)
         rows << GridRow(r);
     const DeviceListSaveResult saved =
-        SaveDeviceRows(ProgramRec.RootDir + QLatin1String(DeviceStatusFileName), rows);
+        SaveDeviceRows(Settings.RootDir + QLatin1String(DeviceStatusFileName), rows);
     switch (saved.outcome) {
     case DeviceListSave::LongId:
         ShowMessage(QStringLiteral("آی دی دستگاه باید تنها یک نویسه باشد\nسطر %1").arg(saved.row));
@@ -379,7 +379,7 @@ void CommWindow::Button2Click() {
         return;
     }
     CurDevice.ID = cells[GridIdColumn];
-    const QString reply = Write2Dev(command, CurDevice);
+    const QString reply = SendCommand(command, CurDevice);
     if (!reply.contains(QLatin1String("Time Out")) && reply.contains(QLatin1String("Rename OK")))
         ShowMessage(QStringLiteral("نام ها با موفقیت در دستگاه ثبت شد "));
     disconnectLan();
@@ -394,7 +394,7 @@ void CommWindow::Button7Click() {
     }
     const int row = SelRow;
     CurDevice.ID = GridRow(row).at(GridIdColumn);
-    const QString reply = Write2Dev(QStringLiteral("AGetName()"), CurDevice);
+    const QString reply = SendCommand(QStringLiteral("AGetName()"), CurDevice);
     if (!reply.contains(QLatin1String("Time Out")) && PacketCRC(reply) == 0) {
         // The row may have gone while the reply was awaited.
         if (const auto names = ParseMyName(reply); names && row < StringGrid1->rowCount()) {
@@ -429,8 +429,8 @@ void CommWindow::CB_DevName2Change() {
 }
 
 void CommWindow::Btn_ConnectClick() {
-    CurDevice.IP = ediAddress->text();
-    Connect2Lan(CurDevice.IP);
+    CurDevice.address = ediAddress->text();
+    ConnectLan(CurDevice.address);
 }
 
 void CommWindow::BTN_OpenClick() {
@@ -453,7 +453,7 @@ void CommWindow::Btn_SendClick() {
         CB_DevName2->setFocus();
         return;
     }
-    const QString reply = Write2Dev(CB_Send->currentText(), CurDevice);
+    const QString reply = SendCommand(CB_Send->currentText(), CurDevice);
     if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     if (line->rxBuffer.contains(QLatin1String("ATalarm"))) ShowMessage(line->rxBuffer);
     disconnectLan();
@@ -484,7 +484,7 @@ void CommWindow::Button3Click() {
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else if (!refusedOffTheLine(command)) {
-        const QString reply = Write2Dev(command, CurDevice);
+        const QString reply = SendCommand(command, CurDevice);
         if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     }
     disconnectLan();

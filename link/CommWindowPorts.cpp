@@ -72,7 +72,7 @@ void CommWindow::OpenPortByHand(int number) {
         return;
     }
     // Commands by hand now go to the serial line.
-    CurDevice.IP.clear();
+    CurDevice.address.clear();
 }
 
 void CommWindow::ClosePort() {

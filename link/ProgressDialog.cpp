@@ -67,7 +67,7 @@ void ProgressDialog::showEvent(QShowEvent* event) {
 }
 
 void ProgressDialog::FormShow() {
-    Label4->setText(QStringLiteral("Header:") + ProgramRec.Header);
+    Label4->setText(QStringLiteral("Header:") + Settings.Header);
     CentreOnScreen(this);
 }
 

@@ -26,12 +26,12 @@ const QString EraseNotAnswered = QStringLiteral("دستگاه به فرمان پ
 } // namespace
 
 QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device) {
-    return ShowDeviceMessage(link.Write2Dev(command, device));
+    return ShowDeviceMessage(link.SendCommand(command, device));
 }
 
 QString ReadFileToOpen(const Device_Rec& read) {
     for (const Sensor_Rec& s : read.Sensor)
-        if (s.Visit && !s.parent.isEmpty() && QFileInfo::exists(s.parent)) return s.parent;
+        if (s.downloaded && !s.dataFile.isEmpty() && QFileInfo::exists(s.dataFile)) return s.dataFile;
     return QString();
 }
 
@@ -73,7 +73,7 @@ ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
         QString chosen;
         return RunFileDialog({FileDialogKind::Save, QString(), QString()}, &chosen) ? chosen : QString();
     };
-    Send2QLX = [this](const QString& command, const Device_Rec& device) -> QString {
+    SendToLogger = [this](const QString& command, const Device_Rec& device) -> QString {
         DownloadLink* l = link();
         return l ? SendShowingDeviceMessage(*l, command, device) : QStringLiteral("Time Out");
     };
@@ -163,16 +163,16 @@ void ReadDialog::Btn_readClick() {
             const bool endsAfterToday = first <= last && ShamsiDayOfYear(first, 1) <= todayOfYear &&
                                         todayOfYear < ShamsiDayOfYear(last, lastDayOfMonth);
             for (Sensor_Rec& s : copy.Sensor) {
-                s.Visit = false;
-                s.Last_ref.wMonth = uint16_t(first);
-                s.Last_ref.wDay = 1;
-                s.Now_ref.wMonth = endsAfterToday ? today.wMonth : uint16_t(last);
-                s.Now_ref.wDay = endsAfterToday ? today.wDay : uint16_t(lastDayOfMonth);
+                s.downloaded = false;
+                s.lastDownload.wMonth = uint16_t(first);
+                s.lastDownload.wDay = 1;
+                s.downloadUntil.wMonth = endsAfterToday ? today.wMonth : uint16_t(last);
+                s.downloadUntil.wDay = endsAfterToday ? today.wDay : uint16_t(lastDayOfMonth);
             }
             if (DownloadLink* l = link()) {
                 const Device_Rec read = WhileBusy([&] { return GetDeviceData(*l, copy, prefix); });
                 if (CurrentEdition().readOpensReadFile()) {
-                    if (read.Sensor[0].Visit || read.Sensor[3].Visit) {
+                    if (read.Sensor[0].downloaded || read.Sensor[3].downloaded) {
                         if (OpenReadFile) OpenReadFile(ReadFileToOpen(read));
                     } else {
                         ShowMessage(QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم"));
@@ -195,9 +195,9 @@ void ReadDialog::Button1Click() {
                           BoxKind::Warning, btnOK | btnCancel) == mrOK) {
         StopFlag = 0;
         const Device_Rec copy = DevTable[device];
-        if (DownloadLink* l = link(); l && copy.IP.contains(QLatin1Char('.'))) l->Connect2Lan(copy.IP);
+        if (DownloadLink* l = link(); l && copy.address.contains(QLatin1Char('.'))) l->ConnectLan(copy.address);
         // The command destroys the logger's data: silence must not pass for done.
-        if (Send2QLX && Send2QLX(QStringLiteral("AEraseall(9)"), copy).contains(QLatin1String("Time Out")))
+        if (SendToLogger && SendToLogger(QStringLiteral("AEraseall(9)"), copy).contains(QLatin1String("Time Out")))
             ShowMessage(EraseNotAnswered);
     }
     disconnectLan();

@@ -53,7 +53,7 @@ class ReadDialog : public QWidget {
     std::function<QString()> RunSaveDialog;
     // The main window's command entry for the erase; by default the link's send with the
     // device message shown.
-    std::function<QString(const QString&, const Device_Rec&)> Send2QLX;
+    std::function<QString(const QString&, const Device_Rec&)> SendToLogger;
     // The earlier build opens a data file of a read that reached the device: the main window
     // sets its ReadDataFlage and opens the file named here.
     std::function<void(const QString& fileName)> OpenReadFile;
@@ -73,7 +73,7 @@ class ReadDialog : public QWidget {
 extern ReadDialog* readDialog;
 
 // The data file to open after a read of the earlier build: the file of the first sensor that
-// was read (its Visit set) and whose file exists; empty when there is none.
+// was read (its downloaded flag set) and whose file exists; empty when there is none.
 QString ReadFileToOpen(const Device_Rec& read);
 
 // Sends a command and shows a reply that carries a device message, as the main window's

@@ -44,7 +44,7 @@ void HeaderEditor::showEvent(QShowEvent* event) {
 }
 
 void HeaderEditor::FormShow() {
-    Memo1->setPlainText(ProgramRec.Comment.join(QLatin1Char('\n')));
+    Memo1->setPlainText(Settings.Comment.join(QLatin1Char('\n')));
 }
 
 void HeaderEditor::OKClick() {
@@ -59,7 +59,7 @@ void HeaderEditor::OKClick() {
         return;
     }
     if (!SaveCommentLines(lines)) return;
-    ProgramRec.Comment = lines;
+    Settings.Comment = lines;
     if (mainWindow) mainWindow->SetHeaderLines(lines);
     accept();
 }

@@ -129,10 +129,10 @@ void MainWindow::FormCreate() {
     NavDevice = 0;
     NavSensor = -1;
     StopFlag = 0;
-    ProgramRec.TIMECHEAK = 0;
-    ProgramRec.Header.clear();
-    ProgramRec.TotalDev = 0;
-    ProgramRec.RootDir = ProgramFolder();
+    Settings.clockCheck = 0;
+    Settings.Header.clear();
+    Settings.TotalDev = 0;
+    Settings.RootDir = ProgramFolder();
     InitReportDefaults();
     LoadDevices();
     const std::array<QLabel*, 5> labels{Label_1, Label_2, Label_3, Label_4, Label_5};
@@ -141,11 +141,11 @@ void MainWindow::FormCreate() {
     ComboBox1->clear();
     ComboBox1->addItems(DeviceChooserItems());
     ComboBox1->setCurrentIndex(-1);
-    if (!ProgramRec.picFileName.isEmpty() && QFileInfo::exists(ProgramRec.picFileName))
-        Chart1->setBackgroundPicture(QPixmap(ProgramRec.picFileName));
-    ProgramRec.CntSent = 0;
-    ProgramRec.CntRecive = 0;
-    ChartRec.Avr_Hour = 3;
+    if (!Settings.picFileName.isEmpty() && QFileInfo::exists(Settings.picFileName))
+        Chart1->setBackgroundPicture(QPixmap(Settings.picFileName));
+    Settings.sentCount = 0;
+    Settings.receivedCount = 0;
+    CurrentChart.Avr_Hour = 3;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -168,8 +168,8 @@ void MainWindow::FormShow() {
     }
     FormResize();
     OpenFirstDevicePort();
-    SetHeaderLines(ProgramRec.Comment);
-    if (ProgramRec.Online == 1) BtnShowOnlineClick();
+    SetHeaderLines(Settings.Comment);
+    if (Settings.Online == 1) BtnShowOnlineClick();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -310,7 +310,7 @@ void MainWindow::pdfHelpClick() {
 }
 
 void MainWindow::openfolder1Click() {
-    OpenFolder(ProgramRec.RootDir);
+    OpenFolder(Settings.RootDir);
 }
 
 void MainWindow::mailto1Click() {
@@ -321,28 +321,28 @@ void MainWindow::BtnShowOnlineClick() {
     ShowOnlineMonitor();
 }
 
-QString MainWindow::Send2QLX(QString str1, Device_Rec Device1) {
-    return ShowDeviceMessage(commWindow ? commWindow->Write2Dev(str1, Device1) : QStringLiteral("Time Out"));
+QString MainWindow::SendToLogger(QString str1, Device_Rec Device1) {
+    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1) : QStringLiteral("Time Out"));
 }
 
 void MainWindow::OpenFirstDevicePort() {
     const Device_Rec& first = DevTable[0];
-    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.IP.toUpper().contains(QLatin1String("COM")))
+    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.address.toUpper().contains(QLatin1String("COM")))
         return;
     // A bad number ends the show steps here; the earlier build takes every digit instead.
     const int port =
-        CurrentEdition().discoversPorts() ? classicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
+        CurrentEdition().discoversPorts() ? classicComPortNumber(first.address.toUpper()) : ComPortNumber(first.address.toUpper());
     if (commWindow) {
         try {
             commWindow->line->serialPort->OpenWithRts(port);
         } catch (const std::exception&) {
             const QChar cr(13);
-            ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.IP.toUpper() + cr + cr +
+            ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.address.toUpper() + cr + cr +
                         QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + cr +
                         QStringLiteral("یا شماره پورت سریال تغییر پیدا کرده است؟"));
         }
     }
-    if (progressDialog) progressDialog->Label_port->setText(first.IP);
+    if (progressDialog) progressDialog->Label_port->setText(first.address);
 }
 
 void MainWindow::CloseSerialPort() {
@@ -588,8 +588,8 @@ void MainWindow::headerApplied() {
 }
 
 void MainWindow::drawLimitLines() {
-    Series3->replace(QList<QPointF>{{0, double(ChartRec.hys1L)}, {32, double(ChartRec.hys1L)}});
-    Series5->replace(QList<QPointF>{{0, double(ChartRec.hys1H)}, {32, double(ChartRec.hys1H)}});
+    Series3->replace(QList<QPointF>{{0, double(CurrentChart.hys1L)}, {32, double(CurrentChart.hys1L)}});
+    Series5->replace(QList<QPointF>{{0, double(CurrentChart.hys1H)}, {32, double(CurrentChart.hys1H)}});
     rescaleLeftAxis();
 }
 
@@ -654,7 +654,7 @@ void MainWindow::DrawMonthReport(int month) {
     fillGraph(report);
     Series8->replace(report.dailyMax);
     Series7->replace(report.dailyMin);
-    SetupReportTable(ChartRec.Avr_Hour, report.table.rowCount - 1);
+    SetupReportTable(CurrentChart.Avr_Hour, report.table.rowCount - 1);
     for (int r = 1; r < report.table.rowCount; ++r)
         for (int c = 1; c < report.table.colCount; ++c)
             SG_Table->item(r, c)->setText(report.table.cell(c, r));
@@ -666,16 +666,16 @@ void MainWindow::OpenMyFile(const QString& path) {
     const std::pair<QAction*, int> periods[] = {
         {Avrage1hour1, 1}, {Avrage3Hour1, 3}, {Avrage6Hour1, 6}, {Avrage12Hour1, 12}, {Avrage1day, 24}};
     for (const auto& [action, hours] : periods)
-        if (action->isChecked()) ChartRec.Avr_Hour = hours;
+        if (action->isChecked()) CurrentChart.Avr_Hour = hours;
 
     QStringList lines;
     if (!ReadLines(path, lines)) {
         ShowErrorBox(QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    ChartRec.FileName = path;
+    CurrentChart.FileName = path;
     LoadReportData(lines);
-    DrawMonthReport(ChartRec.Curr_Mon);
+    DrawMonthReport(CurrentChart.Curr_Mon);
 
     const QString name = QFileInfo(path).fileName();
     const QString base = name.left(std::max<qsizetype>(0, name.size() - 4));
@@ -686,16 +686,16 @@ void MainWindow::OpenMyFile(const QString& path) {
     const QString upper = base.toUpper();
     const bool humidity =
         CurrentEdition().humidityKnownByName()
-            ? (ChartRec.Dev_Type == H && upper.contains(QLatin1String("RH"))) || ChartRec.Sensor_Type == H ||
-                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
-                  (ChartRec.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))
-            : (ChartRec.Dev_Type == H && ChartRec.SenNumber == 2) || ChartRec.Sensor_Type == H ||
-                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
-                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
+            ? (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) || CurrentChart.Sensor_Type == H ||
+                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
+                  (CurrentChart.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))
+            : (CurrentChart.Dev_Type == H && CurrentChart.SenNumber == 2) || CurrentChart.Sensor_Type == H ||
+                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
+                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
     LeftAxis->setTitleText(humidity ? QStringLiteral("رطوبت بر حسب درصد غلظت")
                                     : QStringLiteral("دما برحسب سانتیگراد"));
     sensorLine_ = QStringLiteral("Sensor Name : %1 ").arg(base);
-    SetHeaderLines(ProgramRec.Comment);
+    SetHeaderLines(Settings.Comment);
 }
 
 void MainWindow::SetHeaderLines(const QStringList& header) {
@@ -704,10 +704,10 @@ void MainWindow::SetHeaderLines(const QStringList& header) {
 
 void MainWindow::clearShownMonth() {
     sensorLine_.clear();
-    ChartRec.FileName.clear();
-    ChartRec.Curr_Mon = 0;
-    ChartRec.StMon = 13;
-    ChartRec.EndMon = 0;
+    CurrentChart.FileName.clear();
+    CurrentChart.Curr_Mon = 0;
+    CurrentChart.StMon = 13;
+    CurrentChart.EndMon = 0;
     PageControl1->setTabText(PageControl1->indexOf(TabChart), QStringLiteral("منحنی"));
     PageControl1->setTabText(PageControl1->indexOf(TabTable), QStringLiteral("جدول"));
     LeftAxis->setTitleText(QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
@@ -718,13 +718,13 @@ void MainWindow::clearShownMonth() {
 // ---------------------------------------------------------------- navigation and switches
 
 void MainWindow::Btn_BackClick() {
-    if (ChartRec.Curr_Mon > ChartRec.StMon) --ChartRec.Curr_Mon;
-    DrawMonthReport(ChartRec.Curr_Mon);
+    if (CurrentChart.Curr_Mon > CurrentChart.StMon) --CurrentChart.Curr_Mon;
+    DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
 void MainWindow::Btn_NextClick() {
-    if (ChartRec.Curr_Mon < ChartRec.EndMon) ++ChartRec.Curr_Mon;
-    DrawMonthReport(ChartRec.Curr_Mon);
+    if (CurrentChart.Curr_Mon < CurrentChart.EndMon) ++CurrentChart.Curr_Mon;
+    DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
 void MainWindow::LastMonth1Click() {
@@ -754,14 +754,14 @@ void MainWindow::NextSenClick() {
 
 void MainWindow::Avrage1hour1Click(QAction* item) {
     item->setChecked(true);
-    ChartRec.Avr_Hour = item->property(PeriodProperty).toInt();
-    DrawMonthReport(ChartRec.Curr_Mon);
+    CurrentChart.Avr_Hour = item->property(PeriodProperty).toInt();
+    DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
 void MainWindow::ShowMinMax1Click() {
-    DrawMonthReport(ChartRec.Curr_Mon);
+    DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
 void MainWindow::ShowMeanSD1Click() {
-    if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(ChartRec.Curr_Mon);
+    if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(CurrentChart.Curr_Mon);
 }

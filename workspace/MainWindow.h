@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow {
 
     // Sends a command to a logger through the communication window; a text message of the
     // logger is shown before the reply is returned.
-    QString Send2QLX(QString str1, Device_Rec Device1);
+    QString SendToLogger(QString str1, Device_Rec Device1);
 
     // The command line's arguments after the program name (set by the program entry).
     QStringList StartArguments;
@@ -64,7 +64,7 @@ class MainWindow : public QMainWindow {
     // --- the month report
     void InitReportDefaults();
     void SetupReportTable(int P, int days);
-    // Applies a header line to ChartRec and draws the limit lines from it.
+    // Applies a header line to CurrentChart and draws the limit lines from it.
     void ReadReportHeader(const QString& line);
     // Loads a data file's lines into the report state; the limit lines follow its header.
     // Throws EConvertError / EListError on a damaged file (run inside Guard).

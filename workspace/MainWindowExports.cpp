@@ -151,7 +151,7 @@ QString MainWindow::RepCommentLine(int month, const QString& comment, QString* t
 }
 
 void MainWindow::AddCommentToFile() {
-    const QString path = ChartRec.FileName;
+    const QString path = CurrentChart.FileName;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         ShowMessage(QStringLiteral("نموداری برای افزودن توضیحات انتخاب نشده است"));
         return;
@@ -167,7 +167,7 @@ void MainWindow::AddCommentToFile() {
         return;
     }
     QString text;
-    const QString line = RepCommentLine(ChartRec.Curr_Mon, answer, &text);
+    const QString line = RepCommentLine(CurrentChart.Curr_Mon, answer, &text);
     lines << line;
     QString error;
     if (!WriteLines(path, lines, &error)) {
@@ -175,7 +175,7 @@ void MainWindow::AddCommentToFile() {
         return;
     }
     Chart1->setFootLines(Chart1->footLines() << text);
-    if (ChartRec.Curr_Mon >= 1 && ChartRec.Curr_Mon <= 12) ChartComment[ChartRec.Curr_Mon - 1] << text;
+    if (CurrentChart.Curr_Mon >= 1 && CurrentChart.Curr_Mon <= 12) ChartComment[CurrentChart.Curr_Mon - 1] << text;
 }
 
 void MainWindow::backimage1Click() {

@@ -167,13 +167,13 @@ void MainWindow::ComboBox1Change() {
     // The reading takes a second and more; boxes lift the busy cursor while they wait.
     BusyCursor waiting;
     SettingsDevice = DevTable[chosen];
-    if (SettingsDevice.IP.contains(QLatin1Char('.')) && commWindow) commWindow->Connect2Lan(SettingsDevice.IP);
+    if (SettingsDevice.address.contains(QLatin1Char('.')) && commWindow) commWindow->ConnectLan(SettingsDevice.address);
     PauseWithoutInput(1000);
     for (int slot = 0; slot < 4; ++slot)
         ClearSensorSeting(SensorGroups[slot].box, slot);
     for (int slot = 0; slot < 4; ++slot) {
         if (SettingsDevice.Sensor[slot].Name.isEmpty()) continue;
-        const QString reply = Send2QLX(QStringLiteral("AGetPara(%1)").arg(slot), SettingsDevice);
+        const QString reply = SendToLogger(QStringLiteral("AGetPara(%1)").arg(slot), SettingsDevice);
         Pump(500);
         if (reply.contains(QLatin1String("Time Out"))) {
             ShowMessage(NoConnection);
@@ -220,7 +220,7 @@ void MainWindow::BtnSetS1Click(QObject* Sender) {
     // Another device may be chosen while the logger is answering; the header to rewrite is the
     // one of the device the band went to.
     const Device_Rec device = SettingsDevice;
-    const QString reply = Send2QLX(command, device);
+    const QString reply = SendToLogger(command, device);
     // The data file's band must be the one the logger holds: a save it never took leaves both.
     if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) ||
         IsCrcReport(reply, command)) {
@@ -240,7 +240,7 @@ void MainWindow::Btn_ClearAlarmClick() {
     if (ComboBox1->currentIndex() < 0)
         ShowMessage(NoDeviceChosen);
     else
-        Send2QLX(QStringLiteral("AClearal(9)"), SettingsDevice);
+        SendToLogger(QStringLiteral("AClearal(9)"), SettingsDevice);
     DisconnectLan();
 }
 
@@ -248,7 +248,7 @@ void MainWindow::Btn_Read_ExtClick() {
     if (ComboBox1->currentIndex() < 0) {
         ShowMessage(NoDeviceChosen);
     } else {
-        const QString reply = Send2QLX(QStringLiteral("AGetExPa(9)"), SettingsDevice);
+        const QString reply = SendToLogger(QStringLiteral("AGetExPa(9)"), SettingsDevice);
         if (reply.contains(QLatin1String("Time Out"))) {
             ShowMessage(QStringLiteral("نمی توانم  با دستگاه ارتباط برقرار کنم!!!"));
         } else {
@@ -274,7 +274,7 @@ void MainWindow::BTN_Write_ExtClick() {
             ShowMessage(InvalidValues);
             return;
         }
-        Send2QLX(SetExtParaCommand(cb_per->currentIndex(), SEdit_dur->value(), Cb_Act->currentIndex()),
+        SendToLogger(SetExtParaCommand(cb_per->currentIndex(), SEdit_dur->value(), Cb_Act->currentIndex()),
                  SettingsDevice);
     }
     DisconnectLan();

@@ -147,19 +147,19 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
 namespace {
 // Through the main window's command entry, which shows a logger's text message; without the
 // main window (the monitor alone) the same by hand.
-QString Send2QLX(const QString& str1, const Device_Rec& Device1) {
+QString SendToLogger(const QString& str1, const Device_Rec& Device1) {
     // Polls come every second and nobody waits on them: a cursor flickering busy tells nothing.
     QuietExchanges quiet;
-    if (mainWindow) return mainWindow->Send2QLX(str1, Device1);
-    return ShowDeviceMessage(commWindow ? commWindow->Write2Dev(str1, Device1) : QStringLiteral("Time Out"));
+    if (mainWindow) return mainWindow->SendToLogger(str1, Device1);
+    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1) : QStringLiteral("Time Out"));
 }
 
 MonitorLink CommunicationWindowLink() {
     MonitorLink link;
-    link.Send2QLX = Send2QLX;
-    link.Connect2Lan = [](const QString& ip) {
+    link.SendToLogger = SendToLogger;
+    link.ConnectLan = [](const QString& ip) {
         QuietExchanges quiet;
-        return commWindow && commWindow->Connect2Lan(ip);
+        return commWindow && commWindow->ConnectLan(ip);
     };
     link.BtnGetAllClick = [] {
         if (commWindow) commWindow->BtnGetAllClick();

@@ -84,8 +84,8 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points);
 // What the monitor needs of the logger link. The window calls only these, so tests can script
 // the loggers; the program wires them to the communication window.
 struct MonitorLink {
-    std::function<QString(const QString& command, const Device_Rec& device)> Send2QLX;
-    std::function<bool(const QString& ip)> Connect2Lan;
+    std::function<QString(const QString& command, const Device_Rec& device)> SendToLogger;
+    std::function<bool(const QString& ip)> ConnectLan;
     std::function<void()> BtnGetAllClick;
     std::function<bool()> TcpConnected;
     std::function<void()> TcpDisconnect;
@@ -94,5 +94,5 @@ struct MonitorLink {
 };
 
 // The link the monitor uses: the communication window commWindow, unless a test replaced it.
-// Empty entries do nothing (Send2QLX then answers "Time Out").
+// Empty entries do nothing (SendToLogger then answers "Time Out").
 MonitorLink& OnlineLink();

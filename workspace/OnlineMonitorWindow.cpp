@@ -40,7 +40,7 @@ OnlineMonitorWindow* onlineMonitorWindow = nullptr;
 
 namespace {
 bool isTcp(const Device_Rec& device) {
-    return device.IP.contains(QLatin1Char('.'));
+    return device.address.contains(QLatin1Char('.'));
 }
 
 QColor seriesColour(int i) {
@@ -279,7 +279,7 @@ void OnlineMonitorWindow::PumpPending() {
 void OnlineMonitorWindow::PollOnline(const Device_Rec& device) {
     const MonitorLink& link = OnlineLink();
     const QString reply =
-        link.Send2QLX ? link.Send2QLX(QStringLiteral("AOnline()"), device) : QStringLiteral("Time Out");
+        link.SendToLogger ? link.SendToLogger(QStringLiteral("AOnline()"), device) : QStringLiteral("Time Out");
     const QString packet = CleanPacket(reply);
     const bool answered = PacketCRC(packet) == 0;
     // A serial reply reaches UpdateTemp through the receive event while the command is sent.
@@ -304,18 +304,18 @@ void OnlineMonitorWindow::FirstScanStep(bool& stopped) {
     const MonitorLink& link = OnlineLink();
     Timer1->stop();
     if (messageList && messageList->HasLines()) ShowOverModal(messageList);
-    for (int d = 0; d <= std::min(ProgramRec.TotalDev, DevicesStored() - 1); ++d) {
-        ProgramRec.CurDev = d;
+    for (int d = 0; d <= std::min(Settings.TotalDev, DevicesStored() - 1); ++d) {
+        Settings.CurDev = d;
         const Device_Rec device = DevTable[d];
-        if (isTcp(device) && link.Connect2Lan) link.Connect2Lan(device.IP);
+        if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
         if (link.ClearOnlineDone) link.ClearOnlineDone();
         PumpPending();
         if (StopFlag == 1) return void(stopped = true);
         PollOnline(device);
         PumpPending();
         if (StopFlag == 1) return void(stopped = true);
-        if (ProgramRec.TIMECHEAK == 1) {
-            const QString reply = link.Send2QLX ? link.Send2QLX(QStringLiteral("AGetDate()"), device)
+        if (Settings.clockCheck == 1) {
+            const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AGetDate()"), device)
                                                 : QStringLiteral("Time Out");
             if (StopFlag == 1) return void(stopped = true);
             cheak_time(reply, device.ID);
@@ -353,14 +353,14 @@ void OnlineMonitorWindow::Timer1Timer() {
                 PumpPending();
                 Timer1->start();
             }
-            if (ProgramRec.refresh > 0 && ProgramRec.TotalDev >= 0) {
-                ++ProgramRec.TimeCnt;
-                if (ProgramRec.TimeCnt >= ProgramRec.refresh) {
-                    ProgramRec.TimeCnt = 0;
-                    const int devices = std::min(ProgramRec.TotalDev, DevicesStored() - 1) + 1;
-                    ProgramRec.CurDev = ((ProgramRec.CurDev + 1) % devices + devices) % devices;
-                    const Device_Rec device = DevTable[ProgramRec.CurDev];
-                    if (isTcp(device) && link.Connect2Lan) link.Connect2Lan(device.IP);
+            if (Settings.refresh > 0 && Settings.TotalDev >= 0) {
+                ++Settings.TimeCnt;
+                if (Settings.TimeCnt >= Settings.refresh) {
+                    Settings.TimeCnt = 0;
+                    const int devices = std::min(Settings.TotalDev, DevicesStored() - 1) + 1;
+                    Settings.CurDev = ((Settings.CurDev + 1) % devices + devices) % devices;
+                    const Device_Rec device = DevTable[Settings.CurDev];
+                    if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
                     Timer1->stop();
                     if (link.ClearOnlineDone) link.ClearOnlineDone();
                     PollOnline(device);

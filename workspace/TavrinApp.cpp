@@ -16,8 +16,8 @@ void CreateTavrinWindows(const QStringList& arguments) {
     aboutBox = new AboutBox(mainWindow);
     readDialog = new ReadDialog(mainWindow);
     readDialog->DeviceItems = [] { return DeviceChooserItems(); };
-    readDialog->Send2QLX = [](const QString& command, const Device_Rec& device) {
-        return mainWindow ? mainWindow->Send2QLX(command, device) : QStringLiteral("Time Out");
+    readDialog->SendToLogger = [](const QString& command, const Device_Rec& device) {
+        return mainWindow ? mainWindow->SendToLogger(command, device) : QStringLiteral("Time Out");
     };
     headerEditor = new HeaderEditor(mainWindow);
     onlineMonitorWindow = new OnlineMonitorWindow();

@@ -33,8 +33,8 @@ class AllSettingsPageTest : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
-        ProgramRec.tryCnt = 2;
+        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tryCnt = 2;
         SetFixedClock(QDateTime(QDate(2016, 5, 29), QTime(14, 5, 33)));
         SimLogger a;
         a.ID = "a";
@@ -412,7 +412,7 @@ TEST_F(AllSettingsPageTest, ReadFromOneLoggerSaveOnAnother) {
 // A page never filled, and a typed value that would reshape its command.
 TEST_F(AllSettingsPageTest, SaveOfAnEmptyPage) {
     startSerial();
-    CurDevice.IP = "COM3";
+    CurDevice.address = "COM3";
     page->le_name_S->setText("a,b");
     click(page->Button18, "b");
     QStringList commands;

@@ -43,7 +43,7 @@ TEST_F(ClassicApp, AReadThatReachedTheDeviceOpensItsFileWithoutTheMessage) {
     };
     for (const Case& c : cases) {
         boxes.boxes.clear();
-        ChartRec.FileName.clear();
+        CurrentChart.FileName.clear();
         const QString path = folder.path() + "read_b1_Temp.rep";
         folder.writeLines("read_b1_Temp.rep", QStringList{header()} + monthLines(8, 20.0));
         // Stands for the read: the dialog hands over the file, or not, and closes.
@@ -53,7 +53,7 @@ TEST_F(ClassicApp, AReadThatReachedTheDeviceOpensItsFileWithoutTheMessage) {
         });
         mainWindow->AllData1Click();
         EXPECT_EQ(mainWindow->ReadDataFlage, c.reached);
-        EXPECT_EQ(ChartRec.FileName, c.reached ? path : QString());
+        EXPECT_EQ(CurrentChart.FileName, c.reached ? path : QString());
         EXPECT_EQ(boxes.texts(), c.boxes);
     }
 }

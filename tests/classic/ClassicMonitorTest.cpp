@@ -296,9 +296,9 @@ TEST_F(ClassicMonitor, FirstScanAndPeriodicPollReachEveryStoredDevice) {
         for (int d = 0; d < count; ++d)
             lines << QStringLiteral("device  =D%1,COM3,S%1,,,,d,T,,").arg(d);
         devices(lines << QStringLiteral("refresh = 1"));
-        ASSERT_EQ(ProgramRec.TotalDev, count - 1);
+        ASSERT_EQ(Settings.TotalDev, count - 1);
         QStringList polled;
-        OnlineLink().Send2QLX = [&](const QString& command, const Device_Rec& device) {
+        OnlineLink().SendToLogger = [&](const QString& command, const Device_Rec& device) {
             if (command == QLatin1String("AOnline()")) polled << device.Name;
             return QStringLiteral("Time Out");
         };

@@ -120,8 +120,8 @@ class SensorLine {
         dialogs.answers.push_back(path);
         CreateWindows(kind_, {path});
         ShowAndWait(mainWindow);
-        WaitUntil([] { return !ChartRec.FileName.isEmpty(); }, 5000);
-        ASSERT_EQ(ChartRec.FileName, path);
+        WaitUntil([] { return !CurrentChart.FileName.isEmpty(); }, 5000);
+        ASSERT_EQ(CurrentChart.FileName, path);
         EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"Lab A", sensor}));
         EXPECT_TRUE(printedTable().contains(sensor.trimmed()));
 
@@ -211,7 +211,7 @@ class SilentLogger : protected LinkWindows {
         ResetDeviceTable();
         ResetCommWindow();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)));
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
         openLinkWindows();
         LastDownloadTime = QDateTime();
         FirstScan = true;

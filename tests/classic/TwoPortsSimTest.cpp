@@ -65,7 +65,7 @@ class TwoPorts : public ::testing::TestWithParam<Program2>, protected LinkWindow
         ResetDeviceTable();
         ResetCommWindow();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
         openLinkWindows();
     }
     void TearDown() override {

@@ -33,7 +33,7 @@ class CoreDownloadTest : public ::testing::TestWithParam<bool> {
         SetProgramFolder(path());
         ResetDeviceTable();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
-        ProgramRec.RootDir = path();
+        Settings.RootDir = path();
         boxes = SetBoxHook([this](const BoxCall& call) {
             shown << call.text;
             return int(mrOK);

@@ -18,8 +18,8 @@
 namespace {
 class Outputs : public FormsDownloadLink {
   public:
-    QString Write2Dev(const QString&, const Device_Rec&) override { return QStringLiteral("Time Out"); }
-    bool Connect2Lan(const QString&) override { return false; }
+    QString SendCommand(const QString&, const Device_Rec&) override { return QStringLiteral("Time Out"); }
+    bool ConnectLan(const QString&) override { return false; }
     bool LanConnected() override { return false; }
     void DisconnectLan() override {}
 };

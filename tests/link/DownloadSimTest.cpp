@@ -276,7 +276,7 @@ TEST_F(DownloadSimTest, BadRepliesNeverTouchTheFiles) {
         }
         if (c.fault != Fault::None) sim.queueFaults({{Fault::None, {}}, {c.fault, c.raw}});
         ResetDeviceTable();
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
         folder.writeLines("96/Temp_a0.rep", {"H", "1,3,part,"});
         folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
         const QByteArray before = folder.read("96/Temp_a0.rep");
@@ -317,8 +317,8 @@ TEST_F(DownloadSimTest, CancelInTheMiddleKeepsLastRefreshAndReadsNoFurtherDevice
     EXPECT_TRUE(sim.received().filter(",b;").isEmpty());
     EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
     // The table holds the stored sensor's new time; the file gets it with the next full download.
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 5);
-    EXPECT_EQ(DevTable[0].Sensor[1].Last_ref.wDay, 3);
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 5);
+    EXPECT_EQ(DevTable[0].Sensor[1].lastDownload.wDay, 3);
     EXPECT_EQ(comm->windowTitle(), QStringLiteral("Complete"));
 }
 
@@ -328,7 +328,7 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
     holdDays("a", 0, 337, 366);
     holdDays("a", 2, 337, 366);
     load({"device  =Store,127.0.0.1,Temp,,Hum,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
-    const DateTimeRec before = DevTable[0].Sensor[0].Last_ref;
+    const DateTimeRec before = DevTable[0].Sensor[0].lastDownload;
     ReadDialog form;
     form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("winter_"); };
     form.show();
@@ -339,7 +339,7 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
 
     EXPECT_EQ(read("winter_Temp_a0.rep"), file("a", 0, Range(337, 366)));
     EXPECT_EQ(read("winter_Hum_a2.rep"), file("a", 2, Range(337, 366)));
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref, before);
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload, before);
     EXPECT_FALSE(QFile::exists(folder.path() + "96/Temp_a0.rep"));
     EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"}));
     EXPECT_FALSE(form.isVisible());
@@ -402,7 +402,7 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                 QDir(folder.path() + "96").removeRecursively();
                 folder.writeLines(names[0], file("a", 0, {1}) << comment);
                 ResetDeviceTable();
-                ProgramRec.RootDir = folder.path();
+                Settings.RootDir = folder.path();
                 StopFlag = 0;
                 SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
                 load(devices, lastRefresh);
@@ -416,7 +416,7 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                 }
                 // The program is started again the next day and downloads.
                 ResetDeviceTable();
-                ProgramRec.RootDir = folder.path();
+                Settings.RootDir = folder.path();
                 StopFlag = 0;
                 SetFixedClock(QDateTime(QDate(2017, 3, 26), QTime(9, 10))); // 96/1/6
                 load(devices, {});
@@ -447,7 +447,7 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
     for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
         SCOPED_TRACE(ip.toStdString());
         ResetDeviceTable();
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
         messages->Memo1->clear();
         messages->hide();
         boxes.boxes.clear();

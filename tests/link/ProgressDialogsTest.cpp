@@ -41,7 +41,7 @@ TEST_F(ProgressDialogTest, ShowingItNamesTheHeaderSetting) {
     form.show();
     EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:"));
     form.hide();
-    ProgramRec.Header = QStringLiteral("{");
+    Settings.Header = QStringLiteral("{");
     form.show();
     EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:{"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Reading "));

@@ -16,7 +16,7 @@ class TavrinTest : public ProgramTest {
   protected:
     void SetUp() override {
         resetState();
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
     }
     void TearDown() override {
         ProgramTest::TearDown();

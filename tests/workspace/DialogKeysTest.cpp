@@ -87,7 +87,7 @@ TEST(DialogKeys, ProgressReportClosesOnEnterOnlyWhenTheTransferIsOver) {
 TEST(DialogKeys, HeaderEditorTabMovesOnEnterConfirmsEscapeCancels) {
     ResetDeviceTable();
     TempProgramFolder folder;
-    ProgramRec.RootDir = folder.path();
+    Settings.RootDir = folder.path();
     folder.writeLines(DeviceStatusFileName, {"device  =Store,COM3,Temp,,,,a,T,x,"});
     HeaderEditor form;
     for (const bool confirm : {true, false}) {

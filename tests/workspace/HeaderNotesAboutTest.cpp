@@ -88,14 +88,14 @@ TEST(MemoText, LinesOfAMemo) {
 }
 
 TEST_F(Dressing, HeaderOfThreeLinesIsUsedAtOnceAndComesBackAfterARestart) {
-    ProgramRec.Comment = {"Old"};
+    Settings.Comment = {"Old"};
     EXPECT_TRUE(editHeader("Lab A\nRoom 2\nFridge"));
     const QStringList header{"Lab A", "Room 2", "Fridge"};
     EXPECT_EQ(memoShown, "Old");
     EXPECT_EQ(commentLines(), QStringList({"Comment0 = Lab A", "Comment1 = Room 2", "Comment2 = Fridge"})
                                   << numbered("Comment", 3, 10));
     EXPECT_EQ(mainWindow->Chart1->titleLines(), header);
-    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(Settings.Comment, header);
 
     // Reopened, the editor shows the new lines, and OK again keeps them.
     const QStringList saved = status();
@@ -108,7 +108,7 @@ TEST_F(Dressing, HeaderOfThreeLinesIsUsedAtOnceAndComesBackAfterARestart) {
     EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList(header) << "Sensor Name : Temp_a0 ");
 
     restart();
-    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(Settings.Comment, header);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -124,7 +124,7 @@ TEST_F(Dressing, AShorterHeaderLeavesNoOldLineBehind) {
     EXPECT_EQ(commentLines(), QStringList({"Comment0 = first", "Comment1 = second"})
                                   << numbered("Comment", 2, 10));
     restart();
-    EXPECT_EQ(ProgramRec.Comment, QStringList({"first", "second"}));
+    EXPECT_EQ(Settings.Comment, QStringList({"first", "second"}));
 }
 
 // Header lines with the words and signs that settings and device lines are made of.
@@ -133,10 +133,10 @@ TEST_F(Dressing, EveryLineTheEditorAcceptsComesBackAfterARestart) {
                              QStringLiteral("اتاق سرد (۲)، دما = ۴")};
     EXPECT_TRUE(editHeader(header.join('\n')));
     restart();
-    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(Settings.Comment, header);
     EXPECT_EQ(mainWindow->ComboBox1->count(), 1); // the device line still loads, and only it
     EXPECT_EQ(DevTable[0].Name, "Store");
-    EXPECT_EQ(ProgramRec.refresh, 5);
+    EXPECT_EQ(Settings.refresh, 5);
     // Shown again and confirmed unchanged, nothing is lost.
     const QStringList saved = status();
     EXPECT_TRUE(editHeader(header.join('\n')));
@@ -157,7 +157,7 @@ TEST_F(Dressing, LinesTheFileCannotHoldAreRefusedByName) {
         {"  Lab A\nRoom 2", 1, "  Lab A"},
         {"Lab A\nRoom 2 ", 2, "Room 2 "},
     };
-    ProgramRec.Comment = {"Old"};
+    Settings.Comment = {"Old"};
     mainWindow->Chart1->setTitleLines({"Old"});
     const QByteArray before = folder.read(DeviceStatusFileName);
     for (const auto& c : cases) {
@@ -170,7 +170,7 @@ TEST_F(Dressing, LinesTheFileCannotHoldAreRefusedByName) {
             EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8(c.shown)));
         }
         EXPECT_EQ(folder.read(DeviceStatusFileName), before);
-        EXPECT_EQ(ProgramRec.Comment, QStringList{"Old"});
+        EXPECT_EQ(Settings.Comment, QStringList{"Old"});
         EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Old"});
     }
 }
@@ -181,22 +181,22 @@ TEST_F(Dressing, HeaderOfAnEarlierInstallationIsNotDoubled) {
                                              "refresh = 5", "comment = North"});
     restart();
     const QStringList header{"Lab A", "North"};
-    ASSERT_EQ(ProgramRec.Comment, header);
+    ASSERT_EQ(Settings.Comment, header);
     EXPECT_TRUE(editHeader(header.join('\n')));
     EXPECT_EQ(memoShown, header.join('\n'));
     restart();
-    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(Settings.Comment, header);
     EXPECT_EQ(status().filter("omment").size(), 11);
 }
 
 TEST_F(Dressing, EmptyHeaderLeavesTheChartWithoutTitle) {
-    ProgramRec.Comment = {"Lab A"};
+    Settings.Comment = {"Lab A"};
     mainWindow->Chart1->setTitleLines({"Lab A", "Sensor Name : x "});
     editHeader("");
     EXPECT_TRUE(mainWindow->Chart1->titleLines().isEmpty());
     EXPECT_EQ(commentLines(), numbered("Comment", 0, 10));
     LoadDevices();
-    EXPECT_TRUE(ProgramRec.Comment.isEmpty());
+    EXPECT_TRUE(Settings.Comment.isEmpty());
 }
 
 TEST_F(Dressing, HeaderWithoutStatusFileStillTitlesTheChart) {
@@ -248,7 +248,7 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
 
     // The next start loads it again.
     restart();
-    EXPECT_EQ(ProgramRec.picFileName, good);
+    EXPECT_EQ(Settings.picFileName, good);
     EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
 
     // The picture dialog's no-picture button takes it away, also for the next start.
@@ -258,7 +258,7 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
     EXPECT_FALSE(mainWindow->Chart1->hasBackgroundPicture());
     EXPECT_FALSE(status().join('|').contains(good));
     restart();
-    EXPECT_TRUE(ProgramRec.picFileName.isEmpty());
+    EXPECT_TRUE(Settings.picFileName.isEmpty());
     EXPECT_FALSE(mainWindow->Chart1->hasBackgroundPicture());
     EXPECT_TRUE(boxes.boxes.size() == 1u) << boxes.texts().join('|').toStdString();
 }
@@ -316,7 +316,7 @@ TEST_P(CancelDressing, CancelChangesNothing) {
     EXPECT_EQ(folder.read("96/Temp_a0.rep"), data);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
     restart();
-    EXPECT_EQ(ProgramRec.picFileName, picture);
+    EXPECT_EQ(Settings.picFileName, picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CancelDressing,

@@ -60,8 +60,8 @@ TEST_F(MainWindowTest, StartsRightToLeftWithTheChartTabAndNoDevices) {
     EXPECT_EQ(mainWindow->PageControl1->currentWidget(), mainWindow->TabChart);
     EXPECT_EQ(mainWindow->ComboBox1->count(), 0);
     EXPECT_EQ(DevLast, -1);
-    EXPECT_EQ(ProgramRec.RootDir, folder.path());
-    EXPECT_EQ(ChartRec.Avr_Hour, 3);
+    EXPECT_EQ(Settings.RootDir, folder.path());
+    EXPECT_EQ(CurrentChart.Avr_Hour, 3);
     EXPECT_TRUE(item("Avrage3Hour1")->isChecked());
     EXPECT_FALSE(item("ShowMinMax1")->isChecked());
     EXPECT_TRUE(item("ShowMeanSD1")->isChecked());
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, OneDroppedFileOpensTwoAreRefused) {
                       {"Para(1,1,-1,0,0,0,0,0,96,8,T,T,0,0,0,0):52,b#", "8,1," + QString(48, '0') + ","});
     mainWindow->AcceptFiles({path, path});
     ASSERT_EQ(boxes.texts(), QStringList{" please select just 1 file"});
-    EXPECT_TRUE(ChartRec.FileName.isEmpty());
+    EXPECT_TRUE(CurrentChart.FileName.isEmpty());
 
     // A real drop event with one file.
     QMimeData mime;
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, OneDroppedFileOpensTwoAreRefused) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(mainWindow, &drop);
-    EXPECT_EQ(ChartRec.FileName, path);
+    EXPECT_EQ(CurrentChart.FileName, path);
     EXPECT_EQ(mainWindow->OpenDialogChart.FileName, path);
 }
 
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, FileDraggedOntoTheChartOpens) {
     for (const Route& r : routes) {
         SCOPED_TRACE(r.name);
         ASSERT_NE(r.receiver, nullptr);
-        ChartRec.FileName.clear();
+        CurrentChart.FileName.clear();
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
         mime.setText(path); // file managers offer the path as text too
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, FileDraggedOntoTheChartOpens) {
         QDropEvent drop(r.at + QPoint(3, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(r.receiver, &drop);
         EXPECT_TRUE(drop.isAccepted());
-        EXPECT_EQ(ChartRec.FileName, path);
+        EXPECT_EQ(CurrentChart.FileName, path);
     }
 }
 
@@ -177,13 +177,13 @@ TEST_F(MainWindowTest, CommandLineFileIsOfferedInTheOpenDialog) {
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].fileName, path);
     EXPECT_EQ(dialogs.calls[0].filter, mainWindow->OpenDialogChart.Filter);
-    EXPECT_TRUE(ChartRec.FileName.isEmpty());
+    EXPECT_TRUE(CurrentChart.FileName.isEmpty());
     DestroyTavrinWindows();
 
     // Confirmed: the file opens.
     dialogs.answers.push_back(path);
     start({path});
-    EXPECT_EQ(ChartRec.FileName, path);
+    EXPECT_EQ(CurrentChart.FileName, path);
 }
 
 TEST_F(MainWindowTest, CarvexStartsOnlyFromTheProgramFolderAndThenTavrinCloses) {

@@ -139,7 +139,7 @@ TEST_F(MonitorSimTest, FirstScanOverTcpAndSerialShowsLiveValues) {
     loggers(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clockCheck);
-        ProgramRec.TIMECHEAK = c.clockCheck;
+        Settings.clockCheck = c.clockCheck;
         sim.clearReceived();
         FirstScan = true;
         open();
@@ -171,8 +171,8 @@ TEST_F(MonitorSimTest, PeriodicPollsWithThreeDevices) {
     loggers(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refresh);
-        ProgramRec.refresh = c.refresh;
-        ProgramRec.TimeCnt = 0;
+        Settings.refresh = c.refresh;
+        Settings.TimeCnt = 0;
         sim.clearReceived();
         FirstScan = true;
         open();
@@ -310,7 +310,7 @@ TEST_F(MonitorSimTest, SilentLoggerShowsNoSignalUntilItAnswersAgain) {
             ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
             quietId = id;
             quiet = false;
-            ProgramRec.refresh = 1;
+            Settings.refresh = 1;
             FirstScan = true;
             open();
             tick();

@@ -79,11 +79,11 @@ class MonitorWindow : public TavrinTest {
         at(10, 30, 0);
         savedLink = OnlineLink();
         MonitorLink& link = OnlineLink();
-        link.Send2QLX = [this](const QString& command, const Device_Rec& device) {
+        link.SendToLogger = [this](const QString& command, const Device_Rec& device) {
             calls << command + QLatin1Char(' ') + device.ID;
             return answer ? answer(command, device) : QStringLiteral("Time Out");
         };
-        link.Connect2Lan = [this](const QString& ip) {
+        link.ConnectLan = [this](const QString& ip) {
             calls << QStringLiteral("connect ") + ip;
             connected = true;
             return true;
@@ -117,7 +117,7 @@ class MonitorWindow : public TavrinTest {
                              QStringLiteral("device  =Cold,COM3,Freezer,,,Probe,c,T,,")};
         folder.writeLines(QStringLiteral("DeviceStatus.txt"), lines + settings);
         LoadDevices();
-        ASSERT_EQ(ProgramRec.TotalDev, 2);
+        ASSERT_EQ(Settings.TotalDev, 2);
     }
 
     void open() {
@@ -149,7 +149,7 @@ TEST_F(MonitorWindow, FirstScanPollsEveryDeviceInOrderWithAndWithoutClockCheck) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clockCheck);
         threeDevices({QStringLiteral("timecheak = %1").arg(c.clockCheck)});
-        ASSERT_EQ(ProgramRec.TIMECHEAK, c.clockCheck);
+        ASSERT_EQ(Settings.clockCheck, c.clockCheck);
         calls.clear();
         FirstScan = true;
         open();
@@ -158,7 +158,7 @@ TEST_F(MonitorWindow, FirstScanPollsEveryDeviceInOrderWithAndWithoutClockCheck) 
         EXPECT_EQ(calls, c.expected);
         EXPECT_FALSE(FirstScan);
         EXPECT_TRUE(monitor->Timer1->isActive());
-        EXPECT_EQ(ProgramRec.CurDev, 2);
+        EXPECT_EQ(Settings.CurDev, 2);
         EXPECT_EQ(monitor->windowTitle(), OnlineMonitorWindow::Title());
         // Later ticks with "refresh" 0 send nothing.
         calls.clear();
@@ -182,12 +182,12 @@ TEST_F(MonitorWindow, PeriodicPollEveryRefreshTicksRoundTheDevices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refresh);
         threeDevices({QStringLiteral("refresh = %1").arg(c.refresh)});
-        ASSERT_EQ(ProgramRec.refresh, c.refresh);
+        ASSERT_EQ(Settings.refresh, c.refresh);
         FirstScan = true;
         open();
         // The scan and the first count share the first tick; after the scan device 0 is next.
         tick();
-        EXPECT_EQ(ProgramRec.CurDev, c.refresh == 1 ? 0 : 2);
+        EXPECT_EQ(Settings.CurDev, c.refresh == 1 ? 0 : 2);
         calls.clear();
         for (int i = 0; i < 10; ++i)
             tick();

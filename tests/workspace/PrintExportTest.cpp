@@ -220,7 +220,7 @@ class PrintWindow : public TavrinTest {
     }
 
     void openWorkedExample() {
-        ProgramRec.Comment = QStringList{"Lab A"};
+        Settings.Comment = QStringList{"Lab A"};
         folder.writeLines("96/Temp_b0.rep", workedExample());
         form->OpenMyFile(folder.path() + "96/Temp_b0.rep");
         ASSERT_TRUE(boxes.boxes.empty());

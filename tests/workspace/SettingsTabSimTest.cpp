@@ -352,13 +352,13 @@ TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
     mainWindow->ComboBox1->setCurrentIndex(0);
     SettingsDevice = DevTable[0];
     if (!serial()) {
-        ASSERT_TRUE(commWindow->Connect2Lan("127.0.0.1"));
+        ASSERT_TRUE(commWindow->ConnectLan("127.0.0.1"));
     }
     for (const Case& c : cases) {
         boxes.boxes.clear();
         mainWindow->cb_per->setCurrentIndex(-1);
         mainWindow->SEdit_dur->setValue(3);
-        ProgramRec.tryCnt = c.tries;
+        Settings.tryCnt = c.tries;
         sim.queueFaults({c.fault});
         mainWindow->Btn_Read_Ext->click();
         EXPECT_EQ(mainWindow->cb_per->currentIndex(), c.filled ? 3 : -1) << c.name;

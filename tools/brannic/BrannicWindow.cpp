@@ -69,15 +69,15 @@ BrannicWindow::BrannicWindow(QWidget* parent) : QMainWindow(parent) {
     ComPending.clear();
     buildWindow();
 
-    MSComm1 = Named(new SerialPort(this), "MSComm1");
-    connect(MSComm1, &SerialPort::OnComm, this, [this] { Handle([this] { MSComm1Comm(); }); });
+    serialPort = Named(new SerialPort(this), "MSComm1");
+    connect(serialPort, &SerialPort::OnComm, this, [this] { Handle([this] { serialPortReceived(); }); });
 
-    IdTCPClient1 = Named(new TcpClient(this), "IdTCPClient1");
-    IdTCPClient1->Port = 0;
-    IdTCPClient1->ReadTimeout = TcpTimeout;
-    IdTCPClient1->ConnectTimeout = TcpTimeout;
-    connect(IdTCPClient1, &TcpClient::OnConnected, this, &BrannicWindow::IdTCPClient1Connected);
-    connect(IdTCPClient1, &TcpClient::OnDisconnected, this, &BrannicWindow::IdTCPClient1Disconnected);
+    tcpClient = Named(new TcpClient(this), "IdTCPClient1");
+    tcpClient->Port = 0;
+    tcpClient->ReadTimeout = TcpTimeout;
+    tcpClient->ConnectTimeout = TcpTimeout;
+    connect(tcpClient, &TcpClient::OnConnected, this, &BrannicWindow::tcpClientConnected);
+    connect(tcpClient, &TcpClient::OnDisconnected, this, &BrannicWindow::tcpClientDisconnected);
 
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);
@@ -230,13 +230,13 @@ void BrannicWindow::Btn_Open_ComClick() {
         return;
     }
     const int port = StrToInt(text);
-    MSComm1->setCommPort(port);
-    MSComm1->setSettings(Edit_Setting->text());
-    MSComm1->setPortOpen(true);
+    serialPort->setCommPort(port);
+    serialPort->setSettings(Edit_Setting->text());
+    serialPort->setPortOpen(true);
 }
 
 void BrannicWindow::Button3Click() {
-    if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+    if (serialPort->PortOpen()) serialPort->setPortOpen(false);
 }
 
 std::optional<QString> BrannicWindow::Value(const char* keyword, const QLineEdit* box) {
@@ -260,7 +260,7 @@ std::optional<QString> BrannicWindow::FreeText(const QLineEdit* box) {
 }
 
 void BrannicWindow::writeSerial(const QString& text) {
-    MSComm1->Output(text);
+    serialPort->Output(text);
 }
 
 void BrannicWindow::Btn_() {
@@ -287,8 +287,8 @@ void BrannicWindow::Btn_Send_ComClick() {
     if (const auto text = FreeText(E_Send_Com)) writeSerial(*text);
 }
 
-void BrannicWindow::MSComm1Comm() {
-    const QString chunk = MSComm1->Input();
+void BrannicWindow::serialPortReceived() {
+    const QString chunk = serialPort->Input();
     // Pending text is shown once the line has been quiet for the timer's whole interval.
     Timer2->stop();
     Timer2->start();
@@ -310,33 +310,33 @@ void BrannicWindow::Button1Click() {
 void BrannicWindow::Btn_Connect_LanClick() {
     const int port = StrToInt(AsciiDigits(E_Port_Lan->text()));
     const QString host = AsciiDigits(E_Host_IP_Lan->text());
-    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
-    IdTCPClient1->Host = host;
-    IdTCPClient1->Port = port;
+    if (tcpClient->Connected()) tcpClient->Disconnect();
+    tcpClient->Host = host;
+    tcpClient->Port = port;
     try {
         // A port number outside the TCP range would otherwise be cut down to some other port.
         if (port < 1 || port > 65535) throw TcpError("invalid port");
         BusyCursor waiting;
-        IdTCPClient1->Connect();
+        tcpClient->Connect();
     } catch (const TcpError&) {
         ShowMessage(QStringLiteral("can not connect to this  IP: ") + host);
     }
 }
 
 void BrannicWindow::Button5Click() {
-    IdTCPClient1->Disconnect();
+    tcpClient->Disconnect();
 }
 
-void BrannicWindow::IdTCPClient1Connected() {
+void BrannicWindow::tcpClientConnected() {
     setWindowTitle(QStringLiteral("Connected"));
 }
 
-void BrannicWindow::IdTCPClient1Disconnected() {
+void BrannicWindow::tcpClientDisconnected() {
     setWindowTitle(QStringLiteral("dis Connected"));
 }
 
 void BrannicWindow::writeLan(const QString& line) {
-    IdTCPClient1->WriteLn(line);
+    tcpClient->WriteLn(line);
 }
 
 void BrannicWindow::Btn_IP_LanClick() {
@@ -365,10 +365,10 @@ void BrannicWindow::Btn_Send_LanClick() {
 
 void BrannicWindow::Timer1Timer() {
     // Also when the module has closed the connection: what it sent before is still waiting.
-    if (!IdTCPClient1->Connected() && !IdTCPClient1->HasReceived()) return;
+    if (!tcpClient->Connected() && !tcpClient->HasReceived()) return;
     try {
-        QString data = IdTCPClient1->ReadChar();
-        data += IdTCPClient1->TakeReceived();
+        QString data = tcpClient->ReadChar();
+        data += tcpClient->TakeReceived();
         for (const QString& entry : LanEntries(data))
             AddEntry(Memo_lan, entry);
     } catch (const std::exception&) {

@@ -70,8 +70,8 @@ class BrannicWindow : public QMainWindow {
     QPushButton* Button2;
     QPushButton* Button4;
 
-    SerialPort* MSComm1;
-    TcpClient* IdTCPClient1;
+    SerialPort* serialPort;
+    TcpClient* tcpClient;
     QTimer* Timer1;
     QTimer* Timer2;
 
@@ -85,14 +85,14 @@ class BrannicWindow : public QMainWindow {
     void Btn_Mac_comClick();
     void Btn_Port_ComClick();
     void Btn_Send_ComClick();
-    void MSComm1Comm();
+    void serialPortReceived();
     void Timer2Timer();
     void Button1Click();
     // TCP side
     void Btn_Connect_LanClick();
     void Button5Click();
-    void IdTCPClient1Connected();
-    void IdTCPClient1Disconnected();
+    void tcpClientConnected();
+    void tcpClientDisconnected();
     void Btn_IP_LanClick();
     void BTN_MASK_LANClick();
     void BtnGateWay_lanClick();

@@ -220,11 +220,11 @@ void CarvexWindow::buildWindow() {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     top->addWidget(Memo1, 1);
 
-    MSComm1 = Named(new SerialPort(this), "MSComm1");
+    serialPort = Named(new SerialPort(this), "MSComm1");
     // Never connected: the first connection replaces it.
-    IdTCPClient1 = Named(new TcpClient(this), "IdTCPClient1");
-    IdTCPClient1->Port = LoggerTcpPort();
-    IdTCPClient1->ReadTimeout = 2;
+    tcpClient = Named(new TcpClient(this), "IdTCPClient1");
+    tcpClient->Port = LoggerTcpPort();
+    tcpClient->ReadTimeout = 2;
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
@@ -254,7 +254,7 @@ void CarvexWindow::buildWindow() {
             [this] { AddressFinished(ComboBox1->lineEdit()->hasFocus()); });
     connect(ComboBox1, &QComboBox::activated, this, [this] { AddressFinished(true); });
     connect(ComboBox1, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
-    connect(MSComm1, &SerialPort::OnComm, this, [this] { Guard([this] { MSComm1Comm(); }); });
+    connect(serialPort, &SerialPort::OnComm, this, [this] { Guard([this] { serialPortReceived(); }); });
     connect(Timer1, &QTimer::timeout, this, &CarvexWindow::Timer1Timer);
     Timer1->start();
 
@@ -310,13 +310,13 @@ void CarvexWindow::FormShow() {
 void CarvexWindow::OpenPortNum(const QString& s1) {
     const int number = SerialPortNumber(s1).value_or(0);
     // The port that is open is always the one the box shows.
-    if (MSComm1->PortOpen()) {
-        if (MSComm1->CommPort() == number) return;
-        MSComm1->setPortOpen(false);
+    if (serialPort->PortOpen()) {
+        if (serialPort->CommPort() == number) return;
+        serialPort->setPortOpen(false);
     }
     try {
-        MSComm1->setCommPort(number);
-        MSComm1->setPortOpen(true);
+        serialPort->setCommPort(number);
+        serialPort->setPortOpen(true);
     } catch (const SerialPortError&) {
         ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + s1 + QLatin1Char('\n') +
                     QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + QLatin1Char('\n') +
@@ -343,20 +343,20 @@ void CarvexWindow::ComboBox1Change() {
     const QString text = ComboBox1->currentText();
     appliedText_ = text;
     if (IsSerialText(text)) {
-        MSComm1->setPortOpen(false);
+        serialPort->setPortOpen(false);
         const auto number = SerialPortNumber(text);
         if (!number) {
             ShowMessage(BadPortNumberMessage(text));
             return;
         }
         try {
-            MSComm1->OpenWithRts(*number);
+            serialPort->OpenWithRts(*number);
         } catch (const SerialPortError&) {
             ShowMessage(
                 QStringLiteral("نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
         }
     } else if (IsHostText(text)) {
-        if (Connect2Lan(PortOrHost(text))) AddLog(QStringLiteral("Connected"));
+        if (ConnectLan(PortOrHost(text))) AddLog(QStringLiteral("Connected"));
     } else {
         ShowMessage(NeitherPortNorHostMessage(text));
     }
@@ -507,10 +507,10 @@ void CarvexWindow::send2Serial(const QString& s1) {
         // A port typed but not yet finished is still the one the command is meant for, and
         // the port that is open must be the one the box shows.
         const auto number = SerialPortNumber(box);
-        if (box != appliedText_ || (MSComm1->PortOpen() && number && MSComm1->CommPort() != *number))
+        if (box != appliedText_ || (serialPort->PortOpen() && number && serialPort->CommPort() != *number))
             ComboBox1Change();
         try {
-            MSComm1->Output(s1);
+            serialPort->Output(s1);
         } catch (const SerialPortError&) {
             ShowMessage(OpenPortFirst);
         }
@@ -525,8 +525,8 @@ void CarvexWindow::send2Serial(const QString& s1) {
             ShowMessage(NotConnected);
         return;
     }
-    Connect2Lan(PortOrHost(box));
-    if (!IdTCPClient1->Connected()) {
+    ConnectLan(PortOrHost(box));
+    if (!tcpClient->Connected()) {
         ShowMessage(NotConnected);
         return;
     }
@@ -535,11 +535,11 @@ void CarvexWindow::send2Serial(const QString& s1) {
     QString answer;
     BusyCursor waiting;
     try {
-        IdTCPClient1->WriteLn(s1);
+        tcpClient->WriteLn(s1);
         PauseWithoutInput(AnswerWaitMs);
         QCoreApplication::processEvents();
         // What ran just now may have replaced the client: the answer is read from the current one.
-        answer = ReadBuffer(IdTCPClient1);
+        answer = ReadBuffer(tcpClient);
     } catch (const TcpError&) {
         ShowMessage(NotConnected);
         return;
@@ -550,18 +550,18 @@ void CarvexWindow::send2Serial(const QString& s1) {
         Guard([&] { split_Para(line); });
 }
 
-bool CarvexWindow::Connect2Lan(const QString& IP) {
+bool CarvexWindow::ConnectLan(const QString& IP) {
     BusyCursor waiting;
-    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
+    if (tcpClient->Connected()) tcpClient->Disconnect();
     // A wait further up may still be reading from the old client: it goes when control is back
     // in the event loop.
-    IdTCPClient1->deleteLater();
+    tcpClient->deleteLater();
     auto* client = Named(new TcpClient(this), "IdTCPClient1");
     client->Port = LoggerTcpPort();
     client->ReadTimeout = 10;
     client->Host = IP;
     client->ConnectTimeout = 1000;
-    IdTCPClient1 = client;
+    tcpClient = client;
     QCoreApplication::processEvents();
     try {
         client->Connect();
@@ -594,8 +594,8 @@ QStringList CarvexWindow::split_Para(const QString& str1) {
     return SplitAnswerTokens(str1);
 }
 
-void CarvexWindow::MSComm1Comm() {
-    const QString chunk = MSComm1->Input();
+void CarvexWindow::serialPortReceived() {
+    const QString chunk = serialPort->Input();
     // Every answer of the chunk is shown and read, also after one that cannot be read.
     for (const QString& line : Rx.Receive(chunk)) {
         AddLog(line);
@@ -606,8 +606,8 @@ void CarvexWindow::MSComm1Comm() {
 void CarvexWindow::Timer1Timer() {
     try {
         // Also when the module has closed: what it sent before is still waiting.
-        if (IdTCPClient1->Connected() || IdTCPClient1->HasReceived()) {
-            const QString text = ReadBuffer(IdTCPClient1);
+        if (tcpClient->Connected() || tcpClient->HasReceived()) {
+            const QString text = ReadBuffer(tcpClient);
             if (!text.isEmpty()) AddLog(text);
         }
         if (const auto shown = Rx.Tick()) AddLog(*shown);
