@@ -29,10 +29,10 @@
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "Unit_Comm.h"
-#include "Unit_message.h"
-#include "Unit1.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "MessageList.h"
+#include "MainWindow.h"
+#include "ProgressDialog.h"
 #include "EventWait.h"
 
 #include <QApplication>
@@ -184,8 +184,8 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     // The serial wire time dwarfs the wake-ups: one floor run a round, taking turns going first.
     if (floorFirst || !serial) runFloor();
 
-    ResetUnitDev();
-    ProgramRec.RootDir = folder.path();
+    ResetDeviceTable();
+    Settings.RootDir = folder.path();
     QStringList status{serial ? QStringLiteral("device  =Bench,COM3,S0,S1,S2,S3,a,T,wired,")
                               : QStringLiteral("device  =Bench,127.0.0.1,S0,S1,S2,S3,a,T,lan,"),
                        QStringLiteral("timeout = 0,0,0")};
@@ -199,22 +199,22 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     LoadDevices();
 
     CreateTavrinWindows({});
-    Form1->resize(1024, 700);
-    Form1->show();
+    mainWindow->resize(1024, 700);
+    mainWindow->show();
     // The button is the communication window's: the user opened it over the main window, and
     // both have long been laid out and drawn when the click comes.
-    Form_Comm->show();
-    Form_Comm->activateWindow();
+    commWindow->show();
+    commWindow->activateWindow();
     Pump(300);
     QElapsedTimer t;
     t.start();
     const double cpuStart = threadCpuMs();
-    Form_Comm->BtnGetAllClick();
+    commWindow->BtnGetAllClick();
     r.downloadMs = double(t.elapsed());
     r.cpuPerExchangeMs = (threadCpuMs() - cpuStart) / r.exchanges;
     r.complete = true;
     for (int s = 0; s < Sensors; ++s)
-        r.complete = r.complete && DevTable[0].Sensor[s].Visit;
+        r.complete = r.complete && DevTable[0].Sensor[s].downloaded;
     DestroyTavrinWindows();
     if (!floorFirst || !serial) runFloor();
     if (floorFailed) r.floorMs = -1;

@@ -10,7 +10,7 @@
 #include "BenchTable.h"
 #include "Frame.h"
 #include "QlxSim.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 
@@ -33,14 +33,14 @@ double threadCpuMs() {
 }
 
 // The median time of one exchange through the send routine, and the window thread's CPU.
-double run(const char* name, TForm_Comm& comm, const Device_Rec& device, int rounds, double& cpu) {
+double run(const char* name, CommWindow& comm, const Device_Rec& device, int rounds, double& cpu) {
     std::vector<double> times;
     const double cpuStart = threadCpuMs();
     int failures = 0;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        const QString reply = comm.Write2Dev(QStringLiteral("AOnline()"), device);
+        const QString reply = comm.SendCommand(QStringLiteral("AOnline()"), device);
         times.push_back(t.nsecsElapsed() / 1e6);
         if (reply.contains(QLatin1String("Time Out"))) ++failures;
     }
@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
     InstallWindowHooks();
     QTemporaryDir folder;
     SetProgramFolder(folder.path() + QLatin1Char('/'));
-    ResetUnitDev();
-    ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
-    ProgramRec.tryCnt = 1;
+    ResetDeviceTable();
+    Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+    Settings.tryCnt = 1;
 
     QlxSimulator sim;
     SimLogger logger;
@@ -120,16 +120,16 @@ int main(int argc, char** argv) {
     }
     SetLoggerTcpPortForTests(sim.tcpPort());
 
-    TForm_Comm comm;
-    Form_Comm = &comm;
+    CommWindow comm;
+    commWindow = &comm;
     Device_Rec lan;
     lan.ID = QStringLiteral("a");
-    lan.IP = QStringLiteral("127.0.0.1");
+    lan.address = QStringLiteral("127.0.0.1");
     Device_Rec serial = lan;
-    serial.IP = QStringLiteral("COM7");
+    serial.address = QStringLiteral("COM7");
 
     const double tcpFloor = bareTcp(sim.tcpPort(), 500);
-    if (!comm.Connect2Lan(lan.IP)) return 1;
+    if (!comm.ConnectLan(lan.address)) return 1;
     double tcpExchangeCpu = 0, serialCpu = 0;
     const double tcp = run("tcp", comm, lan, 500, tcpExchangeCpu);
     // The serial path keeps its prescribed 50 ms pause before each send.
@@ -147,12 +147,12 @@ int main(int argc, char** argv) {
     const double cpuStart = threadCpuMs();
     QElapsedTimer t;
     t.start();
-    comm.Write2Dev(QStringLiteral("AOnline()"), lan);
+    comm.SendCommand(QStringLiteral("AOnline()"), lan);
     const double tcpWait = t.elapsed();
     const double tcpCpu = threadCpuMs() - cpuStart;
     const double cpuSerial = threadCpuMs();
     t.restart();
-    comm.Write2Dev(QStringLiteral("AOnline()"), serial);
+    comm.SendCommand(QStringLiteral("AOnline()"), serial);
     std::printf("silent   tcp wait %.0f ms, CPU %.3f ms; serial wait %.0f ms, CPU %.3f ms\n", tcpWait, tcpCpu,
                 double(t.elapsed()), threadCpuMs() - cpuSerial);
     return BenchStatus();

@@ -13,13 +13,13 @@
 #include "BenchTable.h"
 #include "OnlineMonitor.h"
 #include "QlxSim.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "ReportChartView.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "Unit1.h"
-#include "Unit_Dev.h"
-#include "Unit_Show1.h"
+#include "MainWindow.h"
+#include "DeviceTable.h"
+#include "OnlineMonitorWindow.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
@@ -117,21 +117,21 @@ int main(int argc, char** argv) {
     WriteLines(root + QStringLiteral("DeviceStatus.txt"), status);
     SetProgramFolder(root);
     CreateTavrinWindows({});
-    Form1->resize(1280, 800);
-    Form1->show();
-    Form1->OpenMyFile(root + QStringLiteral("%1/S5_b1.rep").arg(today.wYear));
+    mainWindow->resize(1280, 800);
+    mainWindow->show();
+    mainWindow->OpenMyFile(root + QStringLiteral("%1/S5_b1.rep").arg(today.wYear));
 
     // The redraws are measured without traffic; the ticks poll through the real link.
     MonitorLink& link = OnlineLink();
     const MonitorLink realLink = link;
-    link.Send2QLX = [](const QString&, const Device_Rec&) { return QStringLiteral("Time Out"); };
+    link.SendToLogger = [](const QString&, const Device_Rec&) { return QStringLiteral("Time Out"); };
     link.BtnGetAllClick = [] {};
-    link.Connect2Lan = [](const QString&) { return true; };
+    link.ConnectLan = [](const QString&) { return true; };
     link.TcpConnected = [] { return false; };
-    Form_Show->Timer1->setInterval(3600 * 1000);
+    onlineMonitorWindow->Timer1->setInterval(3600 * 1000);
 
     PaintCounter counter;
-    Form_Show->Chart2->viewport()->installEventFilter(&counter);
+    onlineMonitorWindow->Chart2->viewport()->installEventFilter(&counter);
     std::vector<double> redraw, tick;
     int drawn = 0;
     int polls = 0;
@@ -139,40 +139,40 @@ int main(int argc, char** argv) {
     QTimer measure;
     measure.setInterval(10);
     QObject::connect(&measure, &QTimer::timeout, [&] {
-        if (!Form_Show->isVisible()) return;
+        if (!onlineMonitorWindow->isVisible()) return;
         measure.stop();
         waitForPaint(counter);
         for (int i = 0; i < MonitorSeriesCount; ++i)
-            drawn += Form_Show->SeriesActive(i) && !Form_Show->SeriesPoints(i).isEmpty();
+            drawn += onlineMonitorWindow->SeriesActive(i) && !onlineMonitorWindow->SeriesPoints(i).isEmpty();
         for (int i = 0; i < runs; ++i) {
             writeFiles(0.1 * ((i % 5) + 1));
             QElapsedTimer t;
             t.start();
-            Form_Show->DrawALLChart();
+            onlineMonitorWindow->DrawALLChart();
             waitForPaint(counter);
             redraw.push_back(t.nsecsElapsed() / 1e6);
         }
         FirstScan = false;
-        link.Send2QLX = realLink.Send2QLX;
-        link.Connect2Lan = realLink.Connect2Lan;
+        link.SendToLogger = realLink.SendToLogger;
+        link.ConnectLan = realLink.ConnectLan;
         link.TcpConnected = realLink.TcpConnected;
         link.TcpDisconnect = realLink.TcpDisconnect;
         link.ClearOnlineDone = realLink.ClearOnlineDone;
-        ProgramRec.refresh = 1;
-        ProgramRec.TimeCnt = 0;
+        Settings.refresh = 1;
+        Settings.TimeCnt = 0;
         const int framesBefore = sim.receivedCount();
         for (int i = 0; i < runs * 5; ++i) {
             QElapsedTimer t;
             t.start();
-            Form_Show->Timer1Timer();
+            onlineMonitorWindow->Timer1Timer();
             tick.push_back(t.nsecsElapsed() / 1e6);
         }
         polls = sim.receivedCount() - framesBefore;
-        Form_Show->Button1Click();
+        onlineMonitorWindow->Button1Click();
     });
     measure.start();
     // The main window's button: download (nothing new), then the monitor, modal until closed.
-    Form1->BtnShowOnlineClick();
+    mainWindow->BtnShowOnlineClick();
 
     const Spread r = SpreadOf(redraw), k = SpreadOf(tick);
     std::printf("series drawn: %d of 31\n", drawn);

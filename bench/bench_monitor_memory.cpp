@@ -14,9 +14,9 @@
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "Unit1.h"
-#include "Unit_Dev.h"
-#include "Unit_Show1.h"
+#include "MainWindow.h"
+#include "DeviceTable.h"
+#include "OnlineMonitorWindow.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/ProgramFolder.h"
@@ -97,15 +97,15 @@ int main(int argc, char** argv) {
                 QStringLiteral("timecheak = 1"), QStringLiteral("timeout = 0,0,0"), QStringLiteral("trycnt = 2")});
     SetProgramFolder(root);
     CreateTavrinWindows({});
-    Form1->show();
+    mainWindow->show();
 
     std::vector<double> heap, resident;
     QTimer run;
     run.setSingleShot(true);
     run.setInterval(10);
     QObject::connect(&run, &QTimer::timeout, [&] {
-        if (!Form_Show || !Form_Show->isVisible()) return run.start();
-        Form_Show->Timer1->setInterval(3600 * 1000); // ticks come only from here
+        if (!onlineMonitorWindow || !onlineMonitorWindow->isVisible()) return run.start();
+        onlineMonitorWindow->Timer1->setInterval(3600 * 1000); // ticks come only from here
         QDateTime day = start;
         day.setTime(QTime(11, 0));
         for (int d = 0; d < days; ++d) {
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
                 QDateTime t = day.addSecs(h * 3600 + 60); // minute 1: the hourly download
                 for (int k = 0; k < polls + 2; ++k) {
                     setClock(t.addSecs(k));
-                    Form_Show->Timer1Timer();
+                    onlineMonitorWindow->Timer1Timer();
                 }
                 // The simulator's own record of frames is no part of the program.
                 sim.clearReceived();
@@ -132,10 +132,10 @@ int main(int argc, char** argv) {
             }
             std::fflush(stdout);
         }
-        Form_Show->Button1Click();
+        onlineMonitorWindow->Button1Click();
     });
     run.start();
-    Form1->BtnShowOnlineClick();
+    mainWindow->BtnShowOnlineClick();
 
     // The memos fill up to their bounds over the first days (the frames sent within a day, the
     // replies within weeks); growth that goes on beyond them is a leak. The row takes the second

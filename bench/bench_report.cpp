@@ -9,8 +9,8 @@
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "TextFile.h"
-#include "Unit1.h"
-#include "Unit_Dev.h"
+#include "MainWindow.h"
+#include "DeviceTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +57,7 @@ double median(std::vector<double> v) {
     return SpreadOf(std::move(v)).median;
 }
 
-void run(TForm1& form, QAction* period, const QString& path, const char* label) {
+void run(MainWindow& form, QAction* period, const QString& path, const char* label) {
     period->trigger();
     // The file opens on its last month (month 12, 30 days); draw month 1 (31 days) as well so
     // that every run also draws the largest month.
@@ -82,7 +82,7 @@ void run(TForm1& form, QAction* period, const QString& path, const char* label) 
 
         QElapsedTimer m;
         m.start();
-        ChartRec.Curr_Mon = 1;
+        CurrentChart.Curr_Mon = 1;
         form.DrawMonthReport(1);
         {
             QPainter p(&chartImage);
@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
     const QString path = dir.path() + QStringLiteral("/96/Temp_b0.rep");
     QDir().mkpath(dir.path() + QStringLiteral("/96"));
     WriteLines(path, fullYear());
-    ProgramRec.RootDir = dir.path() + QLatin1Char('/');
+    Settings.RootDir = dir.path() + QLatin1Char('/');
 
-    TForm1 form;
+    MainWindow form;
     form.resize(1280, 800);
     form.show();
     QApplication::processEvents();

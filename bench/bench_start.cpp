@@ -7,7 +7,7 @@
 #include "BenchTable.h"
 #include "ProgramFolder.h"
 #include "TavrinApp.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,9 +47,9 @@ int child(int argc, char** argv, const QString& folder) {
     SetProgramFolder(folder);
     CreateTavrinWindows({});
     FirstExpose watch;
-    Form1->winId();
-    Form1->windowHandle()->installEventFilter(&watch);
-    Form1->showMaximized();
+    mainWindow->winId();
+    mainWindow->windowHandle()->installEventFilter(&watch);
+    mainWindow->showMaximized();
     app.exec();
     DestroyTavrinWindows();
     return 0;

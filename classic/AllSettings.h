@@ -1,7 +1,7 @@
 #pragma once
 // The all-settings page's rules that need no widget: the reply lines it understands, the
 // settings file they are kept in, and the commands a save sends.
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "AllSettingsPage.h"
 
 #include "ClassicApp.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -26,7 +26,7 @@
 QPointer<AllSettingsPage> AllSettings;
 
 void InstallAllSettingsPage() {
-    if (Form_Comm && !Form_Comm->findChild<AllSettingsPage*>()) AllSettings = new AllSettingsPage(Form_Comm);
+    if (commWindow && !commWindow->findChild<AllSettingsPage*>()) AllSettings = new AllSettingsPage(commWindow);
 }
 
 namespace {
@@ -72,7 +72,7 @@ const QString ColumnHeaders[5] = {
 
 } // namespace
 
-AllSettingsPage::AllSettingsPage(TForm_Comm* comm) : QWidget(), comm_(comm) {
+AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm) {
     setObjectName(QStringLiteral("Tab_AllSetting"));
 
     Button17 = makeButton("Button17", QStringLiteral("دریافت تمام تنظیمات از دستگاه"), this);
@@ -318,7 +318,7 @@ void AllSettingsPage::readAll() {
             Label3->setText(command);
             ProgressBar_Server->setValue(step++);
             report += QStringLiteral("\r\n") + command;
-            const QString reply = comm_->Write2Dev(command, CurDevice);
+            const QString reply = comm_->SendCommand(command, CurDevice);
             Label4->setText(reply);
             if (AnswersReadCommand(reply, command)) {
                 report += QStringLiteral("OK");
@@ -352,7 +352,7 @@ void AllSettingsPage::saveAll() {
         if (s.progress) ProgressBar_Server->setValue(step++);
         if (s.command.isEmpty()) continue;
         QString reply;
-        if (!s.refused) reply = comm_->Write2Dev(s.command, CurDevice);
+        if (!s.refused) reply = comm_->SendCommand(s.command, CurDevice);
         if (s.reportText.isEmpty()) continue;
         report += QStringLiteral("\r\n") + s.reportText + QStringLiteral("...") +
                   (SaveStepOk(s, reply) ? QStringLiteral("OK") : QStringLiteral("Error"));

@@ -15,13 +15,13 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class TForm_Comm;
+class CommWindow;
 
 class AllSettingsPage : public QWidget {
     Q_OBJECT
   public:
     // Adds itself as a tab of comm's PageControl1.
-    explicit AllSettingsPage(TForm_Comm* comm);
+    explicit AllSettingsPage(CommWindow* comm);
 
     QPushButton* Button17;   // read all
     QPushButton* Button18;   // save all
@@ -62,7 +62,7 @@ class AllSettingsPage : public QWidget {
     void openFile();
     bool readPhoneNumbers(const QString& id);
 
-    TForm_Comm* comm_;
+    CommWindow* comm_;
     QString lastFile_;
     // A read or save is under way: its waits let further clicks in.
     bool running_ = false;

@@ -2,7 +2,7 @@
 
 #include "ClassicEdition.h"
 #include "TavrinApp.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 void CreateClassicWindows(const QStringList& arguments) {
     InstallEdition(ClassicEditionInstance());

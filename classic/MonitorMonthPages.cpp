@@ -6,7 +6,7 @@
 #include "Printing.h"
 #include "ReportChartView.h"
 #include "ReportPrint.h"
-#include "Unit_Show1.h"
+#include "OnlineMonitorWindow.h"
 
 #include <QFont>
 #include <QPrinter>
@@ -27,7 +27,7 @@ QPushButton* monthButton(const QString& caption, const char* name, QWidget* pare
 } // namespace
 
 void InstallMonitorMonthPages() {
-    TForm_Show* form = Form_Show;
+    OnlineMonitorWindow* form = onlineMonitorWindow;
     if (!form || form->BTN_Back) return;
     form->BTN_Back = monthButton(QStringLiteral("ماه قبل"), "BTN_Back", form);
     form->Btn_Next = monthButton(QStringLiteral("ماه بعد"), "Btn_Next", form);
@@ -45,7 +45,7 @@ void InstallMonitorMonthPages() {
 
 namespace {
 // Redraws the shown month and stops the polls: the monitor now shows the past, not live values.
-void showOtherMonth(TForm_Show* form) {
+void showOtherMonth(OnlineMonitorWindow* form) {
     // A damaged file ends the drawing with the error box; the month is shown all the same.
     Guard([form] { form->FormResize(); });
     form->Chart2->setFootLines({MonitorFoot(ShownDate)});
@@ -53,17 +53,17 @@ void showOtherMonth(TForm_Show* form) {
 }
 } // namespace
 
-void TForm_Show::BTN_BackClick() {
+void OnlineMonitorWindow::BTN_BackClick() {
     if (ShownDate.wMonth > 1) --ShownDate.wMonth;
     showOtherMonth(this);
 }
 
-void TForm_Show::Btn_NextClick() {
+void OnlineMonitorWindow::Btn_NextClick() {
     if (ShownDate.wMonth < 12) ++ShownDate.wMonth;
     showOtherMonth(this);
 }
 
-void TForm_Show::Btn_printClick() {
+void OnlineMonitorWindow::Btn_printClick() {
     QPrinter& printer = Printer();
     if (!RunPrinterSetup(printer)) return;
     PrintChartView(Chart2, printer);

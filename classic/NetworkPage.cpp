@@ -8,7 +8,7 @@
 #include "PortDiscovery.h"
 #include "platform/DropDownComboBox.h"
 #include "ReportPrint.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -52,7 +52,7 @@ void setClamped(QProgressBar* bar, int value) {
 }
 } // namespace
 
-NetworkPage::NetworkPage(TForm_Comm* comm) : QWidget(nullptr), Comm(comm) {
+NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm) {
     setObjectName(QStringLiteral("TabSheet_Net"));
     Button16 = button("Button16", QStringLiteral("Open COM port"), this);
     auto* ports = Named(new DropDownComboBox(this), "Cb_Com_net");
@@ -244,7 +244,7 @@ void NetworkPage::SetServerCell(int col, int row, const QString& text) {
 
 // ---------------------------------------------------------------- Client
 
-QString NetworkPage::CkeckAndSend(QString command) {
+QString NetworkPage::CheckAndSend(QString command) {
     QString reply;
     if (!Comm->line->serialPort->PortOpen()) {
         ShowMessage(QStringLiteral("پورت سریال باز نشده است "));
@@ -259,7 +259,7 @@ QString NetworkPage::CkeckAndSend(QString command) {
     // Turned away while another exchange runs: the busy box is the whole answer, the reply
     // stays empty and no failed link is reported.
     if (Comm->RefusedWhileSending()) return reply;
-    reply = Comm->Write2Dev(command, CurDevice);
+    reply = Comm->SendCommand(command, CurDevice);
     if (reply.contains(QLatin1String("Message"))) MessageDlg(reply, BoxKind::Information, btnOK | btnCancel);
     return reply;
 }
@@ -272,7 +272,7 @@ void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, cons
         ShowMessage(QStringLiteral("در کادر %1 فقط رقم و نقطه مجاز است").arg(button->text()));
         return;
     }
-    CkeckAndSend(command + *address + QLatin1Char(')'));
+    CheckAndSend(command + *address + QLatin1Char(')'));
 }
 
 void NetworkPage::Btn_SetIPClick() {
@@ -294,7 +294,7 @@ void NetworkPage::Btn_Mac_comClick() {
 void NetworkPage::Btn_Send_ComClick() {
     const LoggerLine::UserAction action(Comm->line);
     Memo_Com->appendPlainText(action.Refused() ? QString()
-                                               : CkeckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
+                                               : CheckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
 }
 
 void NetworkPage::Button10Click() {
@@ -332,7 +332,7 @@ void NetworkPage::Button16Click() {
         ShowErrorBox(QString::fromStdString(e.what()));
         return;
     }
-    CurDevice.IP.clear();
+    CurDevice.address.clear();
 }
 
 void NetworkPage::Button15Click() {
@@ -344,7 +344,7 @@ void NetworkPage::Button15Click() {
 void NetworkPage::ReadMasterClick() {
     const LoggerLine::UserAction action(Comm->line);
     if (action.Refused()) return;
-    const QString reply = CkeckAndSend(QStringLiteral("ALan_SendIPs()"));
+    const QString reply = CheckAndSend(QStringLiteral("ALan_SendIPs()"));
     if (reply.contains(QLatin1String("Time Out"))) {
         ShowMessage(NoLink);
         return;
@@ -379,7 +379,7 @@ void NetworkPage::WriteMasterClick() {
     bool allAnswered = true;
     for (int r = 1; r <= ServerSlots; ++r) {
         setClamped(ProgressBar_Server, r);
-        const QString reply = CkeckAndSend(SerIPCommand(r - 1, ServerCell(1, r), ServerCell(2, r)));
+        const QString reply = CheckAndSend(SerIPCommand(r - 1, ServerCell(1, r), ServerCell(2, r)));
         if (reply.contains(QLatin1String("Time Out"))) ShowMessage(NoLink);
         if (reply.isEmpty() || reply.contains(QLatin1String("Time Out"))) allAnswered = false;
     }
@@ -408,7 +408,7 @@ void NetworkPage::Button11Click() {
             // A request turned away because another exchange is under way ends the reading;
             // asking again would only repeat the refusal.
             if (Comm->ExchangeInProgress()) refused = true;
-            const QString reply = Comm->Write2Dev(command, CurDevice);
+            const QString reply = Comm->SendCommand(command, CurDevice);
             return refused ? QStringLiteral("Time Out") : reply;
         },
         [this](int n) {
@@ -435,10 +435,10 @@ void NetworkPage::Button11Click() {
 
 // ---------------------------------------------------------------- installation
 
-NetworkPage* NetworkPageOf(TForm_Comm* comm) {
+NetworkPage* NetworkPageOf(CommWindow* comm) {
     return comm ? comm->findChild<NetworkPage*>(QStringLiteral("TabSheet_Net")) : nullptr;
 }
 
 void InstallNetworkPage() {
-    if (Form_Comm && !NetworkPageOf(Form_Comm)) new NetworkPage(Form_Comm);
+    if (commWindow && !NetworkPageOf(commWindow)) new NetworkPage(commWindow);
 }

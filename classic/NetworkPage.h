@@ -12,15 +12,15 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class TForm_Comm;
+class CommWindow;
 
 class NetworkPage : public QWidget {
     Q_OBJECT
   public:
     // Adds itself as a tab of comm's page control.
-    explicit NetworkPage(TForm_Comm* comm);
+    explicit NetworkPage(CommWindow* comm);
 
-    TForm_Comm* Comm;
+    CommWindow* Comm;
 
     // top row
     QPushButton* Button16; // open the port named in Cb_Com_net
@@ -60,7 +60,7 @@ class NetworkPage : public QWidget {
 
     // Sends command to CurDevice once the serial port is open and a device is chosen; empty
     // when refused.
-    QString CkeckAndSend(QString command);
+    QString CheckAndSend(QString command);
 
     void Btn_SetIPClick();
     void BTN_MASK_ComClick();
@@ -92,4 +92,4 @@ class NetworkPage : public QWidget {
 };
 
 // The page on the communication window, or null before it was installed.
-NetworkPage* NetworkPageOf(TForm_Comm* comm);
+NetworkPage* NetworkPageOf(CommWindow* comm);

@@ -1,8 +1,8 @@
 #include "StartDateGroup.h"
 
 #include "ClassicApp.h"
-#include "Unit_Comm.h"
-#include "Unit_Dev.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-StartDateGroup::StartDateGroup(TForm_Comm* comm) : QGroupBox(QStringLiteral("تغییر اول دوره "), nullptr) {
+StartDateGroup::StartDateGroup(CommWindow* comm) : QGroupBox(QStringLiteral("تغییر اول دوره "), nullptr) {
     setObjectName(QStringLiteral("GroupBox2"));
     auto* layout = new QFormLayout(this);
     const auto labelled = [&](const char* name, const QString& caption) {
@@ -46,10 +46,10 @@ void StartDateGroup::Button3Click() {
     }
 }
 
-StartDateGroup* StartDateGroupOf(TForm_Comm* comm) {
+StartDateGroup* StartDateGroupOf(CommWindow* comm) {
     return comm ? comm->findChild<StartDateGroup*>() : nullptr;
 }
 
 void InstallStartDateGroup() {
-    if (Form_Comm && !StartDateGroupOf(Form_Comm)) new StartDateGroup(Form_Comm);
+    if (commWindow && !StartDateGroupOf(commWindow)) new StartDateGroup(commWindow);
 }

@@ -5,13 +5,13 @@
 
 class QLineEdit;
 class QPushButton;
-class TForm_Comm;
+class CommWindow;
 
 class StartDateGroup : public QGroupBox {
     Q_OBJECT
   public:
     // Adds itself, hidden, to comm's connection tab.
-    explicit StartDateGroup(TForm_Comm* comm);
+    explicit StartDateGroup(CommWindow* comm);
 
     QLineEdit* LabeledEdit1; // year
     QLineEdit* LabeledEdit2; // month
@@ -22,4 +22,4 @@ class StartDateGroup : public QGroupBox {
 };
 
 // The group on the communication window, or null before it was installed.
-StartDateGroup* StartDateGroupOf(TForm_Comm* comm);
+StartDateGroup* StartDateGroupOf(CommWindow* comm);

@@ -18,7 +18,7 @@ QStringList DeviceGridHeadings() {
 
 QStringList DeviceGridCells(const Device_Rec& device) {
     return {
-        device.Name,           device.IP, device.Sensor[0].Name, device.Sensor[1].Name, device.Sensor[2].Name,
+        device.Name,           device.address, device.Sensor[0].Name, device.Sensor[1].Name, device.Sensor[2].Name,
         device.Sensor[3].Name, device.ID, device.SenType,        device.Connection};
 }
 

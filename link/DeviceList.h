@@ -2,7 +2,7 @@
 // The device list as the communication window edits it: grid rows of nine cells, the device
 // lines of DeviceStatus.txt built from them, and the commands and replies of the sensor-name
 // exchange. No widget here.
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QList>
 #include <QString>

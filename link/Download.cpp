@@ -40,7 +40,7 @@ QString RepFilePath(const QString& folder, const QString& sensorName, const QStr
 }
 
 QString YearFolder(int year) {
-    return ProgramRec.RootDir + QString::number(year) + QLatin1Char('/');
+    return Settings.RootDir + QString::number(year) + QLatin1Char('/');
 }
 
 namespace {
@@ -92,13 +92,13 @@ QStringList MergeRepLines(const QStringList& stored, const QStringList& readDays
 }
 
 void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines) {
-    const QString folder = YearFolder(Sensor.Last_ref.wYear);
+    const QString folder = YearFolder(Sensor.lastDownload.wYear);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         throw RepFileError(QStringLiteral("Cannot create the folder ") + folder);
 
     QStringList out;
-    if (QFileInfo::exists(Sensor.parent) && !ReadLines(Sensor.parent, out))
-        throw RepFileError(QStringLiteral("Cannot read ") + Sensor.parent);
+    if (QFileInfo::exists(Sensor.dataFile) && !ReadLines(Sensor.dataFile, out))
+        throw RepFileError(QStringLiteral("Cannot read ") + Sensor.dataFile);
     if (out.isEmpty()) {
         // A new or empty file has no header of its own to keep: it takes the new one.
         if (!Lines.isEmpty()) out = MergeRepLines(Lines.mid(0, 1), Lines.mid(1));
@@ -107,8 +107,8 @@ void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines) {
         out = MergeRepLines(out, Lines);
     }
     QString error;
-    if (!WriteLines(Sensor.parent, out, &error))
-        throw RepFileError(QStringLiteral("Cannot write ") + Sensor.parent + QStringLiteral(": ") + error);
+    if (!WriteLines(Sensor.dataFile, out, &error))
+        throw RepFileError(QStringLiteral("Cannot write ") + Sensor.dataFile + QStringLiteral(": ") + error);
 }
 
 namespace {
@@ -173,17 +173,17 @@ std::optional<QString> AskedDayLine(const QString& reply, int month, int day, co
 }
 } // namespace
 
-int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
+int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
     if (SenNum < 0 || SenNum > 3) return 0;
     Sensor_Rec& sensor = Dev1.Sensor[SenNum];
     QStringList lines;
     int result = 0;
 
-    const int firstDay = ShamsiDayOfYear(sensor.Last_ref.wMonth, sensor.Last_ref.wDay);
-    int lastDay = ShamsiDayOfYear(sensor.Now_ref.wMonth, sensor.Now_ref.wDay);
+    const int firstDay = ShamsiDayOfYear(sensor.lastDownload.wMonth, sensor.lastDownload.wDay);
+    int lastDay = ShamsiDayOfYear(sensor.downloadUntil.wMonth, sensor.downloadUntil.wDay);
     if (lastDay < firstDay) lastDay = 366; // the range runs into the new year
 
-    const QString header = link.Write2Dev(QStringLiteral("ASenPara(0,%1)").arg(SenNum), Dev1);
+    const QString header = link.SendCommand(QStringLiteral("ASenPara(0,%1)").arg(SenNum), Dev1);
     link.SetStatus(Dev1.Connection.contains(QLatin1String("wireless")) ? QStringLiteral("Wireless")
                                                                        : QString());
     SplitFields(header);
@@ -194,7 +194,7 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
     link.SetDayRange(firstDay, lastDay);
     link.ShowProgress();
 
-    const bool lan = Dev1.IP.contains(QLatin1Char('.'));
+    const bool lan = Dev1.address.contains(QLatin1Char('.'));
     int startDay = firstDay;
     int failures = 0;
     int furthestDay = 0; // the furthest day read so far in this walk
@@ -207,11 +207,11 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
             DayOfYearToShamsi(day, month, dayOfMonth);
             // Built without a format: at LAN speed a day's command costs as much as its reply.
             const QString dayText = QString::number(dayOfMonth);
-            const QString reply = link.Write2Dev(QStringLiteral("AExportDay(") + dayText + u',' +
+            const QString reply = link.SendCommand(QStringLiteral("AExportDay(") + dayText + u',' +
                                                      QString::number(SenNum) + u',' + QString::number(month) +
                                                      u',' + dayText + u')',
                                                  Dev1);
-            link.SetCounts(QString::number(ProgramRec.CntSent) + u',' + QString::number(ProgramRec.CntRecive));
+            link.SetCounts(QString::number(Settings.sentCount) + u',' + QString::number(Settings.receivedCount));
             SplitFields(reply);
             link.RxLine(reply);
             const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, Dev1.ID);
@@ -233,12 +233,12 @@ int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
         }
         if (result == 1 || StopFlag == 1 || !lan) break;
         link.PauseBeforeRetry(LanRetryPauseMs);
-        link.Connect2Lan(Dev1.IP);
+        link.ConnectLan(Dev1.address);
         if (StopFlag == 1 || failures >= LanRetryRuns) break;
     }
 
     // A stop after a good day leaves the later days unread; storing the part would move
-    // Last_ref to today past days that are not in the file, so the sensor is read again whole.
+    // lastDownload to today past days that are not in the file, so the sensor is read again whole.
     if (result == 1 && furthestDay < lastDay) result = 0;
     if (result == 1) AppendRepFile(sensor, lines);
     return result;
@@ -249,13 +249,13 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
     if (link.ExchangeUnderWay()) return Dev1;
     Device_Rec& D = Dev1;
     try {
-        if (D.IP.contains(QLatin1Char('.'))) link.Connect2Lan(D.IP);
+        if (D.address.contains(QLatin1Char('.'))) link.ConnectLan(D.address);
         for (int j = 0; j < 4; ++j) {
             Sensor_Rec& s = D.Sensor[j];
             if (s.Name.isEmpty()) continue;
             // Read within the current clock hour already (the year is not compared).
-            if (s.Last_ref.wMonth == s.Now_ref.wMonth && s.Last_ref.wDay == s.Now_ref.wDay &&
-                s.Last_ref.wHour == s.Now_ref.wHour)
+            if (s.lastDownload.wMonth == s.downloadUntil.wMonth && s.lastDownload.wDay == s.downloadUntil.wDay &&
+                s.lastDownload.wHour == s.downloadUntil.wHour)
                 continue;
             const QString path = RepFilePath(locOf(s), s.Name, D.ID, j);
             if (path.isEmpty()) {
@@ -265,21 +265,21 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
                 link.ReportLine(QStringLiteral("Error in read"));
                 continue;
             }
-            s.parent = path;
+            s.dataFile = path;
             link.ReportLine(CurrentEdition().readingLine(s.Name, D.ID, j));
-            if (GetSensorGraph(link, D, j) == 1) {
+            if (DownloadSensorDays(link, D, j) == 1) {
                 link.StepAll(1);
-                s.Visit = true;
+                s.downloaded = true;
                 link.ReportLine(QStringLiteral("OK"));
                 DateTimeRec t = ShamsiToday();
-                if (s.Last_ref.wYear != t.wYear) {
+                if (s.lastDownload.wYear != t.wYear) {
                     t.wMonth = 1;
                     t.wDay = 1;
                     t.wHour = 1;
                     YearChanged = 1;
                 }
-                s.Last_ref = t;
-                s.Now_ref = t;
+                s.lastDownload = t;
+                s.downloadUntil = t;
             } else {
                 link.StepAll(3);
                 link.MessageLine(QString::fromUtf16(DeviceFailedLine) + D.ID);
@@ -290,10 +290,10 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
     } catch (const RepFileError& e) {
         // The box below names the link; the message list says what really failed.
         link.MessageLine(e.message());
-        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") + D.IP,
+        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") + D.address,
                    BoxKind::Information, btnOK | btnCancel);
     } catch (const std::exception&) {
-        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") + D.IP,
+        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") + D.address,
                    BoxKind::Information, btnOK | btnCancel);
     }
     return D;
@@ -310,8 +310,8 @@ void DownloadAllDevices(DownloadLink& link) {
     int named = 0;
     for (int i = 0; i <= DevLast; ++i) {
         for (Sensor_Rec& s : DevTable[i].Sensor) {
-            s.Now_ref = today;
-            s.LastRef = true;
+            s.downloadUntil = today;
+            s.hasLastDownload = true;
             if (!s.Name.isEmpty()) ++named;
         }
     }
@@ -323,7 +323,7 @@ void DownloadAllDevices(DownloadLink& link) {
         link.SetDayPosition(0);
         // A sensor's days since its last download belong to that download's year (a walk across
         // the new year ends with the old year's last day), whichever sensor crossed first.
-        DevTable[i] = ReadDevice(link, DevTable[i], [](const Sensor_Rec& s) { return YearFolder(s.Last_ref.wYear); });
+        DevTable[i] = ReadDevice(link, DevTable[i], [](const Sensor_Rec& s) { return YearFolder(s.lastDownload.wYear); });
         // The earlier build leaves the line open for the next device on the same host.
         if (!CurrentEdition().keepsLanLine() && link.LanConnected()) link.DisconnectLan();
     }

@@ -3,7 +3,7 @@
 // download of all devices and the data file (RepFile) merge. The exchange with the logger and
 // the progress outputs come in through DownloadLink, so the walk runs the same against the
 // communication window and against a scripted stand-in.
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +15,8 @@ class DownloadLink {
 
     // --- the exchange ---
     // Sends a command and returns the reply packet or a "Time Out" text.
-    virtual QString Write2Dev(const QString& str1, const Device_Rec& Device1) = 0;
-    virtual bool Connect2Lan(const QString& IP) = 0;
+    virtual QString SendCommand(const QString& str1, const Device_Rec& Device1) = 0;
+    virtual bool ConnectLan(const QString& IP) = 0;
     virtual bool LanConnected() = 0;
     virtual void DisconnectLan() = 0;
     // The pause before a LAN retry run; it lets no click through.
@@ -82,13 +82,13 @@ QString YearFolder(int year);
 // later line).
 QStringList MergeRepLines(const QStringList& stored, const QStringList& readDays);
 
-// Stores the lines read for one sensor in Sensor.parent: a new file takes them all; an
+// Stores the lines read for one sensor in Sensor.dataFile: a new file takes them all; an
 // existing file is merged with the new lines without their header, which is removed from
 // Lines. The file is replaced whole, never patched. Throws RepFileError when it cannot be done.
 void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines);
 
-// Reads one sensor's days from Last_ref to Now_ref; 1 when they were stored, else 0.
-int GetSensorGraph(DownloadLink& link, Device_Rec& Dev1, int SenNum);
+// Reads one sensor's days from lastDownload to downloadUntil; 1 when they were stored, else 0.
+int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum);
 
 // Reads the due named sensors of a copy of Dev1 into the files RepFilePath(Loc, ...); returns
 // Dev1 as it came while another exchange is under way.

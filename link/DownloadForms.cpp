@@ -1,7 +1,7 @@
 #include "DownloadForms.h"
 
-#include "Unit_message.h"
-#include "Unit_wait2.h"
+#include "MessageList.h"
+#include "ProgressDialog.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ void setClamped(QProgressBar* bar, int value) {
 // dialog is held back, so Cancel answers a click at once.
 class ProgressPacer : public QObject {
   public:
-    explicit ProgressPacer(TForm_wait2* form) : QObject(form), form_(form) {
+    explicit ProgressPacer(ProgressDialog* form) : QObject(form), form_(form) {
         timer_.setSingleShot(true);
         timer_.setInterval(FormsDownloadLink::RepaintIntervalMs);
         connect(&timer_, &QTimer::timeout, this, &ProgressPacer::flush);
@@ -65,14 +65,14 @@ class ProgressPacer : public QObject {
     }
 
   private:
-    TForm_wait2* form_;
+    ProgressDialog* form_;
     QTimer timer_;
 };
 
 ProgressPacer* pacer() {
     static QPointer<ProgressPacer> current;
-    if (!Form_wait2) return nullptr;
-    if (!current || current->parent() != Form_wait2) current = new ProgressPacer(Form_wait2);
+    if (!progressDialog) return nullptr;
+    if (!current || current->parent() != progressDialog) current = new ProgressPacer(progressDialog);
     return current;
 }
 
@@ -99,17 +99,17 @@ void setHeld(QProgressBar* bar, int value) {
 } // namespace
 
 void FormsDownloadLink::ShowProgress() {
-    if (!Form_wait2) return;
+    if (!progressDialog) return;
     // Shown over a modal dialog (the read dialog), the progress dialog must stay clickable so
     // that its Cancel works.
-    ShowOverModal(Form_wait2);
+    ShowOverModal(progressDialog);
 }
 
 void FormsDownloadLink::CloseProgress() {
-    if (!Form_wait2) return;
+    if (!progressDialog) return;
     flushPacer();
-    Form_wait2->close();
-    Form_wait2->setWindowModality(Qt::NonModal);
+    progressDialog->close();
+    progressDialog->setWindowModality(Qt::NonModal);
 }
 
 void FormsDownloadLink::ReportLine(const QString& line) {
@@ -120,15 +120,15 @@ void FormsDownloadLink::ReportLine(const QString& line) {
 }
 
 void FormsDownloadLink::MessageLine(const QString& line) {
-    if (!Form_Message) return;
-    Form_Message->AddLine(line);
+    if (!messageList) return;
+    messageList->AddLine(line);
     // A sensor that stored nothing is news the user must see, not a line in a hidden window.
-    Form_Message->show();
-    Form_Message->raise();
+    messageList->show();
+    messageList->raise();
 }
 
 void FormsDownloadLink::SetStatus(const QString& text) {
-    if (Form_wait2) Form_wait2->Label_Status->setText(text);
+    if (progressDialog) progressDialog->Label_Status->setText(text);
 }
 
 void FormsDownloadLink::SetCounts(const QString& text) {
@@ -139,20 +139,20 @@ void FormsDownloadLink::SetCounts(const QString& text) {
 }
 
 void FormsDownloadLink::SetAllMaximum(int max) {
-    if (Form_wait2) Form_wait2->ProgressBarAll->setMaximum(max);
+    if (progressDialog) progressDialog->ProgressBarAll->setMaximum(max);
 }
 
 void FormsDownloadLink::SetAllPosition(int pos) {
-    if (Form_wait2) setHeld(Form_wait2->ProgressBarAll, pos);
+    if (progressDialog) setHeld(progressDialog->ProgressBarAll, pos);
 }
 
 void FormsDownloadLink::StepAll(int by) {
-    if (Form_wait2) setHeld(Form_wait2->ProgressBarAll, Form_wait2->ProgressBarAll->value() + by);
+    if (progressDialog) setHeld(progressDialog->ProgressBarAll, progressDialog->ProgressBarAll->value() + by);
 }
 
 void FormsDownloadLink::SetDayRange(int min, int max) {
-    if (!Form_wait2) return;
-    QProgressBar* bar = Form_wait2->ProgressBar1;
+    if (!progressDialog) return;
+    QProgressBar* bar = progressDialog->ProgressBar1;
     ProgressPacer* p = pacer();
     // A position held back belongs to the range before. Over a LAN a sensor's days take a
     // few milliseconds: the new range is painted with the rest, at the dialog's pace.

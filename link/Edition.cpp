@@ -1,7 +1,7 @@
 #include "Edition.h"
 
 #include "DeviceList.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <climits>
 
@@ -25,7 +25,7 @@ int Edition::pauseBeforeJudging(const QString&) const {
     return 0;
 }
 int Edition::pauseAfterBadReply() const {
-    return ProgramRec.TimeOut2;
+    return Settings.TimeOut2;
 }
 bool Edition::showsBusyMessage() const {
     return false;

@@ -1,7 +1,7 @@
 #include "Frame.h"
 
 #include "FieldSplit.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
 

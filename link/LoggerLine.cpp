@@ -189,18 +189,18 @@ Attempt LoggerLine::Transfer(QString str1, const Device_Rec& Device1) {
     std::optional<SendBusyScope> sending;
     if (CurrentEdition().hasSendStatusBar()) sending.emplace(*this);
 
-    const bool brace = ProgramRec.Header == QLatin1String("{");
+    const bool brace = Settings.Header == QLatin1String("{");
     if (brace) str1 = BraceCommand(str1);
     const int copies = Device1.Connection.contains(QLatin1String("wireless")) ? 5 : 1;
     Attempt result;
 
-    for (int attempt = 0; attempt < ProgramRec.tryCnt; ++attempt) {
+    for (int attempt = 0; attempt < Settings.tryCnt; ++attempt) {
         if (StopFlag == 1) break;
         const Attempt last = Exchange(str1, Device1, brace, copies);
         if (last.status == AttemptStatus::Stopped) break;
         result = last;
         if (last.status == AttemptStatus::SendFailed) {
-            Pump(ProgramRec.TimeOut3);
+            Pump(Settings.TimeOut3);
             continue;
         }
         if (last.status == AttemptStatus::NoReply || last.status == AttemptStatus::BadChecksum) {
@@ -208,7 +208,7 @@ Attempt LoggerLine::Transfer(QString str1, const Device_Rec& Device1) {
             continue;
         }
         if (last.status == AttemptStatus::CrcReport) continue;
-        ++ProgramRec.CntRecive;
+        ++Settings.receivedCount;
         break;
     }
     if (StopFlag == 1) result = {AttemptStatus::Stopped, {}};
@@ -223,7 +223,7 @@ Attempt LoggerLine::Exchange(const QString& command, const Device_Rec& Device1, 
     try {
         const QString frame = CommandFrame(command, Device1.ID, brace);
         emit frameSent(frame);
-        if (!Device1.IP.contains(QLatin1Char('.'))) {
+        if (!Device1.address.contains(QLatin1Char('.'))) {
             reply = serialAttempt(frame, Device1, copies, answered);
         } else {
             reply = tcpAttempt(frame, accepted);
@@ -256,17 +256,17 @@ int LoggerLine::OwnPortNumber(const QString& IP) {
 }
 
 QString LoggerLine::serialAttempt(const QString& frame, const Device_Rec& Device1, int copies, bool& answered) {
-    if (Device1.IP.toUpper().contains(QLatin1String("COM"))) {
-        const int own = OwnPortNumber(Device1.IP);
+    if (Device1.address.toUpper().contains(QLatin1String("COM"))) {
+        const int own = OwnPortNumber(Device1.address);
         // A logger is only ever asked on its own port: asked on another, a logger of the same
         // ID there would answer and its days would be stored as this one's.
         if (serialPort->PortOpen() && own > 0 && own != serialPort->CommPort()) serialPort->setPortOpen(false);
         if (!serialPort->PortOpen()) {
             if (CurrentEdition().discoversPorts()) {
-                openClassicPort(own, Device1.IP);
+                openClassicPort(own, Device1.address);
             } else {
-                serialPort->OpenWithRts(ComPortNumber(Device1.IP));
-                emit portShown(Device1.IP);
+                serialPort->OpenWithRts(ComPortNumber(Device1.address));
+                emit portShown(Device1.address);
             }
         }
     }
@@ -281,7 +281,7 @@ QString LoggerLine::serialAttempt(const QString& frame, const Device_Rec& Device
     } else {
         serialPort->Output(out);
     }
-    ++ProgramRec.CntSent;
+    ++Settings.sentCount;
     const QString reply = ReadSerialReply(SerialReplyWait);
     // A serial wait ends early only on a valid packet: anything else waits out the time.
     answered = rxDone != 0 || !rxBuffer.isEmpty();
@@ -302,12 +302,12 @@ void LoggerLine::openClassicPort(int number, const QString& IP) {
 QString LoggerLine::tcpAttempt(const QString& frame, bool& accepted) {
     TcpClient* client = tcpClient;
     if (!client->Connected()) client->Connect();
-    if (ProgramRec.TimeOut1 > 0) Pump(ProgramRec.TimeOut1);
+    if (Settings.TimeOut1 > 0) Pump(Settings.TimeOut1);
     // What is on the line now answers an earlier command that was given up on; taken for this
     // one's reply it would put another command's data in its place.
     client->TakeReceived();
     client->WriteLn(frame);
-    ++ProgramRec.CntSent;
+    ++Settings.sentCount;
 
     // Everything this attempt receives is kept, so a reply in several parts is whole; the
     // wait ends as soon as it holds an acceptable packet, which is then the attempt's reply.

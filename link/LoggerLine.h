@@ -3,7 +3,7 @@
 // exchange with a logger goes through, and the receive state. No window is needed: a window
 // shows the line's traffic through its signals.
 #include "Download.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QObject>
 #include <QString>
@@ -152,10 +152,10 @@ class LineDownloadLink : public DownloadLink {
   public:
     explicit LineDownloadLink(LoggerLine& line) : line_(line) {}
 
-    QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
+    QString SendCommand(const QString& str1, const Device_Rec& Device1) override {
         return line_.SendCommand(str1, Device1);
     }
-    bool Connect2Lan(const QString& IP) override { return line_.ConnectLan(IP); }
+    bool ConnectLan(const QString& IP) override { return line_.ConnectLan(IP); }
     bool LanConnected() override;
     void DisconnectLan() override;
     bool ExchangeUnderWay() override { return line_.ExchangeInProgress(); }

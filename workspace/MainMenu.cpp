@@ -1,6 +1,6 @@
 #include "MainMenu.h"
 
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,8 +1,8 @@
 #include "OnlineMonitor.h"
 
-#include "Unit1.h"
+#include "MainWindow.h"
 #include "link/FieldSplit.h"
-#include "link/Unit_Comm.h"
+#include "link/CommWindow.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -147,31 +147,31 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
 namespace {
 // Through the main window's command entry, which shows a logger's text message; without the
 // main window (the monitor alone) the same by hand.
-QString Send2QLX(const QString& str1, const Device_Rec& Device1) {
+QString SendToLogger(const QString& str1, const Device_Rec& Device1) {
     // Polls come every second and nobody waits on them: a cursor flickering busy tells nothing.
     QuietExchanges quiet;
-    if (Form1) return Form1->Send2QLX(str1, Device1);
-    return ShowDeviceMessage(Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out"));
+    if (mainWindow) return mainWindow->SendToLogger(str1, Device1);
+    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1) : QStringLiteral("Time Out"));
 }
 
 MonitorLink CommunicationWindowLink() {
     MonitorLink link;
-    link.Send2QLX = Send2QLX;
-    link.Connect2Lan = [](const QString& ip) {
+    link.SendToLogger = SendToLogger;
+    link.ConnectLan = [](const QString& ip) {
         QuietExchanges quiet;
-        return Form_Comm && Form_Comm->Connect2Lan(ip);
+        return commWindow && commWindow->ConnectLan(ip);
     };
     link.BtnGetAllClick = [] {
-        if (Form_Comm) Form_Comm->BtnGetAllClick();
+        if (commWindow) commWindow->BtnGetAllClick();
     };
     link.TcpConnected = [] {
-        return Form_Comm && Form_Comm->line->tcpClient && Form_Comm->line->tcpClient->Connected();
+        return commWindow && commWindow->line->tcpClient && commWindow->line->tcpClient->Connected();
     };
     link.TcpDisconnect = [] {
-        if (Form_Comm && Form_Comm->line->tcpClient) Form_Comm->line->tcpClient->Disconnect();
+        if (commWindow && commWindow->line->tcpClient) commWindow->line->tcpClient->Disconnect();
     };
     link.ClearOnlineDone = [] {
-        if (Form_Comm) Form_Comm->line->onlineDone = 0;
+        if (commWindow) commWindow->line->onlineDone = 0;
     };
     return link;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The online monitor's rules without its window: reading the loggers' "Online" and "MyDate"
 // replies, the legend texts, the clock check, the no-signal mark, the hourly download's timing
-// and the points of a sensor's month. The window (Unit_Show1) calls these; tests call them with
+// and the points of a sensor's month. The window (OnlineMonitorWindow) calls these; tests call them with
 // a fixed clock.
-#include "link/Unit_Dev.h"
+#include "link/DeviceTable.h"
 
 #include <QDateTime>
 #include <QList>
@@ -84,8 +84,8 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points);
 // What the monitor needs of the logger link. The window calls only these, so tests can script
 // the loggers; the program wires them to the communication window.
 struct MonitorLink {
-    std::function<QString(const QString& command, const Device_Rec& device)> Send2QLX;
-    std::function<bool(const QString& ip)> Connect2Lan;
+    std::function<QString(const QString& command, const Device_Rec& device)> SendToLogger;
+    std::function<bool(const QString& ip)> ConnectLan;
     std::function<void()> BtnGetAllClick;
     std::function<bool()> TcpConnected;
     std::function<void()> TcpDisconnect;
@@ -93,6 +93,6 @@ struct MonitorLink {
     std::function<void()> ClearOnlineDone;
 };
 
-// The link the monitor uses: the communication window Form_Comm, unless a test replaced it.
-// Empty entries do nothing (Send2QLX then answers "Time Out").
+// The link the monitor uses: the communication window commWindow, unless a test replaced it.
+// Empty entries do nothing (SendToLogger then answers "Time Out").
 MonitorLink& OnlineLink();

@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "Download.h"
 #include "FieldSplit.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ namespace {
 constexpr int DigitZero = 60; // "<"
 const QString DataSeparators = QStringLiteral(",()");
 
-bool isPressureType(const Chart_rec& rec) {
+bool isPressureType(const ChartState& rec) {
     return rec.Sensor_Type == QLatin1String("P");
 }
 
@@ -60,19 +60,19 @@ bool HourCodeRaw(const QString& code, int& raw) {
 }
 
 bool HourCodeCounts(int raw) {
-    return codeCounts(raw, isPressureType(ChartRec));
+    return codeCounts(raw, isPressureType(CurrentChart));
 }
 
 double DecodeHourValue(const QString& code) {
     int raw = 0;
     if (!HourCodeRaw(code, raw)) return std::nan("");
-    return rawValue(raw, isPressureType(ChartRec));
+    return rawValue(raw, isPressureType(CurrentChart));
 }
 
 // ---------------------------------------------------------------- loading a data file
 
 namespace {
-void readHeader(const QString& line, Chart_rec& rec) {
+void readHeader(const QString& line, ChartState& rec) {
     const QStringList f = SplitByEditionRule(line, DataSeparators);
     if (f.size() <= 12) return;
     if (CurrentEdition().readsHeaderFieldByField()) {
@@ -145,7 +145,7 @@ const QStringView& field(const QStringView (&f)[3], int n, int i) {
 }
 
 void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHours],
-              int (*hourValid)[ReportDays][ReportHours], Chart_rec& rec, const std::function<void()>& headerRead,
+              int (*hourValid)[ReportDays][ReportHours], ChartState& rec, const std::function<void()>& headerRead,
               QStringList* comments) {
     rec.StMon = 13;
     rec.EndMon = 0;
@@ -194,12 +194,12 @@ void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHou
 } // namespace
 
 void ReadReportHeader(const QString& line) {
-    readHeader(line, ChartRec);
+    readHeader(line, CurrentChart);
 }
 
 void LoadReportData(const QStringList& lines, const std::function<void()>& headerRead,
                     QStringList* comments) {
-    loadInto(lines, HourData, HourValid, ChartRec, headerRead, comments);
+    loadInto(lines, HourData, HourValid, CurrentChart, headerRead, comments);
 }
 
 void LoadReportData(const QStringList& lines, ReportStore& store) {
@@ -221,7 +221,7 @@ ReportTableLayout SetupReportTable(int P, int days) {
     for (int k = 1; k <= periods; ++k)
         t.cells[0][k] = QStringLiteral("  %1").arg(k * P);
     for (int d = 1; d <= days; ++d)
-        t.cells[d][0] = QString::asprintf("  %d/%d", ChartRec.Curr_Mon, d);
+        t.cells[d][0] = QString::asprintf("  %d/%d", CurrentChart.Curr_Mon, d);
     return t;
 }
 
@@ -248,13 +248,13 @@ namespace {
 // The year is the name of the file's year folder, 0 to 99; a file kept outside a year folder
 // may still name a year of the nineties in its path.
 QString yearText() {
-    if (ProgramRec.ShowYear != 1) return QString();
-    const QString folder = QFileInfo(ChartRec.FileName).dir().dirName();
+    if (Settings.ShowYear != 1) return QString();
+    const QString folder = QFileInfo(CurrentChart.FileName).dir().dirName();
     if (!folder.isEmpty() && folder.size() <= 2 &&
         std::all_of(folder.begin(), folder.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return folder;
     for (int y = 90; y <= 99; ++y)
-        if (ChartRec.FileName.indexOf(QString::number(y)) > 0) return QString::number(y);
+        if (CurrentChart.FileName.indexOf(QString::number(y)) > 0) return QString::number(y);
     return QString();
 }
 
@@ -265,7 +265,7 @@ double roundToTenth(double v) {
 
 MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD, const QStringList* comments) {
     MonthReport r;
-    const int P = std::clamp(ChartRec.Avr_Hour, 1, ReportHours);
+    const int P = std::clamp(CurrentChart.Avr_Hour, 1, ReportHours);
     if (month < 1 || month > ReportMonths) {
         // No month to draw: the empty layout that a fresh window shows.
         r.table = SetupReportTable(P, 30);
@@ -273,7 +273,7 @@ MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD, const Q
         return r;
     }
     r.drawn = true;
-    const double low = ChartRec.hys1L;
+    const double low = CurrentChart.hys1L;
     r.graph.append({1.0, low, true});
     const int days = month <= 6 ? 31 : 30;
     r.table = SetupReportTable(P, days);

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 constexpr int ReportMonths = 12;
 constexpr int ReportDays = 31;
@@ -33,13 +33,13 @@ void ResetReportStore();
 struct ReportStore {
     double HourData[ReportMonths][ReportDays][ReportHours] = {};
     int HourValid[ReportMonths][ReportDays][ReportHours] = {};
-    Chart_rec Chart;
+    ChartState Chart;
 };
 
 // The raw number of a two-character HourCode: two base-60 digits, "<" being digit 0. False
 // when the code is shorter than two characters.
 bool HourCodeRaw(const QString& code, int& raw);
-// Whether a raw code is a reading for the current sensor type (ChartRec.Sensor_Type).
+// Whether a raw code is a reading for the current sensor type (CurrentChart.Sensor_Type).
 bool HourCodeCounts(int raw);
 // The value of an HourCode for the current sensor type ("P" sensors are offset by 200); NaN
 // for a code shorter than two characters.
@@ -48,11 +48,11 @@ double DecodeHourValue(const QString& code);
 // The earlier build skips data lines shorter than this.
 constexpr int ClassicDayLineMin = 55;
 
-// Applies a data file's header line to ChartRec (only when it has 13 fields or more). In the
+// Applies a data file's header line to CurrentChart (only when it has 13 fields or more). In the
 // earlier build a field that is not a number shows a message and ends the reading there.
 void ReadReportHeader(const QString& line);
 
-// Loads a whole data file into the hourly store and ChartRec. headerRead runs once the header
+// Loads a whole data file into the hourly store and CurrentChart. headerRead runs once the header
 // line has been applied, so the caller can redraw the limit lines even when a later line fails.
 // A bad number throws EConvertError, a missing line or field EListError; what was loaded before
 // the bad line stays.
@@ -82,7 +82,7 @@ struct GraphPoint {
 };
 
 struct MonthReport {
-    bool drawn = false; // false when there was no month to draw (ChartRec.Curr_Mon outside 1..12)
+    bool drawn = false; // false when there was no month to draw (CurrentChart.Curr_Mon outside 1..12)
     QList<GraphPoint> graph;
     QList<QPointF> dailyMax;
     QList<QPointF> dailyMin;
@@ -94,7 +94,7 @@ struct MonthReport {
 // The runs of graph between gap points, each a line of its own.
 QList<QList<QPointF>> GraphSegments(const QList<GraphPoint>& graph);
 
-// The report of month with ChartRec.Avr_Hour-hour periods; fills PeriodMeans. In the earlier
+// The report of month with CurrentChart.Avr_Hour-hour periods; fills PeriodMeans. In the earlier
 // build the month's comments (of twelve lists) follow the date line.
 MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD,
                             const QStringList* comments = nullptr);

@@ -1,7 +1,7 @@
 #include "ReportPrint.h"
 
 #include "Dialogs.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -118,7 +118,7 @@ QString SensorDataFilePath(const QString& rootDir, int year, const Device_Rec& d
 int SensorDownloadYear(const Device_Rec& device, int slot) {
     // The table is what the downloads move on; the device chosen on the tab is a copy from before.
     const int i = FindDevById(device.ID);
-    return (i >= 0 ? DevTable[i] : device).Sensor[slot].Last_ref.wYear;
+    return (i >= 0 ? DevTable[i] : device).Sensor[slot].lastDownload.wYear;
 }
 
 void RewriteHeaderBand(QStringList& lines, const QString& low, const QString& high) {
@@ -146,7 +146,7 @@ bool EditLine1InFile(const QString& command, const Device_Rec& device, QString* 
     const SetParaBand band = BandOfSetParaCommand(command);
     if (band.slot < 0 || band.slot > 3) throw EListError(band.slot);
     const QString path =
-        SensorDataFilePath(ProgramRec.RootDir, SensorDownloadYear(device, band.slot), device, band.slot);
+        SensorDataFilePath(Settings.RootDir, SensorDownloadYear(device, band.slot), device, band.slot);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
     QStringList lines;
     if (!ReadLines(path, lines)) {

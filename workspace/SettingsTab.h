@@ -1,7 +1,7 @@
 #pragma once
 // The settings tab's rules that need no widget: the "Para" and "Ex_para" replies, the
 // correction's conversion, the commands the tab sends and the band in a data file's header.
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QString>
 #include <QStringList>

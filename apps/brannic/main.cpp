@@ -1,6 +1,6 @@
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
-#include "Unit1.h"
+#include "BrannicWindow.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -12,8 +12,8 @@ int main(int argc, char* argv[]) {
     InstallWindowHooks();
     app.setApplicationName(QStringLiteral("Brannic"));
     app.setLayoutDirection(Qt::LeftToRight);
-    brannic::TForm1 window;
-    brannic::Form1 = &window;
+    brannic::BrannicWindow window;
+    brannic::brannicWindow = &window;
     window.show();
     CloseOnTerminationSignals(&window);
     return app.exec();

@@ -1,6 +1,6 @@
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
-#include "Unit1.h"
+#include "CarvexWindow.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -12,8 +12,8 @@ int main(int argc, char* argv[]) {
     InstallWindowHooks();
     app.setApplicationName(QStringLiteral("Carvex"));
     app.setLayoutDirection(Qt::RightToLeft);
-    carvex::TForm1 Form1;
-    Form1.show();
-    CloseOnTerminationSignals(&Form1);
+    carvex::CarvexWindow carvexWindow;
+    carvexWindow.show();
+    CloseOnTerminationSignals(&carvexWindow);
     return app.exec();
 }

@@ -1,7 +1,7 @@
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
 #include "ClassicApp.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -16,9 +16,9 @@ int main(int argc, char* argv[]) {
     app.setLayoutDirection(Qt::RightToLeft);
     CreateClassicWindows(app.arguments().mid(1));
     // Without a window manager "maximized" means nothing; fill the screen ourselves.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) Form1->setGeometry(screen->availableGeometry());
-    Form1->showMaximized();
-    CloseOnTerminationSignals(Form1);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) mainWindow->setGeometry(screen->availableGeometry());
+    mainWindow->showMaximized();
+    CloseOnTerminationSignals(mainWindow);
     const int code = app.exec();
     DestroyClassicWindows();
     return code;

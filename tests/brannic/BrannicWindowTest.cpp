@@ -4,7 +4,7 @@
 #include "LanModuleDouble.h"
 #include "LineText.h"
 #include "ProgramTest.h"
-#include "Unit1.h"
+#include "BrannicWindow.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -20,7 +20,6 @@
 #include <memory>
 #include <termios.h>
 
-using brannic::TForm1;
 
 namespace {
 
@@ -37,7 +36,7 @@ void Click(QPushButton* button) {
 class BrannicWindow : public ProgramTest {
   protected:
     void SetUp() override {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<brannic::BrannicWindow>();
         form->show();
     }
     // The double on TCP, the window connected to it; ticks are driven by the test.
@@ -47,12 +46,12 @@ class BrannicWindow : public ProgramTest {
         form->E_Host_IP_Lan->setText(QStringLiteral("127.0.0.1"));
         form->E_Port_Lan->setText(QString::number(module.port()));
         Click(form->Btn_Connect_Lan);
-        ASSERT_TRUE(form->IdTCPClient1->Connected());
+        ASSERT_TRUE(form->tcpClient->Connected());
         ASSERT_TRUE(WaitUntil([&] { return module.peerConnected(); }, Patience));
     }
     // What the module sent is in the client's hands, so that a tick's wait never decides.
     bool arrived(qsizetype bytes) {
-        auto* socket = form->IdTCPClient1->findChild<QTcpSocket*>();
+        auto* socket = form->tcpClient->findChild<QTcpSocket*>();
         return socket && WaitUntil([&] { return socket->bytesAvailable() >= bytes; }, Patience);
     }
     // The double on a pseudo-terminal as COM4, the window's port open on it.
@@ -60,7 +59,7 @@ class BrannicWindow : public ProgramTest {
         ASSERT_TRUE(module.openPty(folder.path() + QStringLiteral("ports/COM4")));
         form->Edit_commport->setText(QStringLiteral("4"));
         Click(form->Btn_Open_Com);
-        ASSERT_TRUE(form->MSComm1->PortOpen()) << boxes.texts().join(' ').toStdString();
+        ASSERT_TRUE(form->serialPort->PortOpen()) << boxes.texts().join(' ').toStdString();
     }
     // Serial text waits for an end; the test says when the quiet time is over.
     void holdQuietTime() { form->Timer2->setInterval(3600 * 1000); }
@@ -69,7 +68,7 @@ class BrannicWindow : public ProgramTest {
     }
 
     LanModuleDouble module;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<brannic::BrannicWindow> form;
 };
 
 TEST_F(BrannicWindow, StartsWithItsTextsAndTimers) {
@@ -90,8 +89,8 @@ TEST_F(BrannicWindow, StartsWithItsTextsAndTimers) {
     EXPECT_EQ(form->Timer1->interval(), 500);
     EXPECT_TRUE(form->Timer2->isActive());
     EXPECT_EQ(form->Timer2->interval(), 600);
-    EXPECT_FALSE(form->MSComm1->PortOpen());
-    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_FALSE(form->serialPort->PortOpen());
+    EXPECT_FALSE(form->tcpClient->Connected());
     EXPECT_TRUE(brannic::ComPending.isEmpty());
 }
 
@@ -165,7 +164,7 @@ TEST_F(BrannicWindow, ConnectFailuresSayWhichHost) {
             EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
             EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("'x1' is not a valid integer value"));
         }
-        EXPECT_FALSE(form->IdTCPClient1->Connected());
+        EXPECT_FALSE(form->tcpClient->Connected());
         EXPECT_EQ(form->windowTitle(), QStringLiteral("QLX_LAN Setting"));
     }
 }
@@ -174,21 +173,21 @@ TEST_F(BrannicWindow, ReconnectPassesThroughDisconnected) {
     connectLan();
     QSignalSpy titles(form.get(), &QWidget::windowTitleChanged);
     Click(form->Btn_Connect_Lan);
-    ASSERT_TRUE(form->IdTCPClient1->Connected());
+    ASSERT_TRUE(form->tcpClient->Connected());
     ASSERT_EQ(titles.size(), 2);
     EXPECT_EQ(titles[0][0].toString(), QStringLiteral("dis Connected"));
     EXPECT_EQ(titles[1][0].toString(), QStringLiteral("Connected"));
     EXPECT_EQ(module.connections(), 2);
 
     Click(form->Button5);
-    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_FALSE(form->tcpClient->Connected());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("dis Connected"));
 }
 
 TEST_F(BrannicWindow, ModuleClosingTheConnectionIsShownAndReadsStaySilent) {
     connectLan();
     module.dropTcp();
-    ASSERT_TRUE(WaitUntil([&] { return !form->IdTCPClient1->Connected(); }, Patience));
+    ASSERT_TRUE(WaitUntil([&] { return !form->tcpClient->Connected(); }, Patience));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("dis Connected"));
     Click(form->Btn_IP_Lan); // error box, nothing sent
     form->Button4Click();    // silent
@@ -265,7 +264,7 @@ TEST_F(BrannicWindow, SerialButtonsWriteTheirTextWithoutLineEnd) {
     EXPECT_TRUE(boxes.boxes.empty());
 
     Click(form->Button3);
-    EXPECT_FALSE(form->MSComm1->PortOpen());
+    EXPECT_FALSE(form->serialPort->PortOpen());
     Click(form->Btn_SetIP);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
@@ -468,7 +467,7 @@ TEST_F(BrannicWindow, TheLastAnswerIsShownWhenTheModuleClosesRightAfterIt) {
     connectLan();
     form->E_IP_Lan->setText(QStringLiteral("10.1.1.7"));
     Click(form->Btn_IP_Lan);
-    ASSERT_TRUE(WaitUntil([&] { return !form->IdTCPClient1->Connected(); }, Patience));
+    ASSERT_TRUE(WaitUntil([&] { return !form->tcpClient->Connected(); }, Patience));
     form->Button4Click();
     EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", "", "IP=10.1.1.7", ""}));
     // Nothing is left: later reads add nothing.
@@ -495,7 +494,7 @@ TEST_F(BrannicWindow, OpenTakesTheLineSettingsFromTheEdit) {
         Click(form->Button3);
         form->Edit_Setting->setText(QLatin1String(c.settings));
         Click(form->Btn_Open_Com);
-        ASSERT_TRUE(form->MSComm1->PortOpen()) << boxes.texts().join(' ').toStdString();
+        ASSERT_TRUE(form->serialPort->PortOpen()) << boxes.texts().join(' ').toStdString();
         termios t{};
         ASSERT_EQ(::tcgetattr(module.ptySlave(), &t), 0);
         EXPECT_EQ(::cfgetospeed(&t), c.speed);
@@ -521,7 +520,7 @@ TEST_F(BrannicWindow, OpenFailuresShowTheErrorBoxAndKeepThePortAsItWas) {
             form->Edit_commport->setText(QStringLiteral("4"));
             form->Edit_Setting->setText(QStringLiteral("9600,n,8,1"));
             Click(form->Btn_Open_Com);
-            ASSERT_TRUE(form->MSComm1->PortOpen());
+            ASSERT_TRUE(form->serialPort->PortOpen());
         }
         boxes.boxes.clear();
         form->Edit_commport->setText(QLatin1String(c.port));
@@ -529,7 +528,7 @@ TEST_F(BrannicWindow, OpenFailuresShowTheErrorBoxAndKeepThePortAsItWas) {
         Click(form->Btn_Open_Com);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-        EXPECT_EQ(form->MSComm1->PortOpen(), c.openBefore);
+        EXPECT_EQ(form->serialPort->PortOpen(), c.openBefore);
     }
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     // a port number of many digits is said plainly
@@ -537,7 +536,7 @@ TEST_F(BrannicWindow, OpenFailuresShowTheErrorBoxAndKeepThePortAsItWas) {
     form->Edit_commport->setText(QStringLiteral("99999999999"));
     Click(form->Btn_Open_Com);
     EXPECT_EQ(boxes.texts(), QStringList{"99999999999 is too large to be a port number."});
-    EXPECT_TRUE(form->MSComm1->PortOpen());
+    EXPECT_TRUE(form->serialPort->PortOpen());
     // the port still works after a refused second open
     Click(form->Btn_Send_Com);
     EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived() == "!setting();"; }, Patience));

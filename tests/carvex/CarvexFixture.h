@@ -5,8 +5,8 @@
 #include "ProgramTest.h"
 #include "QlxSim.h"
 #include "SimModule.h"
-#include "Unit1.h"
-#include "Unit_Comm.h"
+#include "CarvexWindow.h"
+#include "CommWindow.h"
 #include "platform/EventWait.h"
 
 #include <QByteArray>
@@ -92,7 +92,7 @@ class CarvexTest : public ProgramTest {
     void deviceFile(const QStringList& lines) { folder.writeLines("DeviceStatus.txt", lines); }
 
     void create() {
-        form = std::make_unique<carvex::TForm1>();
+        form = std::make_unique<carvex::CarvexWindow>();
         form->Timer1->setInterval(24 * 3600 * 1000);
         form->Timer1->start();
         form->AnswerWaitMs = 100;
@@ -137,7 +137,7 @@ class CarvexTest : public ProgramTest {
 
     QlxSimulator sim;
     SimModule module{sim};
-    std::unique_ptr<carvex::TForm1> form;
+    std::unique_ptr<carvex::CarvexWindow> form;
 
   private:
     QString oldFolder_;

@@ -27,7 +27,7 @@ class CarvexTcp : public CarvexTest {
 };
 
 TEST_F(CarvexTcp, CommandsAndAnswersOverTcp) {
-    using Form = carvex::TForm1;
+    using Form = carvex::CarvexWindow;
     struct Case {
         const char* name;
         std::function<void(Form&)> prepare;
@@ -104,13 +104,13 @@ TEST_F(CarvexTcp, SiteSettingsAndIdentityRoundTrip) {
 
 TEST_F(CarvexTcp, EachCommandReplacesTheConnection) {
     form->Button5Click();
-    QPointer<TcpClient> first = form->IdTCPClient1;
+    QPointer<TcpClient> first = form->tcpClient;
     ASSERT_TRUE(first && first->Connected());
     form->Button5Click();
-    EXPECT_NE(form->IdTCPClient1, first.data());
-    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    EXPECT_NE(form->tcpClient, first.data());
+    EXPECT_TRUE(form->tcpClient->Connected());
     EXPECT_TRUE(!first || !first->Connected());
-    EXPECT_EQ(form->IdTCPClient1->Port, sim.tcpPort());
+    EXPECT_EQ(form->tcpClient->Port, sim.tcpPort());
 }
 
 TEST_F(CarvexTcp, FaultyAnswers) {
@@ -217,7 +217,7 @@ TEST_F(CarvexTest, ALateAnswerBeforeTheModuleClosesIsShown) {
     form->ComboBox1->setEditText("127.0.0.3");
     form->Button5Click();
     ASSERT_EQ(log(), QStringList({""}));
-    ASSERT_TRUE(WaitUntil([&] { return !form->IdTCPClient1->Connected(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !form->tcpClient->Connected(); }, 5000));
     form->Timer1Timer();
     EXPECT_EQ(log(), QStringList({"", "$Version(GSM 2.4)", ""}));
 }
@@ -227,7 +227,7 @@ TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
     startSerial("COM3");
     deviceFile({"device  =Store,COM3,T1,T2,,,b,T,sms,"});
     create();
-    ASSERT_TRUE(form->MSComm1->PortOpen());
+    ASSERT_TRUE(form->serialPort->PortOpen());
     sim.setSplit(3, 30);
     using Delivery = QlxSimulator::Delivery;
     for (const Delivery d : {Delivery::Whole, Delivery::LineEndApart, Delivery::Pieces}) {
@@ -286,7 +286,7 @@ class CarvexBothLines : public CarvexTest {
         SetLoggerTcpPortForTests(sim.tcpPort());
         deviceFile({"device  =Store,COM3,T1,T2,,,b,T,sms,"});
         create();
-        ASSERT_TRUE(form->MSComm1->PortOpen());
+        ASSERT_TRUE(form->serialPort->PortOpen());
         sim.setSplit(3, 20);
     }
     static constexpr const char* Boxes[] = {"COM3", "127.0.0.1"};
@@ -389,12 +389,12 @@ TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
         sim.clearReceived();
         struct Refused {
             QLineEdit* edit;
-            void (carvex::TForm1::*click)();
+            void (carvex::CarvexWindow::*click)();
             QString typed;
         } refused[] = {
-            {form->E_ADD_Num, &carvex::TForm1::Button2Click, "+"},
-            {form->E_ADD_Num, &carvex::TForm1::Button2Click, ""},
-            {form->E_Clear_num, &carvex::TForm1::Button3Click, " - "},
+            {form->E_ADD_Num, &carvex::CarvexWindow::Button2Click, "+"},
+            {form->E_ADD_Num, &carvex::CarvexWindow::Button2Click, ""},
+            {form->E_Clear_num, &carvex::CarvexWindow::Button3Click, " - "},
         };
         for (const Refused& r : refused) {
             SCOPED_TRACE(r.typed.toStdString());
@@ -429,15 +429,15 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
     };
     enter("127.0.0.1");
     ASSERT_TRUE(waitLog("Connected"));
-    ASSERT_TRUE(form->IdTCPClient1->Connected());
+    ASSERT_TRUE(form->tcpClient->Connected());
 
     for (const QString& port : {QString("COM 3"), QString("com 3"), QString(" Com  3 ")}) {
         SCOPED_TRACE(port.toStdString());
-        form->MSComm1->setPortOpen(false);
+        form->serialPort->setPortOpen(false);
         com3.received.clear();
         enter(port);
-        ASSERT_TRUE(WaitUntil([&] { return form->MSComm1->PortOpen(); }, 5000));
-        EXPECT_EQ(form->MSComm1->CommPort(), 3);
+        ASSERT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen(); }, 5000));
+        EXPECT_EQ(form->serialPort->CommPort(), 3);
         form->E_ADD_Num->setText("09121234567");
         form->Button2Click();
         EXPECT_TRUE(com3.waitFor("A{SaveNum(09121234567),b}"));
@@ -466,7 +466,7 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
     form->Button4Click();
     EXPECT_EQ(sim.received(), QStringList({"A{RepNum(9),b}"}));
     enter("COM3");
-    ASSERT_TRUE(WaitUntil([&] { return form->MSComm1->PortOpen() && form->MSComm1->CommPort() == 3; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen() && form->serialPort->CommPort() == 3; }, 5000));
     form->Button5Click();
     EXPECT_TRUE(com3.waitFor("A{Version(9),b}"));
     EXPECT_EQ(com3.received, "A{Version(9),b}");

@@ -30,9 +30,9 @@ TEST_F(CarvexTest, WithoutDeviceFileNothingIsChosenOrOpened) {
     EXPECT_EQ(form->cb_ID->count(), 0);
     EXPECT_EQ(form->cb_ID->currentText(), "");
     EXPECT_EQ(form->ComboBox1->currentText(), "شماره پورت");
-    EXPECT_FALSE(form->MSComm1->PortOpen());
+    EXPECT_FALSE(form->serialPort->PortOpen());
     form->show();
-    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_FALSE(form->tcpClient->Connected());
     EXPECT_TRUE(form->LanList.isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form->windowTitle(), "Carvex Ver: 94/12/1");
@@ -47,13 +47,13 @@ TEST_F(CarvexTest, SmsLinesGiveIdsPortAndHostAndTheHostIsConnectedOnShow) {
     create();
     EXPECT_EQ(items(form->cb_ID), QStringList({"b", "c"}));
     EXPECT_EQ(form->cb_ID->currentText(), "c");
-    EXPECT_TRUE(form->MSComm1->PortOpen());
-    EXPECT_EQ(form->MSComm1->CommPort(), 3);
+    EXPECT_TRUE(form->serialPort->PortOpen());
+    EXPECT_EQ(form->serialPort->CommPort(), 3);
     EXPECT_EQ(form->ComboBox1->currentText(), "127.0.0.1");
     EXPECT_EQ(form->LanList, QStringList({"127.0.0.1"}));
-    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_FALSE(form->tcpClient->Connected());
     form->show();
-    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    EXPECT_TRUE(form->tcpClient->Connected());
     EXPECT_EQ(log(), QStringList({"Connected"}));
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -65,14 +65,14 @@ TEST_F(CarvexTest, TheShownPortAndDeviceAreTheOnesUsed) {
     create();
     EXPECT_EQ(form->ComboBox1->currentText(), "COM5");
     EXPECT_EQ(form->cb_ID->currentText(), "d");
-    EXPECT_EQ(form->MSComm1->CommPort(), 5);
+    EXPECT_EQ(form->serialPort->CommPort(), 5);
     form->Button5Click();
     ASSERT_TRUE(com5.waitFor("A{Version(9),d}"));
 
     // Choosing the other port closes this one first.
     form->ComboBox1->setEditText("COM3");
     emit form->ComboBox1->activated(-1);
-    EXPECT_TRUE(WaitUntil([&] { return form->MSComm1->CommPort() == 3; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return form->serialPort->CommPort() == 3; }, 5000));
     form->Button4Click();
     ASSERT_TRUE(com3.waitFor("A{RepNum(9),d}"));
     Pump(50);
@@ -112,7 +112,7 @@ TEST_F(CarvexTest, ABadDeviceLineIsSkippedAndSaidAndTheLinesAfterItAreRead) {
         EXPECT_TRUE(boxes.boxes[0].text.endsWith(c.skipped)) << boxes.boxes[0].text.toStdString();
         EXPECT_EQ(items(form->cb_ID), c.ids);
         EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
-        EXPECT_TRUE(form->MSComm1->PortOpen());
+        EXPECT_TRUE(form->serialPort->PortOpen());
         form.reset();
     }
 }
@@ -124,7 +124,7 @@ TEST_F(CarvexTest, APortThatCannotOpenIsReportedAndCommandsAskForIt) {
     ASSERT_EQ(boxes.texts(), QStringList({"امکان باز شدن این پورت وجود ندارد COM77\n"
                                           "نرم افزار دیگری از این پورت استفاده میکند؟\n"
                                           "یا شماره پورت سریال تغییر پیدا کرده است؟"}));
-    EXPECT_FALSE(form->MSComm1->PortOpen());
+    EXPECT_FALSE(form->serialPort->PortOpen());
     boxes.boxes.clear();
     form->Button4Click();
     EXPECT_EQ(boxes.texts(), QStringList({OpenPortFirst}));
@@ -135,7 +135,7 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     RawPty com4(folder.path() + "ports/COM4");
     deviceFile({StoreLine});
     create();
-    ASSERT_EQ(form->MSComm1->CommPort(), 3);
+    ASSERT_EQ(form->serialPort->CommPort(), 3);
 
     form->LanList = QStringList({"192.168.1.10"});
     form->show();
@@ -149,17 +149,17 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
     form->ComboBox1->setCurrentIndex(com4Index);
     emit form->ComboBox1->activated(com4Index);
-    EXPECT_TRUE(WaitUntil([&] { return form->MSComm1->PortOpen() && form->MSComm1->CommPort() == 4; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen() && form->serialPort->CommPort() == 4; }, 5000));
     form->Button4Click();
     ASSERT_TRUE(com4.waitFor("A{RepNum(9),b}"));
 
     // Typing changes nothing until the port is finished with Enter.
     form->ComboBox1->lineEdit()->clear();
     QTest::keyClicks(form->ComboBox1->lineEdit(), "COM3");
-    EXPECT_EQ(form->MSComm1->CommPort(), 4);
-    EXPECT_TRUE(form->MSComm1->PortOpen());
+    EXPECT_EQ(form->serialPort->CommPort(), 4);
+    EXPECT_TRUE(form->serialPort->PortOpen());
     QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-    EXPECT_TRUE(WaitUntil([&] { return form->MSComm1->CommPort() == 3; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return form->serialPort->CommPort() == 3; }, 5000));
     EXPECT_TRUE(boxes.boxes.empty());
 
     // A port number of many digits: a clear message, no port open.
@@ -167,14 +167,14 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     QTest::keyClicks(form->ComboBox1->lineEdit(), "COM99999999999");
     QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
-    EXPECT_FALSE(form->MSComm1->PortOpen());
+    EXPECT_FALSE(form->serialPort->PortOpen());
     EXPECT_EQ(boxes.texts(), QStringList({"شماره پورت نادرست است: COM99999999999"}));
     // A port that is not there.
     boxes.boxes.clear();
     form->ComboBox1->setEditText("COM77");
     emit form->ComboBox1->activated(-1);
     EXPECT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
-    EXPECT_FALSE(form->MSComm1->PortOpen());
+    EXPECT_FALSE(form->serialPort->PortOpen());
     EXPECT_EQ(boxes.texts(),
               QStringList({"نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"}));
     EXPECT_TRUE(com3.received.isEmpty());
@@ -227,7 +227,7 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
     RawPty com3(folder.path() + "ports/COM3");
     deviceFile({StoreLine});
     create();
-    using Form = carvex::TForm1;
+    using Form = carvex::CarvexWindow;
     struct Case {
         const char* name;
         std::function<void(Form&)> prepare;
@@ -285,7 +285,7 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
     });
     deviceFile({StoreLine});
     create();
-    using Form = carvex::TForm1;
+    using Form = carvex::CarvexWindow;
     const auto lists = [](Form& f) {
         f.cb_wait2con->setCurrentIndex(0);
         f.cb_alType->setCurrentIndex(0);
@@ -392,7 +392,7 @@ TEST_F(CarvexTest, BadCreditCodesAndMissingSettingsSendNothing) {
     create();
     const QString credit = "ابتدا کد 16 رقمی را وارد کنید";
     const QString settings = "پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید";
-    using Form = carvex::TForm1;
+    using Form = carvex::CarvexWindow;
     struct Case {
         const char* name;
         std::function<void(Form&)> prepare;

@@ -3,7 +3,7 @@
 #include "QlxSim.h"
 #include "SimAllSettings.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
@@ -33,8 +33,8 @@ class AllSettingsPageTest : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
-        ProgramRec.tryCnt = 2;
+        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tryCnt = 2;
         SetFixedClock(QDateTime(QDate(2016, 5, 29), QTime(14, 5, 33)));
         SimLogger a;
         a.ID = "a";
@@ -63,7 +63,7 @@ class AllSettingsPageTest : public ClassicTest {
         });
         module.update("b", [](SimModuleState& m) { m.Numbers = {"09350000000"}; });
 
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
         page = new AllSettingsPage(comm);
         CurDevice = Device_Rec{};
     }
@@ -412,7 +412,7 @@ TEST_F(AllSettingsPageTest, ReadFromOneLoggerSaveOnAnother) {
 // A page never filled, and a typed value that would reshape its command.
 TEST_F(AllSettingsPageTest, SaveOfAnEmptyPage) {
     startSerial();
-    CurDevice.IP = "COM3";
+    CurDevice.address = "COM3";
     page->le_name_S->setText("a,b");
     click(page->Button18, "b");
     QStringList commands;
@@ -486,7 +486,7 @@ TEST_F(AllSettingsPageTest, OpenFromFileStopsAtABadSlotOrAnUnreadableFile) {
 
 TEST_F(AllSettingsPageTest, InstalledOnceOnTheProgramsWindow) {
     closeWindows();
-    comm = openWindow(Form_Comm);
+    comm = openWindow(commWindow);
     InstallAllSettingsPage();
     ASSERT_NE(AllSettings, nullptr);
     EXPECT_EQ(AllSettings->parentWidget()->parentWidget(), comm->PageControl1);

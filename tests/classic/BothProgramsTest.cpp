@@ -18,7 +18,7 @@ TEST_P(BothPrograms, MonitorShowReadsEachFileTwiceFillsItsWindowAndBlinksOnceASe
 }
 
 TEST_P(BothPrograms, MessageListOpenedBeforeTheMonitorStillCloses) {
-    scenario::MonitorOverMain(GetParam()).messageList(scenario::MonitorOverMain::clickOk);
+    scenario::MonitorOverMain(GetParam()).messageListCloses(scenario::MonitorOverMain::clickOk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BothPrograms, ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),

@@ -4,9 +4,9 @@
 #include "ClassicFixtures.h"
 #include "ReportEngine.h"
 #include "TestSupport.h"
-#include "Unit1.h"
-#include "Unit_Show1.h"
-#include "Unit_read.h"
+#include "MainWindow.h"
+#include "OnlineMonitorWindow.h"
+#include "ReadDialog.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -27,10 +27,10 @@ class ClassicApp : public ClassicTest {
 
 TEST_F(ClassicApp, MonitorHasItsMonthButtons) {
     ASSERT_EQ(&CurrentEdition(), &ClassicEditionInstance());
-    ASSERT_NE(Form_Show, nullptr);
-    EXPECT_NE(Form_Show->BTN_Back, nullptr);
-    EXPECT_NE(Form_Show->Btn_Next, nullptr);
-    EXPECT_NE(Form_Show->Btn_print, nullptr);
+    ASSERT_NE(onlineMonitorWindow, nullptr);
+    EXPECT_NE(onlineMonitorWindow->BTN_Back, nullptr);
+    EXPECT_NE(onlineMonitorWindow->Btn_Next, nullptr);
+    EXPECT_NE(onlineMonitorWindow->Btn_print, nullptr);
 }
 
 TEST_F(ClassicApp, AReadThatReachedTheDeviceOpensItsFileWithoutTheMessage) {
@@ -43,17 +43,17 @@ TEST_F(ClassicApp, AReadThatReachedTheDeviceOpensItsFileWithoutTheMessage) {
     };
     for (const Case& c : cases) {
         boxes.boxes.clear();
-        ChartRec.FileName.clear();
+        CurrentChart.FileName.clear();
         const QString path = folder.path() + "read_b1_Temp.rep";
         folder.writeLines("read_b1_Temp.rep", QStringList{header()} + monthLines(8, 20.0));
         // Stands for the read: the dialog hands over the file, or not, and closes.
-        QTimer::singleShot(0, Form_read, [&] {
-            if (c.reached) Form_read->OpenReadFile(path);
-            Form_read->close();
+        QTimer::singleShot(0, readDialog, [&] {
+            if (c.reached) readDialog->OpenReadFile(path);
+            readDialog->close();
         });
-        Form1->AllData1Click();
-        EXPECT_EQ(Form1->ReadDataFlage, c.reached);
-        EXPECT_EQ(ChartRec.FileName, c.reached ? path : QString());
+        mainWindow->AllData1Click();
+        EXPECT_EQ(mainWindow->ReadDataFlage, c.reached);
+        EXPECT_EQ(CurrentChart.FileName, c.reached ? path : QString());
         EXPECT_EQ(boxes.texts(), c.boxes);
     }
 }

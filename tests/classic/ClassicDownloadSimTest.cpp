@@ -46,9 +46,9 @@ TEST_F(ClassicDownloadSim, TheReportShowsEveryDownloadedDay) {
         SetFixedClock(c.now);
         const DateTimeRec today = ShamsiToday();
         const int lastDay = ShamsiDayOfYear(today.wMonth, today.wDay);
-        ResetUnitDev();
+        ResetDeviceTable();
         ResetReportStore();
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
         QDir(folder.path() + "96").removeRecursively();
         folder.writeLines("DeviceStatus.txt", {"device  =Store," + c.ip + ",Temp,,,,a,T,wired,", "timeout = 0,0,0",
                                                "trycnt = 1"});

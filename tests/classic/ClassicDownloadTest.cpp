@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "Download.h"
 #include "ClassicFixtures.h"
-#include "Unit_read.h"
+#include "ReadDialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -25,12 +25,12 @@ Device_Rec MakeDevice(const QString& id, const QString& ip, const QStringList& n
     Device_Rec d;
     d.Name = QStringLiteral("Dev ") + id;
     d.ID = id;
-    d.IP = ip;
+    d.address = ip;
     d.SenType = QStringLiteral("T");
     for (int k = 0; k < 4; ++k) {
         d.Sensor[k].Name = names.value(k);
         d.Sensor[k].SenNumber = k;
-        d.Sensor[k].Last_ref = At(96, 1, 4, 9);
+        d.Sensor[k].lastDownload = At(96, 1, 4, 9);
     }
     return d;
 }
@@ -75,8 +75,8 @@ TEST_F(ClassicDownload, MergeKeepsAClosingCommentAndFollowsIt) {
     };
     for (const auto& c : cases) {
         Sensor_Rec s;
-        s.Last_ref = At(96, 1, 5, 9);
-        s.parent = folder.path() + "96/b1_T.rep";
+        s.lastDownload = At(96, 1, 5, 9);
+        s.dataFile = folder.path() + "96/b1_T.rep";
         folder.writeLines("96/b1_T.rep", c.existing);
         QStringList lines = c.added;
         AppendRepFile(s, lines);
@@ -90,7 +90,7 @@ TEST_F(ClassicDownload, ReportLinesNameTheSlotAndTheFailedDevice) {
         return cmd.startsWith(QLatin1String("ASenPara(0,1)")) ? QStringLiteral("Time Out CRC") : QString();
     };
     const Device_Rec out = GetDeviceData(link, d, folder.path() + "96/");
-    EXPECT_EQ(out.Sensor[0].parent, folder.path() + "96/b1_Temp.rep");
+    EXPECT_EQ(out.Sensor[0].dataFile, folder.path() + "96/b1_Temp.rep");
     EXPECT_TRUE(QFile::exists(folder.path() + "96/b1_Temp.rep"));
     EXPECT_EQ(link.report, QStringList({"reading Temp b1 data ...", "OK", "reading Hum b2 data ...",
                                         "Error in read device with this ID:b"}));
@@ -126,7 +126,7 @@ TEST_F(ClassicDownload, ReadDialogOpensAFileOfASensorThatWasRead) {
         caseLink.fault = [&](const QString&, const QString& cmd, int) {
             return !c.failing.isEmpty() && cmd == c.failing ? QStringLiteral("Time Out CRC") : QString();
         };
-        TForm_read dialog;
+        ReadDialog dialog;
         dialog.Link = &caseLink;
         const QString prefix = folder.path() + QString::fromLatin1(c.what).replace(' ', '_') + "-";
         dialog.RunSaveDialog = [&] { return prefix; };

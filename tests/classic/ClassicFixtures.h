@@ -3,7 +3,7 @@
 #include "ClassicEdition.h"
 #include "TavrinTest.h"
 
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,8 +3,8 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "ProgressDialog.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
@@ -37,16 +37,16 @@ class ClassicLink : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        ProgramRec.TimeOut1 = 0;
-        ProgramRec.TimeOut2 = 0;
-        ProgramRec.TimeOut3 = 0;
-        ProgramRec.tryCnt = 2;
+        Settings.TimeOut1 = 0;
+        Settings.TimeOut2 = 0;
+        Settings.TimeOut3 = 0;
+        Settings.tryCnt = 2;
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
         sim.addLogger(logger);
-        comm = openWindow(Form_Comm);
-        wait2 = openWindow(Form_wait2);
+        comm = openWindow(commWindow);
+        wait2 = openWindow(progressDialog);
     }
     void TearDown() override {
         closeWindows();
@@ -61,7 +61,7 @@ class ClassicLink : public ClassicTest {
     static Device_Rec device(const QString& ip, const QString& id = "a") {
         Device_Rec d;
         d.ID = id;
-        d.IP = ip;
+        d.address = ip;
         return d;
     }
     static bool isOnline(const QString& reply) {
@@ -69,7 +69,7 @@ class ClassicLink : public ClassicTest {
     }
 
     QlxSimulator sim;
-    TForm_wait2* wait2 = nullptr;
+    ProgressDialog* wait2 = nullptr;
 };
 
 class ClassicFrame : public TavrinTest {};
@@ -95,7 +95,7 @@ TEST_F(ClassicFrame, BraceClosesTheFrameItself) {
 }
 
 TEST_F(ClassicFrame, PausesOfAnAttempt) {
-    ProgramRec.TimeOut2 = 500;
+    Settings.TimeOut2 = 500;
     const struct {
         bool classic;
         const char* id;
@@ -114,16 +114,16 @@ TEST_F(ClassicFrame, PausesOfAnAttempt) {
 
 TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
     startTcp();
-    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
     ASSERT_NE(comm->StatusBar1, nullptr);
     EXPECT_EQ(comm->StatusBar1->currentMessage(), "Ready");
     sim.setReplyDelay(200);
     QString inner = "not run", during;
     QTimer::singleShot(50, [&] {
         during = comm->StatusBar1->currentMessage();
-        inner = comm->Write2Dev("AGetDate()", device("127.0.0.1"));
+        inner = comm->SendCommand("AGetDate()", device("127.0.0.1"));
     });
-    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
     EXPECT_EQ(during, "Sending...");
     EXPECT_TRUE(inner.contains("Time Out"));
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
@@ -134,27 +134,27 @@ TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
 
 TEST_F(ClassicLink, PortZeroTakesTheAutomaticChoiceAndNoDigitOpensNothing) {
     startSerial();
-    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("COM0"))));
+    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("COM0"))));
     EXPECT_TRUE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(comm->line->serialPort->CommPort(), 1);
     EXPECT_EQ(wait2->Label_port->text(), "COM0");
 
     comm->line->serialPort->setPortOpen(false);
-    EXPECT_EQ(comm->Write2Dev("AOnline()", device("COMX")), "Time Out");
+    EXPECT_EQ(comm->SendCommand("AOnline()", device("COMX")), "Time Out");
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(sim.receivedCount(), 1);
 }
 
 TEST_F(ClassicLink, PortThatCannotOpenIsToldAtEveryAttempt) {
-    EXPECT_EQ(comm->Write2Dev("AOnline()", device("com250")), "Time Out");
+    EXPECT_EQ(comm->SendCommand("AOnline()", device("com250")), "Time Out");
     EXPECT_EQ(boxes.texts(), QStringList({PortMessage, PortMessage}));
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(wait2->Label_port->text(), "com250");
 }
 
 TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
-    ProgramRec.TimeOut2 = 20;
+    Settings.TimeOut2 = 20;
     SimLogger logger;
     logger.ID = "B";
     sim.addLogger(logger);
@@ -172,7 +172,7 @@ TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
             arrivals.push_back(clock.elapsed());
         },
         Qt::DirectConnection);
-    EXPECT_TRUE(comm->Write2Dev("AOnline()", device("COM1", "B")).startsWith("Online("));
+    EXPECT_TRUE(comm->SendCommand("AOnline()", device("COM1", "B")).startsWith("Online("));
     const qint64 returned = clock.elapsed();
     EXPECT_EQ(sim.receivedCount(), 2);
     QMutexLocker lock(&mutex);
@@ -185,26 +185,26 @@ TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
 
 TEST_F(ClassicLink, LanLineIsKeptForTheSameHostAndReplacedForAnother) {
     startTcp();
-    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
     QPointer<TcpClient> first = comm->line->tcpClient;
     comm->setWindowTitle("kept");
-    EXPECT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    EXPECT_TRUE(comm->ConnectLan("127.0.0.1"));
     EXPECT_EQ(comm->line->tcpClient, first.data());
     EXPECT_EQ(comm->windowTitle(), "kept");
-    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
 
     // Another name of the same machine is another host; a short form of the address needs no
     // name service.
-    EXPECT_TRUE(comm->Connect2Lan("127.1"));
+    EXPECT_TRUE(comm->ConnectLan("127.1"));
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(comm->line->tcpClient->Connected());
     EXPECT_EQ(comm->line->tcpClient->Host, "127.1");
-    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
     EXPECT_TRUE(boxes.boxes.empty());
 
     comm->Mydisconnect();
     EXPECT_FALSE(comm->line->tcpClient->Connected());
-    comm->IdTCPClient1Disconnected();
+    comm->tcpClientDisconnected();
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -213,13 +213,13 @@ TEST_F(ClassicLink, FailedConnectionNamesTheAddress) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     SetLoggerTcpPortForTests(probe.serverPort());
     probe.close();
-    EXPECT_FALSE(comm->Connect2Lan("127.0.0.1"));
+    EXPECT_FALSE(comm->ConnectLan("127.0.0.1"));
     EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP : 127.0.0.1"});
 }
 
 TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
     startSerial();
-    CurDevice.IP = "192.168.1.4";
+    CurDevice.address = "192.168.1.4";
     const struct {
         const char* text;
         bool opens;
@@ -233,7 +233,7 @@ TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
             EXPECT_EQ(comm->line->serialPort->CommPort(), 1);
         }
     }
-    EXPECT_TRUE(CurDevice.IP.isEmpty());
+    EXPECT_TRUE(CurDevice.address.isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -287,7 +287,7 @@ TEST_F(ClassicLink, TableHoldsFiftyOneDevices) {
     QStringList lines;
     for (int i = 0; i < 55; ++i)
         lines << QStringLiteral("device  =Lab%1,COM1,T,,,,%2,T,serial,").arg(i).arg(QChar('A' + i));
-    ProgramRec.RootDir = folder.path();
+    Settings.RootDir = folder.path();
     folder.writeLines(DeviceStatusFileName, lines);
     LoadDevices();
     EXPECT_EQ(DevLast, 50);
@@ -305,13 +305,13 @@ TEST_F(ClassicLink, NetworkPagePortButtons) {
     } cases[] = {{"COM1", true, false}, {"", false, false}, {"COM0", false, true}, {"1", true, false}};
     for (const auto& c : cases) {
         BoxRecorder caseBoxes;
-        CurDevice.IP = "192.168.1.4";
+        CurDevice.address = "192.168.1.4";
         comm->line->serialPort->setPortOpen(false);
         comm->line->serialPort->setCommPort(1);
         comm->line->serialPort->setPortOpen(true);
         comm->OpenPortOfText(c.text);
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens) << c.text;
-        EXPECT_EQ(CurDevice.IP.isEmpty(), c.opens) << c.text;
+        EXPECT_EQ(CurDevice.address.isEmpty(), c.opens) << c.text;
         EXPECT_EQ(caseBoxes.boxes.size(), c.errorBox ? 1u : 0u) << c.text;
     }
     comm->ClosePort();
@@ -322,22 +322,22 @@ TEST_F(ClassicLink, NetworkPagePortButtons) {
 
 TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
     startTcp();
-    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
     sim.setReplyDelay(200);
     QTimer::singleShot(50, [&] {
         comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("a"));
         comm->CB_Send->setEditText("AGetDate()");
         comm->Btn_SendClick();
     });
-    EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
 }
 
 TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
     startTcp();
-    ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
-    CurDevice.IP = "127.0.0.1";
+    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
+    CurDevice.address = "127.0.0.1";
     comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("a"));
     comm->Edit1->setText("temp");
     comm->Button3Click();
@@ -346,20 +346,20 @@ TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
 }
 
 TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
-    const QList<std::pair<const char*, std::function<void(TForm_Comm&)>>> clicks = {
-        {"Open port", [](TForm_Comm& c) { c.BTN_OpenClick(); }},
-        {"a port button of the network page", [](TForm_Comm& c) { c.OpenPortOfText("COM2"); }},
+    const QList<std::pair<const char*, std::function<void(CommWindow&)>>> clicks = {
+        {"Open port", [](CommWindow& c) { c.BTN_OpenClick(); }},
+        {"a port button of the network page", [](CommWindow& c) { c.OpenPortOfText("COM2"); }},
     };
     // The click asks for another port than the one the exchange waits on.
     startSerial();
     comm->CB_ComNumber->setEditText("COM2");
     sim.setReplyDelay(200);
-    ProgramRec.tryCnt = 1;
+    Settings.tryCnt = 1;
     for (const auto& [name, click] : clicks) {
         SCOPED_TRACE(name);
         boxes.boxes.clear();
         QTimer::singleShot(50, comm, [&, click = click] { click(*comm); });
-        EXPECT_TRUE(isOnline(comm->Write2Dev("AOnline()", device("COM1"))));
+        EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("COM1"))));
         EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
         EXPECT_TRUE(comm->line->serialPort->PortOpen());
     }

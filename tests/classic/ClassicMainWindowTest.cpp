@@ -10,9 +10,9 @@
 #include "ReportPrint.h"
 #include "SettingsTab.h"
 #include "TestSupport.h"
-#include "Unit1.h"
-#include "Unit_Comm.h"
-#include "Unit_read.h"
+#include "MainWindow.h"
+#include "CommWindow.h"
+#include "ReadDialog.h"
 
 #include <QAction>
 #include <QLineSeries>
@@ -30,7 +30,7 @@ class ClassicMainWindow : public ClassicTest {
         ClassicTest::SetUp();
         // 14:05 on day 26 of month 8 of the year 96.
         SetFixedClock(QDateTime(QDate(2017, 11, 17), QTime(14, 5)));
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->resize(900, 600);
     }
     void TearDown() override {
@@ -43,7 +43,7 @@ class ClassicMainWindow : public ClassicTest {
     }
 
     InputBoxRecorder inputs;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 } // namespace
 
@@ -57,7 +57,7 @@ TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
     const QString path =
         writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(7, 20.0) + monthLines(8, 21.0));
     form->OpenMyFile(path);
-    ASSERT_EQ(ChartRec.Curr_Mon, 8);
+    ASSERT_EQ(CurrentChart.Curr_Mon, 8);
     const QStringList before = folder.readLines("96/b1_Temp.rep");
 
     inputs.answers = {"door open"};
@@ -89,10 +89,10 @@ TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
     EXPECT_EQ(foot.mid(foot.size() - 3),
               (QStringList{"96/8/26 14:5:door open", "96/8/26 14:5:two lines ", "96/8/26 14:5:fan off"}));
     EXPECT_TRUE(foot[foot.size() - 4].startsWith(QStringLiteral("تاریخ : ")));
-    EXPECT_EQ(ChartRec.StMon, 7);
-    EXPECT_EQ(ChartRec.EndMon, 8);
+    EXPECT_EQ(CurrentChart.StMon, 7);
+    EXPECT_EQ(CurrentChart.EndMon, 8);
     form->Btn_BackClick();
-    ASSERT_EQ(ChartRec.Curr_Mon, 7);
+    ASSERT_EQ(CurrentChart.Curr_Mon, 7);
     foot = form->Chart1->footLines();
     EXPECT_TRUE(foot.last().startsWith(QStringLiteral("تاریخ : ")));
     EXPECT_FALSE(foot.join('\n').contains("door open"));
@@ -180,9 +180,9 @@ TEST_F(ClassicMainWindow, SensorNavigationOpensIdSlotNameFiles) {
         const char* file;
     } steps[] = {{form->NextSen, "a2_T2.rep"}, {form->NextSen, "b1_Temp.rep"}, {form->BackSen, "a2_T2.rep"}};
     for (const auto& s : steps) {
-        ChartRec.FileName.clear();
+        CurrentChart.FileName.clear();
         s.item->trigger();
-        EXPECT_EQ(ChartRec.FileName, folder.path() + "96/" + s.file);
+        EXPECT_EQ(CurrentChart.FileName, folder.path() + "96/" + s.file);
     }
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -226,11 +226,11 @@ TEST_F(ClassicMainWindow, EveryPrintedPageCarriesAllTitleLinesJoined) {
 }
 
 TEST_F(ClassicMainWindow, HeaderRewriteUsesTheIdSlotNameFile) {
-    DevTable[0].Sensor[0].Last_ref.wYear = 96;
+    DevTable[0].Sensor[0].lastDownload.wYear = 96;
     Device_Rec device;
     device.ID = "c";
     device.Sensor[1].Name = "Hum";
-    device.Sensor[1].Last_ref.wYear = 96;
+    device.Sensor[1].lastDownload.wYear = 96;
     const QStringList lines =
         QStringList{"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"} + monthLines(8, 40.0);
     writeFile("96/c2_Hum.rep", lines);
@@ -249,8 +249,8 @@ TEST_F(ClassicMainWindow, ACommentStaysWhenTheNextDownloadIsMerged) {
     form->AddComment1Click();
 
     Sensor_Rec sensor;
-    sensor.parent = path;
-    sensor.Last_ref.wYear = 96;
+    sensor.dataFile = path;
+    sensor.lastDownload.wYear = 96;
     QStringList download{header(), day55(8, 25, 22.0), day55(8, 26, 23.0)};
     AppendRepFile(sensor, download);
 

@@ -9,8 +9,8 @@
 #include "ReportEngine.h"
 #include "TestSupport.h"
 #include "tests/workspace/ReportFixtures.h"
-#include "Unit1.h"
-#include "Unit_Show1.h"
+#include "MainWindow.h"
+#include "OnlineMonitorWindow.h"
 
 #include <QFileInfo>
 #include <QLineSeries>
@@ -38,7 +38,7 @@ class ClassicMonitor : public ClassicTest {
     }
     void TearDown() override {
         monitor.reset();
-        Form_Show = nullptr;
+        onlineMonitorWindow = nullptr;
         main.reset();
         OnlineLink() = savedLink;
         ClassicTest::TearDown();
@@ -56,8 +56,8 @@ class ClassicMonitor : public ClassicTest {
         folder.writeLines("96/b1_Temp.rep", QStringList{header()} + monthLines(7, 5.0));
     }
     void open() {
-        monitor = std::make_unique<TForm_Show>();
-        Form_Show = monitor.get();
+        monitor = std::make_unique<OnlineMonitorWindow>();
+        onlineMonitorWindow = monitor.get();
         InstallMonitorMonthPages();
         monitor->Timer1->setInterval(3600 * 1000); // ticks only from the test
         monitor->resize(1000, 700);
@@ -78,8 +78,8 @@ class ClassicMonitor : public ClassicTest {
     }
 
     MonitorLink savedLink;
-    std::unique_ptr<TForm1> main;
-    std::unique_ptr<TForm_Show> monitor;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<OnlineMonitorWindow> monitor;
 };
 } // namespace
 
@@ -223,7 +223,7 @@ TEST_F(ClassicMonitor, LiveTitlesNameDeviceSlotThenSensor) {
 
 TEST_F(ClassicMonitor, OpeningEmptiesTheMainChart) {
     twoDevices();
-    main = std::make_unique<TForm1>();
+    main = std::make_unique<MainWindow>();
     main->ShowMinMax1->setChecked(true);
     main->OpenMyFile(folder.path() + "96/b1_Temp.rep");
     ASSERT_FALSE(main->Series8->points().isEmpty());
@@ -240,7 +240,7 @@ TEST_F(ClassicMonitor, MainReportKeepsTheFileItOpened) {
     twoDevices();
     folder.writeLines("Opened.rep", QStringList{header("T", "1", "T", "12", "18")} + monthLines(2, 15.0) +
                                         monthLines(3, 16.0) + QStringList{"Comment,2,96/2/1 8:0:door open"});
-    main = std::make_unique<TForm1>();
+    main = std::make_unique<MainWindow>();
     main->OpenMyFile(folder.path() + "Opened.rep");
     auto report = [&] {
         QStringList text = ReportText(*main);
@@ -296,9 +296,9 @@ TEST_F(ClassicMonitor, FirstScanAndPeriodicPollReachEveryStoredDevice) {
         for (int d = 0; d < count; ++d)
             lines << QStringLiteral("device  =D%1,COM3,S%1,,,,d,T,,").arg(d);
         devices(lines << QStringLiteral("refresh = 1"));
-        ASSERT_EQ(ProgramRec.TotalDev, count - 1);
+        ASSERT_EQ(Settings.TotalDev, count - 1);
         QStringList polled;
-        OnlineLink().Send2QLX = [&](const QString& command, const Device_Rec& device) {
+        OnlineLink().SendToLogger = [&](const QString& command, const Device_Rec& device) {
             if (command == QLatin1String("AOnline()")) polled << device.Name;
             return QStringLiteral("Time Out");
         };
@@ -314,6 +314,6 @@ TEST_F(ClassicMonitor, FirstScanAndPeriodicPollReachEveryStoredDevice) {
                  << "D1";
         EXPECT_EQ(polled, expected);
         monitor.reset();
-        Form_Show = nullptr;
+        onlineMonitorWindow = nullptr;
     }
 }

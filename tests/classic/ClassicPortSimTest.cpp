@@ -4,9 +4,9 @@
 #include "QlxSim.h"
 #include "SerialPort.h"
 #include "TestSupport.h"
-#include "Unit1.h"
-#include "Unit_Comm.h"
-#include "Unit_wait2.h"
+#include "MainWindow.h"
+#include "CommWindow.h"
+#include "ProgressDialog.h"
 
 #include <QLabel>
 #include <memory>
@@ -16,8 +16,8 @@ class ClassicFirstPort : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        comm = openWindow(Form_Comm);
-        wait = openWindow(Form_wait2);
+        comm = openWindow(commWindow);
+        wait = openWindow(progressDialog);
         QlxSimulator::Options o;
         o.tcpPort = 0;
         o.ptyLink = folder.path() + QStringLiteral("ports/COM3");
@@ -35,7 +35,7 @@ class ClassicFirstPort : public ClassicTest {
     }
 
     QlxSimulator sim;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<MainWindow> main;
 };
 } // namespace
 
@@ -62,7 +62,7 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
         folder.writeLines("DeviceStatus.txt",
                           {QStringLiteral("device  =Store,%1,Temp,,,,b,T,,").arg(c.address),
                            "timeout = 300,300,300", "trycnt = 1"});
-        main = std::make_unique<TForm1>();
+        main = std::make_unique<MainWindow>();
         main->FormShow();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens);
         if (c.opens) {
@@ -71,7 +71,7 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
             EXPECT_TRUE(boxes.boxes.empty());
             // The logger answers on the port that was opened.
             if (port == 3) {
-                EXPECT_TRUE(main->Send2QLX("AOnline()", DevTable[0]).contains("Online"));
+                EXPECT_TRUE(main->SendToLogger("AOnline()", DevTable[0]).contains("Online"));
             }
         } else if (c.address.toUpper().contains("COM")) {
             ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -104,11 +104,11 @@ TEST_F(ClassicFirstPort, AutomaticChoiceTakesTheUsbConverter) {
         if (comm->line->serialPort->PortOpen()) comm->line->serialPort->setPortOpen(false);
         folder.writeLines("DeviceStatus.txt", {QStringLiteral("device  =Cold room,%1,Cold,,,,c,T,,").arg(address),
                                                "timeout = 300,300,300", "trycnt = 1"});
-        main = std::make_unique<TForm1>();
+        main = std::make_unique<MainWindow>();
         main->FormShow();
         ASSERT_TRUE(comm->line->serialPort->PortOpen()) << boxes.texts().join('|').toStdString();
         EXPECT_EQ(comm->line->serialPort->CommPort(), 102);
-        EXPECT_TRUE(main->Send2QLX("AOnline()", DevTable[0]).contains("Online"));
+        EXPECT_TRUE(main->SendToLogger("AOnline()", DevTable[0]).contains("Online"));
         EXPECT_TRUE(boxes.boxes.empty());
         main.reset();
     }

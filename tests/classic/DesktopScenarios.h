@@ -14,11 +14,11 @@
 #include "ReportEngine.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "Unit1.h"
-#include "Unit_Comm.h"
-#include "Unit_Show1.h"
-#include "Unit_comment.h"
-#include "Unit_message.h"
+#include "MainWindow.h"
+#include "CommWindow.h"
+#include "OnlineMonitorWindow.h"
+#include "HeaderEditor.h"
+#include "MessageList.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
@@ -77,7 +77,7 @@ inline void ClickAsUser(QWidget* button) {
 class SensorLine {
   public:
     explicit SensorLine(Build kind) : kind_(kind) {
-        ResetUnitDev();
+        ResetDeviceTable();
         ResetReportStore();
         folder.writeLines(DeviceStatusFileName, {"device  =Store,127.0.0.9,Temp,,,,b,T,x,", "Comment0 = Lab A"});
         folder.writeLines("96/Temp_b0.rep", QStringList{header()} + monthLines(7, 20.0) + monthLines(8, 22.0));
@@ -91,20 +91,20 @@ class SensorLine {
         SetPrinterSetupHook(previousSetup_);
         DestroyTavrinWindows();
         InstallEdition(TavrinEdition());
-        ResetUnitDev();
+        ResetDeviceTable();
     }
 
     void run() {
         dialogs.answers.push_back(path);
         CreateWindows(kind_, {path});
-        ShowAndWait(Form1);
-        WaitUntil([] { return !ChartRec.FileName.isEmpty(); }, 5000);
-        ASSERT_EQ(ChartRec.FileName, path);
-        EXPECT_EQ(Form1->Chart1->titleLines(), (QStringList{"Lab A", sensor}));
+        ShowAndWait(mainWindow);
+        WaitUntil([] { return !CurrentChart.FileName.isEmpty(); }, 5000);
+        ASSERT_EQ(CurrentChart.FileName, path);
+        EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"Lab A", sensor}));
         EXPECT_TRUE(printedTable().contains(sensor.trimmed()));
 
         editHeader("New head");
-        EXPECT_EQ(Form1->Chart1->titleLines(), (QStringList{"New head", sensor}));
+        EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"New head", sensor}));
         const QString printed = printedTable();
         EXPECT_TRUE(printed.contains(sensor.trimmed())) << printed.toStdString();
         EXPECT_TRUE(printed.contains("Mean =")) << printed.toStdString();
@@ -114,22 +114,22 @@ class SensorLine {
         saveDeviceList();
         ASSERT_EQ(dialogs.calls.size(), 2u);
         EXPECT_EQ(graphPoints(), 0);
-        EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"New head"});
-        EXPECT_EQ(Form1->Chart1->footLines(), QStringList{"Date"});
-        EXPECT_EQ(tab(Form1->TabChart), QStringLiteral("منحنی"));
-        EXPECT_EQ(tab(Form1->TabTable), QStringLiteral("جدول"));
+        EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"New head"});
+        EXPECT_EQ(mainWindow->Chart1->footLines(), QStringList{"Date"});
+        EXPECT_EQ(tab(mainWindow->TabChart), QStringLiteral("منحنی"));
+        EXPECT_EQ(tab(mainWindow->TabTable), QStringLiteral("جدول"));
         const QString cleared = printedTable();
         EXPECT_FALSE(cleared.contains("Mean =")) << cleared.toStdString();
         EXPECT_FALSE(cleared.contains("Sensor Name")) << cleared.toStdString();
         // The month steps find no month to bring back.
-        Form1->Btn_BackClick();
+        mainWindow->Btn_BackClick();
         EXPECT_EQ(graphPoints(), 0);
-        EXPECT_EQ(tab(Form1->TabChart), QStringLiteral("منحنی"));
+        EXPECT_EQ(tab(mainWindow->TabChart), QStringLiteral("منحنی"));
 
         // Confirmed, the file is open again with its sensor line.
         dialogs.answers.push_back(path);
         saveDeviceList();
-        EXPECT_EQ(Form1->Chart1->titleLines(), (QStringList{"New head", sensor}));
+        EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"New head", sensor}));
         EXPECT_GT(graphPoints(), 0);
         for (const QString& text : boxes.texts())
             EXPECT_EQ(text, QStringLiteral("تغییرات ذخیره شد "));
@@ -145,8 +145,8 @@ class SensorLine {
     // The table printed to a PDF file, as text.
     QString printedTable() {
         QFile::remove(pdf);
-        Form1->PageControl1->setCurrentWidget(Form1->TabTable);
-        Form1->PrintReport();
+        mainWindow->PageControl1->setCurrentWidget(mainWindow->TabTable);
+        mainWindow->PrintReport();
         QProcess tool;
         tool.start("pdftotext", {"-layout", pdf, "-"});
         tool.waitForFinished();
@@ -157,21 +157,21 @@ class SensorLine {
     // The device list saved unchanged in the communication window: the program's start-up
     // steps run again.
     void saveDeviceList() {
-        Form1->MenuItems.value("ExtendedConfig1")->trigger();
-        Form_Comm->Button5->click();
-        Form_Comm->close();
+        mainWindow->MenuItems.value("ExtendedConfig1")->trigger();
+        commWindow->Button5->click();
+        commWindow->close();
     }
     void editHeader(const QString& text) {
         QTimer::singleShot(0, [&] {
-            Form_comment->Memo1->setPlainText(text);
-            Form_comment->OK->click();
+            headerEditor->Memo1->setPlainText(text);
+            headerEditor->OK->click();
         });
-        Form1->MenuItems.value("EditComment1")->trigger();
+        mainWindow->MenuItems.value("EditComment1")->trigger();
     }
-    QString tab(QWidget* page) const { return Form1->PageControl1->tabText(Form1->PageControl1->indexOf(page)); }
+    QString tab(QWidget* page) const { return mainWindow->PageControl1->tabText(mainWindow->PageControl1->indexOf(page)); }
     int graphPoints() const {
         int n = 0;
-        for (const QLineSeries* run : Form1->graphRuns())
+        for (const QLineSeries* run : mainWindow->graphRuns())
             n += int(run->count());
         return n;
     }
@@ -186,24 +186,24 @@ class SilentLogger : protected LinkWindows {
   public:
     explicit SilentLogger(Build kind) {
         InstallEdition(kind == Build::Classic ? ClassicEditionInstance() : TavrinEdition());
-        ResetUnitDev();
-        ResetUnitComm();
+        ResetDeviceTable();
+        ResetCommWindow();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)));
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
         openLinkWindows();
         LastDownloadTime = QDateTime();
         FirstScan = true;
     }
     ~SilentLogger() {
         monitor.reset();
-        Form_Show = nullptr;
+        onlineMonitorWindow = nullptr;
         OnlineReplyHook = nullptr;
         sim.stop();
         closeLinkWindows();
         SetClock({});
         StopFlag = 0;
         InstallEdition(TavrinEdition());
-        ResetUnitDev();
+        ResetDeviceTable();
     }
 
     void run(char silentId) {
@@ -237,11 +237,11 @@ class SilentLogger : protected LinkWindows {
             for (const Sensor& s : sensors)
                 EXPECT_EQ(monitor->SeriesTitle(s.series),
                           LiveTitle(s.name, s.id, s.slot,
-                                    *s.id == silent ? TForm_Show::NoSignalText().trimmed() : values()[s.slot]))
+                                    *s.id == silent ? OnlineMonitorWindow::NoSignalText().trimmed() : values()[s.slot]))
                     << s.name;
         };
-        monitor = std::make_unique<TForm_Show>();
-        Form_Show = monitor.get();
+        monitor = std::make_unique<OnlineMonitorWindow>();
+        onlineMonitorWindow = monitor.get();
         monitor->Timer1->setInterval(3600 * 1000); // ticks come only from here
         ShowAndWait(monitor.get());
         monitor->Timer1Timer(); // the first scan, then one logger per tick
@@ -269,7 +269,7 @@ class SilentLogger : protected LinkWindows {
     TempProgramFolder folder;
     BoxRecorder boxes;
     QlxSimulator sim;
-    std::unique_ptr<TForm_Show> monitor;
+    std::unique_ptr<OnlineMonitorWindow> monitor;
 };
 
 // Runs a call from the event loop once a window is on the screen.
@@ -295,7 +295,7 @@ class OnExposed : public QObject {
 class MonitorOverMain {
   public:
     explicit MonitorOverMain(Build kind) : kind_(kind) {
-        ResetUnitDev();
+        ResetDeviceTable();
         ResetReportStore();
         savedLink_ = OnlineLink();
         OnlineLink() = MonitorLink(); // every poll times out at once; no download
@@ -306,7 +306,7 @@ class MonitorOverMain {
         const int month = ShamsiToday().wMonth;
         for (const QString& name : files())
             folder.writeLines(QStringLiteral("%1/%2").arg(yy).arg(name), QStringList{header()} + monthLines(month, 21.0));
-        ShowAndWait(Form1);
+        ShowAndWait(mainWindow);
     }
     // The sensors' data files of this year, named as the program names them.
     static QStringList files() {
@@ -317,20 +317,20 @@ class MonitorOverMain {
         OnlineLink() = savedLink_;
         InstallEdition(TavrinEdition());
         StopFlag = 0;
-        ResetUnitDev();
+        ResetDeviceTable();
     }
 
     // Opens the monitor; during runs inside it, once the monitor is on the screen.
     void withMonitor(const std::function<void()>& during) {
         bool ran = false;
-        OnExposed watch(Form_Show, [&] {
+        OnExposed watch(onlineMonitorWindow, [&] {
             // Whatever the window system does to the opening window has happened by now.
             Pump(300);
             during();
             ran = true;
-            Form_Show->Button1Click();
+            onlineMonitorWindow->Button1Click();
         });
-        Form1->BtnShowOnlineClick();
+        mainWindow->BtnShowOnlineClick();
         EXPECT_TRUE(ran);
     }
 
@@ -339,16 +339,16 @@ class MonitorOverMain {
     void show() {
         OpenCounter counter(folder.path() + QString::number(yy));
         int blinks = 0;
-        QObject::connect(Form_Show->BlinkTimer, &QTimer::timeout, Form_Show, [&] { ++blinks; });
+        QObject::connect(onlineMonitorWindow->BlinkTimer, &QTimer::timeout, onlineMonitorWindow, [&] { ++blinks; });
         withMonitor([&] {
             const QMap<QString, int> opens = counter.take();
             QMap<QString, int> twice;
             for (const QString& name : files())
                 twice[name] = kind_ == Build::Classic ? 1 : 2;
             EXPECT_EQ(opens, twice);
-            EXPECT_EQ(Form_Show->Chart2->geometry(), Form_Show->rect());
+            EXPECT_EQ(onlineMonitorWindow->Chart2->geometry(), onlineMonitorWindow->rect());
             if (QGuiApplication::platformName() == QLatin1String("xcb")) { // a window manager frames it
-                EXPECT_GT(Form_Show->windowHandle()->frameMargins().top(), 0);
+                EXPECT_GT(onlineMonitorWindow->windowHandle()->frameMargins().top(), 0);
             }
             // Two and a half seconds of the clock: the caption is set once in each second.
             blinks = 0;
@@ -360,25 +360,25 @@ class MonitorOverMain {
 
     // A message list opened before the monitor, then one opened while it runs: "clear" empties
     // it and close (its OK button, or the window manager's close box) closes it.
-    void messageList(const std::function<void(QWidget*)>& close) {
-        Form_Message->AddLine(QStringLiteral("old line"));
-        Form1->MenuItems.value("N6")->trigger();
-        ASSERT_TRUE(Form_Message->isVisible());
+    void messageListCloses(const std::function<void(QWidget*)>& close) {
+        messageList->AddLine(QStringLiteral("old line"));
+        mainWindow->MenuItems.value("N6")->trigger();
+        ASSERT_TRUE(messageList->isVisible());
         withMonitor([&] {
-            ClickAsUser(Form_Message->Button2);
-            EXPECT_FALSE(Form_Message->HasLines());
-            close(Form_Message);
-            EXPECT_TRUE(WaitUntil([] { return !Form_Message->isVisible(); }, 3000)) << "opened before";
-            Form_Message->AddLine(QStringLiteral("line"));
-            ShowOverModal(Form_Message);
-            WaitUntil([] { return Form_Message->windowHandle()->isExposed(); }, 3000);
+            ClickAsUser(messageList->Button2);
+            EXPECT_FALSE(messageList->HasLines());
+            close(messageList);
+            EXPECT_TRUE(WaitUntil([] { return !messageList->isVisible(); }, 3000)) << "opened before";
+            messageList->AddLine(QStringLiteral("line"));
+            ShowOverModal(messageList);
+            WaitUntil([] { return messageList->windowHandle()->isExposed(); }, 3000);
             Pump(100);
-            close(Form_Message);
-            EXPECT_TRUE(WaitUntil([] { return !Form_Message->isVisible(); }, 3000)) << "opened during";
+            close(messageList);
+            EXPECT_TRUE(WaitUntil([] { return !messageList->isVisible(); }, 3000)) << "opened during";
         });
     }
 
-    static void clickOk(QWidget*) { ClickAsUser(Form_Message->Button1); }
+    static void clickOk(QWidget*) { ClickAsUser(messageList->Button1); }
 
     TempProgramFolder folder;
     BoxRecorder boxes;

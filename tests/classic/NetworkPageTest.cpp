@@ -11,7 +11,7 @@
 #include "SimLan.h"
 #include "StartDateGroup.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
@@ -51,11 +51,11 @@ class NetPage : public ClassicTest {
         SimLogger logger;
         logger.ID = "b";
         sim.addLogger(logger);
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
         InstallNetworkPage();
         page = NetworkPageOf(comm);
-        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
-        ProgramRec.tryCnt = 1;
+        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tryCnt = 1;
         comm->show();
     }
     void TearDown() override {
@@ -520,12 +520,12 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
         {"Select Port", false, false},
     };
     for (const auto& c : cases) {
-        CurDevice.IP = "127.0.0.9";
+        CurDevice.address = "127.0.0.9";
         boxes.boxes.clear();
         page->Cb_Com_net->setEditText(c.text);
         page->Button16->click();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.open) << c.text;
-        EXPECT_EQ(CurDevice.IP, c.open ? "" : "127.0.0.9") << c.text;
+        EXPECT_EQ(CurDevice.address, c.open ? "" : "127.0.0.9") << c.text;
         EXPECT_EQ(boxes.boxes.size() == 1 && boxes.boxes[0].kind == BoxKind::Error, c.errorBox) << c.text;
     }
 }
@@ -540,11 +540,11 @@ class ClassicWindows : public TavrinTest {
 
 TEST_F(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     CreateClassicWindows({});
-    ASSERT_NE(Form_Comm, nullptr);
-    NetworkPage* page = NetworkPageOf(Form_Comm);
+    ASSERT_NE(commWindow, nullptr);
+    NetworkPage* page = NetworkPageOf(commWindow);
     ASSERT_NE(page, nullptr);
-    EXPECT_GE(Form_Comm->PageControl1->indexOf(page), 0);
-    StartDateGroup* group = StartDateGroupOf(Form_Comm);
+    EXPECT_GE(commWindow->PageControl1->indexOf(page), 0);
+    StartDateGroup* group = StartDateGroupOf(commWindow);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->isHidden());
     DestroyClassicWindows();
@@ -638,7 +638,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
         for (QPushButton* second : {all->Button17, all->Button18}) {
             SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
             // the event log over the device's transport
-            if (tcp && CurDevice.IP.isEmpty()) {
+            if (tcp && CurDevice.address.isEmpty()) {
                 comm->ediAddress->setText("127.0.0.1");
                 comm->Btn_Connect->click();
                 ASSERT_TRUE(comm->line->tcpClient->Connected());
@@ -664,7 +664,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
     }
 
     // a command clicked while the read's telephone request waits (on the serial line)
-    CurDevice.IP.clear();
+    CurDevice.address.clear();
     boxes.boxes.clear();
     sim.clearReceived();
     page->Memo_Com->clear();

@@ -1,7 +1,7 @@
 #include "PortDiscovery.h"
 #include "DeviceList.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Convert.h"
 
 #include <QDir>
@@ -93,7 +93,7 @@ class ClassicComm : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
     }
 };
 
@@ -140,7 +140,7 @@ TEST_F(ClassicComm, PortsOfThePcFillThePortBoxAndTheAutomaticChoice) {
 class TavrinComm : public TavrinTest {};
 
 TEST_F(TavrinComm, KeepsItsTypedPortNumber) {
-    comm = openWindow(Form_Comm);
+    comm = openWindow(commWindow);
     EXPECT_EQ(comm->CB_ComNumber, nullptr);
     const int letters = comm->CB_DevName2->count();
     comm->CB_DevName2->showPopup();

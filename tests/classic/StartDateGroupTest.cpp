@@ -3,8 +3,8 @@
 #include "StartDateGroup.h"
 #include "ClassicApp.h"
 #include "ClassicFixtures.h"
-#include "Unit_Comm.h"
-#include "Unit_Dev.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,7 @@ class StartDate : public ClassicTest {
                           {"device  =Store,COM3,Temp,,Hum,,b,T,,", "device  =Lab,COM4,,T1,,,c,H,,"});
         folder.writeLines(LastRefreshFileName, OldFile);
         LoadDevices();
-        comm = openWindow(Form_Comm);
+        comm = openWindow(commWindow);
         InstallStartDateGroup();
         group = StartDateGroupOf(comm);
     }
@@ -70,8 +70,8 @@ TEST_F(StartDate, AcceptedDatesRewriteEveryNamedSensorAt0101) {
             << c.y << "/" << c.m << "/" << c.d;
     }
     // the running table keeps its own times
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wYear, 96);
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wHour, 14);
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wYear, 96);
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wHour, 14);
 }
 
 TEST_F(StartDate, RefusedEntriesLeaveTheFileAlone) {
@@ -101,7 +101,7 @@ TEST_F(StartDate, EmptyTableAndUnwritableFile) {
     EXPECT_EQ(folder.readLines(LastRefreshFileName), QStringList{Header});
 
     // a folder that cannot take the file: the failure, never the success message
-    ProgramRec.RootDir = folder.path() + "missing/";
+    Settings.RootDir = folder.path() + "missing/";
     boxes.boxes.clear();
     change("1396", "1", "1");
     ASSERT_EQ(boxes.boxes.size(), 1u);

@@ -7,9 +7,9 @@
 #include "QlxSim.h"
 #include "ScopedEdition.h"
 #include "TestSupport.h"
-#include "Unit_Comm.h"
-#include "Unit_Show1.h"
-#include "Unit_read.h"
+#include "CommWindow.h"
+#include "OnlineMonitorWindow.h"
+#include "ReadDialog.h"
 #include "platform/SerialPort.h"
 
 #include <QComboBox>
@@ -56,10 +56,10 @@ class TwoPorts : public ::testing::TestWithParam<Program2>, protected LinkWindow
   protected:
     void SetUp() override {
         edition.emplace(GetParam().classic ? ClassicEditionInstance() : TavrinEdition());
-        ResetUnitDev();
-        ResetUnitComm();
+        ResetDeviceTable();
+        ResetCommWindow();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
         openLinkWindows();
     }
     void TearDown() override {
@@ -68,7 +68,7 @@ class TwoPorts : public ::testing::TestWithParam<Program2>, protected LinkWindow
         closeLinkWindows();
         SetClock({});
         StopFlag = 0;
-        ResetUnitDev();
+        ResetDeviceTable();
         edition.reset();
     }
     std::optional<ScopedEdition> edition;
@@ -139,7 +139,7 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
         // the read dialog, with the other logger's port open
         for (int device : {0, 1}) {
             SCOPED_TRACE(device);
-            TForm_read form;
+            ReadDialog form;
             const QString prefix = QStringLiteral("read%1_").arg(device);
             form.RunSaveDialog = [this, prefix] { return folder.path() + prefix; };
             form.show();
@@ -192,8 +192,8 @@ TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
     LoadDevices();
     LastDownloadTime = QDateTime();
     FirstScan = true;
-    auto monitor = std::make_unique<TForm_Show>();
-    Form_Show = monitor.get();
+    auto monitor = std::make_unique<OnlineMonitorWindow>();
+    onlineMonitorWindow = monitor.get();
     monitor->Timer1->setInterval(3600 * 1000); // ticks come only from the test
     monitor->show();
     monitor->Timer1Timer();
@@ -205,7 +205,7 @@ TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
     EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Temp", "b", 0, value));
     EXPECT_EQ(monitor->SeriesTitle(1), LiveTitle("Hum", "c", 0, "31.5"));
     monitor.reset();
-    Form_Show = nullptr;
+    onlineMonitorWindow = nullptr;
     OnlineReplyHook = nullptr;
 }
 

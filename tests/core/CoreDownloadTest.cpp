@@ -31,9 +31,9 @@ class CoreDownloadTest : public ::testing::TestWithParam<bool> {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         SetProgramFolder(path());
-        ResetUnitDev();
+        ResetDeviceTable();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
-        ProgramRec.RootDir = path();
+        Settings.RootDir = path();
         boxes = SetBoxHook([this](const BoxCall& call) {
             shown << call.text;
             return int(mrOK);
@@ -46,7 +46,7 @@ class CoreDownloadTest : public ::testing::TestWithParam<bool> {
         sim.stop();
         SetBoxHook(boxes);
         SetClock({});
-        ResetUnitDev();
+        ResetDeviceTable();
         SetProgramFolder(QString());
     }
     bool tcp() const { return GetParam(); }

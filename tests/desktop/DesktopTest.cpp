@@ -30,8 +30,8 @@ TEST_P(OnTheDesktop, MonitorShowReadsEachFileOncePerPassFillsItsWindowAndBlinksO
 }
 
 TEST_P(OnTheDesktop, MessageListOpenedBeforeTheMonitorClosesByOkAndByItsCloseBox) {
-    scenario::MonitorOverMain(GetParam()).messageList(scenario::MonitorOverMain::clickOk);
-    scenario::MonitorOverMain(GetParam()).messageList(PressCloseBox);
+    scenario::MonitorOverMain(GetParam()).messageListCloses(scenario::MonitorOverMain::clickOk);
+    scenario::MonitorOverMain(GetParam()).messageListCloses(PressCloseBox);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OnTheDesktop, ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),

@@ -4,8 +4,8 @@
 #include "Dialogs.h"
 #include "EventWait.h"
 #include "TestSupport.h"
-#include "Unit_comment.h"
-#include "Unit_message.h"
+#include "HeaderEditor.h"
+#include "MessageList.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -47,7 +47,7 @@ void ExpectLinesEndRight(QPlainTextEdit* memo) {
 }
 
 TEST_F(RightToLeftProgram, MessageListLinesEndAtTheRight) {
-    TForm_Message list;
+    MessageList list;
     list.AddLine(QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =b"));
     list.AddLine(QStringLiteral("Device ID =c"));
     list.AddLine(QStringLiteral("PC Date:96/8/26 14:5  Device Date:96/8/26 11:2"));
@@ -56,7 +56,7 @@ TEST_F(RightToLeftProgram, MessageListLinesEndAtTheRight) {
 }
 
 TEST_F(RightToLeftProgram, HeaderEditorLinesEndAtTheRight) {
-    TForm_comment editor;
+    HeaderEditor editor;
     editor.show();
     editor.Memo1->setPlainText(QStringLiteral("آزمایشگاه کنترل کیفیت\nLab 2\nسالن ۳"));
     ExpectLinesEndRight(editor.Memo1);

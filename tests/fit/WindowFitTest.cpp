@@ -6,17 +6,17 @@
 #include "ReportChartView.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_About.h"
-#include "Unit_Comm.h"
-#include "Unit_Dev.h"
-#include "Unit_Show1.h"
-#include "Unit_comment.h"
-#include "Unit_message.h"
-#include "Unit_read.h"
-#include "Unit_wait2.h"
-#include "tools/brannic/Unit1.h"
-#include "tools/carvex/Unit1.h"
+#include "MainWindow.h"
+#include "AboutBox.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
+#include "OnlineMonitorWindow.h"
+#include "HeaderEditor.h"
+#include "MessageList.h"
+#include "ReadDialog.h"
+#include "ProgressDialog.h"
+#include "tools/brannic/BrannicWindow.h"
+#include "tools/carvex/CarvexWindow.h"
 
 #include <QApplication>
 #include <QChart>
@@ -108,9 +108,9 @@ class ProgramOpen : public TavrinTest {
     }
     // The main window as the program opens it: the whole screen.
     void showMain() {
-        Form1->setGeometry(screenArea());
-        Form1->showMaximized();
-        ExpectFits(Form1);
+        mainWindow->setGeometry(screenArea());
+        mainWindow->showMaximized();
+        ExpectFits(mainWindow);
     }
 
     bool classic_ = false;
@@ -144,7 +144,7 @@ class ClassicWindows : public ProgramOpen {
 TEST_P(ProgramWindows, MainWindowAndDialogsFit) {
     showMain();
     for (QWidget* w :
-         std::initializer_list<QWidget*>{AboutBox, Form_read, Form_comment, Form_wait2, Form_Message}) {
+         std::initializer_list<QWidget*>{aboutBox, readDialog, headerEditor, progressDialog, messageList}) {
         ExpectFits(w);
         w->hide();
     }
@@ -152,27 +152,27 @@ TEST_P(ProgramWindows, MainWindowAndDialogsFit) {
 
 TEST_P(ProgramWindows, CommunicationWindowFitsWithEveryPageInFront) {
     showMain();
-    ExpectFitsWithEachTab(Form_Comm, Form_Comm->PageControl1);
-    if (auto* sub = Form_Comm->findChild<QTabWidget*>(QStringLiteral("PageControl2")))
-        ExpectFitsWithEachTab(Form_Comm, sub);
-    Form_Comm->PageControl1->setCurrentIndex(0);
-    ExpectFits(Form_Comm);
-    const QRect add(Form_Comm->Button4->mapToGlobal(QPoint(0, 0)), Form_Comm->Button4->size());
+    ExpectFitsWithEachTab(commWindow, commWindow->PageControl1);
+    if (auto* sub = commWindow->findChild<QTabWidget*>(QStringLiteral("PageControl2")))
+        ExpectFitsWithEachTab(commWindow, sub);
+    commWindow->PageControl1->setCurrentIndex(0);
+    ExpectFits(commWindow);
+    const QRect add(commWindow->Button4->mapToGlobal(QPoint(0, 0)), commWindow->Button4->size());
     EXPECT_TRUE(screenArea().contains(add)) << describe(add);
 }
 
 // The read dialog and the communication window open over the main window, not in a corner.
 TEST_P(ProgramWindows, DialogsOpenCentredOnTheMainWindow) {
-    Form1->setGeometry(screenArea().adjusted(30, 20, -30, -20));
-    Form1->show();
+    mainWindow->setGeometry(screenArea().adjusted(30, 20, -30, -20));
+    mainWindow->show();
     QApplication::processEvents();
-    for (QWidget* w : std::initializer_list<QWidget*>{Form_read, Form_Comm}) {
-        if (w == Form_Comm)
-            Form1->ExtendedConfig1Click(); // the menu item
+    for (QWidget* w : std::initializer_list<QWidget*>{readDialog, commWindow}) {
+        if (w == commWindow)
+            mainWindow->ExtendedConfig1Click(); // the menu item
         else
             w->show();
         QApplication::processEvents();
-        const QPoint off = w->frameGeometry().center() - Form1->frameGeometry().center();
+        const QPoint off = w->frameGeometry().center() - mainWindow->frameGeometry().center();
         EXPECT_LE(off.manhattanLength(), 2)
             << w->objectName().toStdString() << " " << describe(w->frameGeometry());
         w->hide();
@@ -182,11 +182,11 @@ TEST_P(ProgramWindows, DialogsOpenCentredOnTheMainWindow) {
 // The monitor fills the screen, and every day of the month is labelled in full.
 TEST_P(ProgramWindows, OnlineMonitorFitsAndLabelsEveryDay) {
     showMain();
-    Form_Show->setGeometry(screenArea());
-    ExpectFits(Form_Show);
-    EXPECT_EQ(CutLabels(Form_Show->Chart2), QStringList());
-    Form_Show->Timer1->stop();
-    Form_Show->hide();
+    onlineMonitorWindow->setGeometry(screenArea());
+    ExpectFits(onlineMonitorWindow);
+    EXPECT_EQ(CutLabels(onlineMonitorWindow->Chart2), QStringList());
+    onlineMonitorWindow->Timer1->stop();
+    onlineMonitorWindow->hide();
 }
 
 // The foot of a chart: the text item holding its lines, in the view's coordinates.
@@ -216,9 +216,9 @@ QRect PanelOnView(ReportChartView* view) {
 // The date line and the notes under the main window's chart stay inside it.
 TEST_P(ProgramWindows, ChartFootWithNotesStaysInsideTheChart) {
     showMain();
-    Form1->PageControl1->setCurrentWidget(Form1->TabChart);
+    mainWindow->PageControl1->setCurrentWidget(mainWindow->TabChart);
     QApplication::processEvents();
-    ReportChartView* chart = Form1->Chart1;
+    ReportChartView* chart = mainWindow->Chart1;
     chart->setFootLines(chart->footLines() << QStringLiteral("Note one") << QStringLiteral("یادداشت"));
     QApplication::processEvents();
     const QRect foot = FootOnView(chart, QStringLiteral("یادداشت"));
@@ -232,17 +232,17 @@ TEST_P(ProgramWindows, ChartFootWithNotesStaysInsideTheChart) {
 // with the alarm group beside it; it is never cut.
 TEST_P(ProgramWindows, SettingsPictureScalesInProportion) {
     showMain();
-    Form1->PageControl1->setCurrentWidget(Form1->TabSheet1);
+    mainWindow->PageControl1->setCurrentWidget(mainWindow->TabSheet1);
     QApplication::processEvents();
     const QSize original = QPixmap(QStringLiteral(":/resources/settings.jpg")).size();
     ASSERT_FALSE(original.isEmpty());
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
-        if (step == 1) Form1->N2Click();
-        if (step == 2) Form1->resize(Form1->minimumSize().expandedTo(screenArea().size() * 3 / 4));
+        if (step == 1) mainWindow->N2Click();
+        if (step == 2) mainWindow->resize(mainWindow->minimumSize().expandedTo(screenArea().size() * 3 / 4));
         QApplication::processEvents();
-        const QSize room = Form1->Image1->contentsRect().size();
-        const QSize shown = Form1->Image1->pixmap().size();
+        const QSize room = mainWindow->Image1->contentsRect().size();
+        const QSize shown = mainWindow->Image1->pixmap().size();
         EXPECT_TRUE(shown.width() <= room.width() && shown.height() <= room.height())
             << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
         EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1);
@@ -260,7 +260,7 @@ TEST_F(ToolWindows, CarvexFits) {
     const QString old = QDir::currentPath();
     QDir::setCurrent(folder.path());
     {
-        carvex::TForm1 form;
+        carvex::CarvexWindow form;
         form.Timer1->stop();
         ExpectFits(&form);
     }
@@ -268,7 +268,7 @@ TEST_F(ToolWindows, CarvexFits) {
 }
 
 TEST_F(ToolWindows, BrannicFits) {
-    brannic::TForm1 form;
+    brannic::BrannicWindow form;
     form.Timer1->stop();
     ExpectFits(&form);
 }
@@ -277,30 +277,30 @@ TEST_F(ToolWindows, BrannicFits) {
 // the month and print buttons.
 TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
     showMain();
-    Form_Show->setGeometry(screenArea());
-    ExpectFits(Form_Show);
-    Form_Show->Timer1->stop();
-    Form_Show->BTN_BackClick();
+    onlineMonitorWindow->setGeometry(screenArea());
+    ExpectFits(onlineMonitorWindow);
+    onlineMonitorWindow->Timer1->stop();
+    onlineMonitorWindow->BTN_BackClick();
     QApplication::processEvents();
-    const QRect foot = FootOnView(Form_Show->Chart2, QStringLiteral("Date:"));
+    const QRect foot = FootOnView(onlineMonitorWindow->Chart2, QStringLiteral("Date:"));
     ASSERT_FALSE(foot.isEmpty());
-    const QRect footInWindow(Form_Show->Chart2->viewport()->mapTo(Form_Show, foot.topLeft()), foot.size());
-    EXPECT_TRUE(Form_Show->rect().contains(footInWindow)) << describe(footInWindow);
-    for (QPushButton* b : {Form_Show->BTN_Back, Form_Show->Btn_Next, Form_Show->Btn_print}) {
-        const QRect button(b->mapTo(Form_Show, QPoint(0, 0)), b->size());
+    const QRect footInWindow(onlineMonitorWindow->Chart2->viewport()->mapTo(onlineMonitorWindow, foot.topLeft()), foot.size());
+    EXPECT_TRUE(onlineMonitorWindow->rect().contains(footInWindow)) << describe(footInWindow);
+    for (QPushButton* b : {onlineMonitorWindow->BTN_Back, onlineMonitorWindow->Btn_Next, onlineMonitorWindow->Btn_print}) {
+        const QRect button(b->mapTo(onlineMonitorWindow, QPoint(0, 0)), b->size());
         EXPECT_FALSE(button.intersects(footInWindow))
             << b->objectName().toStdString() << " " << describe(button) << " over " << describe(footInWindow);
-        EXPECT_TRUE(Form_Show->rect().contains(button)) << b->objectName().toStdString();
+        EXPECT_TRUE(onlineMonitorWindow->rect().contains(button)) << b->objectName().toStdString();
     }
-    Form_Show->hide();
+    onlineMonitorWindow->hide();
 }
 
 // The all-settings grid shows all seven rows, and the row titles whole.
 TEST_F(ClassicWindows, AllSettingsGridShowsEveryRowAndTitle) {
     showMain();
-    Form_Comm->PageControl1->setCurrentWidget(AllSettings);
+    commWindow->PageControl1->setCurrentWidget(AllSettings);
     AllSettings->Filllable();
-    ExpectFits(Form_Comm);
+    ExpectFits(commWindow);
     QTableWidget* grid = AllSettings->SG_Setting;
     const int last = grid->rowCount() - 1;
     EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height());
@@ -309,7 +309,7 @@ TEST_F(ClassicWindows, AllSettingsGridShowsEveryRowAndTitle) {
         const QString title = grid->item(r, 0)->text();
         EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(title)) << title.toStdString();
     }
-    Form_Comm->hide();
+    commWindow->hide();
 }
 
 // A small dialog shows its whole title, "داده برداری از دستگاه" and not "داده بر … دستگاه". Under
@@ -343,11 +343,11 @@ class SmallDialogs : public ProgramOpen, public ::testing::WithParamInterface<Qt
 
 TEST_P(SmallDialogs, ShowTheirWholeTitle) {
     showMain();
-    Form_read->SetReadMode();
-    ExpectWholeTitle(Form_read);
-    Form_read->SetEraseMode();
-    ExpectWholeTitle(Form_read);
-    for (QWidget* w : std::initializer_list<QWidget*>{Form_comment, AboutBox, Form_wait2, Form_Message})
+    readDialog->SetReadMode();
+    ExpectWholeTitle(readDialog);
+    readDialog->SetEraseMode();
+    ExpectWholeTitle(readDialog);
+    for (QWidget* w : std::initializer_list<QWidget*>{headerEditor, aboutBox, progressDialog, messageList})
         ExpectWholeTitle(w);
     const InputBoxCall inputs[] = {
         {QStringLiteral("Enter Device ID"), QStringLiteral("ای دی دستگاه را وارد کنید"), QStringLiteral("a")},
@@ -355,14 +355,14 @@ TEST_P(SmallDialogs, ShowTheirWholeTitle) {
         {QStringLiteral("افزودن توضیحات به نمودار"), QString(), QString()},
     };
     for (const InputBoxCall& call : inputs)
-        ExpectWholeTitle(MakeInputBox(call, Form1).get());
+        ExpectWholeTitle(MakeInputBox(call, mainWindow).get());
     const BoxCall boxes[] = {
         {BoxKind::Message, QStringLiteral("Time Out"), btnOK},
         {BoxKind::Error, QStringLiteral("OK"), btnOK},
         {BoxKind::Warning, QStringLiteral("?"), btnOK | btnCancel},
     };
     for (const BoxCall& call : boxes)
-        ExpectWholeTitle(MakeMessageBox(call, Form1).get());
+        ExpectWholeTitle(MakeMessageBox(call, mainWindow).get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, SmallDialogs, ::testing::Values(Qt::RightToLeft, Qt::LeftToRight),

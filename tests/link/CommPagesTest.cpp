@@ -6,8 +6,8 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "TavrinTest.h"
-#include "Unit_Comm.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "ProgressDialog.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
@@ -41,7 +41,7 @@ class CommPages : public TavrinTest {
         logger.Sensor[0].Name = "Temp";
         logger.Sensor[1].Name = "Hum";
         sim.addLogger(logger);
-        wait = openWindow(Form_wait2);
+        wait = openWindow(progressDialog);
     }
     void TearDown() override {
         closeWindows();
@@ -54,9 +54,9 @@ class CommPages : public TavrinTest {
     void open(const QStringList& status) {
         if (!status.isEmpty()) folder.writeLines(DeviceStatusFileName, status);
         LoadDevices();
-        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
-        ProgramRec.tryCnt = 2;
-        comm = openWindow(Form_Comm);
+        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tryCnt = 2;
+        comm = openWindow(commWindow);
         comm->show();
     }
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }
@@ -167,7 +167,7 @@ TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
                            "device  =Kept,COM9,Sensor1,Sensor2, P3 ,,r,T,,"}));
     EXPECT_EQ(DevLast, 1);
     EXPECT_EQ(DevTable[1].Sensor[2].Name, " P3 ");
-    EXPECT_EQ(ProgramRec.TimeOut1, 100);
+    EXPECT_EQ(Settings.TimeOut1, 100);
 }
 
 // Saved, reloaded, shown and saved again, the file stays the same to the byte: each device once,
@@ -190,7 +190,7 @@ TEST_F(CommPages, SaveAndRestartRoundTripsTheFileByteForByte) {
         EXPECT_EQ(boxes.texts().last(), Saved);
         EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
         EXPECT_EQ(DevLast, 1);
-        EXPECT_EQ(ProgramRec.Comment, QStringList{"device room 4"});
+        EXPECT_EQ(Settings.Comment, QStringList{"device room 4"});
         comm->hide();
         comm->show();
     }
@@ -259,7 +259,7 @@ TEST_F(CommPages, SensorNamesToAndFromTheLoggerOverTcp) {
     startTcp();
     open({"device  =Store,127.0.0.1,,,,,b,T,,"});
     connectLan();
-    EXPECT_EQ(CurDevice.IP, "127.0.0.1");
+    EXPECT_EQ(CurDevice.address, "127.0.0.1");
 
     comm->Button7->click();
     comm->Button2->click();
@@ -296,10 +296,10 @@ TEST_F(CommPages, SensorNamesFromTheLoggerOverTheSerialLine) {
     startSerial();
     open({"device  =Store,COM3,Old1,Old2,Old3,,b,T,,"});
     openPort("3");
-    EXPECT_TRUE(CurDevice.IP.isEmpty());
+    EXPECT_TRUE(CurDevice.address.isEmpty());
     choose(1, GridIdColumn);
     const QStringList before = gridRow(1);
-    ProgramRec.tryCnt = 1;
+    Settings.tryCnt = 1;
     struct Case {
         const char* name;
         QList<FaultSpec> faults;
@@ -463,10 +463,10 @@ TEST_F(CommPages, SerialPortByHand) {
     EXPECT_EQ(boxes.texts().last(), "'x3' is not a valid integer value");
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
 
-    CurDevice.IP = "10.0.0.9";
+    CurDevice.address = "10.0.0.9";
     openPort("3");
     ASSERT_TRUE(comm->line->serialPort->PortOpen());
-    EXPECT_TRUE(CurDevice.IP.isEmpty());
+    EXPECT_TRUE(CurDevice.address.isEmpty());
     // a second port is not opened over the first
     openPort("4");
     EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);

@@ -3,7 +3,7 @@
 #include "DeviceList.h"
 #include "FieldSplit.h"
 #include "ProgramTest.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

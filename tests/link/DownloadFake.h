@@ -57,17 +57,17 @@ class FakeLink : public DownloadLink {
     QString caption;
     bool connected = false;
 
-    QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
+    QString SendCommand(const QString& str1, const Device_Rec& Device1) override {
         if (StopFlag == 1) return QStringLiteral("Time Out");
         sent << Device1.ID + QLatin1Char(' ') + str1;
-        ++ProgramRec.CntSent;
+        ++Settings.sentCount;
         if (fault) {
             const QString f = fault(Device1.ID, str1, int(sent.count(Device1.ID + QLatin1Char(' ') + str1)));
             if (!f.isEmpty()) return f;
         }
         static const QRegularExpression header(QStringLiteral("^ASenPara\\(0,(\\d)\\)$"));
         static const QRegularExpression day(QStringLiteral("^AExportDay\\((\\d+),(\\d),(\\d+),(\\d+)\\)$"));
-        ++ProgramRec.CntRecive;
+        ++Settings.receivedCount;
         if (auto m = header.match(str1); m.hasMatch()) return HeaderReply(Device1.ID, m.captured(1).toInt());
         if (auto m = day.match(str1); m.hasMatch()) {
             if (m.captured(1) != m.captured(4)) return QStringLiteral("Time Out CRC");
@@ -76,7 +76,7 @@ class FakeLink : public DownloadLink {
         }
         return QStringLiteral("Time Out CRC");
     }
-    bool Connect2Lan(const QString& IP) override {
+    bool ConnectLan(const QString& IP) override {
         events << QStringLiteral("connect ") + IP;
         connected = true;
         return true;

@@ -2,10 +2,10 @@
 #include "DownloadForms.h"
 #include "EventWait.h"
 #include "TestSupport.h"
-#include "Unit_Comm.h"
-#include "Unit_Comm_Download.h"
-#include "Unit_message.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "CommWindowDownload.h"
+#include "MessageList.h"
+#include "ProgressDialog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,18 +18,18 @@
 namespace {
 class Outputs : public FormsDownloadLink {
   public:
-    QString Write2Dev(const QString&, const Device_Rec&) override { return QStringLiteral("Time Out"); }
-    bool Connect2Lan(const QString&) override { return false; }
+    QString SendCommand(const QString&, const Device_Rec&) override { return QStringLiteral("Time Out"); }
+    bool ConnectLan(const QString&) override { return false; }
     bool LanConnected() override { return false; }
     void DisconnectLan() override {}
 };
 } // namespace
 
 TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
-    TForm_wait2 wait;
-    TForm_Message messages;
-    Form_wait2 = &wait;
-    Form_Message = &messages;
+    ProgressDialog wait;
+    MessageList messages;
+    progressDialog = &wait;
+    messageList = &messages;
     Outputs out;
 
     out.SetAllMaximum(4);
@@ -63,13 +63,13 @@ TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
     out.CloseProgress();
     EXPECT_FALSE(wait.isVisible());
 
-    Form_wait2 = nullptr;
-    Form_Message = nullptr;
+    progressDialog = nullptr;
+    messageList = nullptr;
 }
 
 TEST(DownloadForms, ProgressOverAModalDialogStaysUsable) {
-    TForm_wait2 wait;
-    Form_wait2 = &wait;
+    ProgressDialog wait;
+    progressDialog = &wait;
     Outputs out;
     QWidget dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -85,14 +85,14 @@ TEST(DownloadForms, ProgressOverAModalDialogStaysUsable) {
     out.ShowProgress();
     EXPECT_EQ(wait.windowModality(), Qt::NonModal);
     out.CloseProgress();
-    Form_wait2 = nullptr;
+    progressDialog = nullptr;
 }
 
 // Days come faster than a person reads: the dialog shows the latest at a readable pace and
 // repaints only what changed; Cancel is never held back.
 TEST(DownloadForms, FastDaysRepaintOnlyWhatChanged) {
-    TForm_wait2 wait;
-    Form_wait2 = &wait;
+    ProgressDialog wait;
+    progressDialog = &wait;
     Outputs out;
     out.ShowProgress();
     out.SetDayRange(1, 366);
@@ -119,14 +119,14 @@ TEST(DownloadForms, FastDaysRepaintOnlyWhatChanged) {
     EXPECT_EQ(report.paints, 0);
     EXPECT_EQ(cancel.paints, 0);
     out.CloseProgress();
-    Form_wait2 = nullptr;
+    progressDialog = nullptr;
 }
 
 // Over a LAN a sensor's days take milliseconds: the bars take each sensor's end and the next
 // sensor's range at once, and are painted at the dialog's pace, not once per sensor.
 TEST(DownloadForms, FastSensorsRepaintTheBarsAtTheDialogsPace) {
-    TForm_wait2 wait;
-    Form_wait2 = &wait;
+    ProgressDialog wait;
+    progressDialog = &wait;
     Outputs out;
     constexpr int sensors = 8;
     out.SetAllMaximum(sensors);
@@ -154,11 +154,11 @@ TEST(DownloadForms, FastSensorsRepaintTheBarsAtTheDialogsPace) {
     EXPECT_TRUE(WaitUntil([&] { return wait.ProgressBarAll->updatesEnabled() && all.paints >= 1; }, 5000));
     EXPECT_EQ(wait.ProgressBarAll->value(), sensors);
     out.CloseProgress();
-    Form_wait2 = nullptr;
+    progressDialog = nullptr;
 }
 
 TEST(DownloadForms, RepliesReachTheCommunicationWindowInOrder) {
-    TForm_Comm comm;
+    CommWindow comm;
     auto link = MakeCommDownloadLink(comm);
     for (const char* line : {"ExportDay(0,2,1,1,x):1,a#", "ExportDay(0,2,1,2,y):2,a#", "Time Out CRC"})
         link->RxLine(QString::fromLatin1(line));

@@ -5,10 +5,10 @@
 #include "QlxSim.h"
 #include "ScopedEdition.h"
 #include "TavrinTest.h"
-#include "Unit_Comm.h"
-#include "Unit_message.h"
-#include "Unit_read.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "MessageList.h"
+#include "ReadDialog.h"
+#include "ProgressDialog.h"
 #include "platform/TcpClient.h"
 
 #include <QComboBox>
@@ -269,8 +269,8 @@ TEST_F(DownloadSimTest, BadRepliesNeverTouchTheFiles) {
             sim.addCommand(c.command, [payload](SimLogger&, const QStringList&) { return payload; });
         }
         if (c.fault != Fault::None) sim.queueFaults({{Fault::None, {}}, {c.fault, c.raw}});
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        ResetDeviceTable();
+        Settings.RootDir = folder.path();
         folder.writeLines("96/Temp_a0.rep", {"H", "1,3,part,"});
         folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
         const QByteArray before = folder.read("96/Temp_a0.rep");
@@ -311,8 +311,8 @@ TEST_F(DownloadSimTest, CancelInTheMiddleKeepsLastRefreshAndReadsNoFurtherDevice
     EXPECT_TRUE(sim.received().filter(",b;").isEmpty());
     EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
     // The table holds the stored sensor's new time; the file gets it with the next full download.
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 5);
-    EXPECT_EQ(DevTable[0].Sensor[1].Last_ref.wDay, 3);
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 5);
+    EXPECT_EQ(DevTable[0].Sensor[1].lastDownload.wDay, 3);
     EXPECT_EQ(comm->windowTitle(), QStringLiteral("Complete"));
 }
 
@@ -322,8 +322,8 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
     holdDays("a", 0, 337, 366);
     holdDays("a", 2, 337, 366);
     load({"device  =Store,127.0.0.1,Temp,,Hum,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
-    const DateTimeRec before = DevTable[0].Sensor[0].Last_ref;
-    TForm_read form;
+    const DateTimeRec before = DevTable[0].Sensor[0].lastDownload;
+    ReadDialog form;
     form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("winter_"); };
     form.show();
     form.ComboBox1->setCurrentIndex(0);
@@ -333,7 +333,7 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
 
     EXPECT_EQ(read("winter_Temp_a0.rep"), file("a", 0, Range(337, 366)));
     EXPECT_EQ(read("winter_Hum_a2.rep"), file("a", 2, Range(337, 366)));
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref, before);
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload, before);
     EXPECT_FALSE(QFile::exists(folder.path() + "96/Temp_a0.rep"));
     EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"}));
     EXPECT_FALSE(form.isVisible());
@@ -395,8 +395,8 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
             const auto run = [&](bool cutOff) {
                 QDir(folder.path() + "96").removeRecursively();
                 folder.writeLines(names[0], file("a", 0, {1}) << comment);
-                ResetUnitDev();
-                ProgramRec.RootDir = folder.path();
+                ResetDeviceTable();
+                Settings.RootDir = folder.path();
                 StopFlag = 0;
                 SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
                 load(devices, lastRefresh);
@@ -409,8 +409,8 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                     EXPECT_EQ(read(names[0]), file("a", 0, {1}) << comment << file("a", 0, Range(2, 5)).mid(1));
                 }
                 // The program is started again the next day and downloads.
-                ResetUnitDev();
-                ProgramRec.RootDir = folder.path();
+                ResetDeviceTable();
+                Settings.RootDir = folder.path();
                 StopFlag = 0;
                 SetFixedClock(QDateTime(QDate(2017, 3, 26), QTime(9, 10))); // 96/1/6
                 load(devices, {});
@@ -440,8 +440,8 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
     holdDays("a", 0, 1, 5);
     for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
         SCOPED_TRACE(ip.toStdString());
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        ResetDeviceTable();
+        Settings.RootDir = folder.path();
         messages->Memo1->clear();
         messages->hide();
         boxes.boxes.clear();
@@ -478,7 +478,7 @@ TEST_F(DownloadSimTest, ReadingTheCurrentMonthAsksNoDayAfterToday) {
         sim.clearReceived();
         QFile::remove(folder.path() + "now_Temp_a0.rep");
         load({"device  =Store," + ip + ",Temp,,,,a,T,wired,"}, {});
-        TForm_read form;
+        ReadDialog form;
         form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("now_"); };
         form.show();
         form.ComboBox1->setCurrentIndex(0);
@@ -502,7 +502,7 @@ TEST_F(DownloadSimTest, AReadOrDownloadThatStoresNothingBringsUpTheMessageList) 
         {"download", [this] { comm->BtnGetAllClick(); }},
         {"read",
          [this] {
-             TForm_read form;
+             ReadDialog form;
              form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("x_"); };
              form.show();
              form.ComboBox1->setCurrentIndex(0);
@@ -525,7 +525,7 @@ TEST_F(DownloadSimTest, EraseSendsOnlyAfterOk) {
     start(true, false);
     addLogger("a", {"Temp"});
     load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {});
-    TForm_read form;
+    ReadDialog form;
     form.SetEraseMode();
     form.show();
     form.ComboBox1->setCurrentIndex(0);
@@ -553,7 +553,7 @@ TEST_F(DownloadSimTest, EraseToASilentLoggerSaysItDidNotAnswer) {
     addLogger("b", {"Temp"});
     load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,", "device  =Cold,COM3,Temp,,,,b,T,,"}, {});
     sim.setFault(Fault::Silent);
-    TForm_read form;
+    ReadDialog form;
     form.SetEraseMode();
     form.show();
     for (int device : {0, 1}) {
@@ -597,10 +597,10 @@ namespace {
 // download waits for a reply, must leave the download under way alone: its line, its files and
 // the message list.
 TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
-    const QList<std::pair<const char*, std::function<void(TForm_Comm&)>>> seconds = {
-        {"download of all devices", [](TForm_Comm& c) { c.BtnGetAllClick(); }},
+    const QList<std::pair<const char*, std::function<void(CommWindow&)>>> seconds = {
+        {"download of all devices", [](CommWindow& c) { c.BtnGetAllClick(); }},
         {"read of one device",
-         [this](TForm_Comm& c) { c.GetDeviceData(DevTable[0], folder.path() + QStringLiteral("second")); }},
+         [this](CommWindow& c) { c.GetDeviceData(DevTable[0], folder.path() + QStringLiteral("second")); }},
     };
     start(true, false);
     addLogger("a", {"Temp"});

@@ -35,7 +35,7 @@ Device_Rec MakeDevice(const QString& id, const QString& ip, const QStringList& n
     Device_Rec d;
     d.Name = QStringLiteral("Dev ") + id;
     d.ID = id;
-    d.IP = ip;
+    d.address = ip;
     d.SenType = QStringLiteral("T");
     for (int k = 0; k < 4; ++k) {
         d.Sensor[k].Name = names.value(k);
@@ -148,9 +148,9 @@ TEST_F(DownloadTest, AppendRepFileCreatesMergesAndKeepsTheOldHeader) {
     };
     for (const Case& c : cases) {
         Sensor_Rec s;
-        s.Last_ref = At(96, 1, 5, 9);
-        s.parent = folder.path() + QStringLiteral("96/T_b0.rep");
-        QFile::remove(s.parent);
+        s.lastDownload = At(96, 1, 5, 9);
+        s.dataFile = folder.path() + QStringLiteral("96/T_b0.rep");
+        QFile::remove(s.dataFile);
         if (c.exists) folder.writeLines(QStringLiteral("96/T_b0.rep"), c.existing);
         QStringList lines = c.added;
         AppendRepFile(s, lines);
@@ -163,8 +163,8 @@ TEST_F(DownloadTest, AppendRepFileCreatesMergesAndKeepsTheOldHeader) {
 
 TEST_F(DownloadTest, AppendRepFileCreatesTheYearFolderOfTheLastDownload) {
     Sensor_Rec s;
-    s.Last_ref = At(95, 12, 29, 9);
-    s.parent = folder.path() + QStringLiteral("95/T_b0.rep");
+    s.lastDownload = At(95, 12, 29, 9);
+    s.dataFile = folder.path() + QStringLiteral("95/T_b0.rep");
     QStringList lines{"H", "12,29,x,"};
     AppendRepFile(s, lines);
     EXPECT_TRUE(QDir(folder.path() + QStringLiteral("95")).exists());
@@ -173,11 +173,11 @@ TEST_F(DownloadTest, AppendRepFileCreatesTheYearFolderOfTheLastDownload) {
 
 TEST_F(DownloadTest, AppendRepFileThatCannotWriteThrowsAndLeavesNoFile) {
     Sensor_Rec s;
-    s.Last_ref = At(96, 1, 5, 9);
-    s.parent = folder.path() + QStringLiteral("missing/deeper/T_b0.rep");
+    s.lastDownload = At(96, 1, 5, 9);
+    s.dataFile = folder.path() + QStringLiteral("missing/deeper/T_b0.rep");
     QStringList lines{"H", "1,5,x,"};
     EXPECT_THROW(AppendRepFile(s, lines), RepFileError);
-    EXPECT_FALSE(QFile::exists(s.parent));
+    EXPECT_FALSE(QFile::exists(s.dataFile));
 }
 
 // --- the walk of one sensor ---
@@ -297,19 +297,19 @@ TEST_F(DownloadTest, SensorWalkAsksTheDaysAndStoresAllOrNothing) {
             };
         }
         Device_Rec d = MakeDevice(QStringLiteral("b"), c.ip, {"", "", "Temp"});
-        d.Sensor[2].Last_ref = c.last;
-        d.Sensor[2].Now_ref = c.now;
+        d.Sensor[2].lastDownload = c.last;
+        d.Sensor[2].downloadUntil = c.now;
         const QString name = QStringLiteral("%1/Temp_b2.rep").arg(c.last.wYear);
-        d.Sensor[2].parent = folder.path() + name;
-        QFile::remove(d.Sensor[2].parent);
+        d.Sensor[2].dataFile = folder.path() + name;
+        QFile::remove(d.Sensor[2].dataFile);
 
-        EXPECT_EQ(GetSensorGraph(fake, d, 2), c.result);
+        EXPECT_EQ(DownloadSensorDays(fake, d, 2), c.result);
         EXPECT_EQ(fake.sent.value(0), QStringLiteral("b ASenPara(0,2)"));
         EXPECT_EQ(fake.daysAsked(QStringLiteral("b")), c.asked);
         EXPECT_EQ(fake.events.count(QStringLiteral("pause 2000")), c.pauses);
         EXPECT_EQ(fake.events.count(QStringLiteral("connect ") + lan), c.pauses);
         if (c.stored.isEmpty()) {
-            EXPECT_FALSE(QFile::exists(d.Sensor[2].parent));
+            EXPECT_FALSE(QFile::exists(d.Sensor[2].dataFile));
         } else {
             EXPECT_EQ(folder.readLines(name), QStringList{HeaderReply("b", 2)} + Days("b", 2, c.stored));
         }
@@ -323,14 +323,14 @@ TEST_F(DownloadTest, SensorWalkCommandsCountersAndLinkStatus) {
     for (const Case& c :
          {Case{"wireless", "Wireless"}, Case{"radio wireless link", "Wireless"}, Case{"lan", ""}}) {
         FakeLink fake;
-        ProgramRec.CntSent = 0;
-        ProgramRec.CntRecive = 0;
+        Settings.sentCount = 0;
+        Settings.receivedCount = 0;
         Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"", "", "Temp"});
         d.Connection = c.connection;
-        d.Sensor[2].Last_ref = At(96, 1, 5, 9);
-        d.Sensor[2].Now_ref = At(96, 1, 5, 10);
-        d.Sensor[2].parent = folder.path() + QStringLiteral("96/Temp_b2.rep");
-        GetSensorGraph(fake, d, 2);
+        d.Sensor[2].lastDownload = At(96, 1, 5, 9);
+        d.Sensor[2].downloadUntil = At(96, 1, 5, 10);
+        d.Sensor[2].dataFile = folder.path() + QStringLiteral("96/Temp_b2.rep");
+        DownloadSensorDays(fake, d, 2);
         EXPECT_EQ(fake.sent, QStringList({"b ASenPara(0,2)", "b AExportDay(5,2,1,5)"}));
         EXPECT_EQ(fake.rx, QStringList{DayReply("b", 2, 5)});
         EXPECT_EQ(fake.statuses, QStringList{c.status});
@@ -364,11 +364,11 @@ TEST_F(DownloadTest, BadRepliesFailTheSensorAndStoreNothing) {
             return QString();
         };
         Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
-        d.Sensor[0].Last_ref = At(96, 1, 3, 9);
-        d.Sensor[0].Now_ref = At(96, 1, 5, 10);
-        d.Sensor[0].parent = folder.path() + QStringLiteral("96/Temp_b0.rep");
-        EXPECT_EQ(GetSensorGraph(fake, d, 0), 0);
-        EXPECT_FALSE(QFile::exists(d.Sensor[0].parent));
+        d.Sensor[0].lastDownload = At(96, 1, 3, 9);
+        d.Sensor[0].downloadUntil = At(96, 1, 5, 10);
+        d.Sensor[0].dataFile = folder.path() + QStringLiteral("96/Temp_b0.rep");
+        EXPECT_EQ(DownloadSensorDays(fake, d, 0), 0);
+        EXPECT_FALSE(QFile::exists(d.Sensor[0].dataFile));
         EXPECT_EQ(fake.daysAsked(QStringLiteral("b")).size(), dayFault ? 1 : 0);
     }
 }
@@ -382,13 +382,13 @@ TEST_F(DownloadTest, StopDuringADayStoresNothing) {
         return QString();
     };
     Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.0.0.5"), {"Temp"});
-    d.Sensor[0].Last_ref = At(96, 1, 3, 9);
-    d.Sensor[0].Now_ref = At(96, 1, 5, 10);
-    d.Sensor[0].parent = folder.path() + QStringLiteral("96/Temp_b0.rep");
-    EXPECT_EQ(GetSensorGraph(link, d, 0), 0);
+    d.Sensor[0].lastDownload = At(96, 1, 3, 9);
+    d.Sensor[0].downloadUntil = At(96, 1, 5, 10);
+    d.Sensor[0].dataFile = folder.path() + QStringLiteral("96/Temp_b0.rep");
+    EXPECT_EQ(DownloadSensorDays(link, d, 0), 0);
     EXPECT_EQ(link.daysAsked(QStringLiteral("b")), QList<int>({3, 4}));
     EXPECT_FALSE(link.events.contains(QStringLiteral("pause 2000")));
-    EXPECT_FALSE(QFile::exists(d.Sensor[0].parent));
+    EXPECT_FALSE(QFile::exists(d.Sensor[0].dataFile));
 }
 
 TEST_F(DownloadTest, StopAfterAGoodDayBeforeTheLastStoresNothing) {
@@ -400,12 +400,12 @@ TEST_F(DownloadTest, StopAfterAGoodDayBeforeTheLastStoresNothing) {
         return QString();
     };
     Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
-    d.Sensor[0].Last_ref = At(96, 1, 3, 9);
-    d.Sensor[0].Now_ref = At(96, 1, 5, 10);
+    d.Sensor[0].lastDownload = At(96, 1, 3, 9);
+    d.Sensor[0].downloadUntil = At(96, 1, 5, 10);
     const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
     EXPECT_EQ(link.daysAsked(QStringLiteral("b")), QList<int>({3, 4}));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("96/Temp_b0.rep")));
-    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 3, 9)));
+    EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 3, 9)));
     EXPECT_EQ(link.report.last(), QStringLiteral("Error in read"));
 }
 
@@ -414,23 +414,23 @@ TEST_F(DownloadTest, StopAfterAGoodDayBeforeTheLastStoresNothing) {
 TEST_F(DownloadTest, DevicePassStampsStoredSensorsAndStopsAtTheFirstFailure) {
     Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum", "", "Dew"});
     for (Sensor_Rec& s : d.Sensor) {
-        s.Last_ref = At(96, 1, 4, 9);
-        s.Now_ref = At(96, 1, 5, 10);
+        s.lastDownload = At(96, 1, 4, 9);
+        s.downloadUntil = At(96, 1, 5, 10);
     }
     link.fault = [](const QString&, const QString& cmd, int) {
         return cmd.startsWith(QLatin1String("ASenPara(0,1)")) ? QStringLiteral("Time Out CRC") : QString();
     };
     const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
 
-    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 5, 10, 30)));
-    EXPECT_EQ(Ymdhm(out.Sensor[0].Now_ref), Ymdhm(At(96, 1, 5, 10, 30)));
-    EXPECT_TRUE(out.Sensor[0].Visit);
-    EXPECT_EQ(out.Sensor[0].parent, folder.path() + QStringLiteral("96/Temp_b0.rep"));
-    EXPECT_EQ(Ymdhm(out.Sensor[1].Last_ref), Ymdhm(At(96, 1, 4, 9)));
-    EXPECT_FALSE(out.Sensor[1].Visit);
+    EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 10, 30)));
+    EXPECT_EQ(Ymdhm(out.Sensor[0].downloadUntil), Ymdhm(At(96, 1, 5, 10, 30)));
+    EXPECT_TRUE(out.Sensor[0].downloaded);
+    EXPECT_EQ(out.Sensor[0].dataFile, folder.path() + QStringLiteral("96/Temp_b0.rep"));
+    EXPECT_EQ(Ymdhm(out.Sensor[1].lastDownload), Ymdhm(At(96, 1, 4, 9)));
+    EXPECT_FALSE(out.Sensor[1].downloaded);
     // The failure ends the pass: slot 3 waits for the next download.
-    EXPECT_EQ(Ymdhm(out.Sensor[3].Last_ref), Ymdhm(At(96, 1, 4, 9)));
-    EXPECT_TRUE(out.Sensor[3].parent.isEmpty());
+    EXPECT_EQ(Ymdhm(out.Sensor[3].lastDownload), Ymdhm(At(96, 1, 4, 9)));
+    EXPECT_TRUE(out.Sensor[3].dataFile.isEmpty());
     EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,3)")));
     EXPECT_EQ(link.report,
               QStringList({"reading Temp data ...", "OK", "reading Hum data ...", "Error in read"}));
@@ -442,10 +442,10 @@ TEST_F(DownloadTest, DevicePassStampsStoredSensorsAndStopsAtTheFirstFailure) {
 
 TEST_F(DownloadTest, DevicePassSkipsSensorsReadThisHour) {
     Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum"});
-    d.Sensor[0].Last_ref = At(95, 1, 5, 10); // another year, same month, day and hour: skipped
-    d.Sensor[0].Now_ref = At(96, 1, 5, 10);
-    d.Sensor[1].Last_ref = At(96, 1, 5, 9);
-    d.Sensor[1].Now_ref = At(96, 1, 5, 10);
+    d.Sensor[0].lastDownload = At(95, 1, 5, 10); // another year, same month, day and hour: skipped
+    d.Sensor[0].downloadUntil = At(96, 1, 5, 10);
+    d.Sensor[1].lastDownload = At(96, 1, 5, 9);
+    d.Sensor[1].downloadUntil = At(96, 1, 5, 10);
     GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
     EXPECT_EQ(link.sent, QStringList({"b ASenPara(0,1)", "b AExportDay(5,1,1,5)"}));
 }
@@ -453,17 +453,17 @@ TEST_F(DownloadTest, DevicePassSkipsSensorsReadThisHour) {
 TEST_F(DownloadTest, DevicePassRefusesSensorNamesThatLeaveTheFolder) {
     Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"../../evil", "Hum"});
     for (Sensor_Rec& s : d.Sensor) {
-        s.Last_ref = At(96, 1, 5, 9);
-        s.Now_ref = At(96, 1, 5, 10);
+        s.lastDownload = At(96, 1, 5, 9);
+        s.downloadUntil = At(96, 1, 5, 10);
     }
     const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
     EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,0)")));
-    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 5, 9)));
+    EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 9)));
     ASSERT_EQ(link.messages.size(), 1);
     EXPECT_TRUE(link.messages[0].contains(QStringLiteral("../../evil")));
     EXPECT_TRUE(link.messages[0].endsWith(QStringLiteral("Device ID =b")));
     // The other sensor is still read.
-    EXPECT_TRUE(out.Sensor[1].Visit);
+    EXPECT_TRUE(out.Sensor[1].downloaded);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{"96"});
     QDir up(folder.path());
@@ -474,11 +474,11 @@ TEST_F(DownloadTest, DevicePassRefusesSensorNamesThatLeaveTheFolder) {
 TEST_F(DownloadTest, DevicePassAcrossTheNewYearStartsTheNextAtDayOne) {
     SetFixedClock(QDateTime(QDate(2017, 3, 22), QTime(14, 5))); // 96/1/2
     Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
-    d.Sensor[0].Last_ref = At(95, 12, 29, 20);
-    d.Sensor[0].Now_ref = ShamsiToday();
+    d.Sensor[0].lastDownload = At(95, 12, 29, 20);
+    d.Sensor[0].downloadUntil = ShamsiToday();
     const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("95/"));
     EXPECT_EQ(link.daysAsked("b"), QList<int>({365, 366}));
-    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 1, 1, 5)));
+    EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 1, 1, 5)));
     EXPECT_EQ(YearChanged, 1);
     EXPECT_EQ(folder.readLines(QStringLiteral("95/Temp_b0.rep")),
               QStringList{HeaderReply("b", 0)} + Days("b", 0, {365, 366}));
@@ -487,13 +487,13 @@ TEST_F(DownloadTest, DevicePassAcrossTheNewYearStartsTheNextAtDayOne) {
 TEST_F(DownloadTest, DevicePassThatCannotStoreShowsTheConnectBoxAndKeepsLastRef) {
     Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.1.1.1"), {"Temp", "Hum"});
     for (Sensor_Rec& s : d.Sensor) {
-        s.Last_ref = At(96, 1, 5, 9);
-        s.Now_ref = At(96, 1, 5, 10);
+        s.lastDownload = At(96, 1, 5, 9);
+        s.downloadUntil = At(96, 1, 5, 10);
     }
     const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("nofolder/x/"));
     EXPECT_EQ(boxes.texts(), QStringList{"Software can not connect to Dev b in :10.1.1.1"});
-    EXPECT_EQ(Ymdhm(out.Sensor[0].Last_ref), Ymdhm(At(96, 1, 5, 9)));
-    EXPECT_FALSE(out.Sensor[0].Visit);
+    EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 9)));
+    EXPECT_FALSE(out.Sensor[0].downloaded);
     EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,1)")));
     EXPECT_EQ(link.events.value(0), QStringLiteral("connect 10.1.1.1"));
 }
@@ -504,10 +504,10 @@ TEST_F(DownloadTest, AllDevicesReadsTheDueDaysAndSavesLastRefresh) {
     DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1", "", "H1"});
     DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("192.168.0.9"), {"T2", "H2"});
     DevLast = 1;
-    DevTable[0].Sensor[0].Last_ref = At(96, 1, 2, 8);
-    DevTable[0].Sensor[2].Last_ref = At(96, 1, 4, 23);
-    DevTable[1].Sensor[0].Last_ref = At(96, 1, 5, 1); // no line in Last_refresh.txt: today, hour 1
-    DevTable[1].Sensor[1].Last_ref = At(96, 1, 3, 12);
+    DevTable[0].Sensor[0].lastDownload = At(96, 1, 2, 8);
+    DevTable[0].Sensor[2].lastDownload = At(96, 1, 4, 23);
+    DevTable[1].Sensor[0].lastDownload = At(96, 1, 5, 1); // no line in Last_refresh.txt: today, hour 1
+    DevTable[1].Sensor[1].lastDownload = At(96, 1, 3, 12);
     folder.writeLines(QStringLiteral("96/T1_a0.rep"), {"old header", "1,1,x,", "1,2,part,"});
 
     DownloadAllDevices(link);
@@ -546,7 +546,7 @@ TEST_F(DownloadTest, AllDevicesStoppedKeepsLastRefreshAndSkipsLaterDevices) {
     DevLast = 1;
     for (int i = 0; i <= DevLast; ++i)
         for (Sensor_Rec& s : DevTable[i].Sensor)
-            s.Last_ref = At(96, 1, 3, 9);
+            s.lastDownload = At(96, 1, 3, 9);
     folder.writeLines(QStringLiteral("Last_refresh.txt"),
                       {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"});
     link.fault = [](const QString& id, const QString& cmd, int) {
@@ -557,8 +557,8 @@ TEST_F(DownloadTest, AllDevicesStoppedKeepsLastRefreshAndSkipsLaterDevices) {
         return QString();
     };
     DownloadAllDevices(link);
-    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[0].Last_ref), Ymdhm(At(96, 1, 5, 10, 30))); // stored before the stop
-    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[1].Last_ref), Ymdhm(At(96, 1, 3, 9)));
+    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 10, 30))); // stored before the stop
+    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[1].lastDownload), Ymdhm(At(96, 1, 3, 9)));
     EXPECT_TRUE(link.daysAsked("b").isEmpty());
     EXPECT_EQ(folder.readLines(QStringLiteral("Last_refresh.txt")),
               QStringList{"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"});
@@ -581,9 +581,9 @@ TEST_F(DownloadTest, AllDevicesStoresEachSensorInTheYearItsDaysBelongTo) {
     DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1"});
     DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2", "H2"});
     DevLast = 1;
-    DevTable[0].Sensor[0].Last_ref = At(95, 12, 30, 9);
-    DevTable[1].Sensor[0].Last_ref = At(95, 12, 29, 9);
-    DevTable[1].Sensor[1].Last_ref = At(96, 1, 1, 1); // read in the new year already
+    DevTable[0].Sensor[0].lastDownload = At(95, 12, 30, 9);
+    DevTable[1].Sensor[0].lastDownload = At(95, 12, 29, 9);
+    DevTable[1].Sensor[1].lastDownload = At(96, 1, 1, 1); // read in the new year already
     DownloadAllDevices(link);
     EXPECT_EQ(YearChanged, 1);
     // Device a crossed into 96 first; b's old days still belong to 95.
@@ -593,7 +593,7 @@ TEST_F(DownloadTest, AllDevicesStoresEachSensorInTheYearItsDaysBelongTo) {
     EXPECT_EQ(folder.readLines(QStringLiteral("96/H2_b1.rep")), QStringList{HeaderReply("b", 1)} + Days("b", 1, {1}));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("96/T2_b0.rep")));
     for (int i = 0; i <= DevLast; ++i)
-        EXPECT_EQ(Ymdhm(DevTable[i].Sensor[0].Last_ref), Ymdhm(At(96, 1, 1, 1))) << i;
+        EXPECT_EQ(Ymdhm(DevTable[i].Sensor[0].lastDownload), Ymdhm(At(96, 1, 1, 1))) << i;
     EXPECT_TRUE(boxes.texts().filter(QStringLiteral("Software can not connect")).isEmpty());
     EXPECT_TRUE(link.messages.isEmpty());
 }

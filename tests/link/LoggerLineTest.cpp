@@ -14,11 +14,11 @@ namespace {
 class LoggerLineTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        ResetUnitDev();
-        ProgramRec.TimeOut1 = 0;
-        ProgramRec.TimeOut2 = 0;
-        ProgramRec.TimeOut3 = 0;
-        ProgramRec.tryCnt = 2;
+        ResetDeviceTable();
+        Settings.TimeOut1 = 0;
+        Settings.TimeOut2 = 0;
+        Settings.TimeOut3 = 0;
+        Settings.tryCnt = 2;
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
@@ -27,7 +27,7 @@ class LoggerLineTest : public ::testing::TestWithParam<bool> {
             << sim.errorString().toStdString();
         line = std::make_unique<LoggerLine>();
         device.ID = "a";
-        device.IP = tcp() ? "127.0.0.1" : "COM3";
+        device.address = tcp() ? "127.0.0.1" : "COM3";
         if (tcp()) {
             ASSERT_TRUE(line->ConnectLan("127.0.0.1"));
         }
@@ -91,7 +91,7 @@ TEST_P(LoggerLineTest, StoppedOrRefusedExchangesSendNothing) {
         const LoggerLine::LineHold hold(line.get());
         EXPECT_EQ(line->Transfer("AOnline()", device).status, AttemptStatus::Refused);
     }
-    ProgramRec.tryCnt = 0;
+    Settings.tryCnt = 0;
     EXPECT_EQ(line->SendCommand("AOnline()", device), "Time Out 2");
     EXPECT_EQ(sim.receivedCount(), 0);
 }

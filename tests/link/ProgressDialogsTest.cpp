@@ -1,7 +1,7 @@
 #include "TavrinTest.h"
-#include "Unit_Dev.h"
-#include "Unit_message.h"
-#include "Unit_wait2.h"
+#include "DeviceTable.h"
+#include "MessageList.h"
+#include "ProgressDialog.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-class ProgressDialog : public TavrinTest {};
+class ProgressDialogTest : public TavrinTest {};
 } // namespace
 
-TEST_F(ProgressDialog, ReportIsEmptiedByThe1001stLine) {
-    TForm_wait2 form;
+TEST_F(ProgressDialogTest, ReportIsEmptiedByThe1001stLine) {
+    ProgressDialog form;
     for (int i = 1; i <= 1000; ++i)
         form.Memo_report->appendPlainText(QStringLiteral("line %1").arg(i));
     EXPECT_EQ(form.Memo_report->document()->blockCount(), 1000);
@@ -27,8 +27,8 @@ TEST_F(ProgressDialog, ReportIsEmptiedByThe1001stLine) {
     EXPECT_EQ(form.Memo_report->toPlainText(), QStringLiteral("next"));
 }
 
-TEST_F(ProgressDialog, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
-    TForm_wait2 form;
+TEST_F(ProgressDialogTest, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
+    ProgressDialog form;
     form.show();
     ASSERT_TRUE(form.isVisible());
     QTest::mouseClick(form.BtnOk, Qt::LeftButton);
@@ -36,12 +36,12 @@ TEST_F(ProgressDialog, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(ProgressDialog, ShowingItNamesTheHeaderSetting) {
-    TForm_wait2 form;
+TEST_F(ProgressDialogTest, ShowingItNamesTheHeaderSetting) {
+    ProgressDialog form;
     form.show();
     EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:"));
     form.hide();
-    ProgramRec.Header = QStringLiteral("{");
+    Settings.Header = QStringLiteral("{");
     form.show();
     EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:{"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Reading "));
@@ -49,7 +49,7 @@ TEST_F(ProgressDialog, ShowingItNamesTheHeaderSetting) {
 }
 
 TEST(MessageList, KeepsLinesWhileHiddenUntilEmptied) {
-    TForm_Message form;
+    MessageList form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("پیامها"));
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
     form.show();
@@ -68,7 +68,7 @@ TEST(MessageList, KeepsLinesWhileHiddenUntilEmptied) {
 // A monitor left alone for months adds a line per failed download and clock mismatch: the list
 // keeps the newest, the oldest go first.
 TEST(MessageList, KeepsItsNewestLinesWithinTheBound) {
-    TForm_Message form;
+    MessageList form;
     const int extra = 25;
     for (int i = 1; i <= MessageListLines + extra; ++i)
         form.AddLine(QStringLiteral("line %1").arg(i));

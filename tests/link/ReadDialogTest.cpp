@@ -2,7 +2,7 @@
 #include "Clock.h"
 #include "DownloadFake.h"
 #include "TavrinTest.h"
-#include "Unit_read.h"
+#include "ReadDialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -20,7 +20,7 @@ const QString EraseWarning = QStringLiteral(" آیا مطمئن هستید که 
 class ReadDialogTest : public TavrinTest {
   protected:
     FakeLink link;
-    TForm_read form;
+    ReadDialog form;
     int saveDialogRuns = 0;
     QString chosenFile;
 
@@ -31,13 +31,13 @@ class ReadDialogTest : public TavrinTest {
             Device_Rec& d = DevTable[i];
             d.Name = QStringLiteral("Dev%1").arg(i);
             d.ID = i == 0 ? QStringLiteral("a") : QStringLiteral("b");
-            d.IP = i == 0 ? QStringLiteral("COM3") : QStringLiteral("192.168.0.9");
+            d.address = i == 0 ? QStringLiteral("COM3") : QStringLiteral("192.168.0.9");
             d.Sensor[0].Name = QStringLiteral("Temp");
             d.Sensor[2].Name = QStringLiteral("Hum");
             for (Sensor_Rec& s : d.Sensor) {
-                s.Last_ref = ShamsiToday();
-                s.Last_ref.wHour = 9;
-                s.Now_ref = ShamsiToday();
+                s.lastDownload = ShamsiToday();
+                s.lastDownload.wHour = 9;
+                s.downloadUntil = ShamsiToday();
             }
         }
         DevLast = 1;
@@ -140,8 +140,8 @@ TEST_F(ReadDialogTest, ReadAcrossTheYearEndWritesPrefixedFilesAndLeavesTheTableA
             return l;
         }());
     EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("marchHum_b2.rep")));
-    EXPECT_EQ(DevTable[1].Sensor[0].Last_ref, before.Sensor[0].Last_ref);
-    EXPECT_TRUE(DevTable[1].Sensor[0].parent.isEmpty());
+    EXPECT_EQ(DevTable[1].Sensor[0].lastDownload, before.Sensor[0].lastDownload);
+    EXPECT_TRUE(DevTable[1].Sensor[0].dataFile.isEmpty());
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("Last_refresh.txt")));
     EXPECT_EQ(link.events.first(), QStringLiteral("connect 192.168.0.9"));
     EXPECT_EQ(link.events.last(), QStringLiteral("disconnect"));

@@ -2,7 +2,7 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "TavrinTest.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -15,8 +15,8 @@ class SimTest : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
-        ProgramRec.tryCnt = 1;
+        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tryCnt = 1;
         SimLogger l;
         l.ID = "b";
         l.Name = "Store";
@@ -34,12 +34,12 @@ class SimTest : public TavrinTest {
         o.tcpPort = 0;
         ASSERT_TRUE(sim.start(o));
         SetLoggerTcpPortForTests(sim.tcpPort());
-        comm = openWindow(Form_Comm);
-        ASSERT_TRUE(comm->Connect2Lan("127.0.0.1"));
+        comm = openWindow(commWindow);
+        ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
         device.ID = "b";
-        device.IP = "127.0.0.1";
+        device.address = "127.0.0.1";
     }
-    QString send(const QString& command) { return comm->Write2Dev(command, device); }
+    QString send(const QString& command) { return comm->SendCommand(command, device); }
     static double decode(const QString& code, bool pressure) {
         const int raw = (code[0].unicode() - 60) * 60 + (code[1].unicode() - 60);
         return raw / 10.0 - (pressure ? 200 : 100);
@@ -134,7 +134,7 @@ TEST_F(SimTest, SettingsCommandsChangeTheLogger) {
 TEST_F(SimTest, OtherLoggersAndUnknownCommandsGetNoAnswer) {
     Device_Rec other = device;
     other.ID = "z";
-    EXPECT_EQ(comm->Write2Dev("AOnline()", other), "Time Out CRC");
+    EXPECT_EQ(comm->SendCommand("AOnline()", other), "Time Out CRC");
     EXPECT_EQ(send("ANoSuch(1)"), "Time Out CRC");
     // later commands plug in
     sim.addCommand("AGetUID", [](SimLogger& l, const QStringList&) {
@@ -146,7 +146,7 @@ TEST_F(SimTest, OtherLoggersAndUnknownCommandsGetNoAnswer) {
 class SimSerial : public TavrinTest {};
 
 TEST_F(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
-    ProgramRec.tryCnt = 1;
+    Settings.tryCnt = 1;
     QlxSimulator sim;
     sim.addLogger(SimLogger());
     sim.setWireTime(true);
@@ -154,12 +154,12 @@ TEST_F(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
     o.tcp = false;
     o.ptyLink = folder.path() + "ports/COM2";
     ASSERT_TRUE(sim.start(o));
-    comm = openWindow(Form_Comm);
+    comm = openWindow(commWindow);
     Device_Rec d;
     d.ID = "a";
-    d.IP = "COM2";
+    d.address = "COM2";
     d.Connection = "wireless";
-    EXPECT_TRUE(comm->Write2Dev("AGetExPa(9)", d).startsWith("Ex_para("));
+    EXPECT_TRUE(comm->SendCommand("AGetExPa(9)", d).startsWith("Ex_para("));
     sim.stop();
     EXPECT_FALSE(QFileInfo::exists(o.ptyLink));
 }

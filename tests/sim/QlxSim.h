@@ -4,7 +4,7 @@
 // reply packets and can be told to misbehave. It runs in a thread of its own, so a client's
 // waits and the simulator never depend on each other's event processing; every public call
 // is thread-safe.
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -5,10 +5,10 @@
 #include "ProgramTest.h"
 #include "ReportEngine.h"
 #include "ScopedEdition.h"
-#include "Unit_Comm.h"
-#include "Unit_Dev.h"
-#include "Unit_message.h"
-#include "Unit_wait2.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
+#include "MessageList.h"
+#include "ProgressDialog.h"
 
 #include <optional>
 
@@ -16,15 +16,15 @@ class TavrinTest : public ProgramTest {
   protected:
     void SetUp() override {
         resetState();
-        ProgramRec.RootDir = folder.path();
+        Settings.RootDir = folder.path();
     }
     void TearDown() override {
         ProgramTest::TearDown();
         resetState();
     }
     static void resetState() {
-        ResetUnitDev();
-        ResetUnitComm();
+        ResetDeviceTable();
+        ResetCommWindow();
         ResetReportStore();
     }
     // The edition stays until the test's fixture is gone, after its windows are closed.
@@ -32,14 +32,14 @@ class TavrinTest : public ProgramTest {
     // The communication window, the progress dialog and the message list, each also reachable
     // through its global.
     void openLinkWindows() {
-        comm = openWindow(Form_Comm);
-        wait = openWindow(Form_wait2);
-        messages = openWindow(Form_Message);
+        comm = openWindow(commWindow);
+        wait = openWindow(progressDialog);
+        messages = openWindow(messageList);
     }
 
-    TForm_Comm* comm = nullptr;
-    TForm_wait2* wait = nullptr;
-    TForm_Message* messages = nullptr;
+    CommWindow* comm = nullptr;
+    ProgressDialog* wait = nullptr;
+    MessageList* messages = nullptr;
 
   private:
     std::optional<ScopedEdition> edition_;

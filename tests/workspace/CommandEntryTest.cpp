@@ -3,9 +3,9 @@
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_Comm.h"
-#include "Unit_wait2.h"
+#include "MainWindow.h"
+#include "CommWindow.h"
+#include "ProgressDialog.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -19,8 +19,8 @@ class CommandEntry : public TavrinTest, public ::testing::WithParamInterface<boo
     void SetUp() override {
         TavrinTest::SetUp();
         CreateTavrinWindows({});
-        ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 0;
-        ProgramRec.tryCnt = 3;
+        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tryCnt = 3;
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
@@ -28,10 +28,10 @@ class CommandEntry : public TavrinTest, public ::testing::WithParamInterface<boo
         ASSERT_TRUE(serial() ? sim.startForTest(false, folder.path(), "COM3") : sim.startForTest(true))
             << sim.errorString().toStdString();
         if (!serial()) {
-            ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+            ASSERT_TRUE(commWindow->ConnectLan("127.0.0.1"));
         }
         device.ID = "a";
-        device.IP = serial() ? "COM3" : "127.0.0.1";
+        device.address = serial() ? "COM3" : "127.0.0.1";
     }
     void TearDown() override {
         DestroyTavrinWindows();
@@ -47,30 +47,30 @@ class CommandEntry : public TavrinTest, public ::testing::WithParamInterface<boo
 
 TEST_P(CommandEntry, ADeviceMessageIsShownOnceAndReturned) {
     sim.queueFaults({FaultSpec(Fault::Raw, "$Message(Set OK)#")});
-    const QString reply = Form1->Send2QLX("ASetPara(0,1,2,3,4,5,6,7)", device);
+    const QString reply = mainWindow->SendToLogger("ASetPara(0,1,2,3,4,5,6,7)", device);
     EXPECT_EQ(reply, "Message(Set OK)#");
     EXPECT_EQ(boxes.texts(), QStringList{"Message(Set OK)#"});
 
     // A valid reply without a message: no box.
     boxes.boxes.clear();
-    EXPECT_TRUE(Form1->Send2QLX("AOnline()", device).startsWith("Online("));
+    EXPECT_TRUE(mainWindow->SendToLogger("AOnline()", device).startsWith("Online("));
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_P(CommandEntry, CancelDuringAnExchangeStopsItAndNothingMoreIsSent) {
     sim.setFault(Fault::Silent);
-    Form_wait2->show();
+    progressDialog->show();
     // Cancel is clicked while the first attempt waits for its reply.
-    QTimer::singleShot(150, [] { QTest::mouseClick(Form_wait2->BtnOk, Qt::LeftButton); });
-    EXPECT_EQ(Form1->Send2QLX("AOnline()", device), "Time Out");
+    QTimer::singleShot(150, [] { QTest::mouseClick(progressDialog->BtnOk, Qt::LeftButton); });
+    EXPECT_EQ(mainWindow->SendToLogger("AOnline()", device), "Time Out");
     EXPECT_EQ(StopFlag, 1);
-    EXPECT_FALSE(Form_wait2->isVisible());
+    EXPECT_FALSE(progressDialog->isVisible());
     // The simulator's thread may record the frame a little later than it was sent.
     EXPECT_TRUE(WaitUntil([&] { return sim.receivedCount() >= 1; }, 5000));
     EXPECT_EQ(sim.receivedCount(), 1);
 
     // While the flag stays set, commands get "Time Out" without being sent.
-    EXPECT_EQ(Form1->Send2QLX("AOnline()", device), "Time Out");
+    EXPECT_EQ(mainWindow->SendToLogger("AOnline()", device), "Time Out");
     QTest::qWait(50);
     EXPECT_EQ(sim.receivedCount(), 1);
     EXPECT_TRUE(boxes.boxes.empty());

@@ -1,11 +1,11 @@
 // The keyboard in the dialogs, as the window system delivers keys: Enter presses the default
 // button, Escape closes, Tab in the header editor moves on to its OK button.
 #include "TestSupport.h"
-#include "Unit_Dev.h"
-#include "Unit_comment.h"
-#include "Unit_message.h"
-#include "Unit_read.h"
-#include "Unit_wait2.h"
+#include "DeviceTable.h"
+#include "HeaderEditor.h"
+#include "MessageList.h"
+#include "ReadDialog.h"
+#include "ProgressDialog.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
 
@@ -30,7 +30,7 @@ void showAndFocus(QWidget* window) {
 } // namespace
 
 TEST(DialogKeys, MessageListClosesOnEnterAndOnEscape) {
-    TForm_Message form;
+    MessageList form;
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         showAndFocus(&form);
         form.Memo1->setFocus();
@@ -40,7 +40,7 @@ TEST(DialogKeys, MessageListClosesOnEnterAndOnEscape) {
 }
 
 TEST(DialogKeys, ReadDialogEnterReadsOrErasesEscapeCloses) {
-    TForm_read form;
+    ReadDialog form;
     int reads = 0, erases = 0;
     // The buttons' own work needs a device; counting the presses is enough here.
     QObject::connect(form.Btn_read, &QPushButton::clicked, [&] { ++reads; });
@@ -62,8 +62,8 @@ TEST(DialogKeys, ReadDialogEnterReadsOrErasesEscapeCloses) {
 }
 
 TEST(DialogKeys, ProgressReportClosesOnEnterOnlyWhenTheTransferIsOver) {
-    ResetUnitDev();
-    TForm_wait2 form;
+    ResetDeviceTable();
+    ProgressDialog form;
     // During a transfer (shown without being modal) Enter does not cancel it.
     showAndFocus(&form);
     key(&form, Qt::Key_Return);
@@ -85,11 +85,11 @@ TEST(DialogKeys, ProgressReportClosesOnEnterOnlyWhenTheTransferIsOver) {
 }
 
 TEST(DialogKeys, HeaderEditorTabMovesOnEnterConfirmsEscapeCancels) {
-    ResetUnitDev();
+    ResetDeviceTable();
     TempProgramFolder folder;
-    ProgramRec.RootDir = folder.path();
+    Settings.RootDir = folder.path();
     folder.writeLines(DeviceStatusFileName, {"device  =Store,COM3,Temp,,,,a,T,x,"});
-    TForm_comment form;
+    HeaderEditor form;
     for (const bool confirm : {true, false}) {
         int result = -1;
         QTimer::singleShot(0, [&] {

@@ -7,10 +7,10 @@
 #include "Shell.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_About.h"
-#include "Unit_Dev.h"
-#include "Unit_comment.h"
+#include "MainWindow.h"
+#include "AboutBox.h"
+#include "DeviceTable.h"
+#include "HeaderEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +38,7 @@ class Dressing : public TavrinTest {
         SetShellHook({});
         TavrinTest::TearDown();
     }
-    QAction* item(const char* name) const { return Form1->MenuItems.value(QLatin1String(name)); }
+    QAction* item(const char* name) const { return mainWindow->MenuItems.value(QLatin1String(name)); }
     QStringList status() const { return folder.readLines(DeviceStatusFileName); }
     QStringList commentLines() const { return status().filter("Comment"); }
     // Confirms the header editor with memo text, as a user would, through the menu; false when
@@ -46,11 +46,11 @@ class Dressing : public TavrinTest {
     bool editHeader(const QString& memoText) {
         bool closed = true;
         QTimer::singleShot(0, [&] {
-            memoShown = Form_comment->Memo1->toPlainText();
-            Form_comment->Memo1->setPlainText(memoText);
-            Form_comment->OK->click();
-            closed = !Form_comment->isVisible();
-            if (!closed) Form_comment->reject();
+            memoShown = headerEditor->Memo1->toPlainText();
+            headerEditor->Memo1->setPlainText(memoText);
+            headerEditor->OK->click();
+            closed = !headerEditor->isVisible();
+            if (!closed) headerEditor->reject();
         });
         item("EditComment1")->trigger();
         return closed;
@@ -58,7 +58,7 @@ class Dressing : public TavrinTest {
     // Quits and starts the program again over the same folder.
     void restart() {
         DestroyTavrinWindows();
-        ResetUnitDev();
+        ResetDeviceTable();
         CreateTavrinWindows({});
     }
 
@@ -88,14 +88,14 @@ TEST(MemoText, LinesOfAMemo) {
 }
 
 TEST_F(Dressing, HeaderOfThreeLinesIsUsedAtOnceAndComesBackAfterARestart) {
-    ProgramRec.Comment = {"Old"};
+    Settings.Comment = {"Old"};
     EXPECT_TRUE(editHeader("Lab A\nRoom 2\nFridge"));
     const QStringList header{"Lab A", "Room 2", "Fridge"};
     EXPECT_EQ(memoShown, "Old");
     EXPECT_EQ(commentLines(), QStringList({"Comment0 = Lab A", "Comment1 = Room 2", "Comment2 = Fridge"})
                                   << numbered("Comment", 3, 10));
-    EXPECT_EQ(Form1->Chart1->titleLines(), header);
-    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(mainWindow->Chart1->titleLines(), header);
+    EXPECT_EQ(Settings.Comment, header);
 
     // Reopened, the editor shows the new lines, and OK again keeps them.
     const QStringList saved = status();
@@ -104,11 +104,11 @@ TEST_F(Dressing, HeaderOfThreeLinesIsUsedAtOnceAndComesBackAfterARestart) {
     EXPECT_EQ(status(), saved);
     // A file opened afterwards is titled with them.
     folder.writeLines("96/Temp_a0.rep", workedExample());
-    Form1->OpenMyFile(folder.path() + "96/Temp_a0.rep");
-    EXPECT_EQ(Form1->Chart1->titleLines(), QStringList(header) << "Sensor Name : Temp_a0 ");
+    mainWindow->OpenMyFile(folder.path() + "96/Temp_a0.rep");
+    EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList(header) << "Sensor Name : Temp_a0 ");
 
     restart();
-    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(Settings.Comment, header);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -124,7 +124,7 @@ TEST_F(Dressing, AShorterHeaderLeavesNoOldLineBehind) {
     EXPECT_EQ(commentLines(), QStringList({"Comment0 = first", "Comment1 = second"})
                                   << numbered("Comment", 2, 10));
     restart();
-    EXPECT_EQ(ProgramRec.Comment, QStringList({"first", "second"}));
+    EXPECT_EQ(Settings.Comment, QStringList({"first", "second"}));
 }
 
 // Header lines with the words and signs that settings and device lines are made of.
@@ -133,10 +133,10 @@ TEST_F(Dressing, EveryLineTheEditorAcceptsComesBackAfterARestart) {
                              QStringLiteral("اتاق سرد (۲)، دما = ۴")};
     EXPECT_TRUE(editHeader(header.join('\n')));
     restart();
-    EXPECT_EQ(ProgramRec.Comment, header);
-    EXPECT_EQ(Form1->ComboBox1->count(), 1); // the device line still loads, and only it
+    EXPECT_EQ(Settings.Comment, header);
+    EXPECT_EQ(mainWindow->ComboBox1->count(), 1); // the device line still loads, and only it
     EXPECT_EQ(DevTable[0].Name, "Store");
-    EXPECT_EQ(ProgramRec.refresh, 5);
+    EXPECT_EQ(Settings.refresh, 5);
     // Shown again and confirmed unchanged, nothing is lost.
     const QStringList saved = status();
     EXPECT_TRUE(editHeader(header.join('\n')));
@@ -157,8 +157,8 @@ TEST_F(Dressing, LinesTheFileCannotHoldAreRefusedByName) {
         {"  Lab A\nRoom 2", 1, "  Lab A"},
         {"Lab A\nRoom 2 ", 2, "Room 2 "},
     };
-    ProgramRec.Comment = {"Old"};
-    Form1->Chart1->setTitleLines({"Old"});
+    Settings.Comment = {"Old"};
+    mainWindow->Chart1->setTitleLines({"Old"});
     const QByteArray before = folder.read(DeviceStatusFileName);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memo);
@@ -170,8 +170,8 @@ TEST_F(Dressing, LinesTheFileCannotHoldAreRefusedByName) {
             EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8(c.shown)));
         }
         EXPECT_EQ(folder.read(DeviceStatusFileName), before);
-        EXPECT_EQ(ProgramRec.Comment, QStringList{"Old"});
-        EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Old"});
+        EXPECT_EQ(Settings.Comment, QStringList{"Old"});
+        EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Old"});
     }
 }
 
@@ -181,36 +181,36 @@ TEST_F(Dressing, HeaderOfAnEarlierInstallationIsNotDoubled) {
                                              "refresh = 5", "comment = North"});
     restart();
     const QStringList header{"Lab A", "North"};
-    ASSERT_EQ(ProgramRec.Comment, header);
+    ASSERT_EQ(Settings.Comment, header);
     EXPECT_TRUE(editHeader(header.join('\n')));
     EXPECT_EQ(memoShown, header.join('\n'));
     restart();
-    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(Settings.Comment, header);
     EXPECT_EQ(status().filter("omment").size(), 11);
 }
 
 TEST_F(Dressing, EmptyHeaderLeavesTheChartWithoutTitle) {
-    ProgramRec.Comment = {"Lab A"};
-    Form1->Chart1->setTitleLines({"Lab A", "Sensor Name : x "});
+    Settings.Comment = {"Lab A"};
+    mainWindow->Chart1->setTitleLines({"Lab A", "Sensor Name : x "});
     editHeader("");
-    EXPECT_TRUE(Form1->Chart1->titleLines().isEmpty());
+    EXPECT_TRUE(mainWindow->Chart1->titleLines().isEmpty());
     EXPECT_EQ(commentLines(), numbered("Comment", 0, 10));
     LoadDevices();
-    EXPECT_TRUE(ProgramRec.Comment.isEmpty());
+    EXPECT_TRUE(Settings.Comment.isEmpty());
 }
 
 TEST_F(Dressing, HeaderWithoutStatusFileStillTitlesTheChart) {
     QFile::remove(folder.path() + DeviceStatusFileName);
     editHeader("Only here");
-    EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Only here"});
+    EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Only here"});
     EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName));
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     folder.writeLines("96/Temp_b0.rep", workedExample());
-    Form1->OpenMyFile(folder.path() + "96/Temp_b0.rep");
-    const QStringList foot = Form1->Chart1->footLines();
+    mainWindow->OpenMyFile(folder.path() + "96/Temp_b0.rep");
+    const QStringList foot = mainWindow->Chart1->footLines();
     inputs.answers = {"Door opened at 10", "Note:"};
     item("AddComment1")->trigger();
     item("AddComment1")->trigger();
@@ -218,10 +218,10 @@ TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     EXPECT_EQ(inputs.calls[0].caption, "Add Comment");
     EXPECT_EQ(inputs.calls[0].prompt, "");
     EXPECT_EQ(inputs.calls[0].defaultText, "Note:");
-    EXPECT_EQ(Form1->Chart1->footLines(), QStringList(foot) << "Door opened at 10"
+    EXPECT_EQ(mainWindow->Chart1->footLines(), QStringList(foot) << "Door opened at 10"
                                                             << "Note:");
-    Form1->Btn_Back->click(); // a month step redraws the foot
-    EXPECT_EQ(Form1->Chart1->footLines(), foot);
+    mainWindow->Btn_Back->click(); // a month step redraws the foot
+    EXPECT_EQ(mainWindow->Chart1->footLines(), foot);
 }
 
 TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
@@ -234,7 +234,7 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
     dialogs.answers = {good};
     item("backimage1")->trigger();
     EXPECT_EQ(dialogs.calls.back().kind, FileDialogKind::OpenPicture);
-    EXPECT_TRUE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
     EXPECT_TRUE(status().contains("picfile = " + good));
     EXPECT_TRUE(boxes.boxes.empty());
 
@@ -243,23 +243,23 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
     item("backimage1")->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-    EXPECT_TRUE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
     EXPECT_TRUE(status().contains("picfile = " + good));
 
     // The next start loads it again.
     restart();
-    EXPECT_EQ(ProgramRec.picFileName, good);
-    EXPECT_TRUE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_EQ(Settings.picFileName, good);
+    EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
 
     // The picture dialog's no-picture button takes it away, also for the next start.
     dialogs.answers = {QString()};
     item("backimage1")->trigger();
     EXPECT_FALSE(dialogs.calls.back().noFileText.isEmpty());
-    EXPECT_FALSE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_FALSE(mainWindow->Chart1->hasBackgroundPicture());
     EXPECT_FALSE(status().join('|').contains(good));
     restart();
-    EXPECT_TRUE(ProgramRec.picFileName.isEmpty());
-    EXPECT_FALSE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_TRUE(Settings.picFileName.isEmpty());
+    EXPECT_FALSE(mainWindow->Chart1->hasBackgroundPicture());
     EXPECT_TRUE(boxes.boxes.size() == 1u) << boxes.texts().join('|').toStdString();
 }
 
@@ -302,21 +302,21 @@ TEST_P(CancelDressing, CancelChangesNothing) {
     dialogs.answers = {picture};
     item("backimage1")->trigger();
     folder.writeLines("96/Temp_a0.rep", workedExample());
-    Form1->OpenMyFile(folder.path() + "96/Temp_a0.rep");
-    const QStringList foot = Form1->Chart1->footLines();
+    mainWindow->OpenMyFile(folder.path() + "96/Temp_a0.rep");
+    const QStringList foot = mainWindow->Chart1->footLines();
     const QByteArray settings = folder.read(DeviceStatusFileName);
     const QByteArray data = folder.read("96/Temp_a0.rep");
 
     item("AddComment1")->trigger(); // no answer queued: cancelled
     item("backimage1")->trigger();
     EXPECT_EQ(inputs.calls.size(), 1u);
-    EXPECT_EQ(Form1->Chart1->footLines(), foot);
-    EXPECT_TRUE(Form1->Chart1->hasBackgroundPicture());
+    EXPECT_EQ(mainWindow->Chart1->footLines(), foot);
+    EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
     EXPECT_EQ(folder.read(DeviceStatusFileName), settings);
     EXPECT_EQ(folder.read("96/Temp_a0.rep"), data);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
     restart();
-    EXPECT_EQ(ProgramRec.picFileName, picture);
+    EXPECT_EQ(Settings.picFileName, picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CancelDressing,
@@ -331,12 +331,12 @@ TEST_F(Dressing, AboutBoxLinksOpenTheSiteAndStartTheMailProgram) {
         opened.emplace_back(kind, target);
         return kind == ShellKind::Url || started;
     });
-    EXPECT_EQ(AboutBox->windowTitle(), "Help");
-    EXPECT_FALSE(AboutBox->Label_site->text().isEmpty());
-    EXPECT_FALSE(AboutBox->Label_mail->text().isEmpty());
+    EXPECT_EQ(aboutBox->windowTitle(), "Help");
+    EXPECT_FALSE(aboutBox->Label_site->text().isEmpty());
+    EXPECT_FALSE(aboutBox->Label_mail->text().isEmpty());
 
-    QTest::mouseClick(AboutBox->Label_site, Qt::LeftButton);
-    QTest::mouseClick(AboutBox->Label_mail, Qt::LeftButton);
+    QTest::mouseClick(aboutBox->Label_site, Qt::LeftButton);
+    QTest::mouseClick(aboutBox->Label_mail, Qt::LeftButton);
     item("site1")->trigger();
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].first, ShellKind::Url);
@@ -346,12 +346,12 @@ TEST_F(Dressing, AboutBoxLinksOpenTheSiteAndStartTheMailProgram) {
     EXPECT_TRUE(boxes.boxes.empty());
 
     started = false; // no Quillet
-    QTest::mouseClick(AboutBox->Label_mail, Qt::LeftButton);
+    QTest::mouseClick(aboutBox->Label_mail, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("برنامه ارسال ایمیل را پیدا نمی کنم")});
 }
 
 TEST_F(Dressing, AboutBoxLinksTurnRedUnderTheMouse) {
-    for (QLabel* label : {AboutBox->Label_site, AboutBox->Label_mail}) {
+    for (QLabel* label : {aboutBox->Label_site, aboutBox->Label_mail}) {
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
         EXPECT_TRUE(label->font().bold() && label->font().underline());
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
@@ -364,8 +364,8 @@ TEST_F(Dressing, AboutBoxLinksTurnRedUnderTheMouse) {
 }
 
 TEST_F(Dressing, AboutBoxShownFromTheMenuClosesWithOK) {
-    QTimer::singleShot(0, [] { AboutBox->OKButton->click(); });
+    QTimer::singleShot(0, [] { aboutBox->OKButton->click(); });
     item("About1")->trigger();
-    EXPECT_FALSE(AboutBox->isVisible());
-    EXPECT_EQ(AboutBox->result(), QDialog::Accepted);
+    EXPECT_FALSE(aboutBox->isVisible());
+    EXPECT_EQ(aboutBox->result(), QDialog::Accepted);
 }

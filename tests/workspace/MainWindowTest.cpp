@@ -8,12 +8,12 @@
 #include "Shell.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_Comm.h"
-#include "Unit_Dev.h"
-#include "Unit_message.h"
-#include "Unit_read.h"
-#include "Unit_wait2.h"
+#include "MainWindow.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
+#include "MessageList.h"
+#include "ReadDialog.h"
+#include "ProgressDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +32,7 @@
 
 namespace {
 
-class MainWindow : public TavrinTest {
+class MainWindowTest : public TavrinTest {
   protected:
     void TearDown() override {
         DestroyTavrinWindows();
@@ -42,30 +42,30 @@ class MainWindow : public TavrinTest {
     // Creates the windows and shows the main window; the show steps run right after.
     void start(const QStringList& arguments = {}) {
         CreateTavrinWindows(arguments);
-        Form1->show();
+        mainWindow->show();
         QTest::qWait(20);
     }
-    QAction* item(const char* name) const { return Form1->MenuItems.value(QLatin1String(name)); }
+    QAction* item(const char* name) const { return mainWindow->MenuItems.value(QLatin1String(name)); }
 
     FileDialogRecorder dialogs;
 };
 } // namespace
 
-TEST_F(MainWindow, StartsRightToLeftWithTheChartTabAndNoDevices) {
+TEST_F(MainWindowTest, StartsRightToLeftWithTheChartTabAndNoDevices) {
     start();
-    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("سیستم  مانیتورینگ دماو رطوبت "));
-    EXPECT_EQ(Form1->layoutDirection(), Qt::RightToLeft);
-    EXPECT_EQ(Form1->PageControl1->count(), 3);
-    EXPECT_EQ(Form1->PageControl1->tabText(0), QStringLiteral("تنظیمات"));
-    EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabChart);
-    EXPECT_EQ(Form1->ComboBox1->count(), 0);
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("سیستم  مانیتورینگ دماو رطوبت "));
+    EXPECT_EQ(mainWindow->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(mainWindow->PageControl1->count(), 3);
+    EXPECT_EQ(mainWindow->PageControl1->tabText(0), QStringLiteral("تنظیمات"));
+    EXPECT_EQ(mainWindow->PageControl1->currentWidget(), mainWindow->TabChart);
+    EXPECT_EQ(mainWindow->ComboBox1->count(), 0);
     EXPECT_EQ(DevLast, -1);
-    EXPECT_EQ(ProgramRec.RootDir, folder.path());
-    EXPECT_EQ(ChartRec.Avr_Hour, 3);
+    EXPECT_EQ(Settings.RootDir, folder.path());
+    EXPECT_EQ(CurrentChart.Avr_Hour, 3);
     EXPECT_TRUE(item("Avrage3Hour1")->isChecked());
     EXPECT_FALSE(item("ShowMinMax1")->isChecked());
     EXPECT_TRUE(item("ShowMeanSD1")->isChecked());
-    EXPECT_FALSE(Form1->Image1->pixmap().isNull()); // the settings picture is built in
+    EXPECT_FALSE(mainWindow->Image1->pixmap().isNull()); // the settings picture is built in
     EXPECT_TRUE(boxes.boxes.empty());
 
     // The whole menu is there, with its shortcuts.
@@ -89,53 +89,53 @@ TEST_F(MainWindow, StartsRightToLeftWithTheChartTabAndNoDevices) {
         EXPECT_EQ(item(i.name)->text(), QString::fromUtf8(i.caption));
         EXPECT_EQ(item(i.name)->shortcut(), QKeySequence(QLatin1String(i.shortcut)));
     }
-    EXPECT_EQ(Form1->menuBar()->actions().size(), 5);
+    EXPECT_EQ(mainWindow->menuBar()->actions().size(), 5);
 }
 
-TEST_F(MainWindow, DevicesFillTheChooserAndSettingsReachTheWindow) {
+TEST_F(MainWindowTest, DevicesFillTheChooserAndSettingsReachTheWindow) {
     folder.writeLines(DeviceStatusFileName,
                       {"device  =Store,192.168.1.5,Temp,Humid,,,b,T,lan,",
                        "device  =Cold,192.168.1.6,,,,Box,c,T,lan,", "label = L1,L2,L3,L4,L5",
                        "Comment0 = Central lab", "Comment1 = Room 2"});
     start();
-    ASSERT_EQ(Form1->ComboBox1->count(), 2);
-    EXPECT_EQ(Form1->ComboBox1->itemText(0), "b,Temp,Humid,,");
-    EXPECT_EQ(Form1->ComboBox1->itemText(1), "c,,,,Box");
-    EXPECT_EQ(Form1->Label_1->text(), " L1"); // the value after " = " is not trimmed
-    EXPECT_EQ(Form1->Label_5->text(), "L5");
-    EXPECT_EQ(Form1->Chart1->titleLines(), (QStringList{"Central lab", "Room 2"}));
+    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
+    EXPECT_EQ(mainWindow->ComboBox1->itemText(0), "b,Temp,Humid,,");
+    EXPECT_EQ(mainWindow->ComboBox1->itemText(1), "c,,,,Box");
+    EXPECT_EQ(mainWindow->Label_1->text(), " L1"); // the value after " = " is not trimmed
+    EXPECT_EQ(mainWindow->Label_5->text(), "L5");
+    EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"Central lab", "Room 2"}));
 }
 
-TEST_F(MainWindow, OneDroppedFileOpensTwoAreRefused) {
+TEST_F(MainWindowTest, OneDroppedFileOpensTwoAreRefused) {
     start();
     const QString path = folder.path() + "Temp_b0.rep";
     folder.writeLines("Temp_b0.rep",
                       {"Para(1,1,-1,0,0,0,0,0,96,8,T,T,0,0,0,0):52,b#", "8,1," + QString(48, '0') + ","});
-    Form1->AcceptFiles({path, path});
+    mainWindow->AcceptFiles({path, path});
     ASSERT_EQ(boxes.texts(), QStringList{" please select just 1 file"});
-    EXPECT_TRUE(ChartRec.FileName.isEmpty());
+    EXPECT_TRUE(CurrentChart.FileName.isEmpty());
 
     // A real drop event with one file.
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Form1, &enter);
+    QCoreApplication::sendEvent(mainWindow, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Form1, &drop);
-    EXPECT_EQ(ChartRec.FileName, path);
-    EXPECT_EQ(Form1->OpenDialogChart.FileName, path);
+    QCoreApplication::sendEvent(mainWindow, &drop);
+    EXPECT_EQ(CurrentChart.FileName, path);
+    EXPECT_EQ(mainWindow->OpenDialogChart.FileName, path);
 }
 
 // A file dragged from a file manager onto the chart: enter, move and drop arrive where the
 // pointer is, as the window system delivers them, and the file opens.
-TEST_F(MainWindow, FileDraggedOntoTheChartOpens) {
+TEST_F(MainWindowTest, FileDraggedOntoTheChartOpens) {
     start();
     const QString path = folder.path() + "Temp_b0.rep";
     folder.writeLines("Temp_b0.rep",
                       {"Para(1,1,-1,0,0,0,0,0,96,8,T,T,0,0,0,0):52,b#", "8,1," + QString(48, '0') + ","});
-    ASSERT_TRUE(Form1->Chart1->isVisible());
-    QWidget* viewport = Form1->Chart1->viewport();
+    ASSERT_TRUE(mainWindow->Chart1->isVisible());
+    QWidget* viewport = mainWindow->Chart1->viewport();
     const QPoint inChart = viewport->rect().center();
 
     struct Route {
@@ -144,13 +144,13 @@ TEST_F(MainWindow, FileDraggedOntoTheChartOpens) {
         QPoint at;
     } routes[] = {
         // the main window's native window, which finds the widget under the pointer itself
-        {"through the window", Form1->windowHandle(), viewport->mapTo(Form1, inChart)},
+        {"through the window", mainWindow->windowHandle(), viewport->mapTo(mainWindow, inChart)},
         {"to the chart's viewport", viewport, inChart},
     };
     for (const Route& r : routes) {
         SCOPED_TRACE(r.name);
         ASSERT_NE(r.receiver, nullptr);
-        ChartRec.FileName.clear();
+        CurrentChart.FileName.clear();
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
         mime.setText(path); // file managers offer the path as text too
@@ -163,11 +163,11 @@ TEST_F(MainWindow, FileDraggedOntoTheChartOpens) {
         QDropEvent drop(r.at + QPoint(3, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(r.receiver, &drop);
         EXPECT_TRUE(drop.isAccepted());
-        EXPECT_EQ(ChartRec.FileName, path);
+        EXPECT_EQ(CurrentChart.FileName, path);
     }
 }
 
-TEST_F(MainWindow, CommandLineFileIsOfferedInTheOpenDialog) {
+TEST_F(MainWindowTest, CommandLineFileIsOfferedInTheOpenDialog) {
     const QString path = folder.path() + "Temp_b0.rep";
     folder.writeLines("Temp_b0.rep",
                       {"Para(1,1,-1,0,0,0,0,0,96,8,T,T,0,0,0,0):52,b#", "8,1," + QString(48, '0') + ","});
@@ -176,17 +176,17 @@ TEST_F(MainWindow, CommandLineFileIsOfferedInTheOpenDialog) {
     start({path});
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].fileName, path);
-    EXPECT_EQ(dialogs.calls[0].filter, Form1->OpenDialogChart.Filter);
-    EXPECT_TRUE(ChartRec.FileName.isEmpty());
+    EXPECT_EQ(dialogs.calls[0].filter, mainWindow->OpenDialogChart.Filter);
+    EXPECT_TRUE(CurrentChart.FileName.isEmpty());
     DestroyTavrinWindows();
 
     // Confirmed: the file opens.
     dialogs.answers.push_back(path);
     start({path});
-    EXPECT_EQ(ChartRec.FileName, path);
+    EXPECT_EQ(CurrentChart.FileName, path);
 }
 
-TEST_F(MainWindow, CarvexStartsOnlyFromTheProgramFolderAndThenTavrinCloses) {
+TEST_F(MainWindowTest, CarvexStartsOnlyFromTheProgramFolderAndThenTavrinCloses) {
     std::vector<QString> started;
     SetShellHook([&](ShellKind kind, const QString& target) {
         started.push_back(target);
@@ -196,17 +196,17 @@ TEST_F(MainWindow, CarvexStartsOnlyFromTheProgramFolderAndThenTavrinCloses) {
     item("sms1")->trigger();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("برنامهCarvex را پیدا نمی کنم ")});
     EXPECT_TRUE(started.empty());
-    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(mainWindow->isVisible());
 
     folder.write("Carvex", "#!/bin/sh\n");
     item("sms1")->trigger();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], folder.path() + "Carvex");
-    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_FALSE(mainWindow->isVisible());
     EXPECT_EQ(StopFlag, 1);
 }
 
-TEST_F(MainWindow, HelpItemsOpenFromTheProgramFolder) {
+TEST_F(MainWindowTest, HelpItemsOpenFromTheProgramFolder) {
     std::vector<std::pair<ShellKind, QString>> opened;
     SetShellHook([&](ShellKind kind, const QString& target) {
         opened.emplace_back(kind, target);
@@ -224,14 +224,14 @@ TEST_F(MainWindow, HelpItemsOpenFromTheProgramFolder) {
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("برنامه ارسال ایمیل را پیدا نمی کنم")});
 }
 
-TEST_F(MainWindow, MenuWindowsOpenAndCloseWithTheMainWindow) {
+TEST_F(MainWindowTest, MenuWindowsOpenAndCloseWithTheMainWindow) {
     start();
     item("N6")->trigger();
-    EXPECT_TRUE(Form_Message->isVisible());
+    EXPECT_TRUE(messageList->isVisible());
 
     item("N2")->trigger();
-    EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabSheet1);
-    EXPECT_TRUE(Form1->GB_Ext->isVisibleTo(Form1->TabSheet1));
+    EXPECT_EQ(mainWindow->PageControl1->currentWidget(), mainWindow->TabSheet1);
+    EXPECT_TRUE(mainWindow->GB_Ext->isVisibleTo(mainWindow->TabSheet1));
 
     // Printing is built: the item reaches the printer set-up, which is cancelled here.
     int printerSetups = 0;
@@ -245,20 +245,20 @@ TEST_F(MainWindow, MenuWindowsOpenAndCloseWithTheMainWindow) {
     EXPECT_TRUE(boxes.boxes.empty());
 
     // The transfer report is shown modally; closing it returns.
-    QTimer::singleShot(50, [] { Form_wait2->close(); });
+    QTimer::singleShot(50, [] { progressDialog->close(); });
     item("Showreadingreport1")->trigger();
-    EXPECT_FALSE(Form_wait2->isVisible());
+    EXPECT_FALSE(progressDialog->isVisible());
 
     // Closing the main window takes the other windows with it.
-    Form_Comm->show();
-    ASSERT_TRUE(Form_Message->isVisible());
-    Form1->close();
+    commWindow->show();
+    ASSERT_TRUE(messageList->isVisible());
+    mainWindow->close();
     EXPECT_EQ(StopFlag, 1);
-    EXPECT_FALSE(Form_Message->isVisible());
-    EXPECT_FALSE(Form_Comm->isVisible());
+    EXPECT_FALSE(messageList->isVisible());
+    EXPECT_FALSE(commWindow->isVisible());
 }
 
-TEST_F(MainWindow, FirstDevicesSerialPortOpensAtShow) {
+TEST_F(MainWindowTest, FirstDevicesSerialPortOpensAtShow) {
     QlxSimulator sim;
     QlxSimulator::Options options;
     options.tcp = false;
@@ -268,15 +268,15 @@ TEST_F(MainWindow, FirstDevicesSerialPortOpensAtShow) {
 
     folder.writeLines(DeviceStatusFileName, {"device  =Store,com5,Temp,,,,a,T,x,", "Comment0 = Lab"});
     start();
-    ASSERT_NE(Form_Comm, nullptr);
-    EXPECT_TRUE(Form_Comm->line->serialPort->PortOpen());
-    EXPECT_EQ(Form_Comm->line->serialPort->CommPort(), 5);
-    EXPECT_EQ(Form_wait2->Label_port->text(), "com5"); // as written
-    EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Lab"});
+    ASSERT_NE(commWindow, nullptr);
+    EXPECT_TRUE(commWindow->line->serialPort->PortOpen());
+    EXPECT_EQ(commWindow->line->serialPort->CommPort(), 5);
+    EXPECT_EQ(progressDialog->Label_port->text(), "com5"); // as written
+    EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Lab"});
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(MainWindow, PortsThatCannotOpenOrAreNotPortsAtShow) {
+TEST_F(MainWindowTest, PortsThatCannotOpenOrAreNotPortsAtShow) {
     struct Case {
         const char* device;
         bool message;      // the port message
@@ -293,8 +293,8 @@ TEST_F(MainWindow, PortsThatCannotOpenOrAreNotPortsAtShow) {
         boxes.boxes.clear();
         folder.writeLines(DeviceStatusFileName, {c.device, "Comment0 = Lab"});
         start();
-        EXPECT_FALSE(Form_Comm->line->serialPort->PortOpen());
-        EXPECT_EQ(Form_wait2->Label_port->text(), QString::fromUtf8(c.label));
+        EXPECT_FALSE(commWindow->line->serialPort->PortOpen());
+        EXPECT_EQ(progressDialog->Label_port->text(), QString::fromUtf8(c.label));
         ASSERT_EQ(boxes.boxes.size(), size_t(c.message || c.error));
         if (c.message) {
             EXPECT_TRUE(boxes.boxes[0].text.startsWith(
@@ -302,9 +302,9 @@ TEST_F(MainWindow, PortsThatCannotOpenOrAreNotPortsAtShow) {
         }
         if (c.error) {
             EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-            EXPECT_TRUE(Form1->Chart1->titleLines().isEmpty());
+            EXPECT_TRUE(mainWindow->Chart1->titleLines().isEmpty());
         } else {
-            EXPECT_EQ(Form1->Chart1->titleLines(), QStringList{"Lab"});
+            EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Lab"});
         }
         DestroyTavrinWindows();
     }
@@ -312,7 +312,7 @@ TEST_F(MainWindow, PortsThatCannotOpenOrAreNotPortsAtShow) {
 
 // The menu opens the communication window on the device table; a saved list runs the start-up
 // steps again: chooser refilled, device 0's port reopened.
-TEST_F(MainWindow, DeviceListSavedInTheCommunicationWindowReloadsTheProgram) {
+TEST_F(MainWindowTest, DeviceListSavedInTheCommunicationWindowReloadsTheProgram) {
     QlxSimulator sim;
     QlxSimulator::Options options;
     options.tcp = false;
@@ -320,27 +320,27 @@ TEST_F(MainWindow, DeviceListSavedInTheCommunicationWindowReloadsTheProgram) {
     ASSERT_TRUE(sim.start(options)) << sim.errorString().toStdString();
     folder.writeLines(DeviceStatusFileName, {"device  =Store,COM5,Temp,,,,a,T,x,"});
     start();
-    ASSERT_TRUE(Form_Comm->line->serialPort->PortOpen());
+    ASSERT_TRUE(commWindow->line->serialPort->PortOpen());
 
     StopFlag = 1;
     item("ExtendedConfig1")->trigger();
     EXPECT_EQ(StopFlag, 0);
-    EXPECT_TRUE(Form_Comm->isVisible());
-    EXPECT_EQ(Form_Comm->GridRow(1).join('|'), "Store|COM5|Temp||||a|T|x");
+    EXPECT_TRUE(commWindow->isVisible());
+    EXPECT_EQ(commWindow->GridRow(1).join('|'), "Store|COM5|Temp||||a|T|x");
 
-    Form_Comm->Button4->click();
-    Form_Comm->Button5->click();
+    commWindow->Button4->click();
+    commWindow->Button5->click();
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("تغییرات ذخیره شد "));
-    ASSERT_EQ(Form1->ComboBox1->count(), 2);
-    EXPECT_EQ(Form1->ComboBox1->itemText(1), "b,Sensor1,Sensor2,,");
-    EXPECT_TRUE(Form_Comm->line->serialPort->PortOpen());
-    EXPECT_EQ(Form_Comm->line->serialPort->CommPort(), 5);
+    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
+    EXPECT_EQ(mainWindow->ComboBox1->itemText(1), "b,Sensor1,Sensor2,,");
+    EXPECT_TRUE(commWindow->line->serialPort->PortOpen());
+    EXPECT_EQ(commWindow->line->serialPort->CommPort(), 5);
 }
 
-TEST_F(MainWindow, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {
+TEST_F(MainWindowTest, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {
     folder.writeLines(DeviceStatusFileName, {"device  =Store,10.0.0.7,Temp,,,,a,T,x,"});
     start();
-    Form1->PageControl1->setCurrentWidget(Form1->TabTable);
+    mainWindow->PageControl1->setCurrentWidget(mainWindow->TabTable);
     struct Case {
         const char* item;
         const char* caption;
@@ -353,18 +353,18 @@ TEST_F(MainWindow, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {
         bool wasModal = false;
         QStringList devices;
         QTimer::singleShot(50, [&] {
-            wasModal = Form_read->isVisible() && Form_read->isModal();
+            wasModal = readDialog->isVisible() && readDialog->isModal();
             devices.clear();
-            for (int i = 0; i < Form_read->ComboBox1->count(); ++i)
-                devices << Form_read->ComboBox1->itemText(i);
-            Form_read->close();
+            for (int i = 0; i < readDialog->ComboBox1->count(); ++i)
+                devices << readDialog->ComboBox1->itemText(i);
+            readDialog->close();
         });
         item(c.item)->trigger();
         EXPECT_TRUE(wasModal);
-        EXPECT_EQ(Form_read->windowTitle(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(Form_read->GroupBox1->isVisibleTo(Form_read), c.months);
-        EXPECT_EQ(Form_read->Button1->isVisibleTo(Form_read), c.eraseButton);
+        EXPECT_EQ(readDialog->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(readDialog->GroupBox1->isVisibleTo(readDialog), c.months);
+        EXPECT_EQ(readDialog->Button1->isVisibleTo(readDialog), c.eraseButton);
         EXPECT_EQ(devices, QStringList{"a,Temp,,,"});
-        EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabChart);
+        EXPECT_EQ(mainWindow->PageControl1->currentWidget(), mainWindow->TabChart);
     }
 }

@@ -6,13 +6,13 @@
 #include "ScopedEdition.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_Show1.h"
+#include "MainWindow.h"
+#include "OnlineMonitorWindow.h"
 #include "link/Download.h"
 #include "link/Frame.h"
-#include "link/Unit_Comm.h"
-#include "link/Unit_message.h"
-#include "link/Unit_wait2.h"
+#include "link/CommWindow.h"
+#include "link/MessageList.h"
+#include "link/ProgressDialog.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/TcpClient.h"
@@ -44,7 +44,7 @@ struct FaultCase {
 class MonitorSimTest : public TavrinTest {
   protected:
     QlxSimulator sim;
-    std::unique_ptr<TForm_Show> monitor;
+    std::unique_ptr<OnlineMonitorWindow> monitor;
 
     void SetUp() override {
         TavrinTest::SetUp();
@@ -56,7 +56,7 @@ class MonitorSimTest : public TavrinTest {
 
     void TearDown() override {
         monitor.reset();
-        Form_Show = nullptr;
+        onlineMonitorWindow = nullptr;
         OnlineReplyHook = nullptr;
         sim.stop();
         closeWindows();
@@ -97,8 +97,8 @@ class MonitorSimTest : public TavrinTest {
     }
 
     void open() {
-        monitor = std::make_unique<TForm_Show>();
-        Form_Show = monitor.get();
+        monitor = std::make_unique<OnlineMonitorWindow>();
+        onlineMonitorWindow = monitor.get();
         monitor->Timer1->setInterval(3600 * 1000); // ticks come only from the test
         monitor->show();
     }
@@ -114,7 +114,7 @@ class MonitorSimTest : public TavrinTest {
     void faultRun(bool lan, const std::vector<FaultCase>& cases);
 
     // What a sensor of a logger that missed its poll shows in place of its value.
-    static QString silent() { return TForm_Show::NoSignalText().trimmed(); }
+    static QString silent() { return OnlineMonitorWindow::NoSignalText().trimmed(); }
 
     QStringList polledIds() const {
         QStringList ids;
@@ -139,7 +139,7 @@ TEST_F(MonitorSimTest, FirstScanOverTcpAndSerialShowsLiveValues) {
     loggers(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clockCheck);
-        ProgramRec.TIMECHEAK = c.clockCheck;
+        Settings.clockCheck = c.clockCheck;
         sim.clearReceived();
         FirstScan = true;
         open();
@@ -171,8 +171,8 @@ TEST_F(MonitorSimTest, PeriodicPollsWithThreeDevices) {
     loggers(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refresh);
-        ProgramRec.refresh = c.refresh;
-        ProgramRec.TimeCnt = 0;
+        Settings.refresh = c.refresh;
+        Settings.TimeCnt = 0;
         sim.clearReceived();
         FirstScan = true;
         open();
@@ -310,7 +310,7 @@ TEST_F(MonitorSimTest, SilentLoggerShowsNoSignalUntilItAnswersAgain) {
             ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
             quietId = id;
             quiet = false;
-            ProgramRec.refresh = 1;
+            Settings.refresh = 1;
             FirstScan = true;
             open();
             tick();
@@ -404,14 +404,14 @@ TEST_F(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
     bool closed = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!Form_Show || !Form_Show->isVisible() || FirstScan) return;
-        titles = {Form_Show->SeriesTitle(0), Form_Show->SeriesTitle(1)};
-        Form_Show->Button1Click();
+        if (!onlineMonitorWindow || !onlineMonitorWindow->isVisible() || FirstScan) return;
+        titles = {onlineMonitorWindow->SeriesTitle(0), onlineMonitorWindow->SeriesTitle(1)};
+        onlineMonitorWindow->Button1Click();
         closed = true;
     });
     watch.start(50);
     CreateTavrinWindows({});
-    Form1->show();
+    mainWindow->show();
     EXPECT_TRUE(WaitUntil([&] { return closed; }, 30000)); // did not hang
     watch.stop();
 
@@ -464,7 +464,7 @@ QString programName(bool classic) {
 }
 
 // The lines of the message list that are exactly this text.
-int listLines(const TForm_Message& list, const QString& text) {
+int listLines(const MessageList& list, const QString& text) {
     return int(list.Memo1->toPlainText().split(QLatin1Char('\n')).count(text));
 }
 } // namespace
@@ -519,7 +519,7 @@ TEST_F(MonitorSimTest, UnpluggedLanLoggerIsAListLineAndTheOthersCarryOn) {
         EXPECT_EQ(monitor->SeriesTitle(2), LiveTitle("Temp", "b", 0, reading(0)));
         EXPECT_TRUE(monitor->Timer1->isActive());
         monitor.reset();
-        Form_Show = nullptr;
+        onlineMonitorWindow = nullptr;
         boxes.boxes.clear();
     }
 }
@@ -583,7 +583,7 @@ TEST_F(MonitorSimTest, YearChangeNoticeIsAListLineAndTheHourlyWorkGoesOn) {
         }
         EXPECT_TRUE(monitor->Timer1->isActive());
         monitor.reset();
-        Form_Show = nullptr;
+        onlineMonitorWindow = nullptr;
         boxes.boxes.clear();
     }
 }

@@ -5,10 +5,10 @@
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_Show1.h"
+#include "MainWindow.h"
+#include "OnlineMonitorWindow.h"
 #include "link/Frame.h"
-#include "link/Unit_message.h"
+#include "link/MessageList.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 
@@ -50,7 +50,7 @@ class MonitorWindow : public TavrinTest {
     QStringList calls;
     std::function<QString(const QString&, const Device_Rec&)> answer;
     bool connected = false;
-    std::unique_ptr<TForm_Show> monitor;
+    std::unique_ptr<OnlineMonitorWindow> monitor;
     MonitorLink savedLink;
 
     void SetUp() override {
@@ -58,11 +58,11 @@ class MonitorWindow : public TavrinTest {
         at(10, 30, 0);
         savedLink = OnlineLink();
         MonitorLink& link = OnlineLink();
-        link.Send2QLX = [this](const QString& command, const Device_Rec& device) {
+        link.SendToLogger = [this](const QString& command, const Device_Rec& device) {
             calls << command + QLatin1Char(' ') + device.ID;
             return answer ? answer(command, device) : QStringLiteral("Time Out");
         };
-        link.Connect2Lan = [this](const QString& ip) {
+        link.ConnectLan = [this](const QString& ip) {
             calls << QStringLiteral("connect ") + ip;
             connected = true;
             return true;
@@ -74,14 +74,14 @@ class MonitorWindow : public TavrinTest {
             connected = false;
         };
         link.ClearOnlineDone = [this] { calls << QStringLiteral("clear"); };
-        openWindow(Form_Message);
+        openWindow(messageList);
         LastDownloadTime = QDateTime();
         FirstScan = true;
     }
 
     void TearDown() override {
         monitor.reset();
-        Form_Show = nullptr;
+        onlineMonitorWindow = nullptr;
         closeWindows();
         OnlineLink() = savedLink;
         TavrinTest::TearDown();
@@ -96,12 +96,12 @@ class MonitorWindow : public TavrinTest {
                              QStringLiteral("device  =Cold,COM3,Freezer,,,Probe,c,T,,")};
         folder.writeLines(QStringLiteral("DeviceStatus.txt"), lines + settings);
         LoadDevices();
-        ASSERT_EQ(ProgramRec.TotalDev, 2);
+        ASSERT_EQ(Settings.TotalDev, 2);
     }
 
     void open() {
-        monitor = std::make_unique<TForm_Show>();
-        Form_Show = monitor.get();
+        monitor = std::make_unique<OnlineMonitorWindow>();
+        onlineMonitorWindow = monitor.get();
         // Ticks come only from the test.
         monitor->Timer1->setInterval(3600 * 1000);
         monitor->show();
@@ -128,7 +128,7 @@ TEST_F(MonitorWindow, FirstScanPollsEveryDeviceInOrderWithAndWithoutClockCheck) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clockCheck);
         threeDevices({QStringLiteral("timecheak = %1").arg(c.clockCheck)});
-        ASSERT_EQ(ProgramRec.TIMECHEAK, c.clockCheck);
+        ASSERT_EQ(Settings.clockCheck, c.clockCheck);
         calls.clear();
         FirstScan = true;
         open();
@@ -137,8 +137,8 @@ TEST_F(MonitorWindow, FirstScanPollsEveryDeviceInOrderWithAndWithoutClockCheck) 
         EXPECT_EQ(calls, c.expected);
         EXPECT_FALSE(FirstScan);
         EXPECT_TRUE(monitor->Timer1->isActive());
-        EXPECT_EQ(ProgramRec.CurDev, 2);
-        EXPECT_EQ(monitor->windowTitle(), TForm_Show::Title());
+        EXPECT_EQ(Settings.CurDev, 2);
+        EXPECT_EQ(monitor->windowTitle(), OnlineMonitorWindow::Title());
         // Later ticks with "refresh" 0 send nothing.
         calls.clear();
         tick();
@@ -161,12 +161,12 @@ TEST_F(MonitorWindow, PeriodicPollEveryRefreshTicksRoundTheDevices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refresh);
         threeDevices({QStringLiteral("refresh = %1").arg(c.refresh)});
-        ASSERT_EQ(ProgramRec.refresh, c.refresh);
+        ASSERT_EQ(Settings.refresh, c.refresh);
         FirstScan = true;
         open();
         // The scan and the first count share the first tick; after the scan device 0 is next.
         tick();
-        EXPECT_EQ(ProgramRec.CurDev, c.refresh == 1 ? 0 : 2);
+        EXPECT_EQ(Settings.CurDev, c.refresh == 1 ? 0 : 2);
         calls.clear();
         for (int i = 0; i < 10; ++i)
             tick();
@@ -229,11 +229,11 @@ TEST_F(MonitorWindow, FullMemoryIsReportedInTheMessageList) {
     threeDevices();
     open();
     monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,1)"), "b"));
-    EXPECT_FALSE(Form_Message->HasLines());
-    EXPECT_FALSE(Form_Message->isVisible());
+    EXPECT_FALSE(messageList->HasLines());
+    EXPECT_FALSE(messageList->isVisible());
     monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
-    EXPECT_TRUE(Form_Message->isVisible());
-    EXPECT_EQ(Form_Message->Memo1->toPlainText(),
+    EXPECT_TRUE(messageList->isVisible());
+    EXPECT_EQ(messageList->Memo1->toPlainText(),
               QStringLiteral(" حافظه دستگاه پر شده است و نیاز به پاک کردن دارد\nDevice ID =b"));
     EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp_b0 : 1"));
 }
@@ -256,34 +256,34 @@ TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
             return packet(QStringLiteral("MyDate(%1,%2,%3,10,00)").arg(pc.wYear).arg(pc.wMonth).arg(pc.wDay),
                           "a");
         };
-        Form_Message->Button2Click();
+        messageList->Button2Click();
         FirstScan = true;
         open();
         tick();
         if (!c.mismatch) {
-            EXPECT_FALSE(Form_Message->HasLines());
+            EXPECT_FALSE(messageList->HasLines());
         } else {
-            EXPECT_EQ(Form_Message->Memo1->toPlainText(),
+            EXPECT_EQ(messageList->Memo1->toPlainText(),
                       QStringLiteral(" ساعت وتاریخ کامپیوتر و دستگاه با هم مغایرت دارد Device ID =a\n"
                                      "PC Date:%1/%2/%3 11:30  Device Date:%1/%2/%3 10:00          \n")
                           .arg(pc.wYear)
                           .arg(pc.wMonth)
                           .arg(pc.wDay));
             // The check does not bring the list up; the next first scan does.
-            EXPECT_FALSE(Form_Message->isVisible());
+            EXPECT_FALSE(messageList->isVisible());
             FirstScan = true;
             tick();
-            EXPECT_TRUE(Form_Message->isVisible());
+            EXPECT_TRUE(messageList->isVisible());
         }
         monitor.reset();
     }
     // A damaged or missing date reply adds nothing.
-    Form_Message->Button2Click();
+    messageList->Button2Click();
     answer = [](const QString&, const Device_Rec&) { return QStringLiteral("MyDate(1,1,1,1,1):999,a#"); };
     FirstScan = true;
     open();
     tick();
-    EXPECT_FALSE(Form_Message->HasLines());
+    EXPECT_FALSE(messageList->HasLines());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -369,13 +369,13 @@ TEST_F(MonitorWindow, NoSignalMarkBlinksAfterTwoMinutesOfSilence) {
         at(10, c.m, c.s);
         tick();
         EXPECT_EQ(monitor->windowTitle(),
-                  c.marked ? TForm_Show::Title() + TForm_Show::NoSignalText() : TForm_Show::Title())
+                  c.marked ? OnlineMonitorWindow::Title() + OnlineMonitorWindow::NoSignalText() : OnlineMonitorWindow::Title())
             << c.m << ":" << c.s;
     }
     monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,a,0)"), "a"));
     at(10, 34, 0);
     tick();
-    EXPECT_EQ(monitor->windowTitle(), TForm_Show::Title());
+    EXPECT_EQ(monitor->windowTitle(), OnlineMonitorWindow::Title());
 }
 
 // Every poll holds the tick up for about a second, as a logger that does not answer does; the
@@ -406,10 +406,10 @@ TEST_F(MonitorWindow, NoSignalMarkFollowsTheClockWhateverAPollCosts) {
     for (const Seen& s : seen) {
         const bool even = s.at.second() % 2 == 0;
         if (s.at.msec() > 5) { // not at the very edge of a second
-            EXPECT_EQ(s.title, even ? TForm_Show::Title() + TForm_Show::NoSignalText() : TForm_Show::Title())
+            EXPECT_EQ(s.title, even ? OnlineMonitorWindow::Title() + OnlineMonitorWindow::NoSignalText() : OnlineMonitorWindow::Title())
                 << s.at.toString("ss.zzz").toStdString();
         }
-        ++(s.title == TForm_Show::Title() ? plain : marked);
+        ++(s.title == OnlineMonitorWindow::Title() ? plain : marked);
     }
     EXPECT_GE(marked, 2);
     EXPECT_GE(plain, 2);
@@ -458,8 +458,8 @@ TEST_F(MonitorWindow, DrawsTheCurrentMonthOfEachSensorFile) {
 
 TEST_F(MonitorWindow, OpeningDownloadsThenShowsModallyUntilClosed) {
     threeDevices();
-    monitor = std::make_unique<TForm_Show>();
-    Form_Show = monitor.get();
+    monitor = std::make_unique<OnlineMonitorWindow>();
+    onlineMonitorWindow = monitor.get();
     monitor->Timer1->setInterval(3600 * 1000);
     StopFlag = 1;
     bool shownWhenClosed = false;
@@ -480,10 +480,10 @@ TEST_F(MonitorWindow, OpeningDownloadsThenShowsModallyUntilClosed) {
 // window blocked by a modal one gets nothing).
 TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
     threeDevices();
-    monitor = std::make_unique<TForm_Show>();
-    Form_Show = monitor.get();
+    monitor = std::make_unique<OnlineMonitorWindow>();
+    onlineMonitorWindow = monitor.get();
     monitor->Timer1->setInterval(3600 * 1000);
-    Form_Message->AddLine(QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =b"));
+    messageList->AddLine(QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =b"));
     bool listShown = false, clearWorked = false, okClosed = false;
     auto click = [](QPushButton* button) {
         QWindow* window = button->window()->windowHandle();
@@ -494,12 +494,12 @@ TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
     QTimer::singleShot(0, [&] {
         StopFlag = 1; // the first scan shows the list and stops there
         monitor->Timer1Timer();
-        listShown = Form_Message->isVisible();
-        click(Form_Message->Button2);
-        clearWorked = !Form_Message->HasLines();
-        Form_Message->AddLine(QStringLiteral("x"));
-        click(Form_Message->Button1);
-        okClosed = !Form_Message->isVisible();
+        listShown = messageList->isVisible();
+        click(messageList->Button2);
+        clearWorked = !messageList->HasLines();
+        messageList->AddLine(QStringLiteral("x"));
+        click(messageList->Button1);
+        okClosed = !messageList->isVisible();
         // Shown again and left open when the monitor closes.
         monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
         monitor->Button1Click();
@@ -509,7 +509,7 @@ TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
     EXPECT_TRUE(clearWorked);
     EXPECT_TRUE(okClosed);
     // The list left open does not block the other windows once the monitor is gone.
-    ASSERT_TRUE(Form_Message->isVisible());
+    ASSERT_TRUE(messageList->isVisible());
     QPushButton elsewhere(QStringLiteral("another window"));
     elsewhere.show();
     bool clicked = false;
@@ -523,8 +523,8 @@ TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
 // exchange turns away. It is not opened until the first has finished.
 TEST_F(MonitorWindow, OpeningAgainWhileAClosedMonitorStillWaitsIsTurnedAway) {
     threeDevices();
-    monitor = std::make_unique<TForm_Show>();
-    Form_Show = monitor.get();
+    monitor = std::make_unique<OnlineMonitorWindow>();
+    onlineMonitorWindow = monitor.get();
     monitor->Timer1->setInterval(3600 * 1000);
     int opened = 0;
     answer = [&](const QString& command, const Device_Rec&) {
@@ -560,9 +560,9 @@ TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
     folder.writeLines(QStringLiteral("Opened_x0.rep"),
                       {QStringLiteral("SenPara(0,a,T,x,0,T,12,18,x,x,96,3,0),"),
                        QStringLiteral("3,1,%1,").arg(dayCodes(15.0)), QStringLiteral("4,2,%1,").arg(dayCodes(16.0))});
-    auto main = std::make_unique<TForm1>();
+    auto main = std::make_unique<MainWindow>();
     struct Gone {
-        std::unique_ptr<TForm1>& main;
+        std::unique_ptr<MainWindow>& main;
         ~Gone() { main.reset(); }
     } gone{main};
     main->OpenMyFile(folder.path() + QStringLiteral("Opened_x0.rep"));
@@ -600,8 +600,8 @@ TEST_F(MonitorWindow, ShowReadsEachFileTwice) {
         folder.writeLines(year + QLatin1Char('/') + name,
                           {QStringLiteral("SenPara(0,a,T,x,0,T,10,30,x,x,%1,1,0),").arg(today.wYear),
                            QStringLiteral("%1,3,%2,").arg(today.wMonth).arg(dayCodes(20.0))});
-    monitor = std::make_unique<TForm_Show>();
-    Form_Show = monitor.get();
+    monitor = std::make_unique<OnlineMonitorWindow>();
+    onlineMonitorWindow = monitor.get();
     monitor->Timer1->setInterval(3600 * 1000);
     OpenCounter counter(folder.path() + year);
     QMap<QString, int> opens;

@@ -6,8 +6,8 @@
 #include "ReportFixtures.h"
 #include "ReportPrint.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_Dev.h"
+#include "MainWindow.h"
+#include "DeviceTable.h"
 
 #include <QAction>
 #include <QDir>
@@ -201,7 +201,7 @@ class PrintWindow : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->resize(1000, 700);
         previousSetup = SetPrinterSetupHook([this](QPrinter& printer) {
             ++setupCalls;
@@ -221,7 +221,7 @@ class PrintWindow : public TavrinTest {
     }
 
     void openWorkedExample() {
-        ProgramRec.Comment = QStringList{"Lab A"};
+        Settings.Comment = QStringList{"Lab A"};
         folder.writeLines("96/Temp_b0.rep", workedExample());
         form->OpenMyFile(folder.path() + "96/Temp_b0.rep");
         ASSERT_TRUE(boxes.boxes.empty());
@@ -239,7 +239,7 @@ class PrintWindow : public TavrinTest {
     }
 
     FileDialogRecorder dialogs;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     PrinterSetupHook previousSetup;
     int setupCalls = 0;
     bool confirmPrint = true;

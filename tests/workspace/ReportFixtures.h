@@ -1,6 +1,6 @@
 #pragma once
 // Builders of data files for the report tests.
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QList>
 #include <QString>
@@ -10,14 +10,14 @@
 #include <optional>
 
 // What the main window's report holds, as text: months, band and period, then the table.
-inline QStringList ReportText(const TForm1& form) {
+inline QStringList ReportText(const MainWindow& form) {
     QStringList text{QStringLiteral("months %1-%2 at %3, band %4-%5, period %6")
-                         .arg(ChartRec.StMon)
-                         .arg(ChartRec.EndMon)
-                         .arg(ChartRec.Curr_Mon)
-                         .arg(ChartRec.hys1L)
-                         .arg(ChartRec.hys1H)
-                         .arg(ChartRec.Avr_Hour)};
+                         .arg(CurrentChart.StMon)
+                         .arg(CurrentChart.EndMon)
+                         .arg(CurrentChart.Curr_Mon)
+                         .arg(CurrentChart.hys1L)
+                         .arg(CurrentChart.hys1H)
+                         .arg(CurrentChart.Avr_Hour)};
     for (int r = 0; r < form.SG_Table->rowCount(); ++r)
         for (int c = 0; c < form.SG_Table->columnCount(); ++c)
             if (const QTableWidgetItem* item = form.SG_Table->item(r, c)) text << item->text();

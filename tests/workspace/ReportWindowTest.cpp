@@ -4,8 +4,8 @@
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "Unit_Dev.h"
+#include "MainWindow.h"
+#include "DeviceTable.h"
 
 #include <QAction>
 #include <QChart>
@@ -27,7 +27,7 @@ class ReportWindow : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->resize(900, 600);
     }
     void TearDown() override {
@@ -61,13 +61,13 @@ class ReportWindow : public TavrinTest {
                 EXPECT_EQ(cell(c, r), t.cell(c, r)) << c << "," << r;
     }
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 } // namespace
 
 TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
-    EXPECT_EQ(Form1, form.get());
-    EXPECT_EQ(ChartRec.Avr_Hour, 3);
+    EXPECT_EQ(mainWindow, form.get());
+    EXPECT_EQ(CurrentChart.Avr_Hour, 3);
     EXPECT_EQ(NavDevice, 0);
     EXPECT_EQ(NavSensor, -1);
     EXPECT_TRUE(form->Avrage3Hour1->isChecked());
@@ -94,17 +94,17 @@ TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
     // Month steps with nothing loaded: no month to draw, nothing read, the layout stays.
     form->Btn_Back->click();
     form->Btn_Next->click();
-    EXPECT_EQ(ChartRec.Curr_Mon, 0);
+    EXPECT_EQ(CurrentChart.Curr_Mon, 0);
     expectTableShows(SetupReportTable(3, 30));
     EXPECT_TRUE(shownRuns().isEmpty());
 }
 
 TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
-    ProgramRec.Comment = QStringList{"Lab A"};
+    Settings.Comment = QStringList{"Lab A"};
     const QString path = writeFile("96/Temp_b0.rep", workedExample());
     form->OpenMyFile(path);
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(ChartRec.FileName, path);
+    EXPECT_EQ(CurrentChart.FileName, path);
 
     const MonthReport expected = DrawMonthReport(1, false, true);
     EXPECT_EQ(shownRuns(), GraphSegments(expected.graph));
@@ -137,7 +137,7 @@ TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
     form->Avrage1day->trigger();
     EXPECT_TRUE(form->Avrage1day->isChecked());
     EXPECT_FALSE(form->Avrage3Hour1->isChecked());
-    EXPECT_EQ(ChartRec.Avr_Hour, 24);
+    EXPECT_EQ(CurrentChart.Avr_Hour, 24);
     EXPECT_EQ(shownRuns(), QList<QList<QPointF>>({{{2, 360.0 / 17}, {3, 25}}}));
     EXPECT_EQ(form->SG_Table->columnCount(), 4);
     EXPECT_EQ(cell(1, 0), "  24");
@@ -183,13 +183,13 @@ TEST_F(ReportWindow, MonthStepsCrossAMonthWithoutData) {
         writeFile("m.rep", {headerLine(), dayLine(3, 1, sameHours(21)), dayLine(5, 1, sameHours(22))});
     form->ShowMinMax1->trigger();
     form->OpenMyFile(path);
-    EXPECT_EQ(ChartRec.StMon, 3);
-    EXPECT_EQ(ChartRec.EndMon, 5);
-    EXPECT_EQ(ChartRec.Curr_Mon, 5);
+    EXPECT_EQ(CurrentChart.StMon, 3);
+    EXPECT_EQ(CurrentChart.EndMon, 5);
+    EXPECT_EQ(CurrentChart.Curr_Mon, 5);
     EXPECT_EQ(shownRuns().size(), 1);
 
     form->Btn_Back->click();
-    EXPECT_EQ(ChartRec.Curr_Mon, 4);
+    EXPECT_EQ(CurrentChart.Curr_Mon, 4);
     EXPECT_TRUE(shownRuns().isEmpty());
     EXPECT_TRUE(form->Series7->points().isEmpty());
     for (int r = 1; r <= 31; ++r)
@@ -199,31 +199,31 @@ TEST_F(ReportWindow, MonthStepsCrossAMonthWithoutData) {
     EXPECT_EQ(form->Chart1->footLines().size(), 1); // no statistics line
 
     form->LastMonth1->trigger();
-    EXPECT_EQ(ChartRec.Curr_Mon, 3);
+    EXPECT_EQ(CurrentChart.Curr_Mon, 3);
     EXPECT_EQ(cell(1, 1), "  21.0");
     form->BtnBack_table->click();
-    EXPECT_EQ(ChartRec.Curr_Mon, 3);
+    EXPECT_EQ(CurrentChart.Curr_Mon, 3);
     EXPECT_EQ(cell(1, 1), "  21.0");
 
     form->Btn_NextTable->click();
     form->NextMonth1->trigger();
     form->Btn_Next->click();
-    EXPECT_EQ(ChartRec.Curr_Mon, 5);
+    EXPECT_EQ(CurrentChart.Curr_Mon, 5);
     EXPECT_EQ(cell(1, 1), "  22.0");
 }
 
 TEST_F(ReportWindow, HeaderOnlyFileAfterAnotherDrawsTheOldMonthEmpty) {
     form->OpenMyFile(writeFile("a.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
     form->OpenMyFile(writeFile("b.rep", {headerLine(QStringLiteral("T"), 1, QStringLiteral("T"), 5, 8)}));
-    EXPECT_EQ(ChartRec.Curr_Mon, 2);
-    EXPECT_EQ(ChartRec.StMon, 13);
-    EXPECT_EQ(ChartRec.EndMon, 0);
+    EXPECT_EQ(CurrentChart.Curr_Mon, 2);
+    EXPECT_EQ(CurrentChart.StMon, 13);
+    EXPECT_EQ(CurrentChart.EndMon, 0);
     EXPECT_TRUE(shownRuns().isEmpty());
     EXPECT_EQ(cell(1, 1), "");
     EXPECT_EQ(form->Series3->points().first().y(), 5);
     form->Btn_Back->click();
     form->Btn_Next->click();
-    EXPECT_EQ(ChartRec.Curr_Mon, 2);
+    EXPECT_EQ(CurrentChart.Curr_Mon, 2);
 }
 
 TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
@@ -234,7 +234,7 @@ TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text, "'x' is not a valid integer value");
-    EXPECT_EQ(ChartRec.FileName, bad);
+    EXPECT_EQ(CurrentChart.FileName, bad);
     EXPECT_EQ(form->Series3->points().first().y(), 7); // the header was read
     EXPECT_EQ(tabText(form->TabChart), QStringLiteral(" منحنی : good"));
     EXPECT_EQ(cell(1, 1), "  21.0"); // not redrawn
@@ -253,8 +253,8 @@ TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
     form->Avrage12Hour1->setChecked(true);
     Guard([&] { form->OpenMyFile(folder.path() + "missing.rep"); });
     EXPECT_TRUE(boxes.texts().last().startsWith("Cannot open file"));
-    EXPECT_EQ(ChartRec.Avr_Hour, 12);
-    EXPECT_EQ(ChartRec.FileName, folder.path() + "garbage.rep");
+    EXPECT_EQ(CurrentChart.Avr_Hour, 12);
+    EXPECT_EQ(CurrentChart.FileName, folder.path() + "garbage.rep");
 }
 
 TEST_F(ReportWindow, StatisticsSwitchRedrawsOnlyWhenTheOpenDialogHoldsAFile) {
@@ -266,7 +266,7 @@ TEST_F(ReportWindow, StatisticsSwitchRedrawsOnlyWhenTheOpenDialogHoldsAFile) {
     form->Btn_Back->click();
     EXPECT_EQ(form->Chart1->footLines().size(), 1);
 
-    form->OpenDialogChart.FileName = ChartRec.FileName;
+    form->OpenDialogChart.FileName = CurrentChart.FileName;
     form->ShowMeanSD1->trigger();
     EXPECT_EQ(form->Chart1->footLines().size(), 3);
 }
@@ -305,15 +305,15 @@ TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
     for (const auto& s : steps) {
         SCOPED_TRACE(step++);
         boxes.boxes.clear();
-        ChartRec.FileName.clear();
+        CurrentChart.FileName.clear();
         s.item->trigger();
         if (s.file) {
             EXPECT_TRUE(boxes.boxes.empty());
-            EXPECT_EQ(ChartRec.FileName, folder.path() + year + s.file);
+            EXPECT_EQ(CurrentChart.FileName, folder.path() + year + s.file);
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u);
             EXPECT_EQ(boxes.boxes[0].text, s.item == form->NextSen ? lastMessage : firstMessage);
-            EXPECT_TRUE(ChartRec.FileName.isEmpty());
+            EXPECT_TRUE(CurrentChart.FileName.isEmpty());
         }
         EXPECT_EQ(NavDevice, s.device);
         EXPECT_EQ(NavSensor, s.slot);

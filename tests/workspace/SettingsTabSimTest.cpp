@@ -3,8 +3,8 @@
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "Unit1.h"
-#include "link/Unit_Comm.h"
+#include "MainWindow.h"
+#include "link/CommWindow.h"
 #include "platform/TcpClient.h"
 
 #include <QApplication>
@@ -57,7 +57,7 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
         ASSERT_TRUE(serial() ? sim.startForTest(false, folder.path(), "COM3") : sim.startForTest(true))
             << sim.errorString().toStdString();
         CreateTavrinWindows({});
-        ASSERT_EQ(Form1->ComboBox1->count(), 1);
+        ASSERT_EQ(mainWindow->ComboBox1->count(), 1);
     }
     void TearDown() override {
         DestroyTavrinWindows();
@@ -68,8 +68,8 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
     bool serial() const { return GetParam(); }
 
     void choose(int index) {
-        Form1->ComboBox1->setCurrentIndex(index);
-        emit Form1->ComboBox1->activated(index);
+        mainWindow->ComboBox1->setCurrentIndex(index);
+        emit mainWindow->ComboBox1->activated(index);
     }
     // The commands that reached the logger, without their frames.
     QStringList commands() const {
@@ -78,9 +78,9 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
             out << f.section(QLatin1Char(':'), 0, 0);
         return out;
     }
-    bool lanConnected() const { return Form_Comm->line->tcpClient && Form_Comm->line->tcpClient->Connected(); }
-    const TForm1::SensorGroup& group(int slot) const { return Form1->SensorGroups[slot]; }
-    bool shown(int slot) const { return Form1->SensorGroups[slot].box->isVisibleTo(Form1->Gb_Dev); }
+    bool lanConnected() const { return commWindow->line->tcpClient && commWindow->line->tcpClient->Connected(); }
+    const MainWindow::SensorGroup& group(int slot) const { return mainWindow->SensorGroups[slot]; }
+    bool shown(int slot) const { return mainWindow->SensorGroups[slot].box->isVisibleTo(mainWindow->Gb_Dev); }
 
     QlxSimulator sim;
 };
@@ -92,7 +92,7 @@ TEST_P(SettingsTab, ChoosingADeviceReadsItsNamedSensorsIntoTheirGroups) {
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(SettingsDevice.ID, "a");
 
-    const TForm1::SensorGroup& g = group(0);
+    const MainWindow::SensorGroup& g = group(0);
     EXPECT_TRUE(shown(0));
     EXPECT_EQ(g.box->title(), "Temp");
     EXPECT_EQ(g.setpoint->text(), "25");
@@ -116,7 +116,7 @@ TEST_P(SettingsTab, ChoosingADeviceShowsTheBusyCursorUntilTheReadingEnds) {
     for (bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent" : "answered");
         if (silent) sim.addCommand("AGetPara", [](SimLogger&, const QStringList&) { return std::nullopt; });
-        Form1->ComboBox1->setCurrentIndex(-1);
+        mainWindow->ComboBox1->setCurrentIndex(-1);
         int busySamples = 0, samples = 0;
         QTimer watch;
         watch.setInterval(50);
@@ -178,7 +178,7 @@ TEST_P(SettingsTab, ADeviceMessageIsShownAndABadCorrectionEndsTheReading) {
 TEST_P(SettingsTab, SaveSendsTheGroupAndRewritesTheDataFileHeader) {
     choose(0);
     sim.clearReceived();
-    const TForm1::SensorGroup& g = group(0);
+    const MainWindow::SensorGroup& g = group(0);
     g.drift->setText("0.5");
     g.hisDown->setText("12");
     g.hisUp->setText("28");
@@ -211,7 +211,7 @@ TEST_P(SettingsTab, SaveRefusesBandsOutOfOrderOrNotWholeNumbers) {
         {"10", "3o", "5", "35", "1", "'3o' is not a valid integer value"},
         {"10", "30", "5", "35", "1,5", "'1,5' is not a valid floating point value"},
     };
-    const TForm1::SensorGroup& g = group(0);
+    const MainWindow::SensorGroup& g = group(0);
     for (const Case& c : cases) {
         boxes.boxes.clear();
         g.hisDown->setText(c.low);
@@ -256,21 +256,21 @@ TEST_P(SettingsTab, ASaveTheLoggerNeverTookLeavesTheDataFileAsItWas) {
 }
 
 TEST_P(SettingsTab, AlarmOptionsAreReadAndWrittenBack) {
-    Form1->N2Click();
-    EXPECT_TRUE(Form1->GB_Ext->isVisibleTo(Form1->TabSheet1));
+    mainWindow->N2Click();
+    EXPECT_TRUE(mainWindow->GB_Ext->isVisibleTo(mainWindow->TabSheet1));
     choose(0);
     sim.clearReceived();
-    Form1->Btn_Read_Ext->click();
-    EXPECT_EQ(Form1->cb_per->currentText(), "10 دقیقه");
-    EXPECT_EQ(Form1->SEdit_dur->value(), 5);
-    EXPECT_EQ(Form1->Cb_Act->currentText(), "فعال ");
+    mainWindow->Btn_Read_Ext->click();
+    EXPECT_EQ(mainWindow->cb_per->currentText(), "10 دقیقه");
+    EXPECT_EQ(mainWindow->SEdit_dur->value(), 5);
+    EXPECT_EQ(mainWindow->Cb_Act->currentText(), "فعال ");
     EXPECT_FALSE(lanConnected());
 
-    Form1->BTN_Write_Ext->click();
-    Form1->cb_per->setCurrentIndex(10);
-    Form1->SEdit_dur->setValue(20);
-    Form1->Cb_Act->setCurrentIndex(0);
-    Form1->BTN_Write_Ext->click();
+    mainWindow->BTN_Write_Ext->click();
+    mainWindow->cb_per->setCurrentIndex(10);
+    mainWindow->SEdit_dur->setValue(20);
+    mainWindow->Cb_Act->setCurrentIndex(0);
+    mainWindow->BTN_Write_Ext->click();
     EXPECT_EQ(commands(), QStringList({"AGetExPa(9)", "ASetExtPa(3,5,1,0)", "ASetExtPa(10,20,0,0)"}));
     const SimLogger l = sim.logger("a");
     EXPECT_EQ(QList<int>({l.WaitIndex, l.CallMinutes, l.Buzzer}), QList<int>({10, 20, 0}));
@@ -282,27 +282,27 @@ TEST_P(SettingsTab, AlarmOptionsFromAnOddReplyOrASilentLogger) {
     sim.addCommand("AGetExPa", [](SimLogger&, const QStringList&) -> std::optional<QString> {
         return QStringLiteral("Ex_para(11,7,-1)");
     });
-    Form1->Btn_Read_Ext->click();
-    EXPECT_EQ(Form1->cb_per->currentIndex(), -1); // an index outside the list chooses nothing
-    EXPECT_EQ(Form1->SEdit_dur->value(), 7);
-    EXPECT_EQ(Form1->Cb_Act->currentIndex(), -1);
+    mainWindow->Btn_Read_Ext->click();
+    EXPECT_EQ(mainWindow->cb_per->currentIndex(), -1); // an index outside the list chooses nothing
+    EXPECT_EQ(mainWindow->SEdit_dur->value(), 7);
+    EXPECT_EQ(mainWindow->Cb_Act->currentIndex(), -1);
 
     sim.clearReceived();
-    Form1->BTN_Write_Ext->click();
+    mainWindow->BTN_Write_Ext->click();
     EXPECT_EQ(boxes.texts(), QStringList{InvalidValues});
     EXPECT_TRUE(commands().isEmpty());
 
     boxes.boxes.clear();
-    Form1->cb_per->setCurrentIndex(2);
+    mainWindow->cb_per->setCurrentIndex(2);
     sim.setFault(Fault::Silent);
-    Form1->Btn_Read_Ext->click();
+    mainWindow->Btn_Read_Ext->click();
     EXPECT_EQ(boxes.texts(), QStringList{"نمی توانم  با دستگاه ارتباط برقرار کنم!!!"});
-    EXPECT_EQ(Form1->cb_per->currentIndex(), 2);
-    EXPECT_EQ(Form1->SEdit_dur->value(), 7);
+    EXPECT_EQ(mainWindow->cb_per->currentIndex(), 2);
+    EXPECT_EQ(mainWindow->SEdit_dur->value(), 7);
 }
 
 TEST_P(SettingsTab, ClearingAnAlarm) {
-    Form1->Btn_ClearAlarm->click();
+    mainWindow->Btn_ClearAlarm->click();
     EXPECT_EQ(boxes.texts(), QStringList{NoDeviceChosen});
     EXPECT_TRUE(commands().isEmpty());
 
@@ -310,7 +310,7 @@ TEST_P(SettingsTab, ClearingAnAlarm) {
     boxes.boxes.clear();
     sim.clearReceived();
     StopFlag = 1; // cleared by the button before it sends
-    Form1->Btn_ClearAlarm->click();
+    mainWindow->Btn_ClearAlarm->click();
     EXPECT_EQ(commands(), QStringList{"AClearal(9)"});
     EXPECT_EQ(sim.logger("a").AlarmBits, 0);
     EXPECT_EQ(StopFlag, 0);
@@ -320,10 +320,10 @@ TEST_P(SettingsTab, ClearingAnAlarm) {
 }
 
 TEST_P(SettingsTab, WithoutAChosenDeviceTheAlarmButtonsSendNothing) {
-    Form1->cb_per->setCurrentIndex(1);
-    Form1->Cb_Act->setCurrentIndex(1);
-    Form1->Btn_Read_Ext->click();
-    Form1->BTN_Write_Ext->click();
+    mainWindow->cb_per->setCurrentIndex(1);
+    mainWindow->Cb_Act->setCurrentIndex(1);
+    mainWindow->Btn_Read_Ext->click();
+    mainWindow->BTN_Write_Ext->click();
     EXPECT_EQ(boxes.texts(), QStringList({NoDeviceChosen, NoDeviceChosen}));
     EXPECT_TRUE(commands().isEmpty());
 }
@@ -349,20 +349,20 @@ TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
          "Message(low battery)#"},
         {"silent", FaultSpec(Fault::Silent), 1, false, "نمی توانم  با دستگاه ارتباط برقرار کنم!!!"},
     };
-    Form1->ComboBox1->setCurrentIndex(0);
+    mainWindow->ComboBox1->setCurrentIndex(0);
     SettingsDevice = DevTable[0];
     if (!serial()) {
-        ASSERT_TRUE(Form_Comm->Connect2Lan("127.0.0.1"));
+        ASSERT_TRUE(commWindow->ConnectLan("127.0.0.1"));
     }
     for (const Case& c : cases) {
         boxes.boxes.clear();
-        Form1->cb_per->setCurrentIndex(-1);
-        Form1->SEdit_dur->setValue(3);
-        ProgramRec.tryCnt = c.tries;
+        mainWindow->cb_per->setCurrentIndex(-1);
+        mainWindow->SEdit_dur->setValue(3);
+        Settings.tryCnt = c.tries;
         sim.queueFaults({c.fault});
-        Form1->Btn_Read_Ext->click();
-        EXPECT_EQ(Form1->cb_per->currentIndex(), c.filled ? 3 : -1) << c.name;
-        EXPECT_EQ(Form1->SEdit_dur->value(), c.filled ? 5 : 3) << c.name;
+        mainWindow->Btn_Read_Ext->click();
+        EXPECT_EQ(mainWindow->cb_per->currentIndex(), c.filled ? 3 : -1) << c.name;
+        EXPECT_EQ(mainWindow->SEdit_dur->value(), c.filled ? 5 : 3) << c.name;
         if (c.box.isEmpty()) {
             EXPECT_TRUE(boxes.boxes.empty()) << c.name;
         } else {
@@ -385,7 +385,7 @@ TEST_P(SettingsTabTcp, AClickDuringAnExchangeLeavesItsLineAlone) {
     sim.addCommand("AGetPara", [&clicked](SimLogger& l, const QStringList& a) -> std::optional<QString> {
         if (!clicked) {
             clicked = true;
-            QMetaObject::invokeMethod(Form1->Btn_ClearAlarm, "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(mainWindow->Btn_ClearAlarm, "click", Qt::QueuedConnection);
         }
         const SimSensor& x = l.Sensor[a.value(0).toInt()];
         return QStringLiteral("Para(%1,%2,%3,1,9,0,20,10)").arg(a.value(0), x.Setpoint).arg(x.Correction5);
@@ -410,18 +410,18 @@ TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
     other.ID = "b";
     other.Sensor[0].Name = "Cold";
     sim.addLogger(other);
-    Form1->FormCreate();
-    ASSERT_EQ(Form1->ComboBox1->count(), 2);
+    mainWindow->FormCreate();
+    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
     sim.setReplyDelay(300);
     std::atomic<bool> chosen = false;
     sim.addCommand("AGetPara", [&chosen](SimLogger& l, const QStringList& a) -> std::optional<QString> {
         if (!chosen) {
             chosen = true;
             QMetaObject::invokeMethod(
-                Form1,
+                mainWindow,
                 [] {
-                    Form1->ComboBox1->setCurrentIndex(1);
-                    emit Form1->ComboBox1->activated(1);
+                    mainWindow->ComboBox1->setCurrentIndex(1);
+                    emit mainWindow->ComboBox1->activated(1);
                 },
                 Qt::QueuedConnection);
         }
@@ -431,7 +431,7 @@ TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
     choose(0);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(SettingsDevice.ID, "a");
-    EXPECT_EQ(Form1->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(mainWindow->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(group(0).box->title(), "Temp");
     EXPECT_EQ(group(2).box->title(), "Hum");
     EXPECT_TRUE(shown(0));
@@ -452,17 +452,17 @@ TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
     b.ID = "b";
     b.Sensor[0].Name = "Cold";
     sim.addLogger(b);
-    Form1->FormCreate();
-    ASSERT_EQ(Form1->ComboBox1->count(), 2);
+    mainWindow->FormCreate();
+    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
     choose(0);
     ASSERT_TRUE(shown(0));
     sim.setReplyDelay(300);
     sim.addCommand("ASetPara", [](SimLogger&, const QStringList&) -> std::optional<QString> {
         QMetaObject::invokeMethod(
-            Form1,
+            mainWindow,
             [] {
-                Form1->ComboBox1->setCurrentIndex(1);
-                emit Form1->ComboBox1->activated(1);
+                mainWindow->ComboBox1->setCurrentIndex(1);
+                emit mainWindow->ComboBox1->activated(1);
             },
             Qt::QueuedConnection);
         return QStringLiteral("Message(Para saved)");

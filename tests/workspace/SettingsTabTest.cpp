@@ -128,10 +128,10 @@ class HeaderFile : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        DevTable[0].Sensor[0].Last_ref.wYear = 3;
+        DevTable[0].Sensor[0].lastDownload.wYear = 3;
         device.ID = "c";
         device.Sensor[1].Name = "Hum";
-        device.Sensor[1].Last_ref.wYear = 3;
+        device.Sensor[1].lastDownload.wYear = 3;
     }
     Device_Rec device;
 };
@@ -164,7 +164,7 @@ TEST_F(HeaderFile, MissingFileTouchesNothingAndSymbolsInThePathAreKept) {
     // A program folder whose path holds "(" and a sensor whose name holds "%": the downloads'
     // file is the one rewritten.
     QDir().mkpath(folder.path() + "lab(1)/3");
-    ProgramRec.RootDir = folder.path() + "lab(1)/";
+    Settings.RootDir = folder.path() + "lab(1)/";
     device.Sensor[1].Name = "RH%1";
     folder.writeLines("lab(1)/3/RH%1_c1.rep",
                       {"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#", "1,1,<<,"});
@@ -176,7 +176,7 @@ TEST_F(HeaderFile, MissingFileTouchesNothingAndSymbolsInThePathAreKept) {
 // A logger or DeviceStatus.txt naming a sensor so that its file would lie outside the program
 // folder: the rewrite leaves that file alone.
 TEST_F(HeaderFile, ANameThatLeadsOutOfTheFolderRewritesNothing) {
-    ProgramRec.RootDir = folder.path() + "prog/";
+    Settings.RootDir = folder.path() + "prog/";
     QDir().mkpath(folder.path() + "prog/3");
     const QStringList victim{"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#", "1,1,<<,"};
     folder.writeLines("outside/victim_c1.rep", victim);
@@ -205,17 +205,17 @@ TEST_F(HeaderFile, NewLimitsGoIntoTheYearOfTheSensorsOwnDownloads) {
     const Case cases[] = {{"chosen after the new year", 4, 4}, {"chosen before, downloaded since", 4, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetUnitDev();
-        ProgramRec.RootDir = folder.path();
+        ResetDeviceTable();
+        Settings.RootDir = folder.path();
         DevLast = 1;
         DevTable[0].ID = "a";
         DevTable[0].Sensor[0].Name = "Door";
-        DevTable[0].Sensor[0].Last_ref.wYear = 3;
+        DevTable[0].Sensor[0].lastDownload.wYear = 3;
         DevTable[1].ID = "b";
         DevTable[1].Sensor[1].Name = "Temp";
-        DevTable[1].Sensor[1].Last_ref.wYear = uint16_t(c.tableYear);
+        DevTable[1].Sensor[1].lastDownload.wYear = uint16_t(c.tableYear);
         Device_Rec chosen = DevTable[1];
-        chosen.Sensor[1].Last_ref.wYear = uint16_t(c.copyYear);
+        chosen.Sensor[1].lastDownload.wYear = uint16_t(c.copyYear);
         folder.writeLines("3/Temp_b1.rep", {header, "12,29,<<,"});
         folder.writeLines("4/Temp_b1.rep", {header, "1,1,<<,"});
 

@@ -3,8 +3,8 @@
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "Unit1.h"
-#include "link/Unit_Comm.h"
+#include "MainWindow.h"
+#include "link/CommWindow.h"
 #include "platform/SerialPort.h"
 
 #include <QComboBox>
@@ -29,7 +29,7 @@ std::unique_ptr<QlxSimulator> Logger(const QString& folder, const QString& port,
 } // namespace
 
 TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
-    ResetUnitDev();
+    ResetDeviceTable();
     TempProgramFolder folder;
     BoxRecorder boxes;
     folder.writeLines("DeviceStatus.txt",
@@ -38,17 +38,17 @@ TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
     auto com3 = Logger(folder.path(), "COM3", 10);
     auto com4 = Logger(folder.path(), "COM4", 40);
     CreateTavrinWindows({});
-    ASSERT_EQ(Form1->ComboBox1->count(), 2);
+    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
     for (const int device : {1, 0, 1}) {
         SCOPED_TRACE(device);
         com3->clearReceived();
         com4->clearReceived();
-        Form1->ComboBox1->setCurrentIndex(device);
-        emit Form1->ComboBox1->activated(device);
+        mainWindow->ComboBox1->setCurrentIndex(device);
+        emit mainWindow->ComboBox1->activated(device);
         EXPECT_EQ((device == 0 ? com3 : com4)->received().filter("AGetPara").size(), 1);
         EXPECT_EQ((device == 0 ? com4 : com3)->receivedCount(), 0);
-        EXPECT_EQ(Form1->SensorGroups[0].hisDown->text(), device == 0 ? "10" : "40");
-        EXPECT_EQ(Form_Comm->line->serialPort->CommPort(), device == 0 ? 3 : 4);
+        EXPECT_EQ(mainWindow->SensorGroups[0].hisDown->text(), device == 0 ? "10" : "40");
+        EXPECT_EQ(commWindow->line->serialPort->CommPort(), device == 0 ? 3 : 4);
     }
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join("|").toStdString();
     DestroyTavrinWindows();
@@ -56,5 +56,5 @@ TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
     com4.reset();
     StopFlag = 0;
     SettingsDevice = Device_Rec();
-    ResetUnitDev();
+    ResetDeviceTable();
 }

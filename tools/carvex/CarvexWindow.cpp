@@ -1,8 +1,8 @@
-#include "Unit1.h"
+#include "CarvexWindow.h"
 
 #include "Frame.h"
-#include "Unit_Comm.h"
-#include "Unit_Dev.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -63,21 +63,21 @@ struct TimerBack {
 };
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+CarvexWindow::CarvexWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     buildWindow();
     Guard([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() {
+CarvexWindow::~CarvexWindow() {
     Timer1->stop();
 }
 
-QString TForm1::OpenDialog1Filter() {
+QString CarvexWindow::OpenDialog1Filter() {
     return QStringLiteral("text file(*.txt)");
 }
 
-void TForm1::buildWindow() {
+void CarvexWindow::buildWindow() {
     setWindowTitle(QStringLiteral("Carvex ") + QLatin1String(VersionText));
     setLayoutDirection(Qt::RightToLeft);
     auto* central = new QWidget;
@@ -220,33 +220,33 @@ void TForm1::buildWindow() {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     top->addWidget(Memo1, 1);
 
-    MSComm1 = Named(new SerialPort(this), "MSComm1");
+    serialPort = Named(new SerialPort(this), "MSComm1");
     // Never connected: the first connection replaces it.
-    IdTCPClient1 = Named(new TcpClient(this), "IdTCPClient1");
-    IdTCPClient1->Port = LoggerTcpPort();
-    IdTCPClient1->ReadTimeout = 2;
+    tcpClient = Named(new TcpClient(this), "IdTCPClient1");
+    tcpClient->Port = LoggerTcpPort();
+    tcpClient->ReadTimeout = 2;
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
-    const auto click = [this](QPushButton* b, void (TForm1::*handler)()) {
+    const auto click = [this](QPushButton* b, void (CarvexWindow::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
     };
-    click(Button4, &TForm1::Button4Click);
-    click(Button2, &TForm1::Button2Click);
-    click(Button3, &TForm1::Button3Click);
-    click(Button11, &TForm1::Button11Click);
-    click(Button12, &TForm1::Button12Click);
-    click(Button9, &TForm1::Button9Click);
-    click(Button7, &TForm1::Button7Click);
-    click(Button13, &TForm1::Button13Click);
-    click(Button10, &TForm1::BtnSaveNetClick);
-    click(BtnSaveNet, &TForm1::BtnSaveNetClick);
-    click(Button14, &TForm1::Button14Click);
-    click(Button8, &TForm1::Button8Click);
-    click(Button5, &TForm1::Button5Click);
-    click(Open_AT, &TForm1::Open_ATClick);
-    click(Button6, &TForm1::Button6Click);
-    click(Button1, &TForm1::Button1Click);
+    click(Button4, &CarvexWindow::Button4Click);
+    click(Button2, &CarvexWindow::Button2Click);
+    click(Button3, &CarvexWindow::Button3Click);
+    click(Button11, &CarvexWindow::Button11Click);
+    click(Button12, &CarvexWindow::Button12Click);
+    click(Button9, &CarvexWindow::Button9Click);
+    click(Button7, &CarvexWindow::Button7Click);
+    click(Button13, &CarvexWindow::Button13Click);
+    click(Button10, &CarvexWindow::BtnSaveNetClick);
+    click(BtnSaveNet, &CarvexWindow::BtnSaveNetClick);
+    click(Button14, &CarvexWindow::Button14Click);
+    click(Button8, &CarvexWindow::Button8Click);
+    click(Button5, &CarvexWindow::Button5Click);
+    click(Open_AT, &CarvexWindow::Open_ATClick);
+    click(Button6, &CarvexWindow::Button6Click);
+    click(Button1, &CarvexWindow::Button1Click);
     // Only a finished address is used (a half-typed one may be another device's): Enter or
     // choosing it from the list, or leaving the box after a change, which takes the focus away.
     connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { AddressFinished(true); });
@@ -254,22 +254,22 @@ void TForm1::buildWindow() {
             [this] { AddressFinished(ComboBox1->lineEdit()->hasFocus()); });
     connect(ComboBox1, &QComboBox::activated, this, [this] { AddressFinished(true); });
     connect(ComboBox1, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
-    connect(MSComm1, &SerialPort::OnComm, this, [this] { Guard([this] { MSComm1Comm(); }); });
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(serialPort, &SerialPort::OnComm, this, [this] { Guard([this] { serialPortReceived(); }); });
+    connect(Timer1, &QTimer::timeout, this, &CarvexWindow::Timer1Timer);
     Timer1->start();
 
     resize(900, 640);
     CentreOnScreen(this);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void CarvexWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) Guard([this] { FormShow(); });
 }
 
 // ---------------------------------------------------------------- start
 
-void TForm1::FormCreate() {
+void CarvexWindow::FormCreate() {
     LanList.clear();
     const QString path = QDir::currentPath() + QStringLiteral("/DeviceStatus.txt");
     if (!QFileInfo::exists(path)) return;
@@ -301,22 +301,22 @@ void TForm1::FormCreate() {
                     skipped.join(QLatin1Char('\n')));
 }
 
-void TForm1::FormShow() {
+void CarvexWindow::FormShow() {
     if (IsHostText(ComboBox1->currentText())) ComboBox1Change();
 }
 
 // ---------------------------------------------------------------- port and host
 
-void TForm1::OpenPortNum(const QString& s1) {
+void CarvexWindow::OpenPortNum(const QString& s1) {
     const int number = SerialPortNumber(s1).value_or(0);
     // The port that is open is always the one the box shows.
-    if (MSComm1->PortOpen()) {
-        if (MSComm1->CommPort() == number) return;
-        MSComm1->setPortOpen(false);
+    if (serialPort->PortOpen()) {
+        if (serialPort->CommPort() == number) return;
+        serialPort->setPortOpen(false);
     }
     try {
-        MSComm1->setCommPort(number);
-        MSComm1->setPortOpen(true);
+        serialPort->setCommPort(number);
+        serialPort->setPortOpen(true);
     } catch (const SerialPortError&) {
         ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + s1 + QLatin1Char('\n') +
                     QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + QLatin1Char('\n') +
@@ -324,7 +324,7 @@ void TForm1::OpenPortNum(const QString& s1) {
     }
 }
 
-void TForm1::AddressFinished(bool chosen) {
+void CarvexWindow::AddressFinished(bool chosen) {
     // Leaving the box unchanged is not a new choice; Enter or the list is, even of the same text.
     if (!chosen && ComboBox1->currentText() == appliedText_) return;
     // Enter can both finish the text and choose a list item: one key, one connection.
@@ -339,34 +339,34 @@ void TForm1::AddressFinished(bool chosen) {
         Qt::QueuedConnection);
 }
 
-void TForm1::ComboBox1Change() {
+void CarvexWindow::ComboBox1Change() {
     const QString text = ComboBox1->currentText();
     appliedText_ = text;
     if (IsSerialText(text)) {
-        MSComm1->setPortOpen(false);
+        serialPort->setPortOpen(false);
         const auto number = SerialPortNumber(text);
         if (!number) {
             ShowMessage(BadPortNumberMessage(text));
             return;
         }
         try {
-            MSComm1->OpenWithRts(*number);
+            serialPort->OpenWithRts(*number);
         } catch (const SerialPortError&) {
             ShowMessage(
                 QStringLiteral("نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
         }
     } else if (IsHostText(text)) {
-        if (Connect2Lan(PortOrHost(text))) AddLog(QStringLiteral("Connected"));
+        if (ConnectLan(PortOrHost(text))) AddLog(QStringLiteral("Connected"));
     } else {
         ShowMessage(NeitherPortNorHostMessage(text));
     }
 }
 
-void TForm1::ComboBox1DropDown() {
+void CarvexWindow::ComboBox1DropDown() {
     Button10Click();
 }
 
-void TForm1::Button10Click() {
+void CarvexWindow::Button10Click() {
     const QString text = ComboBox1->currentText();
     ComboBox1->clear();
     ComboBox1->addItems(LanList + ListComPorts());
@@ -376,7 +376,7 @@ void TForm1::Button10Click() {
 
 // ---------------------------------------------------------------- commands
 
-bool TForm1::Typed(TypedBox box, const QString& text, QString& value) {
+bool CarvexWindow::Typed(TypedBox box, const QString& text, QString& value) {
     const TypedValue typed = TakeTyped(box, text);
     if (!typed.ok()) {
         ShowMessage(typed.refusal);
@@ -386,38 +386,38 @@ bool TForm1::Typed(TypedBox box, const QString& text, QString& value) {
     return true;
 }
 
-bool TForm1::ID(QString& id) {
+bool CarvexWindow::ID(QString& id) {
     return Typed(TypedBox::DeviceId, cb_ID->currentText(), id);
 }
 
-void TForm1::sendFixed(const char* name) {
+void CarvexWindow::sendFixed(const char* name) {
     QString id;
     if (ID(id)) send2Serial(ModuleCommand(QLatin1String(name), QStringLiteral("9"), id));
 }
 
-void TForm1::sendTyped(const char* name, TypedBox box, const QString& text) {
+void CarvexWindow::sendTyped(const char* name, TypedBox box, const QString& text) {
     QString value, id;
     if (Typed(box, text, value) && ID(id)) send2Serial(ModuleCommand(QLatin1String(name), value, id));
 }
 
-void TForm1::Button4Click() {
+void CarvexWindow::Button4Click() {
     sendFixed("RepNum");
 }
 
-void TForm1::Button2Click() {
+void CarvexWindow::Button2Click() {
     sendTyped("SaveNum", TypedBox::NewNumber, E_ADD_Num->text());
 }
 
-void TForm1::Button3Click() {
+void CarvexWindow::Button3Click() {
     sendTyped("EraseNum", TypedBox::NumberToDelete, E_Clear_num->text());
 }
 
-void TForm1::Button11Click() {
+void CarvexWindow::Button11Click() {
     QString id;
     if (ID(id)) send2Serial(CreditQueryCommand(id));
 }
 
-void TForm1::Button12Click() {
+void CarvexWindow::Button12Click() {
     QString code, id;
     if (!Typed(TypedBox::CreditCode, Edit_etabar->text(), code)) return;
     if (!IsCreditCode(code)) {
@@ -427,19 +427,19 @@ void TForm1::Button12Click() {
     if (ID(id)) send2Serial(CreditTopUpCommand(code, id));
 }
 
-void TForm1::Button9Click() {
+void CarvexWindow::Button9Click() {
     sendTyped("datatosite", TypedBox::Site, e_site->text());
 }
 
-void TForm1::Button7Click() {
+void CarvexWindow::Button7Click() {
     sendTyped("GSM", TypedBox::AtCommand, CB_ATCMD->currentText());
 }
 
-void TForm1::Button13Click() {
+void CarvexWindow::Button13Click() {
     sendFixed("GetSitePara");
 }
 
-void TForm1::BtnSaveNetClick() {
+void CarvexWindow::BtnSaveNetClick() {
     if (cb_wait2con->currentIndex() < 0 || E_Delay->text().isEmpty() || cb_alType->currentIndex() < 0 ||
         cb_calender->currentIndex() < 0) {
         ShowMessage(QStringLiteral("پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید"));
@@ -451,21 +451,21 @@ void TForm1::BtnSaveNetClick() {
                                    cb_calender->currentIndex(), id));
 }
 
-void TForm1::Button14Click() {
+void CarvexWindow::Button14Click() {
     sendFixed("GetUID");
 }
 
-void TForm1::Button8Click() {
+void CarvexWindow::Button8Click() {
     sendFixed("activeTX");
 }
 
-void TForm1::Button5Click() {
+void CarvexWindow::Button5Click() {
     sendFixed("Version");
 }
 
 // ---------------------------------------------------------------- other buttons
 
-void TForm1::Open_ATClick() {
+void CarvexWindow::Open_ATClick() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Open, QString(), OpenDialog1Filter()}, &chosen)) return;
     QStringList lines;
@@ -479,17 +479,17 @@ void TForm1::Open_ATClick() {
     CB_ATCMD->setEditText(text);
 }
 
-void TForm1::Button6Click() {
+void CarvexWindow::Button6Click() {
     Memo1->clear();
 }
 
-void TForm1::Button1Click() {
+void CarvexWindow::Button1Click() {
     OpenFolder(QDir::currentPath());
 }
 
 // ---------------------------------------------------------------- transport
 
-void TForm1::AddLog(const QString& text) {
+void CarvexWindow::AddLog(const QString& text) {
     QString entry = text;
     entry.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -501,16 +501,16 @@ void TForm1::AddLog(const QString& text) {
     Memo1->moveCursor(QTextCursor::End);
 }
 
-void TForm1::send2Serial(const QString& s1) {
+void CarvexWindow::send2Serial(const QString& s1) {
     const QString box = ComboBox1->currentText();
     if (IsSerialText(box)) {
         // A port typed but not yet finished is still the one the command is meant for, and
         // the port that is open must be the one the box shows.
         const auto number = SerialPortNumber(box);
-        if (box != appliedText_ || (MSComm1->PortOpen() && number && MSComm1->CommPort() != *number))
+        if (box != appliedText_ || (serialPort->PortOpen() && number && serialPort->CommPort() != *number))
             ComboBox1Change();
         try {
-            MSComm1->Output(s1);
+            serialPort->Output(s1);
         } catch (const SerialPortError&) {
             ShowMessage(OpenPortFirst);
         }
@@ -525,8 +525,8 @@ void TForm1::send2Serial(const QString& s1) {
             ShowMessage(NotConnected);
         return;
     }
-    Connect2Lan(PortOrHost(box));
-    if (!IdTCPClient1->Connected()) {
+    ConnectLan(PortOrHost(box));
+    if (!tcpClient->Connected()) {
         ShowMessage(NotConnected);
         return;
     }
@@ -535,11 +535,11 @@ void TForm1::send2Serial(const QString& s1) {
     QString answer;
     BusyCursor waiting;
     try {
-        IdTCPClient1->WriteLn(s1);
+        tcpClient->WriteLn(s1);
         PauseWithoutInput(AnswerWaitMs);
         QCoreApplication::processEvents();
         // What ran just now may have replaced the client: the answer is read from the current one.
-        answer = ReadBuffer(IdTCPClient1);
+        answer = ReadBuffer(tcpClient);
     } catch (const TcpError&) {
         ShowMessage(NotConnected);
         return;
@@ -550,18 +550,18 @@ void TForm1::send2Serial(const QString& s1) {
         Guard([&] { split_Para(line); });
 }
 
-bool TForm1::Connect2Lan(const QString& IP) {
+bool CarvexWindow::ConnectLan(const QString& IP) {
     BusyCursor waiting;
-    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
+    if (tcpClient->Connected()) tcpClient->Disconnect();
     // A wait further up may still be reading from the old client: it goes when control is back
     // in the event loop.
-    IdTCPClient1->deleteLater();
+    tcpClient->deleteLater();
     auto* client = Named(new TcpClient(this), "IdTCPClient1");
     client->Port = LoggerTcpPort();
     client->ReadTimeout = 10;
     client->Host = IP;
     client->ConnectTimeout = 1000;
-    IdTCPClient1 = client;
+    tcpClient = client;
     QCoreApplication::processEvents();
     try {
         client->Connect();
@@ -574,15 +574,15 @@ bool TForm1::Connect2Lan(const QString& IP) {
     }
 }
 
-QString TForm1::ReadBuffer(TcpClient* IdTCPClient2) {
+QString CarvexWindow::ReadBuffer(TcpClient* IdTCPClient2) {
     return IdTCPClient2->ReadUntilQuiet(ReceiveLimit);
 }
 
-void TForm1::selectIndex(QComboBox* box, int index) {
+void CarvexWindow::selectIndex(QComboBox* box, int index) {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
-QStringList TForm1::split_Para(const QString& str1) {
+QStringList CarvexWindow::split_Para(const QString& str1) {
     const AnswerFill fill = ReadAnswer(str1);
     if (fill.period) selectIndex(cb_wait2con, *fill.period);
     if (fill.delay) E_Delay->setText(*fill.delay);
@@ -594,8 +594,8 @@ QStringList TForm1::split_Para(const QString& str1) {
     return SplitAnswerTokens(str1);
 }
 
-void TForm1::MSComm1Comm() {
-    const QString chunk = MSComm1->Input();
+void CarvexWindow::serialPortReceived() {
+    const QString chunk = serialPort->Input();
     // Every answer of the chunk is shown and read, also after one that cannot be read.
     for (const QString& line : Rx.Receive(chunk)) {
         AddLog(line);
@@ -603,11 +603,11 @@ void TForm1::MSComm1Comm() {
     }
 }
 
-void TForm1::Timer1Timer() {
+void CarvexWindow::Timer1Timer() {
     try {
         // Also when the module has closed: what it sent before is still waiting.
-        if (IdTCPClient1->Connected() || IdTCPClient1->HasReceived()) {
-            const QString text = ReadBuffer(IdTCPClient1);
+        if (tcpClient->Connected() || tcpClient->HasReceived()) {
+            const QString text = ReadBuffer(tcpClient);
             if (!text.isEmpty()) AddLog(text);
         }
         if (const auto shown = Rx.Tick()) AddLog(*shown);

@@ -1,4 +1,4 @@
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include "Clock.h"
 #include "Convert.h"
@@ -19,14 +19,14 @@ Device_Rec CurDevice;
 int DevLast = -1;
 int YearChanged = 0;
 QString ReplyFields[MaxReplyFields];
-Chart_rec ChartRec;
-program_rec ProgramRec;
+ChartState CurrentChart;
+ProgramSettings Settings;
 int StopFlag = 0;
 QString SettingLabels[5];
 int DevicesLeftOut = 0;
 bool DeviceTableIncomplete = false;
 
-void ResetUnitDev() {
+void ResetDeviceTable() {
     for (Device_Rec& d : DevTable)
         d = Device_Rec();
     CurDevice = Device_Rec();
@@ -34,8 +34,8 @@ void ResetUnitDev() {
     YearChanged = 0;
     for (QString& f : ReplyFields)
         f.clear();
-    ChartRec = Chart_rec();
-    ProgramRec = program_rec();
+    CurrentChart = ChartState();
+    Settings = ProgramSettings();
     StopFlag = 0;
     for (QString& l : SettingLabels)
         l.clear();
@@ -144,7 +144,7 @@ bool isHeaderSetting(const QString& line) {
 }
 
 QString rootFile(const char* name) {
-    return ProgramRec.RootDir + QLatin1String(name);
+    return Settings.RootDir + QLatin1String(name);
 }
 
 // The earlier program read the file as Last_refresh.txt and wrote it as last_refresh.txt on a
@@ -154,9 +154,9 @@ QString lastRefreshPath() {
     const QString usual = rootFile(LastRefreshFileName);
     if (QFileInfo::exists(usual)) return usual;
     const QStringList found =
-        QDir(ProgramRec.RootDir)
+        QDir(Settings.RootDir)
             .entryList({QLatin1String(LastRefreshFileName)}, QDir::Files | QDir::Hidden, QDir::Name);
-    return found.isEmpty() ? usual : ProgramRec.RootDir + found.first();
+    return found.isEmpty() ? usual : Settings.RootDir + found.first();
 }
 
 void reportWriteFailure(const QString& path, const QString& reason) {
@@ -202,12 +202,12 @@ bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device) 
     if (separators <= 8) return false;
     device = Device_Rec();
     device.Name = field(f, 1);
-    device.IP = field(f, 2);
+    device.address = field(f, 2);
     for (int k = 0; k < 4; ++k) {
         Sensor_Rec& s = device.Sensor[k];
         s.Name = field(f, 3 + k);
         if (!s.Name.isEmpty()) s.ChartIndex = runningIndex++;
-        s.LastRef = false;
+        s.hasLastDownload = false;
         s.SenNumber = k;
     }
     device.ID = field(f, 7).left(1);
@@ -228,24 +228,24 @@ void ReadSettingLine(const QString& line) {
     // would come back short at every start.
     const QString rest = settingText(line);
 
-    if (key.contains(QLatin1String("picfile"))) ProgramRec.picFileName = rest;
-    if (key.contains(QLatin1String("refresh"))) ProgramRec.refresh = number(1);
-    if (key.contains(QLatin1String("online"))) ProgramRec.Online = number(1);
-    if (key.contains(QLatin1String("textfile"))) ProgramRec.textfilename = field(f, 1);
-    if (key.contains(QLatin1String("ver"))) ProgramRec.ver = field(f, 1).trimmed();
-    if (key.contains(QLatin1String("comment")) && !rest.isEmpty()) ProgramRec.Comment.append(rest);
+    if (key.contains(QLatin1String("picfile"))) Settings.picFileName = rest;
+    if (key.contains(QLatin1String("refresh"))) Settings.refresh = number(1);
+    if (key.contains(QLatin1String("online"))) Settings.Online = number(1);
+    if (key.contains(QLatin1String("textfile"))) Settings.textfilename = field(f, 1);
+    if (key.contains(QLatin1String("ver"))) Settings.ver = field(f, 1).trimmed();
+    if (key.contains(QLatin1String("comment")) && !rest.isEmpty()) Settings.Comment.append(rest);
     if (key.contains(QLatin1String("label")))
         for (int i = 0; i < 5; ++i)
             SettingLabels[i] = field(f, i + 1);
     if (key.contains(QLatin1String("timeout"))) {
-        ProgramRec.TimeOut1 = number(1);
-        ProgramRec.TimeOut2 = number(2);
-        ProgramRec.TimeOut3 = number(3);
+        Settings.TimeOut1 = number(1);
+        Settings.TimeOut2 = number(2);
+        Settings.TimeOut3 = number(3);
     }
-    if (key.contains(QLatin1String("trycnt"))) ProgramRec.tryCnt = number(1);
-    if (key.contains(QLatin1String("timecheak"))) ProgramRec.TIMECHEAK = number(1);
-    if (key.contains(QLatin1String("header"))) ProgramRec.Header = field(f, 1).trimmed();
-    if (key.contains(QLatin1String("showyear"))) ProgramRec.ShowYear = number(1);
+    if (key.contains(QLatin1String("trycnt"))) Settings.tryCnt = number(1);
+    if (key.contains(QLatin1String("timecheak"))) Settings.clockCheck = number(1);
+    if (key.contains(QLatin1String("header"))) Settings.Header = field(f, 1).trimmed();
+    if (key.contains(QLatin1String("showyear"))) Settings.ShowYear = number(1);
 }
 
 void ReadLastRefLine(const QString& line, Sensor_Rec& scratch) {
@@ -261,7 +261,7 @@ void ReadLastRefLine(const QString& line, Sensor_Rec& scratch) {
     last.wDay = uint16_t(StrToInt(field(f, 6)));
     last.wHour = uint16_t(StrToInt(field(f, 7)));
     last.wMinute = uint16_t(StrToInt(field(f, 8)));
-    scratch.Last_ref = last;
+    scratch.lastDownload = last;
 
     const int i = FindDevById(scratch.ID);
     const int slot = scratch.SenNumber;
@@ -269,9 +269,9 @@ void ReadLastRefLine(const QString& line, Sensor_Rec& scratch) {
     Sensor_Rec& s = DevTable[i].Sensor[slot];
     s.ID = scratch.ID;
     s.SenNumber = slot;
-    s.Last_ref = scratch.Last_ref;
-    s.Now_ref = ShamsiToday();
-    s.LastRef = true;
+    s.lastDownload = scratch.lastDownload;
+    s.downloadUntil = ShamsiToday();
+    s.hasLastDownload = true;
 }
 
 int FindDevById(const QString& id) {
@@ -281,9 +281,9 @@ int FindDevById(const QString& id) {
 }
 
 void LoadDevices() {
-    ProgramRec.Comment = QStringList();
-    ProgramRec.TimeOut1 = ProgramRec.TimeOut2 = ProgramRec.TimeOut3 = 500;
-    ProgramRec.tryCnt = 3;
+    Settings.Comment = QStringList();
+    Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 500;
+    Settings.tryCnt = 3;
     DevicesLeftOut = 0;
     DeviceTableIncomplete = false;
     int count = 0;
@@ -291,9 +291,9 @@ void LoadDevices() {
 
     auto finish = [&] {
         DevLast = count - 1;
-        ProgramRec.TotalDev = DevLast;
-        ProgramRec.CurDev = 0;
-        ProgramRec.TimeCnt = 0;
+        Settings.TotalDev = DevLast;
+        Settings.CurDev = 0;
+        Settings.TimeCnt = 0;
     };
 
     try {
@@ -311,9 +311,9 @@ void LoadDevices() {
                         continue;
                     }
                     for (Sensor_Rec& s : device.Sensor) {
-                        s.Last_ref = first;
-                        s.Now_ref = today;
-                        s.LastRef = true;
+                        s.lastDownload = first;
+                        s.downloadUntil = today;
+                        s.hasLastDownload = true;
                     }
                     DevTable[count++] = device;
                     DevLast = count - 1; // FindDevById and a stop mid-file see what is stored
@@ -331,7 +331,7 @@ void LoadDevices() {
         }
         for (int d = 0; d <= DevLast; ++d)
             for (Sensor_Rec& s : DevTable[d].Sensor)
-                s.Visit = false;
+                s.downloaded = false;
     } catch (const EConvertError& e) {
         finish();
         DeviceTableIncomplete = true;
@@ -482,7 +482,7 @@ bool SaveLastRefresh() {
     if (YearChanged != 0)
         Notice(CurrentEdition().yearChangedMessage());
     return writeLastRefresh([](const Sensor_Rec& s) {
-        const DateTimeRec& t = s.Last_ref;
+        const DateTimeRec& t = s.lastDownload;
         return LastTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute};
     });
 }

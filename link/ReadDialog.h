@@ -2,7 +2,7 @@
 // The read dialog: reads a range of months of one device into data files under a chosen name
 // prefix, without touching the device table or Last_refresh.txt; in erase mode it clears a
 // logger's memory.
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -10,17 +10,17 @@
 #include <memory>
 
 class DownloadLink;
-class TForm_Comm;
+class CommWindow;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class TForm_read : public QWidget {
+class ReadDialog : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm_read(QWidget* parent = nullptr);
-    ~TForm_read() override;
+    explicit ReadDialog(QWidget* parent = nullptr);
+    ~ReadDialog() override;
 
     QComboBox* ComboBox1;
     QGroupBox* GroupBox1;
@@ -53,7 +53,7 @@ class TForm_read : public QWidget {
     std::function<QString()> RunSaveDialog;
     // The main window's command entry for the erase; by default the link's send with the
     // device message shown.
-    std::function<QString(const QString&, const Device_Rec&)> Send2QLX;
+    std::function<QString(const QString&, const Device_Rec&)> SendToLogger;
     // The earlier build opens a data file of a read that reached the device: the main window
     // sets its ReadDataFlage and opens the file named here.
     std::function<void(const QString& fileName)> OpenReadFile;
@@ -67,13 +67,13 @@ class TForm_read : public QWidget {
     void disconnectLan();
 
     std::unique_ptr<DownloadLink> commLink_;
-    TForm_Comm* commLinkFor_ = nullptr;
+    CommWindow* commLinkFor_ = nullptr;
 };
 
-extern TForm_read* Form_read;
+extern ReadDialog* readDialog;
 
 // The data file to open after a read of the earlier build: the file of the first sensor that
-// was read (its Visit set) and whose file exists; empty when there is none.
+// was read (its downloaded flag set) and whose file exists; empty when there is none.
 QString ReadFileToOpen(const Device_Rec& read);
 
 // Sends a command and shows a reply that carries a device message, as the main window's

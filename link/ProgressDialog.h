@@ -9,10 +9,10 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
-class TForm_wait2 : public QWidget {
+class ProgressDialog : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm_wait2(QWidget* parent = nullptr);
+    explicit ProgressDialog(QWidget* parent = nullptr);
 
     QProgressBar* ProgressBar1;
     QProgressBar* ProgressBarAll;
@@ -38,4 +38,4 @@ class TForm_wait2 : public QWidget {
     void showEvent(QShowEvent* event) override;
 };
 
-extern TForm_wait2* Form_wait2;
+extern ProgressDialog* progressDialog;

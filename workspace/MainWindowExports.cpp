@@ -8,10 +8,10 @@
 #include "ReportPrint.h"
 #include "Shell.h"
 #include "TextFile.h"
-#include "Unit1.h"
-#include "Unit_About.h"
-#include "Unit_Dev.h"
-#include "Unit_comment.h"
+#include "MainWindow.h"
+#include "AboutBox.h"
+#include "DeviceTable.h"
+#include "HeaderEditor.h"
 #include "WmfPaintDevice.h"
 
 #include <QDir>
@@ -55,11 +55,11 @@ bool PrintChartView(QGraphicsView* chart, QPrinter& printer) {
     return endPrint(painter, job);
 }
 
-void TForm1::Print1Click() {
+void MainWindow::Print1Click() {
     PrintReport();
 }
 
-void TForm1::PrintReport() {
+void MainWindow::PrintReport() {
     QPrinter& printer = Printer();
     const bool chart = PageControl1->currentWidget() == TabChart;
     if (chart) printer.setPageOrientation(QPageLayout::Landscape);
@@ -72,7 +72,7 @@ void TForm1::PrintReport() {
     }
 }
 
-void TForm1::PrintGrid(const QTableWidget* grid, const QStringList& titleLines, int orientation) {
+void MainWindow::PrintGrid(const QTableWidget* grid, const QStringList& titleLines, int orientation) {
     QPrinter& printer = Printer();
     printer.setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(titleLines.value(0));
@@ -102,7 +102,7 @@ void TForm1::PrintGrid(const QTableWidget* grid, const QStringList& titleLines, 
     endPrint(painter, job);
 }
 
-void TForm1::SaveasBitmap1Click() {
+void MainWindow::SaveasBitmap1Click() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Metafiles (*.wmf)")}, &chosen))
         return;
@@ -118,7 +118,7 @@ void TForm1::SaveasBitmap1Click() {
         ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(name), error));
 }
 
-void TForm1::SaveAsTextFile1Click() {
+void MainWindow::SaveAsTextFile1Click() {
     const QStringList lines = GridTextLines(SnapshotOf(SG_Table));
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Text (*.txt)")}, &chosen)) return;
@@ -129,18 +129,18 @@ void TForm1::SaveAsTextFile1Click() {
         ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(name), error));
 }
 
-void TForm1::EditComment1Click() {
-    if (Form_comment) ShowModal(Form_comment);
+void MainWindow::EditComment1Click() {
+    if (headerEditor) ShowModal(headerEditor);
 }
 
-void TForm1::AddComment1Click() {
+void MainWindow::AddComment1Click() {
     if (CurrentEdition().keepsCommentsInDataFile()) return AddCommentToFile();
     QString note = QStringLiteral("Note:");
     if (!InputQuery(QStringLiteral("Add Comment"), QString(), &note)) return;
     Chart1->setFootLines(Chart1->footLines() << note);
 }
 
-QString TForm1::RepCommentLine(int month, const QString& comment, QString* text) {
+QString MainWindow::RepCommentLine(int month, const QString& comment, QString* text) {
     const DateTimeRec d = ShamsiToday();
     const QTime t = Now().time();
     const QString stamp =
@@ -150,8 +150,8 @@ QString TForm1::RepCommentLine(int month, const QString& comment, QString* text)
     return QStringLiteral("Comment,%1,").arg(month) + body;
 }
 
-void TForm1::AddCommentToFile() {
-    const QString path = ChartRec.FileName;
+void MainWindow::AddCommentToFile() {
+    const QString path = CurrentChart.FileName;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         ShowMessage(QStringLiteral("نموداری برای افزودن توضیحات انتخاب نشده است"));
         return;
@@ -167,7 +167,7 @@ void TForm1::AddCommentToFile() {
         return;
     }
     QString text;
-    const QString line = RepCommentLine(ChartRec.Curr_Mon, answer, &text);
+    const QString line = RepCommentLine(CurrentChart.Curr_Mon, answer, &text);
     lines << line;
     QString error;
     if (!WriteLines(path, lines, &error)) {
@@ -175,10 +175,10 @@ void TForm1::AddCommentToFile() {
         return;
     }
     Chart1->setFootLines(Chart1->footLines() << text);
-    if (ChartRec.Curr_Mon >= 1 && ChartRec.Curr_Mon <= 12) ChartComment[ChartRec.Curr_Mon - 1] << text;
+    if (CurrentChart.Curr_Mon >= 1 && CurrentChart.Curr_Mon <= 12) ChartComment[CurrentChart.Curr_Mon - 1] << text;
 }
 
-void TForm1::backimage1Click() {
+void MainWindow::backimage1Click() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::OpenPicture, QString(),
                         QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.svg);;All files (*)"),
@@ -202,10 +202,10 @@ void TForm1::backimage1Click() {
     SaveSetting(QStringLiteral("picfile"), chosen);
 }
 
-void TForm1::About1Click() {
-    if (AboutBox) ShowModal(AboutBox);
+void MainWindow::About1Click() {
+    if (aboutBox) ShowModal(aboutBox);
 }
 
-void TForm1::site1Click() {
+void MainWindow::site1Click() {
     OpenUrl(MakerSite);
 }

@@ -5,6 +5,6 @@
 
 #include <memory>
 
-class TForm_Comm;
+class CommWindow;
 
-std::unique_ptr<DownloadLink> MakeCommDownloadLink(TForm_Comm& comm);
+std::unique_ptr<DownloadLink> MakeCommDownloadLink(CommWindow& comm);

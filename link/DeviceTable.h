@@ -28,26 +28,26 @@ struct Sensor_Rec {
     QString ID;
     QString SenType;
     bool Alarm = false;
-    DateTimeRec Last_ref; // last download
-    DateTimeRec Now_ref;  // the next download reads up to here
+    DateTimeRec lastDownload;
+    DateTimeRec downloadUntil;  // the next download reads up to here
     QString Status;
-    bool Visit = false;
-    QString parent; // path of the sensor's data file
+    bool downloaded = false;
+    QString dataFile;
     int SenNumber = 0;
-    bool LastRef = false;
+    bool hasLastDownload = false;
     int ChartIndex = 0; // series on the online chart; only for a named slot
 };
 
 struct Device_Rec {
     QString Name;
     QString ID; // one letter: the logger's address in every frame
-    QString IP; // a TCP host when it holds ".", else a serial port text such as COM3
+    QString address; // a TCP host when it holds ".", else a serial port text such as COM3
     QString SenType;
     QString Connection; // lower case; "wireless" marks a radio-linked logger, "sms" a SIM module
     Sensor_Rec Sensor[4];
 };
 
-struct Chart_rec {
+struct ChartState {
     int Curr_Mon = 0;
     int StMon = 0;
     int EndMon = 0;
@@ -61,7 +61,7 @@ struct Chart_rec {
     QString FileName;
 };
 
-struct program_rec {
+struct ProgramSettings {
     int wireless = 0;
     QString ver;
     int refresh = 0;
@@ -77,9 +77,9 @@ struct program_rec {
     int TimeOut3 = 500;
     int tryCnt = 3;
     QString RootDir;
-    int CntSent = 0;
-    int CntRecive = 0;
-    int TIMECHEAK = 0;
+    int sentCount = 0;
+    int receivedCount = 0;
+    int clockCheck = 0;
     QString Header;
     int ShowYear = 0;
 };
@@ -102,8 +102,8 @@ extern Device_Rec CurDevice;
 extern int DevLast;
 extern int YearChanged;
 extern QString ReplyFields[MaxReplyFields];
-extern Chart_rec ChartRec;
-extern program_rec ProgramRec;
+extern ChartState CurrentChart;
+extern ProgramSettings Settings;
 
 // The stop flag: 1 stops every device loop and the online polling.
 extern int StopFlag;
@@ -118,7 +118,7 @@ extern int DevicesLeftOut;
 extern bool DeviceTableIncomplete;
 
 // Back to the state at program start (for tests and a fresh load).
-void ResetUnitDev();
+void ResetDeviceTable();
 
 // --- Solar Hijri dates ---
 // Fills result with the Solar Hijri date of gregorian and the current time of day and weekday.

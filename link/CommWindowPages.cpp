@@ -4,7 +4,7 @@
 #include "Frame.h"
 #include "PortDiscovery.h"
 #include "platform/DropDownComboBox.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -65,7 +65,7 @@ bool refusedOffTheLine(const QString& text) {
 }
 } // namespace
 
-void TForm_Comm::buildPages() {
+void CommWindow::buildPages() {
     setWindowTitle(QStringLiteral("Communication"));
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -209,22 +209,22 @@ void TForm_Comm::buildPages() {
     resize(980, 520);
 
     // Every handler runs guarded, as the original's application object ran them.
-    auto bind = [this](QPushButton* button, void (TForm_Comm::*handler)()) {
+    auto bind = [this](QPushButton* button, void (CommWindow::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
     };
-    bind(Button4, &TForm_Comm::Button4Click);
-    bind(Button5, &TForm_Comm::Button5Click);
-    bind(Button6, &TForm_Comm::Button6Click);
-    bind(Button2, &TForm_Comm::Button2Click);
-    bind(Button7, &TForm_Comm::Button7Click);
-    bind(Button8, &TForm_Comm::Button8Click);
-    bind(Btn_Connect, &TForm_Comm::Btn_ConnectClick);
-    bind(BTN_Open, &TForm_Comm::BTN_OpenClick);
-    bind(Btn_Send, &TForm_Comm::Btn_SendClick);
-    bind(Button1, &TForm_Comm::Button1Click);
-    bind(Button9, &TForm_Comm::Button9Click);
-    bind(Button3, &TForm_Comm::Button3Click);
-    bind(BtnGetAll, &TForm_Comm::BtnGetAllClick);
+    bind(Button4, &CommWindow::Button4Click);
+    bind(Button5, &CommWindow::Button5Click);
+    bind(Button6, &CommWindow::Button6Click);
+    bind(Button2, &CommWindow::Button2Click);
+    bind(Button7, &CommWindow::Button7Click);
+    bind(Button8, &CommWindow::Button8Click);
+    bind(Btn_Connect, &CommWindow::Btn_ConnectClick);
+    bind(BTN_Open, &CommWindow::BTN_OpenClick);
+    bind(Btn_Send, &CommWindow::Btn_SendClick);
+    bind(Button1, &CommWindow::Button1Click);
+    bind(Button9, &CommWindow::Button9Click);
+    bind(Button3, &CommWindow::Button3Click);
+    bind(BtnGetAll, &CommWindow::BtnGetAllClick);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { StringGrid1SelectCell(column, row); });
     connect(devName2, &DropDownComboBox::DropDown, this, [this] {
@@ -233,15 +233,15 @@ void TForm_Comm::buildPages() {
     connect(CB_DevName2, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) CB_DevName2Change();
     });
-    connect(Memo_Rx, &QPlainTextEdit::textChanged, this, &TForm_Comm::Memo_RxChange);
-    connect(Memo_Send, &QPlainTextEdit::textChanged, this, &TForm_Comm::Memo_SendChange);
+    connect(Memo_Rx, &QPlainTextEdit::textChanged, this, &CommWindow::Memo_RxChange);
+    connect(Memo_Send, &QPlainTextEdit::textChanged, this, &CommWindow::Memo_SendChange);
 }
 
-void TForm_Comm::FormCreate() {
+void CommWindow::FormCreate() {
     SelRow = 0;
 }
 
-void TForm_Comm::showEvent(QShowEvent* event) {
+void CommWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FitOnScreen(this);
     if (!event->spontaneous()) Guard([this] { FormShow(); });
@@ -249,7 +249,7 @@ void TForm_Comm::showEvent(QShowEvent* event) {
 
 // ---------------------------------------------------------------- the device list
 
-QStringList TForm_Comm::GridRow(int r) const {
+QStringList CommWindow::GridRow(int r) const {
     QStringList cells;
     for (int c = 0; c < DeviceGridColumns; ++c) {
         const QTableWidgetItem* item = StringGrid1->item(r, c);
@@ -258,7 +258,7 @@ QStringList TForm_Comm::GridRow(int r) const {
     return cells;
 }
 
-void TForm_Comm::SetGridRow(int r, const QStringList& cells) {
+void CommWindow::SetGridRow(int r, const QStringList& cells) {
     for (int c = 0; c < DeviceGridColumns; ++c) {
         QTableWidgetItem* item = StringGrid1->item(r, c);
         if (!item) {
@@ -275,23 +275,23 @@ void TForm_Comm::SetGridRow(int r, const QStringList& cells) {
     }
 }
 
-void TForm_Comm::FormShow() {
+void CommWindow::FormShow() {
     // Entries above DevLast mean nothing.
-    const int last = qMin(ProgramRec.TotalDev, DevLast);
-    if (last >= 0 && DevTable[0].IP.contains(QLatin1Char('.'))) ediAddress->setText(DevTable[0].IP);
+    const int last = qMin(Settings.TotalDev, DevLast);
+    if (last >= 0 && DevTable[0].address.contains(QLatin1Char('.'))) ediAddress->setText(DevTable[0].address);
     SetGridRow(0, DeviceGridHeadings());
     StringGrid1->setRowCount(last + 2);
     for (int i = 0; i <= last; ++i)
         SetGridRow(i + 1, DeviceGridCells(DevTable[i]));
 }
 
-void TForm_Comm::StringGrid1SelectCell(int ACol, int ARow) {
+void CommWindow::StringGrid1SelectCell(int ACol, int ARow) {
     // The fixed row and column cannot be chosen.
     if (ARow < 1 || ACol < 1) return;
     SelRow = ACol == GridIdColumn ? ARow : 0;
 }
 
-void TForm_Comm::Button4Click() {
+void CommWindow::Button4Click() {
     const int r = StringGrid1->rowCount();
     std::optional<QStringList> above;
     if (r - 1 >= 1) above = GridRow(r - 1);
@@ -302,7 +302,7 @@ void TForm_Comm::Button4Click() {
     SetGridRow(r, NewDeviceRowCells(above, ids));
 }
 
-void TForm_Comm::Button6Click() {
+void CommWindow::Button6Click() {
     if (SelRow < 1 || SelRow >= StringGrid1->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را برای حذف شدن انتخاب کنید "));
         return;
@@ -310,7 +310,7 @@ void TForm_Comm::Button6Click() {
     SetGridRow(SelRow, QStringList());
 }
 
-void TForm_Comm::Button5Click() {
+void CommWindow::Button5Click() {
     // Closing the port or reloading the table under a waiting exchange would pull them away
     // from it.
     if (ExchangeInProgress()) return;
@@ -318,7 +318,7 @@ void TForm_Comm::Button5Click() {
     for (int r = 1; r < StringGrid1->rowCount(); ++r)
         rows << GridRow(r);
     const DeviceListSaveResult saved =
-        SaveDeviceRows(ProgramRec.RootDir + QLatin1String(DeviceStatusFileName), rows);
+        SaveDeviceRows(Settings.RootDir + QLatin1String(DeviceStatusFileName), rows);
     switch (saved.outcome) {
     case DeviceListSave::LongId:
         ShowMessage(QStringLiteral("آی دی دستگاه باید تنها یک نویسه باشد\nسطر %1").arg(saved.row));
@@ -353,11 +353,11 @@ void TForm_Comm::Button5Click() {
     ShowMessage(QStringLiteral("تغییرات ذخیره شد "));
 }
 
-void TForm_Comm::disconnectLan() {
+void CommWindow::disconnectLan() {
     if (line->tcpClient->Connected()) line->tcpClient->Disconnect();
 }
 
-void TForm_Comm::Button2Click() {
+void CommWindow::Button2Click() {
     // A second exchange is refused by the send routine; the disconnect below would still cut
     // the line of the one under way.
     if (RefusedWhileSending()) return;
@@ -379,13 +379,13 @@ void TForm_Comm::Button2Click() {
         return;
     }
     CurDevice.ID = cells[GridIdColumn];
-    const QString reply = Write2Dev(command, CurDevice);
+    const QString reply = SendCommand(command, CurDevice);
     if (!reply.contains(QLatin1String("Time Out")) && reply.contains(QLatin1String("Rename OK")))
         ShowMessage(QStringLiteral("نام ها با موفقیت در دستگاه ثبت شد "));
     disconnectLan();
 }
 
-void TForm_Comm::Button7Click() {
+void CommWindow::Button7Click() {
     if (RefusedWhileSending()) return;
     if (SelRow <= 0 || SelRow >= StringGrid1->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را انتخاب کنید"));
@@ -394,7 +394,7 @@ void TForm_Comm::Button7Click() {
     }
     const int row = SelRow;
     CurDevice.ID = GridRow(row).at(GridIdColumn);
-    const QString reply = Write2Dev(QStringLiteral("AGetName()"), CurDevice);
+    const QString reply = SendCommand(QStringLiteral("AGetName()"), CurDevice);
     if (!reply.contains(QLatin1String("Time Out")) && PacketCRC(reply) == 0) {
         // The row may have gone while the reply was awaited.
         if (const auto names = ParseMyName(reply); names && row < StringGrid1->rowCount()) {
@@ -417,23 +417,23 @@ void TForm_Comm::Button7Click() {
     disconnectLan();
 }
 
-void TForm_Comm::Button8Click() {
+void CommWindow::Button8Click() {
     ShowMessage(CurrentEdition().serialPortListMessage(PortLabels(ListSerialPortMap())));
 }
 
 // ---------------------------------------------------------------- the connection page
 
-void TForm_Comm::CB_DevName2Change() {
+void CommWindow::CB_DevName2Change() {
     CurDevice.ID = CB_DevName2->currentText();
     if (CurrentEdition().renameTakesTypedId()) Edit5->setText(CurDevice.ID);
 }
 
-void TForm_Comm::Btn_ConnectClick() {
-    CurDevice.IP = ediAddress->text();
-    Connect2Lan(CurDevice.IP);
+void CommWindow::Btn_ConnectClick() {
+    CurDevice.address = ediAddress->text();
+    ConnectLan(CurDevice.address);
 }
 
-void TForm_Comm::BTN_OpenClick() {
+void CommWindow::BTN_OpenClick() {
     if (CurrentEdition().offersPortList()) {
         // Closing the port would take it from the exchange that waits on it.
         if (RefusedWhileSending()) return;
@@ -446,33 +446,33 @@ void TForm_Comm::BTN_OpenClick() {
     OpenPortByHand(StrToInt(Edit_ComNumber->text()));
 }
 
-void TForm_Comm::Btn_SendClick() {
+void CommWindow::Btn_SendClick() {
     if (RefusedWhileSending()) return;
     if (CB_DevName2->currentIndex() < 0) {
         ShowMessage(QStringLiteral("Please select device."));
         CB_DevName2->setFocus();
         return;
     }
-    const QString reply = Write2Dev(CB_Send->currentText(), CurDevice);
+    const QString reply = SendCommand(CB_Send->currentText(), CurDevice);
     if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     if (line->rxBuffer.contains(QLatin1String("ATalarm"))) ShowMessage(line->rxBuffer);
     disconnectLan();
 }
 
-void TForm_Comm::Button1Click() {
+void CommWindow::Button1Click() {
     DateTimeRec today;
     GetShamsiDate(today, Now().date());
     CB_Send->setEditText(SetDateCommand(today));
 }
 
-void TForm_Comm::Button9Click() {
+void CommWindow::Button9Click() {
     if (RefusedWhileSending()) return;
     Button1Click();
     Pump(100);
     Btn_SendClick();
 }
 
-void TForm_Comm::Button3Click() {
+void CommWindow::Button3Click() {
     if (RefusedWhileSending()) return;
     if (CB_DevName2->currentIndex() < 0) {
         ShowMessage(QStringLiteral("Please select device."));
@@ -484,16 +484,16 @@ void TForm_Comm::Button3Click() {
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else if (!refusedOffTheLine(command)) {
-        const QString reply = Write2Dev(command, CurDevice);
+        const QString reply = SendCommand(command, CurDevice);
         if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     }
     disconnectLan();
 }
 
-void TForm_Comm::Memo_RxChange() {
+void CommWindow::Memo_RxChange() {
     if (Memo_Rx->blockCount() > MemoClearLines) Memo_Rx->clear();
 }
 
-void TForm_Comm::Memo_SendChange() {
+void CommWindow::Memo_SendChange() {
     if (Memo_Send->blockCount() > MemoClearLines) Memo_Send->clear();
 }

@@ -23,11 +23,11 @@ namespace carvex {
 // The version text after the tool's name in the caption.
 inline const char* VersionText = "Ver: 94/12/1";
 
-class TForm1 : public QMainWindow {
+class CarvexWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit CarvexWindow(QWidget* parent = nullptr);
+    ~CarvexWindow() override;
 
     // --- start: the device file of the working folder, then the host of the box
     void FormCreate();
@@ -62,10 +62,10 @@ class TForm1 : public QMainWindow {
 
     // --- transport and answers
     void send2Serial(const QString& s1);
-    bool Connect2Lan(const QString& IP);
+    bool ConnectLan(const QString& IP);
     QString ReadBuffer(TcpClient* IdTCPClient2);
     QStringList split_Para(const QString& str1);
-    void MSComm1Comm();
+    void serialPortReceived();
     void Timer1Timer();
 
     // The pause between a TCP command and the reading of its answer; the module needs it.
@@ -114,8 +114,8 @@ class TForm1 : public QMainWindow {
     QComboBox* cb_alType;
     QComboBox* cb_calender;
     QPlainTextEdit* Memo1;
-    SerialPort* MSComm1;
-    TcpClient* IdTCPClient1;
+    SerialPort* serialPort;
+    TcpClient* tcpClient;
     QTimer* Timer1;
 
     // The open dialog's filter, as the file dialog hook sees it.

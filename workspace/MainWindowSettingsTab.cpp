@@ -7,8 +7,8 @@
 #include "Frame.h"
 #include "SettingsTab.h"
 #include "TcpClient.h"
-#include "Unit1.h"
-#include "Unit_Comm.h"
+#include "MainWindow.h"
+#include "CommWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,13 +37,13 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name) {
 // The tab's buttons end their exchange by closing the TCP link, but never under another
 // exchange that is still waiting for its reply (a click handled inside its waits).
 void DisconnectLan() {
-    if (!Form_Comm || Form_Comm->ExchangeInProgress()) return;
-    if (Form_Comm->line->tcpClient && Form_Comm->line->tcpClient->Connected())
-        Form_Comm->line->tcpClient->Disconnect();
+    if (!commWindow || commWindow->ExchangeInProgress()) return;
+    if (commWindow->line->tcpClient && commWindow->line->tcpClient->Connected())
+        commWindow->line->tcpClient->Disconnect();
 }
 } // namespace
 
-void TForm1::buildSettingsContent(QGridLayout* devLayout) {
+void MainWindow::buildSettingsContent(QGridLayout* devLayout) {
     GroupBox1 = new QGroupBox(QStringLiteral("-"), Gb_Dev);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* rows = new QGridLayout(GroupBox1);
@@ -149,7 +149,7 @@ void TForm1::buildSettingsContent(QGridLayout* devLayout) {
     connect(BTN_Write_Ext, &QPushButton::clicked, this, [this] { Guard([this] { BTN_Write_ExtClick(); }); });
 }
 
-void TForm1::ComboBox1Change() {
+void MainWindow::ComboBox1Change() {
     // A choice made while the last one is still reading would rename the groups under that
     // device's replies, and Save would send its values to the newly chosen logger.
     static int reading = -1;
@@ -167,13 +167,13 @@ void TForm1::ComboBox1Change() {
     // The reading takes a second and more; boxes lift the busy cursor while they wait.
     BusyCursor waiting;
     SettingsDevice = DevTable[chosen];
-    if (SettingsDevice.IP.contains(QLatin1Char('.')) && Form_Comm) Form_Comm->Connect2Lan(SettingsDevice.IP);
+    if (SettingsDevice.address.contains(QLatin1Char('.')) && commWindow) commWindow->ConnectLan(SettingsDevice.address);
     PauseWithoutInput(1000);
     for (int slot = 0; slot < 4; ++slot)
         ClearSensorSeting(SensorGroups[slot].box, slot);
     for (int slot = 0; slot < 4; ++slot) {
         if (SettingsDevice.Sensor[slot].Name.isEmpty()) continue;
-        const QString reply = Send2QLX(QStringLiteral("AGetPara(%1)").arg(slot), SettingsDevice);
+        const QString reply = SendToLogger(QStringLiteral("AGetPara(%1)").arg(slot), SettingsDevice);
         Pump(500);
         if (reply.contains(QLatin1String("Time Out"))) {
             ShowMessage(NoConnection);
@@ -184,7 +184,7 @@ void TForm1::ComboBox1Change() {
     DisconnectLan();
 }
 
-void TForm1::UpdatePara(const QString& reply) {
+void MainWindow::UpdatePara(const QString& reply) {
     ParaValues v;
     if (!ParseParaReply(reply, v) || v.slot < 0 || v.slot > 3) return;
     SensorGroup& g = SensorGroups[v.slot];
@@ -198,12 +198,12 @@ void TForm1::UpdatePara(const QString& reply) {
     g.box->setVisible(true);
 }
 
-void TForm1::ClearSensorSeting(QGroupBox* group, int slot) {
+void MainWindow::ClearSensorSeting(QGroupBox* group, int slot) {
     group->setTitle(SettingsDevice.Sensor[slot].Name);
     group->setVisible(false);
 }
 
-void TForm1::BtnSetS1Click(QObject* Sender) {
+void MainWindow::BtnSetS1Click(QObject* Sender) {
     int slot = -1;
     for (int i = 0; i < 4; ++i)
         if (SensorGroups[i].save == Sender) slot = i;
@@ -220,7 +220,7 @@ void TForm1::BtnSetS1Click(QObject* Sender) {
     // Another device may be chosen while the logger is answering; the header to rewrite is the
     // one of the device the band went to.
     const Device_Rec device = SettingsDevice;
-    const QString reply = Send2QLX(command, device);
+    const QString reply = SendToLogger(command, device);
     // The data file's band must be the one the logger holds: a save it never took leaves both.
     if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) ||
         IsCrcReport(reply, command)) {
@@ -230,25 +230,25 @@ void TForm1::BtnSetS1Click(QObject* Sender) {
     EditLine1InFile(command, device);
 }
 
-void TForm1::EditLine1InFile(const QString& command, const Device_Rec& device) {
+void MainWindow::EditLine1InFile(const QString& command, const Device_Rec& device) {
     QString error;
     if (!::EditLine1InFile(command, device, &error) && !error.isEmpty()) ShowErrorBox(error);
 }
 
-void TForm1::Btn_ClearAlarmClick() {
+void MainWindow::Btn_ClearAlarmClick() {
     StopFlag = 0;
     if (ComboBox1->currentIndex() < 0)
         ShowMessage(NoDeviceChosen);
     else
-        Send2QLX(QStringLiteral("AClearal(9)"), SettingsDevice);
+        SendToLogger(QStringLiteral("AClearal(9)"), SettingsDevice);
     DisconnectLan();
 }
 
-void TForm1::Btn_Read_ExtClick() {
+void MainWindow::Btn_Read_ExtClick() {
     if (ComboBox1->currentIndex() < 0) {
         ShowMessage(NoDeviceChosen);
     } else {
-        const QString reply = Send2QLX(QStringLiteral("AGetExPa(9)"), SettingsDevice);
+        const QString reply = SendToLogger(QStringLiteral("AGetExPa(9)"), SettingsDevice);
         if (reply.contains(QLatin1String("Time Out"))) {
             ShowMessage(QStringLiteral("نمی توانم  با دستگاه ارتباط برقرار کنم!!!"));
         } else {
@@ -266,7 +266,7 @@ void TForm1::Btn_Read_ExtClick() {
     DisconnectLan();
 }
 
-void TForm1::BTN_Write_ExtClick() {
+void MainWindow::BTN_Write_ExtClick() {
     if (ComboBox1->currentIndex() < 0) {
         ShowMessage(NoDeviceChosen);
     } else {
@@ -274,7 +274,7 @@ void TForm1::BTN_Write_ExtClick() {
             ShowMessage(InvalidValues);
             return;
         }
-        Send2QLX(SetExtParaCommand(cb_per->currentIndex(), SEdit_dur->value(), Cb_Act->currentIndex()),
+        SendToLogger(SetExtParaCommand(cb_per->currentIndex(), SEdit_dur->value(), Cb_Act->currentIndex()),
                  SettingsDevice);
     }
     DisconnectLan();

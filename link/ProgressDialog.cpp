@@ -1,7 +1,7 @@
-#include "Unit_wait2.h"
+#include "ProgressDialog.h"
 
 #include "Forms.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm_wait2* Form_wait2 = nullptr;
+ProgressDialog* progressDialog = nullptr;
 
-TForm_wait2::TForm_wait2(QWidget* parent) : QWidget(parent, Qt::Window) {
+ProgressDialog::ProgressDialog(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form_wait2"));
     setWindowTitle(QStringLiteral("Reading "));
 
@@ -54,28 +54,28 @@ TForm_wait2::TForm_wait2(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(BtnOk, 0, Qt::AlignHCenter);
     resize(420, 380);
 
-    connect(BtnOk, &QPushButton::clicked, this, &TForm_wait2::BtnOkClick);
+    connect(BtnOk, &QPushButton::clicked, this, &ProgressDialog::BtnOkClick);
     // Enter closes the report of a transfer that is over (shown modally); during a transfer it
     // must not stop it.
     AnswerDialogKeys(this, [this]() -> QAbstractButton* { return isModal() ? BtnOk : nullptr; });
-    connect(Memo_report, &QPlainTextEdit::textChanged, this, &TForm_wait2::Memo_reportChange);
+    connect(Memo_report, &QPlainTextEdit::textChanged, this, &ProgressDialog::Memo_reportChange);
 }
 
-void TForm_wait2::showEvent(QShowEvent* event) {
+void ProgressDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormShow();
 }
 
-void TForm_wait2::FormShow() {
-    Label4->setText(QStringLiteral("Header:") + ProgramRec.Header);
+void ProgressDialog::FormShow() {
+    Label4->setText(QStringLiteral("Header:") + Settings.Header);
     CentreOnScreen(this);
 }
 
-void TForm_wait2::BtnOkClick() {
+void ProgressDialog::BtnOkClick() {
     StopFlag = 1;
     close();
 }
 
-void TForm_wait2::Memo_reportChange() {
+void ProgressDialog::Memo_reportChange() {
     if (Memo_report->document()->blockCount() > ReportLineLimit) Memo_report->clear();
 }

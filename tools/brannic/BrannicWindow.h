@@ -20,11 +20,11 @@ namespace brannic {
 // Serial text received but not shown yet.
 extern QString ComPending;
 
-class TForm1 : public QMainWindow {
+class BrannicWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit BrannicWindow(QWidget* parent = nullptr);
+    ~BrannicWindow() override;
 
     static constexpr int TcpTimeout = 100; // ms: connect and the wait for the first character
 
@@ -70,8 +70,8 @@ class TForm1 : public QMainWindow {
     QPushButton* Button2;
     QPushButton* Button4;
 
-    SerialPort* MSComm1;
-    TcpClient* IdTCPClient1;
+    SerialPort* serialPort;
+    TcpClient* tcpClient;
     QTimer* Timer1;
     QTimer* Timer2;
 
@@ -85,14 +85,14 @@ class TForm1 : public QMainWindow {
     void Btn_Mac_comClick();
     void Btn_Port_ComClick();
     void Btn_Send_ComClick();
-    void MSComm1Comm();
+    void serialPortReceived();
     void Timer2Timer();
     void Button1Click();
     // TCP side
     void Btn_Connect_LanClick();
     void Button5Click();
-    void IdTCPClient1Connected();
-    void IdTCPClient1Disconnected();
+    void tcpClientConnected();
+    void tcpClientDisconnected();
     void Btn_IP_LanClick();
     void BTN_MASK_LANClick();
     void BtnGateWay_lanClick();
@@ -114,6 +114,6 @@ class TForm1 : public QMainWindow {
 };
 
 // The window of the running program.
-extern TForm1* Form1;
+extern BrannicWindow* brannicWindow;
 
 } // namespace brannic

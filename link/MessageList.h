@@ -8,10 +8,10 @@ class QPlainTextEdit;
 constexpr int MessageListLines = 1000;
 class QPushButton;
 
-class TForm_Message : public QWidget {
+class MessageList : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm_Message(QWidget* parent = nullptr);
+    explicit MessageList(QWidget* parent = nullptr);
 
     QPlainTextEdit* Memo1;
     QPushButton* Button1;
@@ -27,4 +27,4 @@ class TForm_Message : public QWidget {
     void showEvent(QShowEvent* event) override;
 };
 
-extern TForm_Message* Form_Message;
+extern MessageList* messageList;

@@ -1,7 +1,7 @@
 // The earlier build's serial port discovery on the communication window.
 #include "DeviceList.h"
 #include "PortDiscovery.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
@@ -10,15 +10,15 @@
 #include <QComboBox>
 #include <QTableWidget>
 
-QStringList TForm_Comm::FindComPort() {
+QStringList CommWindow::FindComPort() {
     return PortNamesOf(ListSerialPortMap());
 }
 
-int TForm_Comm::FindNumber(const QString& text) {
+int CommWindow::FindNumber(const QString& text) {
     return PortNumberOfText(text);
 }
 
-void TForm_Comm::FillPortDropDown(QComboBox* box) {
+void CommWindow::FillPortDropDown(QComboBox* box) {
     if (!box) return;
     const QString text = box->currentText();
     const QSignalBlocker quiet(box);
@@ -31,7 +31,7 @@ void TForm_Comm::FillPortDropDown(QComboBox* box) {
         box->setCurrentIndex(box->findText(text));
 }
 
-void TForm_Comm::FillDeviceIdDropDown(QComboBox* box, const QString& separator) {
+void CommWindow::FillDeviceIdDropDown(QComboBox* box, const QString& separator) {
     if (!box) return;
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
@@ -49,22 +49,22 @@ void TForm_Comm::FillDeviceIdDropDown(QComboBox* box, const QString& separator) 
     box->setCurrentIndex(chosen < 0 ? -1 : chosen + int(built.size() - items.size()));
 }
 
-void TForm_Comm::CB_DevName2DropDown() {
+void CommWindow::CB_DevName2DropDown() {
     FillDeviceIdDropDown(CB_DevName2, ManualPageIdSeparator);
 }
 
-void TForm_Comm::CB_ComNumberDropDown() {
+void CommWindow::CB_ComNumberDropDown() {
     FillPortDropDown(CB_ComNumber);
 }
 
-void TForm_Comm::OpenPortOfText(const QString& text) {
+void CommWindow::OpenPortOfText(const QString& text) {
     if (RefusedWhileSending()) return;
     if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
     const int n = FindNumber(text);
     if (n >= 0) OpenPortByHand(n);
 }
 
-void TForm_Comm::OpenPortByHand(int number) {
+void CommWindow::OpenPortByHand(int number) {
     try {
         line->serialPort->OpenWithRts(number);
     } catch (const SerialPortError& e) {
@@ -72,9 +72,9 @@ void TForm_Comm::OpenPortByHand(int number) {
         return;
     }
     // Commands by hand now go to the serial line.
-    CurDevice.IP.clear();
+    CurDevice.address.clear();
 }
 
-void TForm_Comm::ClosePort() {
+void CommWindow::ClosePort() {
     line->serialPort->setPortOpen(false);
 }

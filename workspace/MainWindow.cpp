@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include "Convert.h"
 #include "Dialogs.h"
@@ -13,13 +13,13 @@
 #include "SerialPort.h"
 #include "Shell.h"
 #include "TextFile.h"
-#include "Unit_About.h"
-#include "Unit_Comm.h"
-#include "Unit_Dev.h"
-#include "Unit_Show1.h"
-#include "Unit_message.h"
-#include "Unit_read.h"
-#include "Unit_wait2.h"
+#include "AboutBox.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
+#include "OnlineMonitorWindow.h"
+#include "MessageList.h"
+#include "ReadDialog.h"
+#include "ProgressDialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -51,7 +51,7 @@
 #include <array>
 #include <cmath>
 
-TForm1* Form1 = nullptr;
+MainWindow* mainWindow = nullptr;
 int NavDevice = 0;
 int NavSensor = -1;
 
@@ -82,15 +82,15 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
 // Device 0's port in the earlier build: the number of all digits of the address (-1 without any),
 // 0 asking for the automatic choice.
 int classicComPortNumber(const QString& address) {
-    if (!Form_Comm) return -1;
-    const int n = Form_Comm->FindNumber(address);
-    return n == 0 ? Form_Comm->FindComPort0() : n;
+    if (!commWindow) return -1;
+    const int n = commWindow->FindNumber(address);
+    return n == 0 ? commWindow->FindComPort0() : n;
 }
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
-    if (!Form1) Form1 = this;
+    if (!mainWindow) mainWindow = this;
     setWindowTitle(QStringLiteral("سیستم  مانیتورینگ دماو رطوبت "));
     setLayoutDirection(Qt::RightToLeft);
     setAcceptDrops(true);
@@ -114,12 +114,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    if (Form1 == this) Form1 = nullptr;
+MainWindow::~MainWindow() {
+    if (mainWindow == this) mainWindow = nullptr;
     RestartMainWindowHook = nullptr;
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     if (CurrentEdition().keepsCommentsInDataFile())
         for (QStringList& comments : ChartComment)
             comments.clear();
@@ -127,10 +127,10 @@ void TForm1::FormCreate() {
     NavDevice = 0;
     NavSensor = -1;
     StopFlag = 0;
-    ProgramRec.TIMECHEAK = 0;
-    ProgramRec.Header.clear();
-    ProgramRec.TotalDev = 0;
-    ProgramRec.RootDir = ProgramFolder();
+    Settings.clockCheck = 0;
+    Settings.Header.clear();
+    Settings.TotalDev = 0;
+    Settings.RootDir = ProgramFolder();
     InitReportDefaults();
     LoadDevices();
     const std::array<QLabel*, 5> labels{Label_1, Label_2, Label_3, Label_4, Label_5};
@@ -139,14 +139,14 @@ void TForm1::FormCreate() {
     ComboBox1->clear();
     ComboBox1->addItems(DeviceChooserItems());
     ComboBox1->setCurrentIndex(-1);
-    if (!ProgramRec.picFileName.isEmpty() && QFileInfo::exists(ProgramRec.picFileName))
-        Chart1->setBackgroundPicture(QPixmap(ProgramRec.picFileName));
-    ProgramRec.CntSent = 0;
-    ProgramRec.CntRecive = 0;
-    ChartRec.Avr_Hour = 3;
+    if (!Settings.picFileName.isEmpty() && QFileInfo::exists(Settings.picFileName))
+        Chart1->setBackgroundPicture(QPixmap(Settings.picFileName));
+    Settings.sentCount = 0;
+    Settings.receivedCount = 0;
+    CurrentChart.Avr_Hour = 3;
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous() || shownOnce_) return;
     shownOnce_ = true;
@@ -154,7 +154,7 @@ void TForm1::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] { Guard([this] { FormShow(); }); });
 }
 
-void TForm1::FormShow() {
+void MainWindow::FormShow() {
     Series7->clear();
     Series8->clear();
     for (QLineSeries* run : graphRuns())
@@ -166,21 +166,21 @@ void TForm1::FormShow() {
     }
     FormResize();
     OpenFirstDevicePort();
-    SetHeaderLines(ProgramRec.Comment);
-    if (ProgramRec.Online == 1) BtnShowOnlineClick();
+    SetHeaderLines(Settings.Comment);
+    if (Settings.Online == 1) BtnShowOnlineClick();
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
 }
 
-void TForm1::FormResize() {
+void MainWindow::FormResize() {
     // The layouts size the pages; the settings picture follows its own label, which also
     // changes when the alarm group beside it is shown.
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     FormClose();
     QMainWindow::closeEvent(event);
     // Closing the main window ends the program: the other windows (message list, communication
@@ -189,15 +189,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
         if (window != this && window->isVisible()) window->close();
 }
 
-void TForm1::FormClose() {
+void MainWindow::FormClose() {
     StopFlag = 1;
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) files << url.toLocalFile();
@@ -205,7 +205,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     AcceptFiles(files);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QMainWindow::eventFilter(watched, event);
@@ -219,7 +219,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void TForm1::AcceptFiles(const QStringList& files) {
+void MainWindow::AcceptFiles(const QStringList& files) {
     if (files.isEmpty()) return;
     if (files.size() >= 2) {
         ShowMessage(QStringLiteral(" please select just 1 file"));
@@ -231,7 +231,7 @@ void TForm1::AcceptFiles(const QStringList& files) {
 
 // ---------------------------------------------------------------- menu handlers
 
-void TForm1::Open1Click() {
+void MainWindow::Open1Click() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Open, OpenDialogChart.FileName, OpenDialogChart.Filter}, &chosen))
         return;
@@ -239,57 +239,57 @@ void TForm1::Open1Click() {
     OpenMyFile(chosen);
 }
 
-void TForm1::Exit1Click() {
+void MainWindow::Exit1Click() {
     close();
 }
 
-void TForm1::AllData1Click() {
+void MainWindow::AllData1Click() {
     PageControl1->setCurrentWidget(TabChart);
     ReadDataFlage = false;
-    if (Form_read) {
+    if (readDialog) {
         // The earlier build's read dialog hands over a file of a read that reached the device.
-        if (CurrentEdition().readOpensReadFile() && !Form_read->OpenReadFile)
-            Form_read->OpenReadFile = [this](const QString& fileName) {
+        if (CurrentEdition().readOpensReadFile() && !readDialog->OpenReadFile)
+            readDialog->OpenReadFile = [this](const QString& fileName) {
                 ReadDataFlage = true;
                 Guard([&] { OpenMyFile(fileName); });
             };
-        Form_read->SetReadMode();
-        ShowModal(Form_read);
+        readDialog->SetReadMode();
+        ShowModal(readDialog);
     }
     if (CurrentEdition().readOpensReadFile() && !ReadDataFlage)
         ShowMessage(QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم "));
 }
 
-void TForm1::Erasealldata1Click() {
+void MainWindow::Erasealldata1Click() {
     PageControl1->setCurrentWidget(TabChart);
-    if (!Form_read) return;
-    Form_read->SetEraseMode();
-    ShowModal(Form_read);
+    if (!readDialog) return;
+    readDialog->SetEraseMode();
+    ShowModal(readDialog);
 }
 
-void TForm1::ExtendedConfig1Click() {
+void MainWindow::ExtendedConfig1Click() {
     StopFlag = 0;
-    if (!Form_Comm) return;
-    CentreOn(Form_Comm, this);
-    Form_Comm->show();
-    Form_Comm->raise();
-    Form_Comm->activateWindow();
+    if (!commWindow) return;
+    CentreOn(commWindow, this);
+    commWindow->show();
+    commWindow->raise();
+    commWindow->activateWindow();
 }
 
-void TForm1::N2Click() {
+void MainWindow::N2Click() {
     PageControl1->setCurrentWidget(TabSheet1);
     GB_Ext->setVisible(true);
 }
 
-void TForm1::Showreadingreport1Click() {
-    if (Form_wait2) ShowModal(Form_wait2);
+void MainWindow::Showreadingreport1Click() {
+    if (progressDialog) ShowModal(progressDialog);
 }
 
-void TForm1::N6Click() {
-    ShowOverModal(Form_Message);
+void MainWindow::N6Click() {
+    ShowOverModal(messageList);
 }
 
-void TForm1::sms1Click() {
+void MainWindow::sms1Click() {
     const QString notFound = QStringLiteral("برنامهCarvex را پیدا نمی کنم ");
     if (!QFileInfo::exists(ProgramPath(QStringLiteral("Carvex.exe")))) {
         ShowMessage(notFound);
@@ -303,48 +303,48 @@ void TForm1::sms1Click() {
     close();
 }
 
-void TForm1::pdfHelpClick() {
+void MainWindow::pdfHelpClick() {
     OpenDocument(QStringLiteral("Software Help.pdf"));
 }
 
-void TForm1::openfolder1Click() {
-    OpenFolder(ProgramRec.RootDir);
+void MainWindow::openfolder1Click() {
+    OpenFolder(Settings.RootDir);
 }
 
-void TForm1::mailto1Click() {
+void MainWindow::mailto1Click() {
     StartMailProgram();
 }
 
-void TForm1::BtnShowOnlineClick() {
+void MainWindow::BtnShowOnlineClick() {
     ShowOnlineMonitor();
 }
 
-QString TForm1::Send2QLX(QString str1, Device_Rec Device1) {
-    return ShowDeviceMessage(Form_Comm ? Form_Comm->Write2Dev(str1, Device1) : QStringLiteral("Time Out"));
+QString MainWindow::SendToLogger(QString str1, Device_Rec Device1) {
+    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1) : QStringLiteral("Time Out"));
 }
 
-void TForm1::OpenFirstDevicePort() {
+void MainWindow::OpenFirstDevicePort() {
     const Device_Rec& first = DevTable[0];
-    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.IP.toUpper().contains(QLatin1String("COM")))
+    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.address.toUpper().contains(QLatin1String("COM")))
         return;
     // A bad number ends the show steps here; the earlier build takes every digit instead.
     const int port =
-        CurrentEdition().discoversPorts() ? classicComPortNumber(first.IP.toUpper()) : ComPortNumber(first.IP.toUpper());
-    if (Form_Comm) {
+        CurrentEdition().discoversPorts() ? classicComPortNumber(first.address.toUpper()) : ComPortNumber(first.address.toUpper());
+    if (commWindow) {
         try {
-            Form_Comm->line->serialPort->OpenWithRts(port);
+            commWindow->line->serialPort->OpenWithRts(port);
         } catch (const std::exception&) {
             const QChar cr(13);
-            ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.IP.toUpper() + cr + cr +
+            ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.address.toUpper() + cr + cr +
                         QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + cr +
                         QStringLiteral("یا شماره پورت سریال تغییر پیدا کرده است؟"));
         }
     }
-    if (Form_wait2) Form_wait2->Label_port->setText(first.IP);
+    if (progressDialog) progressDialog->Label_port->setText(first.address);
 }
 
-void TForm1::CloseSerialPort() {
-    if (Form_Comm && Form_Comm->line->serialPort->PortOpen()) Form_Comm->line->serialPort->setPortOpen(false);
+void MainWindow::CloseSerialPort() {
+    if (commWindow && commWindow->line->serialPort->PortOpen()) commWindow->line->serialPort->setPortOpen(false);
 }
 
 // ---------------------------------------------------------------- components
@@ -354,7 +354,7 @@ static void initWorkspaceResources() {
     Q_INIT_RESOURCE(resources);
 }
 
-void TForm1::buildSettingsTab() {
+void MainWindow::buildSettingsTab() {
     initWorkspaceResources();
     TabSheet1 = new QWidget();
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -386,7 +386,7 @@ void TForm1::buildSettingsTab() {
     PageControl1->addTab(TabSheet1, QStringLiteral("تنظیمات"));
 }
 
-void TForm1::buildChart() {
+void MainWindow::buildChart() {
     TabChart = new QWidget();
     TabChart->setObjectName(QStringLiteral("TabChart"));
     Chart1 = new ReportChartView(TabChart);
@@ -430,8 +430,8 @@ void TForm1::buildChart() {
     Btn_Back->setObjectName(QStringLiteral("Btn_Back"));
     Btn_Next = new QPushButton(QStringLiteral("ماه بعد"), TabChart);
     Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
-    connect(Btn_Back, &QPushButton::clicked, this, &TForm1::Btn_BackClick);
-    connect(Btn_Next, &QPushButton::clicked, this, &TForm1::Btn_NextClick);
+    connect(Btn_Back, &QPushButton::clicked, this, &MainWindow::Btn_BackClick);
+    connect(Btn_Next, &QPushButton::clicked, this, &MainWindow::Btn_NextClick);
     BtnShowOnline = new QPushButton(QStringLiteral("داده برداری و نمایش آنلاین"), TabChart);
     BtnShowOnline->setObjectName(QStringLiteral("BtnShowOnline"));
     connect(BtnShowOnline, &QPushButton::clicked, this, [this] { Guard([this] { BtnShowOnlineClick(); }); });
@@ -448,7 +448,7 @@ void TForm1::buildChart() {
     PageControl1->addTab(TabChart, QStringLiteral("منحنی"));
 }
 
-void TForm1::buildTable() {
+void MainWindow::buildTable() {
     TabTable = new QWidget();
     TabTable->setObjectName(QStringLiteral("TabTable"));
     SG_Table = new QTableWidget(TabTable);
@@ -466,8 +466,8 @@ void TForm1::buildTable() {
     BtnBack_table->setObjectName(QStringLiteral("BtnBack_table"));
     Btn_NextTable = new QPushButton(QStringLiteral("ماه بعد"), TabTable);
     Btn_NextTable->setObjectName(QStringLiteral("Btn_NextTable"));
-    connect(BtnBack_table, &QPushButton::clicked, this, &TForm1::Btn_BackClick);
-    connect(Btn_NextTable, &QPushButton::clicked, this, &TForm1::Btn_NextClick);
+    connect(BtnBack_table, &QPushButton::clicked, this, &MainWindow::Btn_BackClick);
+    connect(Btn_NextTable, &QPushButton::clicked, this, &MainWindow::Btn_NextClick);
 
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(Btn_NextTable);
@@ -479,7 +479,7 @@ void TForm1::buildTable() {
     PageControl1->addTab(TabTable, QStringLiteral("جدول"));
 }
 
-void TForm1::buildMenu() {
+void MainWindow::buildMenu() {
     MenuItems = BuildMainMenu(menuBar());
     auto item = [this](const char* name) { return MenuItems.value(QLatin1String(name)); };
     Open1 = item("Open1");
@@ -504,34 +504,34 @@ void TForm1::buildMenu() {
         a->setProperty(PeriodProperty, hours);
         connect(a, &QAction::triggered, this, [this, a = a] { Avrage1hour1Click(a); });
     }
-    connect(LastMonth1, &QAction::triggered, this, &TForm1::LastMonth1Click);
-    connect(NextMonth1, &QAction::triggered, this, &TForm1::NextMonth1Click);
-    connect(BackSen, &QAction::triggered, this, &TForm1::BackSenClick);
-    connect(NextSen, &QAction::triggered, this, &TForm1::NextSenClick);
-    connect(ShowMinMax1, &QAction::triggered, this, &TForm1::ShowMinMax1Click);
-    connect(ShowMeanSD1, &QAction::triggered, this, &TForm1::ShowMeanSD1Click);
+    connect(LastMonth1, &QAction::triggered, this, &MainWindow::LastMonth1Click);
+    connect(NextMonth1, &QAction::triggered, this, &MainWindow::NextMonth1Click);
+    connect(BackSen, &QAction::triggered, this, &MainWindow::BackSenClick);
+    connect(NextSen, &QAction::triggered, this, &MainWindow::NextSenClick);
+    connect(ShowMinMax1, &QAction::triggered, this, &MainWindow::ShowMinMax1Click);
+    connect(ShowMeanSD1, &QAction::triggered, this, &MainWindow::ShowMeanSD1Click);
 
-    const std::pair<const char*, void (TForm1::*)()> handlers[] = {
-        {"Open1", &TForm1::Open1Click},
-        {"Exit1", &TForm1::Exit1Click},
-        {"AllData1", &TForm1::AllData1Click},
-        {"Erasealldata1", &TForm1::Erasealldata1Click},
-        {"ExtendedConfig1", &TForm1::ExtendedConfig1Click},
-        {"N2", &TForm1::N2Click},
-        {"Showreadingreport1", &TForm1::Showreadingreport1Click},
-        {"N6", &TForm1::N6Click},
-        {"sms1", &TForm1::sms1Click},
-        {"pdfHelp", &TForm1::pdfHelpClick},
-        {"openfolder1", &TForm1::openfolder1Click},
-        {"mailto1", &TForm1::mailto1Click},
-        {"Print1", &TForm1::Print1Click},
-        {"SaveasBitmap1", &TForm1::SaveasBitmap1Click},
-        {"SaveAsTextFile1", &TForm1::SaveAsTextFile1Click},
-        {"EditComment1", &TForm1::EditComment1Click},
-        {"backimage1", &TForm1::backimage1Click},
-        {"AddComment1", &TForm1::AddComment1Click},
-        {"About1", &TForm1::About1Click},
-        {"site1", &TForm1::site1Click},
+    const std::pair<const char*, void (MainWindow::*)()> handlers[] = {
+        {"Open1", &MainWindow::Open1Click},
+        {"Exit1", &MainWindow::Exit1Click},
+        {"AllData1", &MainWindow::AllData1Click},
+        {"Erasealldata1", &MainWindow::Erasealldata1Click},
+        {"ExtendedConfig1", &MainWindow::ExtendedConfig1Click},
+        {"N2", &MainWindow::N2Click},
+        {"Showreadingreport1", &MainWindow::Showreadingreport1Click},
+        {"N6", &MainWindow::N6Click},
+        {"sms1", &MainWindow::sms1Click},
+        {"pdfHelp", &MainWindow::pdfHelpClick},
+        {"openfolder1", &MainWindow::openfolder1Click},
+        {"mailto1", &MainWindow::mailto1Click},
+        {"Print1", &MainWindow::Print1Click},
+        {"SaveasBitmap1", &MainWindow::SaveasBitmap1Click},
+        {"SaveAsTextFile1", &MainWindow::SaveAsTextFile1Click},
+        {"EditComment1", &MainWindow::EditComment1Click},
+        {"backimage1", &MainWindow::backimage1Click},
+        {"AddComment1", &MainWindow::AddComment1Click},
+        {"About1", &MainWindow::About1Click},
+        {"site1", &MainWindow::site1Click},
     };
     for (const auto& [name, handler] : handlers)
         connect(item(name), &QAction::triggered, this, [this, h = handler] { Guard([&] { (this->*h)(); }); });
@@ -539,11 +539,11 @@ void TForm1::buildMenu() {
 
 // ---------------------------------------------------------------- the month report
 
-void TForm1::InitReportDefaults() {
+void MainWindow::InitReportDefaults() {
     SetupReportTable(3, 30);
 }
 
-void TForm1::SetupReportTable(int P, int days) {
+void MainWindow::SetupReportTable(int P, int days) {
     const ReportTableLayout layout = ::SetupReportTable(P, days);
     SG_Table->setRowCount(layout.rowCount);
     SG_Table->setColumnCount(layout.colCount);
@@ -564,17 +564,17 @@ void TForm1::SetupReportTable(int P, int days) {
         }
 }
 
-void TForm1::ReadReportHeader(const QString& line) {
+void MainWindow::ReadReportHeader(const QString& line) {
     ::ReadReportHeader(line);
     headerApplied();
 }
 
-void TForm1::LoadReportData(const QStringList& lines) {
+void MainWindow::LoadReportData(const QStringList& lines) {
     ::LoadReportData(
         lines, [this] { headerApplied(); }, ChartComment);
 }
 
-void TForm1::headerApplied() {
+void MainWindow::headerApplied() {
     if (CurrentEdition().headerClearsWholeChart()) {
         // The earlier build empties the whole chart, not only the limit lines.
         Pump(0);
@@ -589,20 +589,20 @@ void TForm1::headerApplied() {
     drawLimitLines();
 }
 
-void TForm1::drawLimitLines() {
-    Series3->replace(QList<QPointF>{{0, double(ChartRec.hys1L)}, {32, double(ChartRec.hys1L)}});
-    Series5->replace(QList<QPointF>{{0, double(ChartRec.hys1H)}, {32, double(ChartRec.hys1H)}});
+void MainWindow::drawLimitLines() {
+    Series3->replace(QList<QPointF>{{0, double(CurrentChart.hys1L)}, {32, double(CurrentChart.hys1L)}});
+    Series5->replace(QList<QPointF>{{0, double(CurrentChart.hys1H)}, {32, double(CurrentChart.hys1H)}});
     rescaleLeftAxis();
 }
 
-QList<QLineSeries*> TForm1::graphRuns() const {
+QList<QLineSeries*> MainWindow::graphRuns() const {
     QList<QLineSeries*> runs{Series1};
     for (int i = 0; i + 1 < runsInUse_; ++i)
         runs << extraRuns_[i];
     return runs;
 }
 
-void TForm1::fillGraph(const MonthReport& report) {
+void MainWindow::fillGraph(const MonthReport& report) {
     const QList<QList<QPointF>> runs = GraphSegments(report.graph);
     Series1->replace(runs.isEmpty() ? QList<QPointF>() : runs.first());
     for (int i = 1; i < runs.size(); ++i) {
@@ -626,7 +626,7 @@ void TForm1::fillGraph(const MonthReport& report) {
     runsInUse_ = std::max<int>(runs.size(), 1);
 }
 
-void TForm1::rescaleLeftAxis() {
+void MainWindow::rescaleLeftAxis() {
     double lo = INFINITY;
     double hi = -INFINITY;
     auto take = [&](const QXYSeries* s) {
@@ -650,13 +650,13 @@ void TForm1::rescaleLeftAxis() {
     LeftAxis->applyNiceNumbers();
 }
 
-void TForm1::DrawMonthReport(int month) {
+void MainWindow::DrawMonthReport(int month) {
     const MonthReport report =
         ::DrawMonthReport(month, ShowMinMax1->isChecked(), ShowMeanSD1->isChecked(), ChartComment);
     fillGraph(report);
     Series8->replace(report.dailyMax);
     Series7->replace(report.dailyMin);
-    SetupReportTable(ChartRec.Avr_Hour, report.table.rowCount - 1);
+    SetupReportTable(CurrentChart.Avr_Hour, report.table.rowCount - 1);
     for (int r = 1; r < report.table.rowCount; ++r)
         for (int c = 1; c < report.table.colCount; ++c)
             SG_Table->item(r, c)->setText(report.table.cell(c, r));
@@ -664,20 +664,20 @@ void TForm1::DrawMonthReport(int month) {
     rescaleLeftAxis();
 }
 
-void TForm1::OpenMyFile(const QString& path) {
+void MainWindow::OpenMyFile(const QString& path) {
     const std::pair<QAction*, int> periods[] = {
         {Avrage1hour1, 1}, {Avrage3Hour1, 3}, {Avrage6Hour1, 6}, {Avrage12Hour1, 12}, {Avrage1day, 24}};
     for (const auto& [action, hours] : periods)
-        if (action->isChecked()) ChartRec.Avr_Hour = hours;
+        if (action->isChecked()) CurrentChart.Avr_Hour = hours;
 
     QStringList lines;
     if (!ReadLines(path, lines)) {
         ShowErrorBox(QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    ChartRec.FileName = path;
+    CurrentChart.FileName = path;
     LoadReportData(lines);
-    DrawMonthReport(ChartRec.Curr_Mon);
+    DrawMonthReport(CurrentChart.Curr_Mon);
 
     const QString name = QFileInfo(path).fileName();
     const QString base = name.left(std::max<qsizetype>(0, name.size() - 4));
@@ -688,28 +688,28 @@ void TForm1::OpenMyFile(const QString& path) {
     const QString upper = base.toUpper();
     const bool humidity =
         CurrentEdition().humidityKnownByName()
-            ? (ChartRec.Dev_Type == H && upper.contains(QLatin1String("RH"))) || ChartRec.Sensor_Type == H ||
-                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
-                  (ChartRec.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))
-            : (ChartRec.Dev_Type == H && ChartRec.SenNumber == 2) || ChartRec.Sensor_Type == H ||
-                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
-                  (ChartRec.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
+            ? (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) || CurrentChart.Sensor_Type == H ||
+                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
+                  (CurrentChart.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))
+            : (CurrentChart.Dev_Type == H && CurrentChart.SenNumber == 2) || CurrentChart.Sensor_Type == H ||
+                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
+                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
     LeftAxis->setTitleText(humidity ? QStringLiteral("رطوبت بر حسب درصد غلظت")
                                     : QStringLiteral("دما برحسب سانتیگراد"));
     sensorLine_ = QStringLiteral("Sensor Name : %1 ").arg(base);
-    SetHeaderLines(ProgramRec.Comment);
+    SetHeaderLines(Settings.Comment);
 }
 
-void TForm1::SetHeaderLines(const QStringList& header) {
+void MainWindow::SetHeaderLines(const QStringList& header) {
     Chart1->setTitleLines(sensorLine_.isEmpty() ? header : QStringList(header) << sensorLine_);
 }
 
-void TForm1::clearShownMonth() {
+void MainWindow::clearShownMonth() {
     sensorLine_.clear();
-    ChartRec.FileName.clear();
-    ChartRec.Curr_Mon = 0;
-    ChartRec.StMon = 13;
-    ChartRec.EndMon = 0;
+    CurrentChart.FileName.clear();
+    CurrentChart.Curr_Mon = 0;
+    CurrentChart.StMon = 13;
+    CurrentChart.EndMon = 0;
     PageControl1->setTabText(PageControl1->indexOf(TabChart), QStringLiteral("منحنی"));
     PageControl1->setTabText(PageControl1->indexOf(TabTable), QStringLiteral("جدول"));
     LeftAxis->setTitleText(QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
@@ -719,25 +719,25 @@ void TForm1::clearShownMonth() {
 
 // ---------------------------------------------------------------- navigation and switches
 
-void TForm1::Btn_BackClick() {
-    if (ChartRec.Curr_Mon > ChartRec.StMon) --ChartRec.Curr_Mon;
-    DrawMonthReport(ChartRec.Curr_Mon);
+void MainWindow::Btn_BackClick() {
+    if (CurrentChart.Curr_Mon > CurrentChart.StMon) --CurrentChart.Curr_Mon;
+    DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
-void TForm1::Btn_NextClick() {
-    if (ChartRec.Curr_Mon < ChartRec.EndMon) ++ChartRec.Curr_Mon;
-    DrawMonthReport(ChartRec.Curr_Mon);
+void MainWindow::Btn_NextClick() {
+    if (CurrentChart.Curr_Mon < CurrentChart.EndMon) ++CurrentChart.Curr_Mon;
+    DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
-void TForm1::LastMonth1Click() {
+void MainWindow::LastMonth1Click() {
     Btn_BackClick();
 }
 
-void TForm1::NextMonth1Click() {
+void MainWindow::NextMonth1Click() {
     Btn_NextClick();
 }
 
-void TForm1::openNavSensor(int step, const QString& noneMessage) {
+void MainWindow::openNavSensor(int step, const QString& noneMessage) {
     const int yy = ShamsiToday().wYear;
     if (!FindNavSensor(yy, step, NavDevice, NavSensor)) {
         ShowMessage(noneMessage);
@@ -746,24 +746,24 @@ void TForm1::openNavSensor(int step, const QString& noneMessage) {
     Guard([&] { OpenMyFile(SensorRepFile(yy, NavDevice, NavSensor)); });
 }
 
-void TForm1::BackSenClick() {
+void MainWindow::BackSenClick() {
     openNavSensor(-1, QStringLiteral("این گراف مربوط به اولین سنسور است"));
 }
 
-void TForm1::NextSenClick() {
+void MainWindow::NextSenClick() {
     openNavSensor(+1, QStringLiteral("این گراف مربوط به آخرین سنسور است"));
 }
 
-void TForm1::Avrage1hour1Click(QAction* item) {
+void MainWindow::Avrage1hour1Click(QAction* item) {
     item->setChecked(true);
-    ChartRec.Avr_Hour = item->property(PeriodProperty).toInt();
-    DrawMonthReport(ChartRec.Curr_Mon);
+    CurrentChart.Avr_Hour = item->property(PeriodProperty).toInt();
+    DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
-void TForm1::ShowMinMax1Click() {
-    DrawMonthReport(ChartRec.Curr_Mon);
+void MainWindow::ShowMinMax1Click() {
+    DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
-void TForm1::ShowMeanSD1Click() {
-    if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(ChartRec.Curr_Mon);
+void MainWindow::ShowMeanSD1Click() {
+    if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(CurrentChart.Curr_Mon);
 }

@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "FieldSplit.h"
 #include "TavrinTest.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,10 +107,10 @@ TEST_F(DeviceTable, DeviceLinesFillTheTableInFileOrder) {
     load({"device  =Store,COM3,Temp,Humid,,,b,T,Wireless,", "refresh = 5",
           "Device  =Lab,192.168.1.20,,T2,,,c,H,lan,"});
     ASSERT_EQ(DevLast, 1);
-    EXPECT_EQ(ProgramRec.TotalDev, 1);
+    EXPECT_EQ(Settings.TotalDev, 1);
     const Device_Rec& a = DevTable[0];
     EXPECT_EQ(a.Name, "Store");
-    EXPECT_EQ(a.IP, "COM3");
+    EXPECT_EQ(a.address, "COM3");
     EXPECT_EQ(a.Sensor[0].Name, "Temp");
     EXPECT_EQ(a.Sensor[1].Name, "Humid");
     EXPECT_TRUE(a.Sensor[2].Name.isEmpty());
@@ -120,25 +120,25 @@ TEST_F(DeviceTable, DeviceLinesFillTheTableInFileOrder) {
     EXPECT_EQ(a.Sensor[0].ChartIndex, 0);
     EXPECT_EQ(a.Sensor[1].ChartIndex, 1);
     EXPECT_EQ(DevTable[1].Sensor[1].ChartIndex, 2); // next device's first named sensor
-    EXPECT_EQ(DevTable[1].IP, "192.168.1.20");
-    EXPECT_EQ(ProgramRec.refresh, 5);
+    EXPECT_EQ(DevTable[1].address, "192.168.1.20");
+    EXPECT_EQ(Settings.refresh, 5);
 
     // No Last_refresh line: due from today, hour 1.
     for (int k = 0; k < 4; ++k) {
         const Sensor_Rec& s = a.Sensor[k];
         EXPECT_EQ(s.SenNumber, k);
-        EXPECT_TRUE(s.LastRef);
-        EXPECT_FALSE(s.Visit);
-        EXPECT_EQ(s.Now_ref.wYear, 96);
-        EXPECT_EQ(s.Now_ref.wMonth, 8);
-        EXPECT_EQ(s.Now_ref.wDay, 27);
-        EXPECT_EQ(s.Now_ref.wHour, 14);
-        EXPECT_EQ(s.Last_ref.wDay, 27);
-        EXPECT_EQ(s.Last_ref.wHour, 1);
-        EXPECT_EQ(s.Last_ref.wMinute, 5);
+        EXPECT_TRUE(s.hasLastDownload);
+        EXPECT_FALSE(s.downloaded);
+        EXPECT_EQ(s.downloadUntil.wYear, 96);
+        EXPECT_EQ(s.downloadUntil.wMonth, 8);
+        EXPECT_EQ(s.downloadUntil.wDay, 27);
+        EXPECT_EQ(s.downloadUntil.wHour, 14);
+        EXPECT_EQ(s.lastDownload.wDay, 27);
+        EXPECT_EQ(s.lastDownload.wHour, 1);
+        EXPECT_EQ(s.lastDownload.wMinute, 5);
     }
-    EXPECT_EQ(ProgramRec.CurDev, 0);
-    EXPECT_EQ(ProgramRec.TimeCnt, 0);
+    EXPECT_EQ(Settings.CurDev, 0);
+    EXPECT_EQ(Settings.TimeCnt, 0);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -151,13 +151,13 @@ TEST_F(DeviceTable, OddDeviceLines) {
     });
     ASSERT_EQ(DevLast, 1);
     EXPECT_EQ(DevTable[0].Name, "Lab ");
-    EXPECT_EQ(DevTable[0].IP, "2");
+    EXPECT_EQ(DevTable[0].address, "2");
     EXPECT_EQ(DevTable[0].Sensor[0].Name, "");
     EXPECT_EQ(DevTable[0].Sensor[1].Name, "COM1");
     EXPECT_EQ(DevTable[0].Sensor[3].Name, "B");
     EXPECT_TRUE(DevTable[0].ID.isEmpty());
     EXPECT_EQ(DevTable[0].Connection, "x");
-    EXPECT_EQ(ProgramRec.Comment, QStringList{"device room"});
+    EXPECT_EQ(Settings.Comment, QStringList{"device room"});
     EXPECT_EQ(DevTable[1].Name, "NoId");
     EXPECT_TRUE(DevTable[1].ID.isEmpty());
     EXPECT_TRUE(DevTable[1].SenType.isEmpty());
@@ -166,9 +166,9 @@ TEST_F(DeviceTable, OddDeviceLines) {
 TEST_F(DeviceTable, MissingOrSettingsOnlyFileGivesNoDevice) {
     LoadDevices();
     EXPECT_EQ(DevLast, -1);
-    EXPECT_EQ(ProgramRec.TotalDev, -1);
-    EXPECT_EQ(ProgramRec.TimeOut1, 500);
-    EXPECT_EQ(ProgramRec.tryCnt, 3);
+    EXPECT_EQ(Settings.TotalDev, -1);
+    EXPECT_EQ(Settings.TimeOut1, 500);
+    EXPECT_EQ(Settings.tryCnt, 3);
     EXPECT_EQ(FindDevById("a"), -1);
 
     folder.write(DeviceStatusFileName, QByteArray());
@@ -177,7 +177,7 @@ TEST_F(DeviceTable, MissingOrSettingsOnlyFileGivesNoDevice) {
 
     load({"timeout = 10,20,30", "trycnt = 2"});
     EXPECT_EQ(DevLast, -1);
-    EXPECT_EQ(ProgramRec.TotalDev, -1);
+    EXPECT_EQ(Settings.TotalDev, -1);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -186,29 +186,29 @@ TEST_F(DeviceTable, SettingsAreMatchedByWordsInTheKey) {
           "Comment0 = First line", "Comment1 = ", "Comment2 = Third (x)", "label = a, b,c,d",
           "timeout = 100, 200 ,300", "trycnt = 4", "timecheak = 1", "header = { ", "showyear = 1",
           "unknown = 7"});
-    EXPECT_EQ(ProgramRec.picFileName, "C:\\pictures\\lab (2), copy.jpg");
-    EXPECT_EQ(ProgramRec.Online, 1);
-    EXPECT_EQ(ProgramRec.textfilename, " t.txt ");
-    EXPECT_EQ(ProgramRec.ver, "2.1");
-    EXPECT_EQ(ProgramRec.Comment, (QStringList{"First line", "Third (x)"}));
+    EXPECT_EQ(Settings.picFileName, "C:\\pictures\\lab (2), copy.jpg");
+    EXPECT_EQ(Settings.Online, 1);
+    EXPECT_EQ(Settings.textfilename, " t.txt ");
+    EXPECT_EQ(Settings.ver, "2.1");
+    EXPECT_EQ(Settings.Comment, (QStringList{"First line", "Third (x)"}));
     EXPECT_EQ(SettingLabels[0], " a");
     EXPECT_EQ(SettingLabels[1], " b");
     EXPECT_EQ(SettingLabels[3], "d");
     EXPECT_EQ(SettingLabels[4], "");
-    EXPECT_EQ(ProgramRec.TimeOut1, 100);
-    EXPECT_EQ(ProgramRec.TimeOut2, 200);
-    EXPECT_EQ(ProgramRec.TimeOut3, 300);
-    EXPECT_EQ(ProgramRec.tryCnt, 4);
-    EXPECT_EQ(ProgramRec.TIMECHEAK, 1);
-    EXPECT_EQ(ProgramRec.Header, "{");
-    EXPECT_EQ(ProgramRec.ShowYear, 1);
+    EXPECT_EQ(Settings.TimeOut1, 100);
+    EXPECT_EQ(Settings.TimeOut2, 200);
+    EXPECT_EQ(Settings.TimeOut3, 300);
+    EXPECT_EQ(Settings.tryCnt, 4);
+    EXPECT_EQ(Settings.clockCheck, 1);
+    EXPECT_EQ(Settings.Header, "{");
+    EXPECT_EQ(Settings.ShowYear, 1);
 
     // A second load keeps absent settings but resets time-outs, tries and comments.
     load({"refresh = 2"});
-    EXPECT_EQ(ProgramRec.Online, 1);
-    EXPECT_EQ(ProgramRec.TimeOut2, 500);
-    EXPECT_EQ(ProgramRec.tryCnt, 3);
-    EXPECT_TRUE(ProgramRec.Comment.isEmpty());
+    EXPECT_EQ(Settings.Online, 1);
+    EXPECT_EQ(Settings.TimeOut2, 500);
+    EXPECT_EQ(Settings.tryCnt, 3);
+    EXPECT_TRUE(Settings.Comment.isEmpty());
 }
 
 TEST_F(DeviceTable, ANonNumberStopsLoadingWithTheConversionError) {
@@ -218,9 +218,9 @@ TEST_F(DeviceTable, ANonNumberStopsLoadingWithTheConversionError) {
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text, "'' is not a valid integer value");
     EXPECT_EQ(DevLast, 0);
-    EXPECT_EQ(ProgramRec.TotalDev, 0);
-    EXPECT_EQ(ProgramRec.tryCnt, 2);
-    EXPECT_EQ(ProgramRec.Online, 0);
+    EXPECT_EQ(Settings.TotalDev, 0);
+    EXPECT_EQ(Settings.tryCnt, 2);
+    EXPECT_EQ(Settings.Online, 0);
 
     boxes.boxes.clear();
     load({"device  =A,COM1,s,,,,a,T,x,", "refresh = fast"});
@@ -235,18 +235,18 @@ TEST_F(DeviceTable, LastRefreshLinesSetTheLastDownload) {
           "b,T,1,0,96,8,20,14,5,", "b,T,2,0,96,8,21,3,0,", "z,T,0,0,96,1,1,1,1,", "b,T,7,0,96,1,1,1,1,",
           "b,T,0,0,"});
     const Sensor_Rec& humid = DevTable[0].Sensor[1];
-    EXPECT_EQ(humid.Last_ref.wYear, 96);
-    EXPECT_EQ(humid.Last_ref.wMonth, 8);
-    EXPECT_EQ(humid.Last_ref.wDay, 20);
-    EXPECT_EQ(humid.Last_ref.wHour, 14);
-    EXPECT_EQ(humid.Last_ref.wMinute, 5);
+    EXPECT_EQ(humid.lastDownload.wYear, 96);
+    EXPECT_EQ(humid.lastDownload.wMonth, 8);
+    EXPECT_EQ(humid.lastDownload.wDay, 20);
+    EXPECT_EQ(humid.lastDownload.wHour, 14);
+    EXPECT_EQ(humid.lastDownload.wMinute, 5);
     EXPECT_EQ(humid.ID, "b");
-    EXPECT_EQ(humid.Now_ref.wDay, 27);
+    EXPECT_EQ(humid.downloadUntil.wDay, 27);
     // A line for an unnamed slot is read too.
-    EXPECT_EQ(DevTable[0].Sensor[2].Last_ref.wDay, 21);
+    EXPECT_EQ(DevTable[0].Sensor[2].lastDownload.wDay, 21);
     // Slot 0 had no line: due from today, hour 1.
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wHour, 1);
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 27);
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wHour, 1);
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 27);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -255,12 +255,12 @@ TEST_F(DeviceTable, ALastRefreshLineWithMissingNumbersStopsWithTheError) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(DevLast, 0);
-    EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 27); // the later line was not applied
+    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 27); // the later line was not applied
 }
 
 TEST_F(DeviceTable, SaveLastRefreshWritesNamedSensorsAndReadsBack) {
     load({"device  =Store,COM3,Temp,,Third,,b,T,x,"}, {kHeader, "b,T,1,0,96,8,20,14,5,"});
-    DevTable[0].Sensor[0].Last_ref = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+    DevTable[0].Sensor[0].lastDownload = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
     ASSERT_TRUE(SaveLastRefresh());
     EXPECT_EQ(folder.readLines(LastRefreshFileName),
               (QStringList{kHeader, "b,T,0,0,96,8,27,14,5,", "b,T,2,0,96,8,27,1,5,"}));
@@ -301,7 +301,7 @@ TEST_F(DeviceTable, SavedPictureIsTheOneLoadedNext) {
         load(file);
         ASSERT_TRUE(SaveSetting("picfile", "/lab/new.jpg"));
         LoadDevices();
-        EXPECT_EQ(ProgramRec.picFileName, "/lab/new.jpg") << file.join(" | ").toStdString();
+        EXPECT_EQ(Settings.picFileName, "/lab/new.jpg") << file.join(" | ").toStdString();
         EXPECT_EQ(folder.readLines(DeviceStatusFileName).filter("picfile", Qt::CaseInsensitive),
                   QStringList{"picfile = /lab/new.jpg"});
         EXPECT_EQ(DevLast, 0);
@@ -323,12 +323,12 @@ TEST_F(DeviceTable, HeaderLinesComeBackWholeBesideTheDevices) {
         EXPECT_TRUE(HeaderLineKept(line)) << line.toStdString();
     ASSERT_TRUE(SaveCommentLines(header));
     LoadDevices();
-    EXPECT_EQ(ProgramRec.Comment, header);
+    EXPECT_EQ(Settings.Comment, header);
     EXPECT_EQ(DevLast, 0);
     EXPECT_EQ(DevTable[0].Name, "Store");
-    EXPECT_EQ(ProgramRec.refresh, 5);
-    EXPECT_TRUE(ProgramRec.picFileName.isEmpty());
-    EXPECT_EQ(ProgramRec.TimeOut1, 500);
+    EXPECT_EQ(Settings.refresh, 5);
+    EXPECT_TRUE(Settings.picFileName.isEmpty());
+    EXPECT_EQ(Settings.TimeOut1, 500);
 }
 
 TEST_F(DeviceTable, HeaderLinesTheFileCannotHold) {
@@ -342,7 +342,7 @@ TEST_F(DeviceTable, SavedHeaderReplacesEveryLineThatAddedToIt) {
     const QString device = "device  =Store,COM3,Temp,,,,b,T,x,";
     load({"refresh = 5", "comment = Old A", device, "Comment12 = twelve", "comment = Old B",
           "Comment0 = zero", "online = 0"});
-    ASSERT_EQ(ProgramRec.Comment, (QStringList{"Old A", "twelve", "Old B", "zero"}));
+    ASSERT_EQ(Settings.Comment, (QStringList{"Old A", "twelve", "Old B", "zero"}));
     ASSERT_TRUE(SaveCommentLines({"New A", "New B"}));
     QStringList expected{"refresh = 5", "Comment0 = New A", "Comment1 = New B"};
     for (int i = 2; i <= 10; ++i)
@@ -350,7 +350,7 @@ TEST_F(DeviceTable, SavedHeaderReplacesEveryLineThatAddedToIt) {
     expected << device << "online = 0";
     EXPECT_EQ(folder.readLines(DeviceStatusFileName), expected);
     LoadDevices();
-    EXPECT_EQ(ProgramRec.Comment, (QStringList{"New A", "New B"}));
+    EXPECT_EQ(Settings.Comment, (QStringList{"New A", "New B"}));
 
     QStringList twelve;
     for (int i = 0; i < 12; ++i)
@@ -358,7 +358,7 @@ TEST_F(DeviceTable, SavedHeaderReplacesEveryLineThatAddedToIt) {
     ASSERT_TRUE(SaveCommentLines(twelve));
     ASSERT_TRUE(SaveCommentLines({"one"}));
     LoadDevices();
-    EXPECT_EQ(ProgramRec.Comment, QStringList{"one"});
+    EXPECT_EQ(Settings.Comment, QStringList{"one"});
     EXPECT_EQ(folder.readLines(DeviceStatusFileName).size(), 3 + 11);
 }
 
@@ -383,7 +383,7 @@ TEST_F(DeviceTable, ReadingChangesNothingOnDisk) {
     folder.write(LastRefreshFileName, QByteArray("header\r\nb,T,0,0,96,8,1,2,3,\r\n"));
     LoadDevices();
     EXPECT_EQ(DevTable[0].Name, QStringLiteral("انبار"));
-    EXPECT_EQ(ProgramRec.refresh, 3);
+    EXPECT_EQ(Settings.refresh, 3);
     EXPECT_EQ(folder.read(DeviceStatusFileName), status);
     EXPECT_EQ(folder.read(LastRefreshFileName), QByteArray("header\r\nb,T,0,0,96,8,1,2,3,\r\n"));
 }
@@ -396,10 +396,10 @@ TEST_F(DeviceTable, LastRefreshIsFoundWhateverTheCaseOfItsName) {
         QFile::remove(folder.path() + name);
         folder.writeLines(name, {kHeader, "b,T,0,0,96,8,20,9,15,"});
         load({"device  =Store,COM3,Temp,,,,b,T,x,"});
-        EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wDay, 20);
-        EXPECT_EQ(DevTable[0].Sensor[0].Last_ref.wHour, 9);
+        EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 20);
+        EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wHour, 9);
 
-        DevTable[0].Sensor[0].Last_ref = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+        DevTable[0].Sensor[0].lastDownload = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
         ASSERT_TRUE(SaveLastRefresh());
         // The same file takes the new times; no second file appears beside it.
         EXPECT_EQ(folder.readLines(name), (QStringList{kHeader, "b,T,0,0,96,8,27,14,5,"}));
@@ -412,7 +412,7 @@ TEST_F(DeviceTable, LastDownloadsOfDevicesLeftUnloadedByADamagedLineAreKept) {
     load({"device  =A,COM1,s,,,,a,T,x,", "trycnt = two", "device  =B,COM1,t,,,,b,T,x,"},
          {kHeader, "a,T,0,0,96,8,20,9,15,", "b,T,0,0,96,8,21,10,30,"});
     ASSERT_EQ(DevLast, 0); // loading stopped before device b
-    DevTable[0].Sensor[0].Last_ref = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+    DevTable[0].Sensor[0].lastDownload = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
     ASSERT_TRUE(SaveLastRefresh());
     EXPECT_EQ(folder.readLines(LastRefreshFileName),
               (QStringList{kHeader, "a,T,0,0,96,8,27,14,5,", "b,T,0,0,96,8,21,10,30,"}));

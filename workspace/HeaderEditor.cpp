@@ -1,18 +1,18 @@
-#include "Unit_comment.h"
+#include "HeaderEditor.h"
 
 #include "Convert.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "ReportChartView.h"
-#include "Unit1.h"
-#include "Unit_Dev.h"
+#include "MainWindow.h"
+#include "DeviceTable.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TForm_comment* Form_comment = nullptr;
+HeaderEditor* headerEditor = nullptr;
 
 QStringList MemoLines(const QString& text) {
     if (text.isEmpty()) return {};
@@ -21,7 +21,7 @@ QStringList MemoLines(const QString& text) {
     return lines;
 }
 
-TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
+HeaderEditor::HeaderEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form_comment"));
     setWindowTitle(QStringLiteral("افزودن سربرگ به بالای منحنی "));
     Memo1 = new QPlainTextEdit(this);
@@ -39,16 +39,16 @@ TForm_comment::TForm_comment(QWidget* parent) : QDialog(parent) {
     connect(OK, &QPushButton::clicked, this, [this] { Guard([this] { OKClick(); }); });
 }
 
-void TForm_comment::showEvent(QShowEvent* event) {
+void HeaderEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
-void TForm_comment::FormShow() {
-    Memo1->setPlainText(ProgramRec.Comment.join(QLatin1Char('\n')));
+void HeaderEditor::FormShow() {
+    Memo1->setPlainText(Settings.Comment.join(QLatin1Char('\n')));
 }
 
-void TForm_comment::OKClick() {
+void HeaderEditor::OKClick() {
     const QStringList lines = MemoLines(Memo1->toPlainText());
     for (int i = 0; i < lines.size(); ++i) {
         if (HeaderLineKept(lines[i])) continue;
@@ -60,7 +60,7 @@ void TForm_comment::OKClick() {
         return;
     }
     if (!SaveCommentLines(lines)) return;
-    ProgramRec.Comment = lines;
-    if (Form1) Form1->SetHeaderLines(lines);
+    Settings.Comment = lines;
+    if (mainWindow) mainWindow->SetHeaderLines(lines);
     accept();
 }

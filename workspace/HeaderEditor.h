@@ -9,10 +9,10 @@ class QPushButton;
 // The lines of a memo's text: a final line break opens no further line, an empty memo has none.
 QStringList MemoLines(const QString& text);
 
-class TForm_comment : public QDialog {
+class HeaderEditor : public QDialog {
     Q_OBJECT
   public:
-    explicit TForm_comment(QWidget* parent = nullptr);
+    explicit HeaderEditor(QWidget* parent = nullptr);
     QPlainTextEdit* Memo1;
     QPushButton* OK;
 
@@ -24,4 +24,4 @@ class TForm_comment : public QDialog {
     void showEvent(QShowEvent* event) override;
 };
 
-extern TForm_comment* Form_comment;
+extern HeaderEditor* headerEditor;

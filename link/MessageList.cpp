@@ -1,4 +1,4 @@
-#include "Unit_message.h"
+#include "MessageList.h"
 
 #include "Forms.h"
 
@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm_Message* Form_Message = nullptr;
+MessageList* messageList = nullptr;
 
-TForm_Message::TForm_Message(QWidget* parent) : QWidget(parent, Qt::Window) {
+MessageList::MessageList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form_Message"));
     setWindowTitle(QStringLiteral("پیامها"));
     setLayoutDirection(Qt::RightToLeft);
@@ -35,28 +35,28 @@ TForm_Message::TForm_Message(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(buttons);
     resize(520, 360);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm_Message::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &MessageList::Button1Click);
     AnswerDialogKeys(this, [this] { return Button1; });
-    connect(Button2, &QPushButton::clicked, this, &TForm_Message::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, &MessageList::Button2Click);
 }
 
-void TForm_Message::showEvent(QShowEvent* event) {
+void MessageList::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     CentreOnScreen(this);
 }
 
-void TForm_Message::Button1Click() {
+void MessageList::Button1Click() {
     close();
 }
 
-void TForm_Message::Button2Click() {
+void MessageList::Button2Click() {
     Memo1->clear();
 }
 
-void TForm_Message::AddLine(const QString& line) {
+void MessageList::AddLine(const QString& line) {
     Memo1->appendPlainText(line);
 }
 
-bool TForm_Message::HasLines() const {
+bool MessageList::HasLines() const {
     return !Memo1->toPlainText().isEmpty();
 }

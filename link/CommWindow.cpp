@@ -1,9 +1,9 @@
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 
 #include "MemoAppender.h"
 
 #include "Frame.h"
-#include "Unit_wait2.h"
+#include "ProgressDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/TcpClient.h"
@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
-TForm_Comm* Form_Comm = nullptr;
+CommWindow* commWindow = nullptr;
 
 namespace {
 // The memos log every exchange of a session that may run for months.
@@ -21,14 +21,14 @@ constexpr int MemoLines = 2000;
 
 namespace {
 void ShowLinkPort(const QString& text) {
-    if (Form_wait2) Form_wait2->Label_port->setText(text);
+    if (progressDialog) progressDialog->Label_port->setText(text);
 }
 void ShowLinkStatus(const QString& text) {
-    if (Form_wait2) Form_wait2->Label_Status->setText(text);
+    if (progressDialog) progressDialog->Label_Status->setText(text);
 }
 } // namespace
 
-TForm_Comm::TForm_Comm(QWidget* parent)
+CommWindow::CommWindow(QWidget* parent)
     : QWidget(parent), line(new LoggerLine(this)), Memo_Send(new QPlainTextEdit(this)),
       Memo_Rx(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("Form_Comm"));
@@ -48,37 +48,37 @@ TForm_Comm::TForm_Comm(QWidget* parent)
     connect(line, &LoggerLine::sendStatusShown, this, [this](const QString& text) {
         if (StatusBar1) StatusBar1->showMessage(text);
     });
-    connect(line, &LoggerLine::captionShown, this, &TForm_Comm::setWindowTitle);
-    connect(line, &LoggerLine::tcpConnected, this, &TForm_Comm::IdTCPClient1Connected);
-    connect(line, &LoggerLine::tcpDisconnected, this, &TForm_Comm::IdTCPClient1Disconnected);
+    connect(line, &LoggerLine::captionShown, this, &CommWindow::setWindowTitle);
+    connect(line, &LoggerLine::tcpConnected, this, &CommWindow::tcpClientConnected);
+    connect(line, &LoggerLine::tcpDisconnected, this, &CommWindow::tcpClientDisconnected);
     FormCreate();
 }
 
-TForm_Comm::~TForm_Comm() {
-    if (Form_Comm == this) Form_Comm = nullptr;
+CommWindow::~CommWindow() {
+    if (commWindow == this) commWindow = nullptr;
 }
 
-QString TForm_Comm::ReadBuffer(TcpClient* IdTCPClient2) {
+QString CommWindow::ReadBuffer(TcpClient* IdTCPClient2) {
     return IdTCPClient2->ReadUntilQuiet(ReceiveLimit);
 }
 
-QString TForm_Comm::CleanStr(const QString& s1) {
+QString CommWindow::CleanStr(const QString& s1) {
     return CleanPacket(s1);
 }
 
-void TForm_Comm::ProcessLan(const QString& strLan) {
+void CommWindow::ProcessLan(const QString& strLan) {
     for (const QString& packet : SplitLanPackets(strLan))
         get_Rx_Packet(packet);
 }
 
-int TForm_Comm::get_Rx_Packet(const QString& str1) {
+int CommWindow::get_Rx_Packet(const QString& str1) {
     RxLines->append(str1);
     RxLines->flush();
     if (str1.contains(QLatin1String("Message"))) MessageDlg(str1, BoxKind::Information, btnOK | btnCancel);
     return 0;
 }
 
-void ResetUnitComm() {
+void ResetCommWindow() {
     OnlineReplyHook = nullptr;
 }
 
@@ -87,10 +87,10 @@ QString ShowDeviceMessage(const QString& reply) {
     return reply;
 }
 
-void TForm_Comm::IdTCPClient1Connected() {
+void CommWindow::tcpClientConnected() {
     setWindowTitle(QStringLiteral("Connect"));
 }
 
-void TForm_Comm::IdTCPClient1Disconnected() {
+void CommWindow::tcpClientDisconnected() {
     if (CurrentEdition().showsLanDisconnect()) ShowMessage(QStringLiteral("dc"));
 }

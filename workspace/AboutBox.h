@@ -8,10 +8,10 @@ class QPushButton;
 // Starts Quillet from the program folder, or says that it cannot be found.
 void StartMailProgram();
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
     QLabel* Label_site;
     QLabel* Label_mail;
     QPushButton* OKButton;
@@ -29,4 +29,4 @@ class TAboutBox : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-extern TAboutBox* AboutBox;
+extern AboutBox* aboutBox;

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "BrannicWindow.h"
 #include "MemoAppender.h"
 
 #include "Forms.h"
@@ -22,7 +22,7 @@
 namespace brannic {
 
 QString ComPending;
-TForm1* Form1 = nullptr;
+BrannicWindow* brannicWindow = nullptr;
 
 namespace {
 
@@ -64,38 +64,38 @@ QPlainTextEdit* Memo(const char* name, const char* text) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+BrannicWindow::BrannicWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     ComPending.clear();
     buildWindow();
 
-    MSComm1 = Named(new SerialPort(this), "MSComm1");
-    connect(MSComm1, &SerialPort::OnComm, this, [this] { Handle([this] { MSComm1Comm(); }); });
+    serialPort = Named(new SerialPort(this), "MSComm1");
+    connect(serialPort, &SerialPort::OnComm, this, [this] { Handle([this] { serialPortReceived(); }); });
 
-    IdTCPClient1 = Named(new TcpClient(this), "IdTCPClient1");
-    IdTCPClient1->Port = 0;
-    IdTCPClient1->ReadTimeout = TcpTimeout;
-    IdTCPClient1->ConnectTimeout = TcpTimeout;
-    connect(IdTCPClient1, &TcpClient::OnConnected, this, &TForm1::IdTCPClient1Connected);
-    connect(IdTCPClient1, &TcpClient::OnDisconnected, this, &TForm1::IdTCPClient1Disconnected);
+    tcpClient = Named(new TcpClient(this), "IdTCPClient1");
+    tcpClient->Port = 0;
+    tcpClient->ReadTimeout = TcpTimeout;
+    tcpClient->ConnectTimeout = TcpTimeout;
+    connect(tcpClient, &TcpClient::OnConnected, this, &BrannicWindow::tcpClientConnected);
+    connect(tcpClient, &TcpClient::OnDisconnected, this, &BrannicWindow::tcpClientDisconnected);
 
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &BrannicWindow::Timer1Timer);
     Timer2 = Named(new QTimer(this), "Timer2");
     Timer2->setInterval(600);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer2, &QTimer::timeout, this, &BrannicWindow::Timer2Timer);
     Timer1->start();
     Timer2->start();
 
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    if (Form1 == this) Form1 = nullptr;
+BrannicWindow::~BrannicWindow() {
+    if (brannicWindow == this) brannicWindow = nullptr;
 }
 
-void TForm1::buildWindow() {
+void BrannicWindow::buildWindow() {
     setWindowTitle(QStringLiteral("QLX_LAN Setting"));
     setLayoutDirection(Qt::LeftToRight);
 
@@ -188,40 +188,40 @@ void TForm1::buildWindow() {
     setStatusBar(StatusBar1);
     resize(760, 480);
 
-    const std::pair<QPushButton*, void (TForm1::*)()> handlers[] = {
-        {Btn_Open_Com, &TForm1::Btn_Open_ComClick},
-        {Button3, &TForm1::Button3Click},
-        {Btn_SetIP, &TForm1::Btn_},
-        {BTN_MASK_Com, &TForm1::BTN_MASK_ComClick},
-        {BTN_GateWay_Com, &TForm1::BTN_GateWay_ComClick},
-        {Btn_Mac_com, &TForm1::Btn_Mac_comClick},
-        {Btn_Port_Com, &TForm1::Btn_Port_ComClick},
-        {Btn_Send_Com, &TForm1::Btn_Send_ComClick},
-        {Button1, &TForm1::Button1Click},
-        {Btn_Connect_Lan, &TForm1::Btn_Connect_LanClick},
-        {Button5, &TForm1::Button5Click},
-        {Btn_IP_Lan, &TForm1::Btn_IP_LanClick},
-        {BTN_MASK_LAN, &TForm1::BTN_MASK_LANClick},
-        {BtnGateWay_lan, &TForm1::BtnGateWay_lanClick},
-        {Btn_Mac_Lan, &TForm1::Btn_Mac_LanClick},
-        {Btn_Port_Lan, &TForm1::Btn_Port_LanClick},
-        {Btn_Send_Lan, &TForm1::Btn_Send_LanClick},
-        {Button2, &TForm1::Button2Click},
-        {Button4, &TForm1::Button4Click},
+    const std::pair<QPushButton*, void (BrannicWindow::*)()> handlers[] = {
+        {Btn_Open_Com, &BrannicWindow::Btn_Open_ComClick},
+        {Button3, &BrannicWindow::Button3Click},
+        {Btn_SetIP, &BrannicWindow::Btn_},
+        {BTN_MASK_Com, &BrannicWindow::BTN_MASK_ComClick},
+        {BTN_GateWay_Com, &BrannicWindow::BTN_GateWay_ComClick},
+        {Btn_Mac_com, &BrannicWindow::Btn_Mac_comClick},
+        {Btn_Port_Com, &BrannicWindow::Btn_Port_ComClick},
+        {Btn_Send_Com, &BrannicWindow::Btn_Send_ComClick},
+        {Button1, &BrannicWindow::Button1Click},
+        {Btn_Connect_Lan, &BrannicWindow::Btn_Connect_LanClick},
+        {Button5, &BrannicWindow::Button5Click},
+        {Btn_IP_Lan, &BrannicWindow::Btn_IP_LanClick},
+        {BTN_MASK_LAN, &BrannicWindow::BTN_MASK_LANClick},
+        {BtnGateWay_lan, &BrannicWindow::BtnGateWay_lanClick},
+        {Btn_Mac_Lan, &BrannicWindow::Btn_Mac_LanClick},
+        {Btn_Port_Lan, &BrannicWindow::Btn_Port_LanClick},
+        {Btn_Send_Lan, &BrannicWindow::Btn_Send_LanClick},
+        {Button2, &BrannicWindow::Button2Click},
+        {Button4, &BrannicWindow::Button4Click},
     };
     for (const auto& [button, handler] : handlers)
         connect(button, &QPushButton::clicked, this,
                 [this, h = handler] { Handle([this, h] { (this->*h)(); }); });
 }
 
-void TForm1::FormCreate() {
+void BrannicWindow::FormCreate() {
     // Reading by hand is only needed when the timer does not read.
     if (Timer1->isActive()) Button4->hide();
 }
 
 // ---- serial side
 
-void TForm1::Btn_Open_ComClick() {
+void BrannicWindow::Btn_Open_ComClick() {
     const QString text = AsciiDigits(Edit_commport->text()).trimmed();
     bool fits = false;
     text.toInt(&fits);
@@ -230,16 +230,16 @@ void TForm1::Btn_Open_ComClick() {
         return;
     }
     const int port = StrToInt(text);
-    MSComm1->setCommPort(port);
-    MSComm1->setSettings(Edit_Setting->text());
-    MSComm1->setPortOpen(true);
+    serialPort->setCommPort(port);
+    serialPort->setSettings(Edit_Setting->text());
+    serialPort->setPortOpen(true);
 }
 
-void TForm1::Button3Click() {
-    if (MSComm1->PortOpen()) MSComm1->setPortOpen(false);
+void BrannicWindow::Button3Click() {
+    if (serialPort->PortOpen()) serialPort->setPortOpen(false);
 }
 
-std::optional<QString> TForm1::Value(const char* keyword, const QLineEdit* box) {
+std::optional<QString> BrannicWindow::Value(const char* keyword, const QLineEdit* box) {
     const QString value = AsciiDigits(box->text());
     if (const auto refused = RefusedValue(keyword, value)) {
         ShowMessage(*refused);
@@ -248,7 +248,7 @@ std::optional<QString> TForm1::Value(const char* keyword, const QLineEdit* box) 
     return value;
 }
 
-std::optional<QString> TForm1::FreeText(const QLineEdit* box) {
+std::optional<QString> BrannicWindow::FreeText(const QLineEdit* box) {
     const QString text = AsciiDigits(box->text());
     const QString uncarried = UncarriedChars(text);
     if (!uncarried.isEmpty()) {
@@ -259,116 +259,116 @@ std::optional<QString> TForm1::FreeText(const QLineEdit* box) {
     return text;
 }
 
-void TForm1::writeSerial(const QString& text) {
-    MSComm1->Output(text);
+void BrannicWindow::writeSerial(const QString& text) {
+    serialPort->Output(text);
 }
 
-void TForm1::Btn_() {
+void BrannicWindow::Btn_() {
     if (const auto value = Value(CmdIP, E_IP_Com)) writeSerial(SerialCommand(CmdIP, *value));
 }
 
-void TForm1::BTN_MASK_ComClick() {
+void BrannicWindow::BTN_MASK_ComClick() {
     if (const auto value = Value(CmdMask, E_Mask_com)) writeSerial(SerialCommand(CmdMask, *value));
 }
 
-void TForm1::BTN_GateWay_ComClick() {
+void BrannicWindow::BTN_GateWay_ComClick() {
     if (const auto value = Value(CmdGateway, E_GateWay_com)) writeSerial(SerialCommand(CmdGateway, *value));
 }
 
-void TForm1::Btn_Mac_comClick() {
+void BrannicWindow::Btn_Mac_comClick() {
     if (const auto value = Value(CmdMac, E_Mac_Com)) writeSerial(SerialCommand(CmdMac, *value));
 }
 
-void TForm1::Btn_Port_ComClick() {
+void BrannicWindow::Btn_Port_ComClick() {
     if (const auto value = Value(CmdPort, E_port_Com)) writeSerial(SerialCommand(CmdPort, *value));
 }
 
-void TForm1::Btn_Send_ComClick() {
+void BrannicWindow::Btn_Send_ComClick() {
     if (const auto text = FreeText(E_Send_Com)) writeSerial(*text);
 }
 
-void TForm1::MSComm1Comm() {
-    const QString chunk = MSComm1->Input();
+void BrannicWindow::serialPortReceived() {
+    const QString chunk = serialPort->Input();
     // Pending text is shown once the line has been quiet for the timer's whole interval.
     Timer2->stop();
     Timer2->start();
     if (const std::optional<QString> entry = CollectSerial(ComPending, chunk)) AddEntry(Memo_Com, *entry);
 }
 
-void TForm1::Timer2Timer() {
+void BrannicWindow::Timer2Timer() {
     if (ComPending.isEmpty()) return;
     AddEntry(Memo_Com, ComPending);
     ComPending.clear();
 }
 
-void TForm1::Button1Click() {
+void BrannicWindow::Button1Click() {
     Memo_Com->clear();
 }
 
 // ---- TCP side
 
-void TForm1::Btn_Connect_LanClick() {
+void BrannicWindow::Btn_Connect_LanClick() {
     const int port = StrToInt(AsciiDigits(E_Port_Lan->text()));
     const QString host = AsciiDigits(E_Host_IP_Lan->text());
-    if (IdTCPClient1->Connected()) IdTCPClient1->Disconnect();
-    IdTCPClient1->Host = host;
-    IdTCPClient1->Port = port;
+    if (tcpClient->Connected()) tcpClient->Disconnect();
+    tcpClient->Host = host;
+    tcpClient->Port = port;
     try {
         // A port number outside the TCP range would otherwise be cut down to some other port.
         if (port < 1 || port > 65535) throw TcpError("invalid port");
         BusyCursor waiting;
-        IdTCPClient1->Connect();
+        tcpClient->Connect();
     } catch (const TcpError&) {
         ShowMessage(QStringLiteral("can not connect to this  IP: ") + host);
     }
 }
 
-void TForm1::Button5Click() {
-    IdTCPClient1->Disconnect();
+void BrannicWindow::Button5Click() {
+    tcpClient->Disconnect();
 }
 
-void TForm1::IdTCPClient1Connected() {
+void BrannicWindow::tcpClientConnected() {
     setWindowTitle(QStringLiteral("Connected"));
 }
 
-void TForm1::IdTCPClient1Disconnected() {
+void BrannicWindow::tcpClientDisconnected() {
     setWindowTitle(QStringLiteral("dis Connected"));
 }
 
-void TForm1::writeLan(const QString& line) {
-    IdTCPClient1->WriteLn(line);
+void BrannicWindow::writeLan(const QString& line) {
+    tcpClient->WriteLn(line);
 }
 
-void TForm1::Btn_IP_LanClick() {
+void BrannicWindow::Btn_IP_LanClick() {
     if (const auto value = Value(CmdIP, E_IP_Lan)) writeLan(LanCommand(CmdIP, *value));
 }
 
-void TForm1::BTN_MASK_LANClick() {
+void BrannicWindow::BTN_MASK_LANClick() {
     if (const auto value = Value(CmdMask, E_Mask_lan)) writeLan(LanCommand(CmdMask, *value));
 }
 
-void TForm1::BtnGateWay_lanClick() {
+void BrannicWindow::BtnGateWay_lanClick() {
     if (const auto value = Value(CmdGateway, E_Gateway_lan)) writeLan(LanCommand(CmdGateway, *value));
 }
 
-void TForm1::Btn_Mac_LanClick() {
+void BrannicWindow::Btn_Mac_LanClick() {
     if (const auto value = Value(CmdMac, E_Mac_Lan)) writeLan(LanCommand(CmdMac, *value));
 }
 
-void TForm1::Btn_Port_LanClick() {
+void BrannicWindow::Btn_Port_LanClick() {
     if (const auto value = Value(CmdPort, E_Port_Lan)) writeLan(LanCommand(CmdPort, *value));
 }
 
-void TForm1::Btn_Send_LanClick() {
+void BrannicWindow::Btn_Send_LanClick() {
     if (const auto text = FreeText(E_Send_Lan)) writeLan(*text);
 }
 
-void TForm1::Timer1Timer() {
+void BrannicWindow::Timer1Timer() {
     // Also when the module has closed the connection: what it sent before is still waiting.
-    if (!IdTCPClient1->Connected() && !IdTCPClient1->HasReceived()) return;
+    if (!tcpClient->Connected() && !tcpClient->HasReceived()) return;
     try {
-        QString data = IdTCPClient1->ReadChar();
-        data += IdTCPClient1->TakeReceived();
+        QString data = tcpClient->ReadChar();
+        data += tcpClient->TakeReceived();
         for (const QString& entry : LanEntries(data))
             AddEntry(Memo_lan, entry);
     } catch (const std::exception&) {
@@ -376,11 +376,11 @@ void TForm1::Timer1Timer() {
     }
 }
 
-void TForm1::Button4Click() {
+void BrannicWindow::Button4Click() {
     Timer1Timer();
 }
 
-void TForm1::Button2Click() {
+void BrannicWindow::Button2Click() {
     Memo_lan->clear();
 }
 

@@ -1,10 +1,10 @@
-#include "Unit_Comm_Download.h"
+#include "CommWindowDownload.h"
 
 #include "MemoAppender.h"
 
 #include "Download.h"
 #include "Forms.h"
-#include "Unit_Comm.h"
+#include "CommWindow.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -13,14 +13,14 @@
 namespace {
 class CommDownloadLink : public FormsDownloadLink {
   public:
-    explicit CommDownloadLink(TForm_Comm& comm) : comm_(comm), line_(*comm.line) {}
+    explicit CommDownloadLink(CommWindow& comm) : comm_(comm), line_(*comm.line) {}
     // The last replies are in the memo at the latest when the download ends.
     ~CommDownloadLink() override { comm_.RxLines->flush(); }
 
-    QString Write2Dev(const QString& str1, const Device_Rec& Device1) override {
-        return line_.Write2Dev(str1, Device1);
+    QString SendCommand(const QString& str1, const Device_Rec& Device1) override {
+        return line_.SendCommand(str1, Device1);
     }
-    bool Connect2Lan(const QString& IP) override { return line_.Connect2Lan(IP); }
+    bool ConnectLan(const QString& IP) override { return line_.ConnectLan(IP); }
     bool LanConnected() override { return line_.LanConnected(); }
     void DisconnectLan() override { line_.DisconnectLan(); }
     bool ExchangeUnderWay() override { return line_.ExchangeUnderWay(); }
@@ -28,23 +28,23 @@ class CommDownloadLink : public FormsDownloadLink {
     void SetCaption(const QString& text) override { comm_.setWindowTitle(text); }
 
   private:
-    TForm_Comm& comm_;
+    CommWindow& comm_;
     // The exchange itself is the line's.
     LineDownloadLink line_;
 };
 } // namespace
 
-std::unique_ptr<DownloadLink> MakeCommDownloadLink(TForm_Comm& comm) {
+std::unique_ptr<DownloadLink> MakeCommDownloadLink(CommWindow& comm) {
     return std::make_unique<CommDownloadLink>(comm);
 }
 
-void TForm_Comm::BtnGetAllClick() {
+void CommWindow::BtnGetAllClick() {
     CommDownloadLink link(*this);
     BusyCursor waiting;
     DownloadAllDevices(link);
 }
 
-Device_Rec TForm_Comm::GetDeviceData(Device_Rec Dev1, QString Loc) {
+Device_Rec CommWindow::GetDeviceData(Device_Rec Dev1, QString Loc) {
     CommDownloadLink link(*this);
     return ::GetDeviceData(link, Dev1, Loc);
 }

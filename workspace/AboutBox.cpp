@@ -1,4 +1,4 @@
-#include "Unit_About.h"
+#include "AboutBox.h"
 
 #include "Convert.h"
 #include "Dialogs.h"
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-TAboutBox* AboutBox = nullptr;
+AboutBox* aboutBox = nullptr;
 
 namespace {
 void setLinkColour(QLabel* label, const QColor& colour) {
@@ -39,7 +39,7 @@ void StartMailProgram() {
     if (!StartProgram(QStringLiteral("Quillet.exe"))) ShowMessage(notFound);
 }
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Help"));
     // A fixed border: the box keeps the size of its contents.
@@ -72,10 +72,10 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
     Label_site->installEventFilter(this);
     Label_mail->installEventFilter(this);
-    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    connect(OKButton, &QPushButton::clicked, this, &AboutBox::OKButtonClick);
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     const bool site = watched == Label_site;
     if (site || watched == Label_mail) {
         switch (event->type()) {
@@ -95,30 +95,30 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::Label_siteClick() {
+void AboutBox::Label_siteClick() {
     OpenUrl(MakerSite);
 }
 
-void TAboutBox::Label_siteMouseEnter() {
+void AboutBox::Label_siteMouseEnter() {
     setLinkColour(Label_site, Qt::red);
 }
 
-void TAboutBox::Label_siteMouseLeave() {
+void AboutBox::Label_siteMouseLeave() {
     setLinkColour(Label_site, Qt::blue);
 }
 
-void TAboutBox::Label_mailClick() {
+void AboutBox::Label_mailClick() {
     StartMailProgram();
 }
 
-void TAboutBox::Label_mailMouseEnter() {
+void AboutBox::Label_mailMouseEnter() {
     setLinkColour(Label_mail, Qt::red);
 }
 
-void TAboutBox::Label_mailMouseLeave() {
+void AboutBox::Label_mailMouseLeave() {
     setLinkColour(Label_mail, Qt::blue);
 }
 
-void TAboutBox::OKButtonClick() {
+void AboutBox::OKButtonClick() {
     accept();
 }

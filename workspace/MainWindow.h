@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QStringList>
 
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 class QAction;
 class QActionGroup;
@@ -40,11 +40,11 @@ struct TOpenDialog {
     QString Filter = QStringLiteral("QLX report file (*.rep)");
 };
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start steps: creation (files loaded, chooser filled) and show (port, title, online).
     void FormCreate();
@@ -56,7 +56,7 @@ class TForm1 : public QMainWindow {
 
     // Sends a command to a logger through the communication window; a text message of the
     // logger is shown before the reply is returned.
-    QString Send2QLX(QString str1, Device_Rec Device1);
+    QString SendToLogger(QString str1, Device_Rec Device1);
 
     // The command line's arguments after the program name (set by the program entry).
     QStringList StartArguments;
@@ -64,7 +64,7 @@ class TForm1 : public QMainWindow {
     // --- the month report
     void InitReportDefaults();
     void SetupReportTable(int P, int days);
-    // Applies a header line to ChartRec and draws the limit lines from it.
+    // Applies a header line to CurrentChart and draws the limit lines from it.
     void ReadReportHeader(const QString& line);
     // Loads a data file's lines into the report state; the limit lines follow its header.
     // Throws EConvertError / EListError on a damaged file (run inside Guard).
@@ -131,7 +131,7 @@ class TForm1 : public QMainWindow {
 
     TOpenDialog OpenDialogChart;
 
-    // --- the device settings tab (Unit1_SettingsTab.cpp)
+    // --- the device settings tab (MainWindowSettingsTab.cpp)
     // The controls of one sensor group, slot = index.
     struct SensorGroup {
         QGroupBox* box = nullptr;
@@ -257,4 +257,4 @@ class TForm1 : public QMainWindow {
     int runsInUse_ = 0;
 };
 
-extern TForm1* Form1;
+extern MainWindow* mainWindow;

@@ -1,12 +1,12 @@
-#include "Unit_read.h"
+#include "ReadDialog.h"
 
 #include "Forms.h"
 
 #include "Convert.h"
 #include "Dialogs.h"
 #include "Download.h"
-#include "Unit_Comm.h"
-#include "Unit_Comm_Download.h"
+#include "CommWindow.h"
+#include "CommWindowDownload.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm_read* Form_read = nullptr;
+ReadDialog* readDialog = nullptr;
 
 namespace {
 const QString NoDeviceChosen = QStringLiteral("لطفا دستگاه را انتخاب کنید");
@@ -26,20 +26,20 @@ const QString EraseNotAnswered = QStringLiteral("دستگاه به فرمان پ
 } // namespace
 
 QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device) {
-    return ShowDeviceMessage(link.Write2Dev(command, device));
+    return ShowDeviceMessage(link.SendCommand(command, device));
 }
 
 QString ReadFileToOpen(const Device_Rec& read) {
     for (const Sensor_Rec& s : read.Sensor)
-        if (s.Visit && !s.parent.isEmpty() && QFileInfo::exists(s.parent)) return s.parent;
+        if (s.downloaded && !s.dataFile.isEmpty() && QFileInfo::exists(s.dataFile)) return s.dataFile;
     return QString();
 }
 
-QStringList TForm_read::MonthItems() {
+QStringList ReadDialog::MonthItems() {
     return ShamsiMonthItems();
 }
 
-TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Form_read"));
     ComboBox1 = Named(new QComboBox(this), "ComboBox1");
     GroupBox1 = Named(new QGroupBox(QStringLiteral("انتخاب ماهها برای  داده برداری "), this), "GroupBox1");
@@ -73,7 +73,7 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
         QString chosen;
         return RunFileDialog({FileDialogKind::Save, QString(), QString()}, &chosen) ? chosen : QString();
     };
-    Send2QLX = [this](const QString& command, const Device_Rec& device) -> QString {
+    SendToLogger = [this](const QString& command, const Device_Rec& device) -> QString {
         DownloadLink* l = link();
         return l ? SendShowingDeviceMessage(*l, command, device) : QStringLiteral("Time Out");
     };
@@ -86,54 +86,54 @@ TForm_read::TForm_read(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     KeepTitleShown(this);
 }
 
-TForm_read::~TForm_read() = default;
+ReadDialog::~ReadDialog() = default;
 
-void TForm_read::SetReadMode() {
+void ReadDialog::SetReadMode() {
     setWindowTitle(QStringLiteral("داده برداری از دستگاه"));
     GroupBox1->setVisible(true);
     Button1->setVisible(false);
 }
 
-void TForm_read::SetEraseMode() {
+void ReadDialog::SetEraseMode() {
     setWindowTitle(QStringLiteral("پاک کردن حافظه دستگاه"));
     GroupBox1->setVisible(false);
     Button1->setVisible(true);
 }
 
-void TForm_read::showEvent(QShowEvent* event) {
+void ReadDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     CentreOn(this, parentWidget());
     FormShow();
 }
 
-void TForm_read::FormShow() {
+void ReadDialog::FormShow() {
     ComboBox1->clear();
     ComboBox1->addItems(DeviceItems ? DeviceItems() : QStringList());
     ComboBox1->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
     ComboBox1->setCurrentIndex(-1);
 }
 
-DownloadLink* TForm_read::link() {
+DownloadLink* ReadDialog::link() {
     if (Link) return Link;
-    if (!Form_Comm) return nullptr;
-    if (!commLink_ || commLinkFor_ != Form_Comm) {
-        commLink_ = MakeCommDownloadLink(*Form_Comm);
-        commLinkFor_ = Form_Comm;
+    if (!commWindow) return nullptr;
+    if (!commLink_ || commLinkFor_ != commWindow) {
+        commLink_ = MakeCommDownloadLink(*commWindow);
+        commLinkFor_ = commWindow;
     }
     return commLink_.get();
 }
 
-int TForm_read::chosenDevice() const {
+int ReadDialog::chosenDevice() const {
     const int i = ComboBox1->currentIndex();
     // Items stand for DevTable entries in order; one past the table is no device.
     return (i >= 0 && i <= DevLast) ? i : -1;
 }
 
-void TForm_read::disconnectLan() {
+void ReadDialog::disconnectLan() {
     if (DownloadLink* l = link(); l && l->LanConnected()) l->DisconnectLan();
 }
 
-void TForm_read::Btn_readClick() {
+void ReadDialog::Btn_readClick() {
     const int device = chosenDevice();
     if (CurrentEdition().readPresetsProgress()) {
         if (DownloadLink* l = link()) {
@@ -164,16 +164,16 @@ void TForm_read::Btn_readClick() {
             const bool endsAfterToday = first <= last && ShamsiDayOfYear(first, 1) <= todayOfYear &&
                                         todayOfYear < ShamsiDayOfYear(last, lastDayOfMonth);
             for (Sensor_Rec& s : copy.Sensor) {
-                s.Visit = false;
-                s.Last_ref.wMonth = uint16_t(first);
-                s.Last_ref.wDay = 1;
-                s.Now_ref.wMonth = endsAfterToday ? today.wMonth : uint16_t(last);
-                s.Now_ref.wDay = endsAfterToday ? today.wDay : uint16_t(lastDayOfMonth);
+                s.downloaded = false;
+                s.lastDownload.wMonth = uint16_t(first);
+                s.lastDownload.wDay = 1;
+                s.downloadUntil.wMonth = endsAfterToday ? today.wMonth : uint16_t(last);
+                s.downloadUntil.wDay = endsAfterToday ? today.wDay : uint16_t(lastDayOfMonth);
             }
             if (DownloadLink* l = link()) {
                 const Device_Rec read = WhileBusy([&] { return GetDeviceData(*l, copy, prefix); });
                 if (CurrentEdition().readOpensReadFile()) {
-                    if (read.Sensor[0].Visit || read.Sensor[3].Visit) {
+                    if (read.Sensor[0].downloaded || read.Sensor[3].downloaded) {
                         if (OpenReadFile) OpenReadFile(ReadFileToOpen(read));
                     } else {
                         ShowMessage(QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم"));
@@ -187,7 +187,7 @@ void TForm_read::Btn_readClick() {
     disconnectLan();
 }
 
-void TForm_read::Button1Click() {
+void ReadDialog::Button1Click() {
     const int device = chosenDevice();
     if (device < 0) {
         ShowMessage(NoDeviceChosen);
@@ -196,9 +196,9 @@ void TForm_read::Button1Click() {
                           BoxKind::Warning, btnOK | btnCancel) == mrOK) {
         StopFlag = 0;
         const Device_Rec copy = DevTable[device];
-        if (DownloadLink* l = link(); l && copy.IP.contains(QLatin1Char('.'))) l->Connect2Lan(copy.IP);
+        if (DownloadLink* l = link(); l && copy.address.contains(QLatin1Char('.'))) l->ConnectLan(copy.address);
         // The command destroys the logger's data: silence must not pass for done.
-        if (Send2QLX && Send2QLX(QStringLiteral("AEraseall(9)"), copy).contains(QLatin1String("Time Out")))
+        if (SendToLogger && SendToLogger(QStringLiteral("AEraseall(9)"), copy).contains(QLatin1String("Time Out")))
             ShowMessage(EraseNotAnswered);
     }
     disconnectLan();

@@ -29,11 +29,11 @@ extern QDateTime LastDownloadTime;
 // The month the earlier build's monitor shows (only its year and month are read).
 extern DateTimeRec ShownDate;
 
-class TForm_Show : public QWidget {
+class OnlineMonitorWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm_Show(QWidget* parent = nullptr);
-    ~TForm_Show() override;
+    explicit OnlineMonitorWindow(QWidget* parent = nullptr);
+    ~OnlineMonitorWindow() override;
 
     ReportChartView* Chart2;
     QPushButton* Button1;
@@ -128,7 +128,7 @@ class TForm_Show : public QWidget {
     HourlyOnce toldThisHour_;
 };
 
-extern TForm_Show* Form_Show;
+extern OnlineMonitorWindow* onlineMonitorWindow;
 
 // What the main window's "online" button runs: clears the stop flag, downloads all new data and
 // shows the monitor modally until it is closed.

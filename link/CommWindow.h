@@ -2,7 +2,7 @@
 // The communication window: shows the logger line's traffic and holds the device list and
 // connection pages.
 #include "LoggerLine.h"
-#include "Unit_Dev.h"
+#include "DeviceTable.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,11 +19,11 @@ class QStatusBar;
 class QTableWidget;
 class TcpClient;
 
-class TForm_Comm : public QWidget {
+class CommWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm_Comm(QWidget* parent = nullptr);
-    ~TForm_Comm() override;
+    explicit CommWindow(QWidget* parent = nullptr);
+    ~CommWindow() override;
 
     LoggerLine* line;
     QPlainTextEdit* Memo_Send; // frames sent
@@ -33,16 +33,16 @@ class TForm_Comm : public QWidget {
     MemoAppender* RxLines;
 
     // The line's send routine and connection, for callers that hold only the window.
-    QString Write2Dev(QString str1, Device_Rec Device1) { return line->SendCommand(str1, Device1); }
-    bool Connect2Lan(const QString& IP) { return line->ConnectLan(IP); }
+    QString SendCommand(QString str1, Device_Rec Device1) { return line->SendCommand(str1, Device1); }
+    bool ConnectLan(const QString& IP) { return line->ConnectLan(IP); }
     QString ReadBuffer(TcpClient* IdTCPClient2);
     QString CleanStr(const QString& s1);
     void ProcessLan(const QString& strLan);
     int get_Rx_Packet(const QString& str1);
-    void IdTCPClient1Connected();
-    void IdTCPClient1Disconnected();
+    void tcpClientConnected();
+    void tcpClientDisconnected();
 
-    // The download (Unit_Comm_Download.cpp).
+    // The download (CommWindowDownload.cpp).
     void BtnGetAllClick();
     Device_Rec GetDeviceData(Device_Rec Dev1, QString Loc);
 
@@ -50,7 +50,7 @@ class TForm_Comm : public QWidget {
     bool RefusedWhileSending() { return line->RefusedWhileSending(); }
     void CancelExchange() { line->CancelExchange(); }
 
-    // --- the device list page and the connection page (Unit_Comm_Pages.cpp)
+    // --- the device list page and the connection page (CommWindowPages.cpp)
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabDevices = nullptr;
     QWidget* TabConnection = nullptr;
@@ -105,7 +105,7 @@ class TForm_Comm : public QWidget {
     QStringList GridRow(int r) const;
     void SetGridRow(int r, const QStringList& cells);
 
-    // --- the earlier build's serial port discovery (Unit_Comm_Ports.cpp)
+    // --- the earlier build's serial port discovery (CommWindowPorts.cpp)
     // The COM names of the PC's serial ports, in the order the system lists them.
     QStringList FindComPort();
     // The number formed by all digits of the text; -1 without a digit.
@@ -119,7 +119,7 @@ class TForm_Comm : public QWidget {
     void CB_DevName2DropDown();
     void CB_ComNumberDropDown();
     // The network page's port buttons: any open port is closed, then the port whose number the
-    // text holds is opened (0 too, no automatic choice) and CurDevice's IP emptied, so that the
+    // text holds is opened (0 too, no automatic choice) and CurDevice's address emptied, so that the
     // page's commands take the serial line; a text without digits leaves the port closed.
     // Refused while an exchange waits.
     void OpenPortOfText(const QString& text);
@@ -139,10 +139,10 @@ class TForm_Comm : public QWidget {
     void disconnectLan();
 };
 
-extern TForm_Comm* Form_Comm;
+extern CommWindow* commWindow;
 
 // The receive hooks back to the program's start (for tests and a fresh start).
-void ResetUnitComm();
+void ResetCommWindow();
 
 // The grid row chosen in the ID column (0: none).
 extern int SelRow;

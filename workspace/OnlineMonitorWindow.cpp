@@ -1,12 +1,12 @@
-#include "Unit_Show1.h"
+#include "OnlineMonitorWindow.h"
 
 #include "ReportChartView.h"
 #include "ReportEngine.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 #include "link/Frame.h"
-#include "link/Unit_Comm.h"
+#include "link/CommWindow.h"
 #include "link/Unattended.h"
-#include "link/Unit_message.h"
+#include "link/MessageList.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -36,11 +36,11 @@ QDateTime LastOnlineTime;
 bool FirstScan = true;
 QDateTime LastDownloadTime;
 DateTimeRec ShownDate;
-TForm_Show* Form_Show = nullptr;
+OnlineMonitorWindow* onlineMonitorWindow = nullptr;
 
 namespace {
 bool isTcp(const Device_Rec& device) {
-    return device.IP.contains(QLatin1Char('.'));
+    return device.address.contains(QLatin1Char('.'));
 }
 
 QColor seriesColour(int i) {
@@ -62,7 +62,7 @@ int seriesWidth(int i) {
 }
 } // namespace
 
-TForm_Show::TForm_Show(QWidget* parent)
+OnlineMonitorWindow::OnlineMonitorWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       store_(std::make_unique<ReportStore>()) {
@@ -109,7 +109,7 @@ TForm_Show::TForm_Show(QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TForm_Show::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &OnlineMonitorWindow::Timer1Timer);
     BlinkTimer = new QTimer(this);
     BlinkTimer->setObjectName(QStringLiteral("BlinkTimer"));
     BlinkTimer->setSingleShot(true);
@@ -125,31 +125,31 @@ TForm_Show::TForm_Show(QWidget* parent)
 
     // A serial logger's "Online" reply arrives in the communication window's receive event.
     OnlineReplyHook = [](const QString& reply) {
-        if (Form_Show) Form_Show->UpdateTemp(reply);
+        if (onlineMonitorWindow) onlineMonitorWindow->UpdateTemp(reply);
     };
 }
 
-TForm_Show::~TForm_Show() {
+OnlineMonitorWindow::~OnlineMonitorWindow() {
     // The serial hand-over must not reach a window that is gone.
-    if (Form_Show == this) Form_Show = nullptr;
+    if (onlineMonitorWindow == this) onlineMonitorWindow = nullptr;
 }
 
-QString TForm_Show::Title() {
+QString OnlineMonitorWindow::Title() {
     return QStringLiteral("نمایش آنلاین دستگاهها");
 }
 
-QString TForm_Show::NoSignalText() {
+QString OnlineMonitorWindow::NoSignalText() {
     return QStringLiteral(" No Signal Please cheak cable");
 }
 
-QString TForm_Show::Caption() const {
+QString OnlineMonitorWindow::Caption() const {
     const QDateTime now = Now();
     const bool noSignal =
         isVisible() && StopFlag == 0 && NoSignal(LastOnlineTime, now) && now.time().second() % 2 == 0;
     return noSignal ? Title() + NoSignalText() : Title();
 }
 
-void TForm_Show::FormCreate() {
+void OnlineMonitorWindow::FormCreate() {
     for (int i = 0; i < MonitorSeriesCount; ++i)
         SetActive(i, false);
     const QDateTime now = Now();
@@ -160,7 +160,7 @@ void TForm_Show::FormCreate() {
 
 // ---------------------------------------------------------------- window events
 
-void TForm_Show::showEvent(QShowEvent* event) {
+void OnlineMonitorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
     // A message list opened before the monitor would be blocked by it: once the monitor is on
@@ -170,22 +170,22 @@ void TForm_Show::showEvent(QShowEvent* event) {
     Guard([this] { FormShow(); });
 }
 
-bool TForm_Show::eventFilter(QObject* watched, QEvent* event) {
+bool OnlineMonitorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == windowHandle() && relistPending_ && windowHandle()->isExposed()) {
         relistPending_ = false;
         QTimer::singleShot(0, this, [this] {
-            if (isVisible() && Form_Message && Form_Message->isVisible()) ShowOverModal(Form_Message);
+            if (isVisible() && messageList && messageList->isVisible()) ShowOverModal(messageList);
         });
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm_Show::closeEvent(QCloseEvent* event) {
+void OnlineMonitorWindow::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
 }
 
-void TForm_Show::resizeEvent(QResizeEvent* event) {
+void OnlineMonitorWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A shown window redraws on every resize, as its show does; not the window manager's
     // placing of a window just shown, which belongs to the show that has drawn already.
@@ -196,12 +196,12 @@ void TForm_Show::resizeEvent(QResizeEvent* event) {
     Button1->raise();
 }
 
-void TForm_Show::PlaceChart() {
+void OnlineMonitorWindow::PlaceChart() {
     Chart2->setGeometry(rect());
     if (CurrentEdition().monitorBrowsesMonths()) PlaceMonthButtons();
 }
 
-void TForm_Show::FormShow() {
+void OnlineMonitorWindow::FormShow() {
     if (CurrentEdition().monitorBrowsesMonths()) return FormShowClassic();
     // The first download decides the hour from which the hourly ones count.
     if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
@@ -215,12 +215,12 @@ void TForm_Show::FormShow() {
     showing_ = true;
 }
 
-void TForm_Show::FormResize() {
+void OnlineMonitorWindow::FormResize() {
     PlaceChart();
     DrawALLChart();
 }
 
-void TForm_Show::PlaceMonthButtons() {
+void OnlineMonitorWindow::PlaceMonthButtons() {
     const int W = Chart2->width();
     const int H = Chart2->height();
     const int L = Chart2->x();
@@ -230,17 +230,17 @@ void TForm_Show::PlaceMonthButtons() {
 }
 
 // The earlier build's show: today's month, drawn once, with the main chart emptied.
-void TForm_Show::FormShowClassic() {
+void OnlineMonitorWindow::FormShowClassic() {
     if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
     ShownDate = ShamsiToday();
     Guard([this] { FormResize(); });
-    if (Form1) {
-        Form1->Series3->clear();
-        Form1->Series8->clear();
-        for (QLineSeries* run : Form1->graphRuns())
+    if (mainWindow) {
+        mainWindow->Series3->clear();
+        mainWindow->Series8->clear();
+        for (QLineSeries* run : mainWindow->graphRuns())
             run->clear();
-        Form1->Series7->clear();
-        Form1->Series5->clear();
+        mainWindow->Series7->clear();
+        mainWindow->Series5->clear();
     }
     PumpPending();
     Chart2->setFootLines({MonitorFoot(ShownDate)});
@@ -251,35 +251,35 @@ void TForm_Show::FormShowClassic() {
 }
 
 // Once a second, just after the clock's second has turned, so that every second is seen once.
-void TForm_Show::StartBlink() {
+void OnlineMonitorWindow::StartBlink() {
     BlinkTimer->start(1000 - QTime::currentTime().msec() + 20);
 }
 
-void TForm_Show::FormClose() {
+void OnlineMonitorWindow::FormClose() {
     StopFlag = 1;
     FirstScan = true;
     BlinkTimer->stop();
 }
 
-void TForm_Show::Button1Click() {
+void OnlineMonitorWindow::Button1Click() {
     StopFlag = 1;
     close();
 }
 
-void TForm_Show::Chart2ClickSeries(int seriesIndex) {
+void OnlineMonitorWindow::Chart2ClickSeries(int seriesIndex) {
     ShowMessage(QStringLiteral("نام سنسور:") + QLatin1Char('\n') + SeriesTitle(seriesIndex));
 }
 
 // ---------------------------------------------------------------- the tick
 
-void TForm_Show::PumpPending() {
+void OnlineMonitorWindow::PumpPending() {
     QCoreApplication::processEvents();
 }
 
-void TForm_Show::PollOnline(const Device_Rec& device) {
+void OnlineMonitorWindow::PollOnline(const Device_Rec& device) {
     const MonitorLink& link = OnlineLink();
     const QString reply =
-        link.Send2QLX ? link.Send2QLX(QStringLiteral("AOnline()"), device) : QStringLiteral("Time Out");
+        link.SendToLogger ? link.SendToLogger(QStringLiteral("AOnline()"), device) : QStringLiteral("Time Out");
     const QString packet = CleanPacket(reply);
     const bool answered = PacketCRC(packet) == 0;
     // A serial reply reaches UpdateTemp through the receive event while the command is sent.
@@ -290,7 +290,7 @@ void TForm_Show::PollOnline(const Device_Rec& device) {
     if (!answered && StopFlag == 0) ShowSilent(device);
 }
 
-void TForm_Show::ShowSilent(const Device_Rec& device) {
+void OnlineMonitorWindow::ShowSilent(const Device_Rec& device) {
     for (int slot = 0; slot < 4; ++slot) {
         const Sensor_Rec& sensor = device.Sensor[slot];
         const int i = sensor.ChartIndex;
@@ -300,22 +300,22 @@ void TForm_Show::ShowSilent(const Device_Rec& device) {
     }
 }
 
-void TForm_Show::FirstScanStep(bool& stopped) {
+void OnlineMonitorWindow::FirstScanStep(bool& stopped) {
     const MonitorLink& link = OnlineLink();
     Timer1->stop();
-    if (Form_Message && Form_Message->HasLines()) ShowOverModal(Form_Message);
-    for (int d = 0; d <= std::min(ProgramRec.TotalDev, DevicesStored() - 1); ++d) {
-        ProgramRec.CurDev = d;
+    if (messageList && messageList->HasLines()) ShowOverModal(messageList);
+    for (int d = 0; d <= std::min(Settings.TotalDev, DevicesStored() - 1); ++d) {
+        Settings.CurDev = d;
         const Device_Rec device = DevTable[d];
-        if (isTcp(device) && link.Connect2Lan) link.Connect2Lan(device.IP);
+        if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
         if (link.ClearOnlineDone) link.ClearOnlineDone();
         PumpPending();
         if (StopFlag == 1) return void(stopped = true);
         PollOnline(device);
         PumpPending();
         if (StopFlag == 1) return void(stopped = true);
-        if (ProgramRec.TIMECHEAK == 1) {
-            const QString reply = link.Send2QLX ? link.Send2QLX(QStringLiteral("AGetDate()"), device)
+        if (Settings.clockCheck == 1) {
+            const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AGetDate()"), device)
                                                 : QStringLiteral("Time Out");
             if (StopFlag == 1) return void(stopped = true);
             cheak_time(reply, device.ID);
@@ -325,12 +325,12 @@ void TForm_Show::FirstScanStep(bool& stopped) {
     Timer1->start();
 }
 
-void TForm_Show::Timer1Timer() {
+void OnlineMonitorWindow::Timer1Timer() {
     // Nobody waits at the monitor: a box here would stop every logger's polls and downloads.
     UnattendedNotices unattended(toldThisHour_, [](const QString& line) {
-        if (!Form_Message) return;
-        Form_Message->AddLine(line);
-        ShowOverModal(Form_Message);
+        if (!messageList) return;
+        messageList->AddLine(line);
+        ShowOverModal(messageList);
     });
     showing_ = false;
     Guard([this] {
@@ -353,14 +353,14 @@ void TForm_Show::Timer1Timer() {
                 PumpPending();
                 Timer1->start();
             }
-            if (ProgramRec.refresh > 0 && ProgramRec.TotalDev >= 0) {
-                ++ProgramRec.TimeCnt;
-                if (ProgramRec.TimeCnt >= ProgramRec.refresh) {
-                    ProgramRec.TimeCnt = 0;
-                    const int devices = std::min(ProgramRec.TotalDev, DevicesStored() - 1) + 1;
-                    ProgramRec.CurDev = ((ProgramRec.CurDev + 1) % devices + devices) % devices;
-                    const Device_Rec device = DevTable[ProgramRec.CurDev];
-                    if (isTcp(device) && link.Connect2Lan) link.Connect2Lan(device.IP);
+            if (Settings.refresh > 0 && Settings.TotalDev >= 0) {
+                ++Settings.TimeCnt;
+                if (Settings.TimeCnt >= Settings.refresh) {
+                    Settings.TimeCnt = 0;
+                    const int devices = std::min(Settings.TotalDev, DevicesStored() - 1) + 1;
+                    Settings.CurDev = ((Settings.CurDev + 1) % devices + devices) % devices;
+                    const Device_Rec device = DevTable[Settings.CurDev];
+                    if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
                     Timer1->stop();
                     if (link.ClearOnlineDone) link.ClearOnlineDone();
                     PollOnline(device);
@@ -378,13 +378,13 @@ void TForm_Show::Timer1Timer() {
 
 // ---------------------------------------------------------------- replies
 
-void TForm_Show::UpdateTemp(const QString& reply) {
+void OnlineMonitorWindow::UpdateTemp(const QString& reply) {
     Guard([&] {
         QStringList fields = CutOnlineReply(reply);
         MarkDisconnected(fields);
-        if (MemoryFullFlag(fields) && Form_Message) {
-            Form_Message->AddLine(MemoryFullMessage(fields[7]));
-            ShowOverModal(Form_Message);
+        if (MemoryFullFlag(fields) && messageList) {
+            messageList->AddLine(MemoryFullMessage(fields[7]));
+            ShowOverModal(messageList);
         }
         MarkAlarms(fields);
         if (fields[0] == QLatin1String("Online"))
@@ -393,7 +393,7 @@ void TForm_Show::UpdateTemp(const QString& reply) {
     });
 }
 
-void TForm_Show::SetOnLineTemp(const QString& value, const QString& id, int slot) {
+void OnlineMonitorWindow::SetOnLineTemp(const QString& value, const QString& id, int slot) {
     // Entries past DevLast are left over from an earlier device list.
     for (int d = 0; d <= std::min(DevLast, MaxDevices - 1); ++d) {
         const Device_Rec& device = DevTable[d];
@@ -410,33 +410,33 @@ void TForm_Show::SetOnLineTemp(const QString& value, const QString& id, int slot
     }
 }
 
-void TForm_Show::cheak_time(const QString& reply, const QString& id) {
+void OnlineMonitorWindow::cheak_time(const QString& reply, const QString& id) {
     Guard([&] {
         if (PacketCRC(reply) != 0) return;
         const QStringList fields = CutReplyFields(reply);
         if (fields[0] != QLatin1String("MyDate")) return;
         const DateTimeRec pc = ShamsiToday();
-        if (ClocksAgree(fields, pc) || !Form_Message) return;
+        if (ClocksAgree(fields, pc) || !messageList) return;
         for (const QString& line : ClockMismatchLines(id, pc, fields))
-            Form_Message->AddLine(line);
+            messageList->AddLine(line);
     });
 }
 
 // ---------------------------------------------------------------- the chart
 
-QString TForm_Show::SeriesTitle(int i) const {
+QString OnlineMonitorWindow::SeriesTitle(int i) const {
     return series_[i].line->name();
 }
 
-bool TForm_Show::SeriesActive(int i) const {
+bool OnlineMonitorWindow::SeriesActive(int i) const {
     return series_[i].active;
 }
 
-QStringList TForm_Show::FootLines() const {
+QStringList OnlineMonitorWindow::FootLines() const {
     return Chart2->footLines();
 }
 
-void TForm_Show::SetActive(int i, bool active) {
+void OnlineMonitorWindow::SetActive(int i, bool active) {
     MonitorSeries& s = series_[i];
     s.active = active;
     s.line->setVisible(active);
@@ -446,11 +446,11 @@ void TForm_Show::SetActive(int i, bool active) {
         run->setVisible(active && !run->points().isEmpty());
 }
 
-void TForm_Show::DrawALLChart() {
+void OnlineMonitorWindow::DrawALLChart() {
     DrawALLChart(CurrentEdition().monitorBrowsesMonths() ? ShownDate : ShamsiToday());
 }
 
-void TForm_Show::DrawALLChart(const DateTimeRec& date) {
+void OnlineMonitorWindow::DrawALLChart(const DateTimeRec& date) {
     const int lastDevice = std::min(DevLast, MaxDevices - 1);
     bool named[MonitorSeriesCount] = {};
     for (int d = 0; d <= lastDevice; ++d)
@@ -493,14 +493,14 @@ void TForm_Show::DrawALLChart(const DateTimeRec& date) {
 }
 
 // The scale first, then the lines: each line is laid out once for the new scale and points.
-void TForm_Show::showDrawn() {
+void OnlineMonitorWindow::showDrawn() {
     drawing_ = false;
     RescaleLeftAxis();
     for (int i = 0; i < MonitorSeriesCount; ++i)
         if (std::exchange(pending_[i], false)) ShowPoints(i);
 }
 
-void TForm_Show::AddSensorDataToChart(ReportChartView* chart, int m, int i) {
+void OnlineMonitorWindow::AddSensorDataToChart(ReportChartView* chart, int m, int i) {
     if (i < 0 || i >= MonitorSeriesCount || m < 1 || m > ReportMonths) return;
     if (i >= CurrentEdition().monitorSeriesLimit())
         series_[i].points.clear();
@@ -514,7 +514,7 @@ void TForm_Show::AddSensorDataToChart(ReportChartView* chart, int m, int i) {
 
 // Every change of a line's points or of the axes makes the chart lay that line out again, the
 // dearest part of a redraw: a line is given its points once, and only when they changed.
-void TForm_Show::ShowPoints(int i) {
+void OnlineMonitorWindow::ShowPoints(int i) {
     MonitorSeries& s = series_[i];
     const QList<QList<QPointF>> runs = MonitorSegments(s.points);
     replaceChanged(s.line, runs.isEmpty() ? QList<QPointF>() : runs.first());
@@ -542,7 +542,7 @@ void TForm_Show::ShowPoints(int i) {
     }
 }
 
-void TForm_Show::RescaleLeftAxis() {
+void OnlineMonitorWindow::RescaleLeftAxis() {
     double low = 0, high = 0;
     bool any = false;
     for (const MonitorSeries& s : series_) {
@@ -585,17 +585,17 @@ void ShowOnlineMonitor() {
     StopFlag = 0;
     LastDownloadTime = Now();
     if (OnlineLink().BtnGetAllClick) OnlineLink().BtnGetAllClick();
-    if (!Form_Show) return;
+    if (!onlineMonitorWindow) return;
     // Without a window manager "maximised" means nothing; take the whole screen ourselves,
     // frame included: a window whose inside alone is that big is shrunk again as it opens, and
     // that resize would read every file a third time.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        Form_Show->winId();
-        const QWindow* window = Form_Show->windowHandle();
-        Form_Show->setGeometry(screen->availableGeometry().marginsRemoved(window ? window->frameMargins() : QMargins()));
+        onlineMonitorWindow->winId();
+        const QWindow* window = onlineMonitorWindow->windowHandle();
+        onlineMonitorWindow->setGeometry(screen->availableGeometry().marginsRemoved(window ? window->frameMargins() : QMargins()));
     }
-    ShowModal(Form_Show);
+    ShowModal(onlineMonitorWindow);
     // A message list still open was modal only to stay usable over the monitor; it must not
     // now block the main window.
-    if (Form_Message && Form_Message->isVisible()) ShowOverModal(Form_Message);
+    if (messageList && messageList->isVisible()) ShowOverModal(messageList);
 }
