@@ -48,7 +48,7 @@ class ProgressPacer : public QObject {
 
     void flush() {
         timer_.stop();
-        if (dayPosition) setClamped(form_->ProgressBar1, *dayPosition);
+        if (dayPosition) setClamped(form_->dayProgress, *dayPosition);
         if (counts && form_->Label_Cnt->text() != *counts) form_->Label_Cnt->setText(*counts);
         // One at a time: the report empties itself at its 1001st line.
         for (const QString& line : std::as_const(lines))
@@ -131,8 +131,8 @@ void FormsDownloadLink::SetDayRange(int min, int max) {
     if (!progressDialog) return;
     // A position held back belongs to the range before.
     flushPacer();
-    progressDialog->ProgressBar1->setMaximum(max);
-    progressDialog->ProgressBar1->setMinimum(min);
+    progressDialog->dayProgress->setMaximum(max);
+    progressDialog->dayProgress->setMinimum(min);
 }
 
 void FormsDownloadLink::SetDayPosition(int pos) {
