@@ -128,10 +128,10 @@ int main(int argc, char** argv) {
     link.BtnGetAllClick = [] {};
     link.ConnectLan = [](const QString&) { return true; };
     link.TcpConnected = [] { return false; };
-    onlineMonitorWindow->Timer1->setInterval(3600 * 1000);
+    onlineMonitorWindow->pollTimer->setInterval(3600 * 1000);
 
     PaintCounter counter;
-    onlineMonitorWindow->Chart2->viewport()->installEventFilter(&counter);
+    onlineMonitorWindow->monitorChart->viewport()->installEventFilter(&counter);
     std::vector<double> redraw, tick;
     int drawn = 0;
     int polls = 0;
@@ -164,11 +164,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs * 5; ++i) {
             QElapsedTimer t;
             t.start();
-            onlineMonitorWindow->Timer1Timer();
+            onlineMonitorWindow->pollTimerTimeout();
             tick.push_back(t.nsecsElapsed() / 1e6);
         }
         polls = sim.receivedCount() - framesBefore;
-        onlineMonitorWindow->Button1Click();
+        onlineMonitorWindow->closeClick();
     });
     measure.start();
     // The main window's button: download (nothing new), then the monitor, modal until closed.

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     run.setInterval(10);
     QObject::connect(&run, &QTimer::timeout, [&] {
         if (!onlineMonitorWindow || !onlineMonitorWindow->isVisible()) return run.start();
-        onlineMonitorWindow->Timer1->setInterval(3600 * 1000); // ticks come only from here
+        onlineMonitorWindow->pollTimer->setInterval(3600 * 1000); // ticks come only from here
         QDateTime day = start;
         day.setTime(QTime(11, 0));
         for (int d = 0; d < days; ++d) {
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
                 QDateTime t = day.addSecs(h * 3600 + 60); // minute 1: the hourly download
                 for (int k = 0; k < polls + 2; ++k) {
                     setClock(t.addSecs(k));
-                    onlineMonitorWindow->Timer1Timer();
+                    onlineMonitorWindow->pollTimerTimeout();
                 }
                 // The simulator's own record of frames is no part of the program.
                 sim.clearReceived();
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
             }
             std::fflush(stdout);
         }
-        onlineMonitorWindow->Button1Click();
+        onlineMonitorWindow->closeClick();
     });
     run.start();
     mainWindow->BtnShowOnlineClick();

@@ -61,7 +61,7 @@ void run(MainWindow& form, QAction* period, const QString& path, const char* lab
     period->trigger();
     // The file opens on its last month (month 12, 30 days); draw month 1 (31 days) as well so
     // that every run also draws the largest month.
-    QImage chartImage(form.Chart1->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage chartImage(form.reportChart->size(), QImage::Format_ARGB32_Premultiplied);
     QImage tableImage(form.SG_Table->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> total, openOnly, month1;
     for (int i = 0; i < 60; ++i) {
@@ -71,7 +71,7 @@ void run(MainWindow& form, QAction* period, const QString& path, const char* lab
         const double opened = t.nsecsElapsed() / 1e6;
         {
             QPainter p(&chartImage);
-            form.Chart1->render(&p);
+            form.reportChart->render(&p);
         }
         {
             QPainter p(&tableImage);
@@ -86,7 +86,7 @@ void run(MainWindow& form, QAction* period, const QString& path, const char* lab
         form.DrawMonthReport(1);
         {
             QPainter p(&chartImage);
-            form.Chart1->render(&p);
+            form.reportChart->render(&p);
         }
         month1.push_back(m.nsecsElapsed() / 1e6);
     }
@@ -113,11 +113,11 @@ int main(int argc, char** argv) {
     form.resize(1280, 800);
     form.show();
     QApplication::processEvents();
-    run(form, form.Avrage1hour1, path, "1 hour");
-    run(form, form.Avrage3Hour1, path, "3 hours");
+    run(form, form.hourMeanAction, path, "1 hour");
+    run(form, form.threeHourMeanAction, path, "3 hours");
     // The worst case for the line's runs: every other hour missing gives 372 one-point runs.
     const QString gaps = dir.path() + QStringLiteral("/96/Gaps_b0.rep");
     WriteLines(gaps, fullYear(true));
-    run(form, form.Avrage1hour1, gaps, "1 hour, every other hour missing");
+    run(form, form.hourMeanAction, gaps, "1 hour, every other hour missing");
     return BenchStatus();
 }

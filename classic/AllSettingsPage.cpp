@@ -75,14 +75,14 @@ const QString ColumnHeaders[5] = {
 AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm) {
     setObjectName(QStringLiteral("Tab_AllSetting"));
 
-    Button17 = makeButton("Button17", QStringLiteral("دریافت تمام تنظیمات از دستگاه"), this);
-    Button18 = makeButton("Button18", QStringLiteral("ذخیره همه تنظیمات در دستگاه"), this);
-    Button20 = makeButton("Button20", QStringLiteral("انصراف از فرمان"), this);
+    readAllButton = makeButton("Button17", QStringLiteral("دریافت تمام تنظیمات از دستگاه"), this);
+    saveAllButton = makeButton("Button18", QStringLiteral("ذخیره همه تنظیمات در دستگاه"), this);
+    cancelButton = makeButton("Button20", QStringLiteral("انصراف از فرمان"), this);
     Read_SFile = makeButton("Read_SFile", QStringLiteral("باز کردن تنظیمات از فایل"), this);
-    ComboBox2 = new DropDownComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setEditable(true);
-    ComboBox2->setEditText(QStringLiteral("Select Port"));
+    deviceChooser = new DropDownComboBox(this);
+    deviceChooser->setObjectName(QStringLiteral("ComboBox2"));
+    deviceChooser->setEditable(true);
+    deviceChooser->setEditText(QStringLiteral("Select Port"));
 
     SG_Setting = new QTableWidget(7, 5, this);
     SG_Setting->setObjectName(QStringLiteral("SG_Setting"));
@@ -115,20 +115,20 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm) {
     le_Waitforalarm = makeLabelledEdit("le_Waitforalarm", QStringLiteral("انتظار هشدار"), this, edits, 4);
     le_phone = makeLabelledEdit("le_phone", QStringLiteral("شماره تلفن ها"), this, edits, 5);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Label3 = new QLabel(QStringLiteral("Command"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label4 = new QLabel(QStringLiteral("Response"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    trafficMemo = new QPlainTextEdit(this);
+    trafficMemo->setObjectName(QStringLiteral("Memo1"));
+    trafficMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    trafficMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    trafficMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    commandLabel = new QLabel(QStringLiteral("Command"), this);
+    commandLabel->setObjectName(QStringLiteral("Label3"));
+    responseLabel = new QLabel(QStringLiteral("Response"), this);
+    responseLabel->setObjectName(QStringLiteral("Label4"));
 
     auto* buttons = new QHBoxLayout();
-    for (QWidget* w : {static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(Button17),
-                       static_cast<QWidget*>(Read_SFile), static_cast<QWidget*>(Button18),
-                       static_cast<QWidget*>(Button20)})
+    for (QWidget* w : {static_cast<QWidget*>(deviceChooser), static_cast<QWidget*>(readAllButton),
+                       static_cast<QWidget*>(Read_SFile), static_cast<QWidget*>(saveAllButton),
+                       static_cast<QWidget*>(cancelButton)})
         buttons->addWidget(w);
     auto* middle = new QHBoxLayout();
     middle->addWidget(SG_Setting, 3);
@@ -136,9 +136,9 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addLayout(middle);
-    layout->addWidget(Label3);
-    layout->addWidget(Label4);
-    layout->addWidget(Memo1);
+    layout->addWidget(commandLabel);
+    layout->addWidget(responseLabel);
+    layout->addWidget(trafficMemo);
 
     // The bar lies below the window's tabs; the server list uses it too.
     ProgressBar_Server = comm_->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
@@ -147,20 +147,20 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm) {
         ProgressBar_Server->setObjectName(QStringLiteral("ProgressBar_Server"));
         ProgressBar_Server->setValue(0);
         if (auto* box = qobject_cast<QBoxLayout*>(comm_->layout()))
-            box->insertWidget(box->indexOf(comm_->PageControl1) + 1, ProgressBar_Server);
+            box->insertWidget(box->indexOf(comm_->pageTabs) + 1, ProgressBar_Server);
     }
 
-    comm_->PageControl1->addTab(this, QStringLiteral("تنظیمات"));
+    comm_->pageTabs->addTab(this, QStringLiteral("تنظیمات"));
 
-    connect(Button17, &QPushButton::clicked, this, &AllSettingsPage::Button17Click);
-    connect(Button18, &QPushButton::clicked, this, &AllSettingsPage::Button18Click);
-    connect(Button20, &QPushButton::clicked, this, &AllSettingsPage::Button20Click);
+    connect(readAllButton, &QPushButton::clicked, this, &AllSettingsPage::readAllClick);
+    connect(saveAllButton, &QPushButton::clicked, this, &AllSettingsPage::saveAllClick);
+    connect(cancelButton, &QPushButton::clicked, this, &AllSettingsPage::cancelClick);
     connect(Read_SFile, &QPushButton::clicked, this, &AllSettingsPage::Read_SFileClick);
-    connect(ComboBox2, &DropDownComboBox::DropDown, this, &AllSettingsPage::ComboBox2DropDown);
+    connect(deviceChooser, &DropDownComboBox::DropDown, this, &AllSettingsPage::deviceChooserDropDown);
 }
 
-void AllSettingsPage::ComboBox2DropDown() {
-    comm_->FillPortDropDown(ComboBox2);
+void AllSettingsPage::deviceChooserDropDown() {
+    comm_->FillPortDropDown(deviceChooser);
 }
 
 AllSettingsValues AllSettingsPage::Values() const {
@@ -190,7 +190,7 @@ void AllSettingsPage::SetValues(const AllSettingsValues& v) {
 }
 
 QStringList AllSettingsPage::MemoLines() const {
-    const QString text = Memo1->toPlainText();
+    const QString text = trafficMemo->toPlainText();
     if (text.isEmpty()) return {};
     return text.split(QLatin1Char('\n'));
 }
@@ -199,18 +199,18 @@ void AllSettingsPage::addMemoText(const QString& text) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = MemoLines();
     lines += text.split(lineBreak);
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    trafficMemo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void AllSettingsPage::Filllable() {
-    Memo1->clear();
+    trafficMemo->clear();
     for (int row = 1; row < 7; ++row)
         SG_Setting->item(row, 0)->setText(RowLabels[row]);
     for (int col = 1; col < 5; ++col)
         SG_Setting->item(0, col)->setText(ColumnHeaders[col]);
 }
 
-void AllSettingsPage::FillSetting1(const QString& line) {
+void AllSettingsPage::FillSettingRow(const QString& line) {
     AllSettingsValues v = Values();
     if (FillSettingLine(line, v)) SetValues(v);
 }
@@ -224,7 +224,7 @@ struct RunningScope {
 };
 } // namespace
 
-void AllSettingsPage::Button17Click() {
+void AllSettingsPage::readAllClick() {
     // A read, save or file opened inside this one's waits would empty the memo (and reopen the
     // port) under it.
     if (running_) return;
@@ -242,7 +242,7 @@ void AllSettingsPage::Button17Click() {
     });
 }
 
-void AllSettingsPage::Button18Click() {
+void AllSettingsPage::saveAllClick() {
     if (running_) return;
     const LoggerLine::UserAction action(comm_->line);
     if (action.Refused()) return;
@@ -250,7 +250,7 @@ void AllSettingsPage::Button18Click() {
     Guard([this] { saveAll(); });
 }
 
-void AllSettingsPage::Button20Click() {
+void AllSettingsPage::cancelClick() {
     comm_->CancelExchange();
 }
 
@@ -278,7 +278,7 @@ bool AllSettingsPage::readPhoneNumbers(const QString& id) {
         QCoreApplication::processEvents();
         if (const QString answer = PhoneAnswer(comm_->line->rxBuffer); !answer.isEmpty()) {
             addMemoText(answer);
-            FillSetting1(answer);
+            FillSettingRow(answer);
             return true;
         }
     }
@@ -296,7 +296,7 @@ void AllSettingsPage::readAll() {
 
     SerialPort* port = comm_->line->serialPort;
     if (port->PortOpen()) port->setPortOpen(false);
-    const int number = comm_->FindNumber(ComboBox2->currentText());
+    const int number = comm_->FindNumber(deviceChooser->currentText());
     if (number >= 0) {
         try {
             port->OpenWithRts(number);
@@ -315,14 +315,14 @@ void AllSettingsPage::readAll() {
         if (readPhoneNumbers(id)) report += QStringLiteral("OK");
 
         for (const QString& command : ReadAllCommands()) {
-            Label3->setText(command);
+            commandLabel->setText(command);
             ProgressBar_Server->setValue(step++);
             report += QStringLiteral("\r\n") + command;
             const QString reply = comm_->SendCommand(command, CurDevice);
-            Label4->setText(reply);
+            responseLabel->setText(reply);
             if (AnswersReadCommand(reply, command)) {
                 report += QStringLiteral("OK");
-                FillSetting1(reply);
+                FillSettingRow(reply);
                 addMemoText(reply);
             }
         }
@@ -371,7 +371,7 @@ void AllSettingsPage::openFile() {
         ShowErrorBox(QStringLiteral("Cannot open file ") + chosen);
         return;
     }
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    trafficMemo->setPlainText(lines.join(QLatin1Char('\n')));
     for (const QString& line : lines)
-        FillSetting1(line);
+        FillSettingRow(line);
 }

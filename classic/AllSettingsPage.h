@@ -20,14 +20,14 @@ class CommWindow;
 class AllSettingsPage : public QWidget {
     Q_OBJECT
   public:
-    // Adds itself as a tab of comm's PageControl1.
+    // Adds itself as a tab of comm's pageTabs.
     explicit AllSettingsPage(CommWindow* comm);
 
-    QPushButton* Button17;   // read all
-    QPushButton* Button18;   // save all
-    QPushButton* Button20;   // cancel
+    QPushButton* readAllButton;
+    QPushButton* saveAllButton;
+    QPushButton* cancelButton;
     QPushButton* Read_SFile; // open a file
-    DropDownComboBox* ComboBox2;
+    DropDownComboBox* deviceChooser;
     QTableWidget* SG_Setting;
     QLineEdit* le_name_S;
     QLineEdit* le_IDS;
@@ -35,18 +35,18 @@ class AllSettingsPage : public QWidget {
     QLineEdit* le_Buzer;
     QLineEdit* le_Waitforalarm;
     QLineEdit* le_phone;
-    QPlainTextEdit* Memo1;
-    QLabel* Label3;
-    QLabel* Label4;
+    QPlainTextEdit* trafficMemo;
+    QLabel* commandLabel;
+    QLabel* responseLabel;
     QProgressBar* ProgressBar_Server; // below the window's tabs, shared with the server list
 
-    void Button17Click();
-    void Button18Click();
-    void Button20Click();
+    void readAllClick();
+    void saveAllClick();
+    void cancelClick();
     void Read_SFileClick();
-    void ComboBox2DropDown();
+    void deviceChooserDropDown();
     void Filllable();
-    void FillSetting1(const QString& line);
+    void FillSettingRow(const QString& line);
 
     // The page's values, and back.
     AllSettingsValues Values() const;

@@ -31,10 +31,10 @@ void InstallMonitorMonthPages() {
     if (!form || form->BTN_Back) return;
     form->BTN_Back = monthButton(QStringLiteral("ماه قبل"), "BTN_Back", form);
     form->Btn_Next = monthButton(QStringLiteral("ماه بعد"), "Btn_Next", form);
-    form->Btn_print = monthButton(QStringLiteral("چاپ "), "Btn_print", form->Chart2);
+    form->Btn_print = monthButton(QStringLiteral("چاپ "), "Btn_print", form->monitorChart);
     // The buttons lie on the chart's bottom edge; the foot, the only sign of the month shown,
     // stays above them.
-    form->Chart2->setFootClearance(form->Btn_print->height() + 2);
+    form->monitorChart->setFootClearance(form->Btn_print->height() + 2);
     QObject::connect(form->BTN_Back, &QPushButton::clicked, form,
                      [form] { Guard([form] { form->BTN_BackClick(); }); });
     QObject::connect(form->Btn_Next, &QPushButton::clicked, form,
@@ -48,8 +48,8 @@ namespace {
 void showOtherMonth(OnlineMonitorWindow* form) {
     // A damaged file ends the drawing with the error box; the month is shown all the same.
     Guard([form] { form->FormResize(); });
-    form->Chart2->setFootLines({MonitorFoot(ShownDate)});
-    form->Timer1->stop();
+    form->monitorChart->setFootLines({MonitorFoot(ShownDate)});
+    form->pollTimer->stop();
 }
 } // namespace
 
@@ -66,5 +66,5 @@ void OnlineMonitorWindow::Btn_NextClick() {
 void OnlineMonitorWindow::Btn_printClick() {
     QPrinter& printer = Printer();
     if (!RunPrinterSetup(printer)) return;
-    PrintChartView(Chart2, printer);
+    PrintChartView(monitorChart, printer);
 }

@@ -54,7 +54,7 @@ void setClamped(QProgressBar* bar, int value) {
 
 NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm) {
     setObjectName(QStringLiteral("TabSheet_Net"));
-    Button16 = button("Button16", QStringLiteral("Open COM port"), this);
+    openPortButton = button("Button16", QStringLiteral("Open COM port"), this);
     auto* ports = Named(new DropDownComboBox(this), "Cb_Com_net");
     ports->setEditable(true);
     ports->setInsertPolicy(QComboBox::NoInsert);
@@ -71,32 +71,32 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm) {
     devices->addItems(DeviceLetterItems());
     devices->setCurrentIndex(-1);
     devices->setEditText(QStringLiteral("Select Device"));
-    connect(devices, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
-    ComboBox1 = devices;
-    Button15 = button("Button15", QStringLiteral("Close"), this);
-    PageControl2 = Named(new QTabWidget(this), "PageControl2");
-    TabSheet3 = Named(new QWidget(), "TabSheet3");
-    TabSheet4 = Named(new QWidget(), "TabSheet4");
-    PageControl2->addTab(TabSheet3, QStringLiteral("Client"));
-    PageControl2->addTab(TabSheet4, QStringLiteral("Servers"));
-    PageControl2->setCurrentWidget(TabSheet3);
+    connect(devices, &DropDownComboBox::DropDown, this, [this] { Guard([this] { deviceChooserDropDown(); }); });
+    deviceChooser = devices;
+    closePortButton = button("Button15", QStringLiteral("Close"), this);
+    networkPages = Named(new QTabWidget(this), "PageControl2");
+    clientTab = Named(new QWidget(), "TabSheet3");
+    serversTab = Named(new QWidget(), "TabSheet4");
+    networkPages->addTab(clientTab, QStringLiteral("Client"));
+    networkPages->addTab(serversTab, QStringLiteral("Servers"));
+    networkPages->setCurrentWidget(clientTab);
 
     auto* top = new QHBoxLayout();
-    top->addWidget(Button16);
+    top->addWidget(openPortButton);
     top->addWidget(Cb_Com_net);
-    top->addWidget(ComboBox1);
-    top->addWidget(Button15);
+    top->addWidget(deviceChooser);
+    top->addWidget(closePortButton);
     top->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(PageControl2, 1);
+    layout->addWidget(networkPages, 1);
 
     // The bar stands on the window's lower edge; whichever page comes first puts it there.
     ProgressBar_Server = comm->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
     if (!ProgressBar_Server) {
         ProgressBar_Server = Named(new QProgressBar(comm), "ProgressBar_Server");
-        if (comm->StatusBar1)
-            comm->StatusBar1->addPermanentWidget(ProgressBar_Server);
+        if (comm->sendStatusBar)
+            comm->sendStatusBar->addPermanentWidget(ProgressBar_Server);
         else if (auto* box = qobject_cast<QBoxLayout*>(comm->layout()))
             box->addWidget(ProgressBar_Server);
     }
@@ -109,27 +109,27 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm) {
     auto bind = [this](QPushButton* b, void (NetworkPage::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
     };
-    bind(Button16, &NetworkPage::Button16Click);
-    bind(Button15, &NetworkPage::Button15Click);
+    bind(openPortButton, &NetworkPage::openPortClick);
+    bind(closePortButton, &NetworkPage::closePortClick);
     bind(Btn_SetIP, &NetworkPage::Btn_SetIPClick);
     bind(BTN_MASK_Com, &NetworkPage::BTN_MASK_ComClick);
     bind(BTN_GateWay_Com, &NetworkPage::BTN_GateWay_ComClick);
     bind(Btn_Mac_com, &NetworkPage::Btn_Mac_comClick);
     bind(Btn_Send_Com, &NetworkPage::Btn_Send_ComClick);
-    bind(Button10, &NetworkPage::Button10Click);
-    bind(Button14, &NetworkPage::Button14Click);
+    bind(pcDateButton, &NetworkPage::pcDateClick);
+    bind(addDeviceRowButton, &NetworkPage::addDeviceRowClick);
     bind(ReadMaster, &NetworkPage::ReadMasterClick);
     bind(WriteMaster, &NetworkPage::WriteMasterClick);
-    bind(Button11, &NetworkPage::Button11Click);
+    bind(eventLogButton, &NetworkPage::eventLogClick);
     // What the user picks or types names the device, whatever it is.
-    connect(ComboBox1, &QComboBox::textActivated, this, [this] { ComboBox1Change(); });
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
+    connect(deviceChooser, &QComboBox::textActivated, this, [this] { deviceChooserChange(); });
+    connect(deviceChooser->lineEdit(), &QLineEdit::textEdited, this, [this] { deviceChooserChange(); });
 
-    comm->PageControl1->addTab(this, QStringLiteral("تنظیمات شبکه"));
+    comm->pageTabs->addTab(this, QStringLiteral("تنظیمات شبکه"));
 }
 
 void NetworkPage::buildClient() {
-    GB_Com = Named(new QGroupBox(QStringLiteral("Serial Port"), TabSheet3), "GB_Com");
+    GB_Com = Named(new QGroupBox(QStringLiteral("Serial Port"), clientTab), "GB_Com");
     Memo_Com = Named(new QPlainTextEdit(GB_Com), "Memo_Com");
     Memo_Com->setPlainText(QStringLiteral("Serial"));
     Btn_SetIP = button("Btn_SetIP", QStringLiteral("Set IP"), GB_Com);
@@ -146,7 +146,7 @@ void NetworkPage::buildClient() {
     E_port_Com = edit("E_port_Com", QStringLiteral("54321"), GB_Com);
     Btn_Port_Com->setVisible(false);
     E_port_Com->setVisible(false);
-    Button10 = button("Button10", QStringLiteral("پاک کن"), GB_Com);
+    pcDateButton = button("Button10", QStringLiteral("پاک کن"), GB_Com);
     // An address is digits and dots; the Persian keyboard's digits count as digits.
     const QRegularExpression addressText(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}.]*"));
     for (QLineEdit* box : {E_IP_Com, E_Mask_com, E_GateWay_com, E_Mac_Com})
@@ -160,10 +160,10 @@ void NetworkPage::buildClient() {
         com->addWidget(rows[r].first, r, 1);
     }
     com->addWidget(Memo_Com, 0, 2, rows.size(), 1);
-    com->addWidget(Button10, rows.size(), 2);
+    com->addWidget(pcDateButton, rows.size(), 2);
 
     // A direct connection to the module: never enabled, so none of it can be used.
-    GB_Lan = Named(new QGroupBox(QStringLiteral("Lan"), TabSheet3), "GB_Lan");
+    GB_Lan = Named(new QGroupBox(QStringLiteral("Lan"), clientTab), "GB_Lan");
     auto* lan = new QGridLayout(GB_Lan);
     lan->addWidget(fitted(new QLineEdit(QStringLiteral("192.168.1.10"), GB_Lan)), 0, 0);
     lan->addWidget(new QPushButton(QStringLiteral("Connect"), GB_Lan), 0, 1);
@@ -189,22 +189,22 @@ void NetworkPage::buildClient() {
     lan->addWidget(new QPushButton(QStringLiteral("Clear"), GB_Lan), 6, 3);
     GB_Lan->setEnabled(false);
 
-    Button14 = button("Button14", QStringLiteral("read lan"), TabSheet3);
-    auto* client = new QHBoxLayout(TabSheet3);
+    addDeviceRowButton = button("Button14", QStringLiteral("read lan"), clientTab);
+    auto* client = new QHBoxLayout(clientTab);
     client->addWidget(GB_Com, 1);
     auto* right = new QVBoxLayout();
     right->addWidget(GB_Lan, 1);
-    right->addWidget(Button14);
+    right->addWidget(addDeviceRowButton);
     client->addLayout(right, 1);
 }
 
 void NetworkPage::buildServers() {
-    StringGrid2 = Named(new QTableWidget(ServerSlots + 1, 3, TabSheet4), "StringGrid2");
-    StringGrid2->setLayoutDirection(Qt::LeftToRight);
-    StringGrid2->horizontalHeader()->hide();
-    StringGrid2->verticalHeader()->hide();
-    StringGrid2->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    StringGrid2->setTabKeyNavigation(true);
+    serverGrid = Named(new QTableWidget(ServerSlots + 1, 3, serversTab), "StringGrid2");
+    serverGrid->setLayoutDirection(Qt::LeftToRight);
+    serverGrid->horizontalHeader()->hide();
+    serverGrid->verticalHeader()->hide();
+    serverGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    serverGrid->setTabKeyNavigation(true);
     for (int r = 0; r <= ServerSlots; ++r)
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem();
@@ -212,34 +212,34 @@ void NetworkPage::buildServers() {
                 item->setFlags(Qt::ItemIsEnabled);
                 item->setBackground(palette().brush(QPalette::Button));
             }
-            StringGrid2->setItem(r, c, item);
+            serverGrid->setItem(r, c, item);
         }
     SetServerCell(0, 0, QStringLiteral("ردیف"));
     SetServerCell(1, 0, QStringLiteral("آی پی سرور"));
     SetServerCell(2, 0, QStringLiteral("آی دی های زیر مجموعه"));
-    StringGrid2->setColumnWidth(1, 160);
-    StringGrid2->setColumnWidth(2, 200);
+    serverGrid->setColumnWidth(1, 160);
+    serverGrid->setColumnWidth(2, 200);
 
-    ReadMaster = button("ReadMaster", QStringLiteral("دریافت از دستگاه"), TabSheet4);
-    WriteMaster = button("WriteMaster", QStringLiteral("ارسال به دستگاه "), TabSheet4);
-    Button11 = button("Button11", QStringLiteral("مشاهده رخداد ها "), TabSheet4);
+    ReadMaster = button("ReadMaster", QStringLiteral("دریافت از دستگاه"), serversTab);
+    WriteMaster = button("WriteMaster", QStringLiteral("ارسال به دستگاه "), serversTab);
+    eventLogButton = button("Button11", QStringLiteral("مشاهده رخداد ها "), serversTab);
     auto* buttons = new QVBoxLayout();
     buttons->addWidget(ReadMaster);
     buttons->addWidget(WriteMaster);
-    buttons->addWidget(Button11);
+    buttons->addWidget(eventLogButton);
     buttons->addStretch();
-    auto* servers = new QHBoxLayout(TabSheet4);
-    servers->addWidget(StringGrid2, 1);
+    auto* servers = new QHBoxLayout(serversTab);
+    servers->addWidget(serverGrid, 1);
     servers->addLayout(buttons);
 }
 
 QString NetworkPage::ServerCell(int col, int row) const {
-    const QTableWidgetItem* item = StringGrid2->item(row, col);
+    const QTableWidgetItem* item = serverGrid->item(row, col);
     return item ? item->text() : QString();
 }
 
 void NetworkPage::SetServerCell(int col, int row, const QString& text) {
-    if (QTableWidgetItem* item = StringGrid2->item(row, col)) item->setText(text);
+    if (QTableWidgetItem* item = serverGrid->item(row, col)) item->setText(text);
 }
 
 // ---------------------------------------------------------------- Client
@@ -250,9 +250,9 @@ QString NetworkPage::CheckAndSend(QString command) {
         ShowMessage(QStringLiteral("پورت سریال باز نشده است "));
         return reply;
     }
-    if (ComboBox1->currentIndex() < 0) {
+    if (deviceChooser->currentIndex() < 0) {
         ShowMessage(QStringLiteral("لطفا آی دی دستگاه را انتخاب کنید "));
-        ComboBox1->setFocus();
+        deviceChooser->setFocus();
         return reply;
     }
     command = LanCommand(command);
@@ -297,30 +297,30 @@ void NetworkPage::Btn_Send_ComClick() {
                                                : CheckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
 }
 
-void NetworkPage::Button10Click() {
-    Comm->Button1Click();
+void NetworkPage::pcDateClick() {
+    Comm->pcDateClick();
 }
 
-void NetworkPage::Button14Click() {
-    Comm->Button4Click();
+void NetworkPage::addDeviceRowClick() {
+    Comm->addDeviceClick();
 }
 
-void NetworkPage::ComboBox1Change() {
-    CurDevice.ID = ComboBox1->currentText();
+void NetworkPage::deviceChooserChange() {
+    CurDevice.ID = deviceChooser->currentText();
 }
 
-void NetworkPage::ComboBox1DropDown() {
+void NetworkPage::deviceChooserDropDown() {
     // The box keeps showing its text until a choice is made.
-    const QString text = ComboBox1->currentText();
-    Comm->FillDeviceIdDropDown(ComboBox1, NetworkPageIdSeparator);
-    if (ComboBox1->currentIndex() < 0) ComboBox1->setEditText(text);
+    const QString text = deviceChooser->currentText();
+    Comm->FillDeviceIdDropDown(deviceChooser, NetworkPageIdSeparator);
+    if (deviceChooser->currentIndex() < 0) deviceChooser->setEditText(text);
 }
 
 void NetworkPage::Cb_Com_netDropDown() {
     Comm->FillPortDropDown(Cb_Com_net);
 }
 
-void NetworkPage::Button16Click() {
+void NetworkPage::openPortClick() {
     if (Comm->line->serialPort->PortOpen()) Comm->line->serialPort->setPortOpen(false);
     const int n = Comm->FindNumber(Cb_Com_net->currentText());
     if (n < 0) return;
@@ -335,7 +335,7 @@ void NetworkPage::Button16Click() {
     CurDevice.address.clear();
 }
 
-void NetworkPage::Button15Click() {
+void NetworkPage::closePortClick() {
     Comm->line->serialPort->setPortOpen(false);
 }
 
@@ -387,7 +387,7 @@ void NetworkPage::WriteMasterClick() {
     if (allAnswered) ShowMessage(QStringLiteral("پارامتر ها با موفقیت ذخیره شد"));
 }
 
-void NetworkPage::Button11Click() {
+void NetworkPage::eventLogClick() {
     // Its waits between entries let a second click in; one reading at a time.
     if (eventLogRunning_) return;
     const LoggerLine::UserAction action(Comm->line);
@@ -398,7 +398,7 @@ void NetworkPage::Button11Click() {
         ~Running() { flag = false; }
     } running{eventLogRunning_};
 
-    CurDevice.ID = ComboBox1->currentText();
+    CurDevice.ID = deviceChooser->currentText();
     bool refused = false;
     // Boxes and the save dialog after the reading lift it while they wait.
     BusyCursor waiting;

@@ -23,20 +23,20 @@ class NetworkPage : public QWidget {
     CommWindow* Comm;
 
     // top row
-    QPushButton* Button16; // open the port named in Cb_Com_net
+    QPushButton* openPortButton; // open the port named in Cb_Com_net
     QComboBox* Cb_Com_net;
-    QComboBox* ComboBox1;  // the device addressed
-    QPushButton* Button15; // close the port
-    QTabWidget* PageControl2;
-    QWidget* TabSheet3; // Client
-    QWidget* TabSheet4; // Servers
+    QComboBox* deviceChooser;  // the device addressed
+    QPushButton* closePortButton;
+    QTabWidget* networkPages;
+    QWidget* clientTab;
+    QWidget* serversTab;
 
     // Client
     QGroupBox* GB_Com;
     QPlainTextEdit* Memo_Com;
-    QPushButton* Button10; // the manual page's PC-date command
+    QPushButton* pcDateButton; // the manual page's PC-date command
     QGroupBox* GB_Lan;
-    QPushButton* Button14; // the device list's new row
+    QPushButton* addDeviceRowButton;
     QPushButton* Btn_SetIP;
     QLineEdit* E_IP_Com;
     QPushButton* BTN_MASK_Com;
@@ -51,10 +51,10 @@ class NetworkPage : public QWidget {
     QLineEdit* E_port_Com;
 
     // Servers
-    QTableWidget* StringGrid2;
+    QTableWidget* serverGrid;
     QPushButton* ReadMaster;
     QPushButton* WriteMaster;
-    QPushButton* Button11; // event log
+    QPushButton* eventLogButton;
     // On the window's lower edge; the all-settings page uses it too.
     QProgressBar* ProgressBar_Server;
 
@@ -67,17 +67,17 @@ class NetworkPage : public QWidget {
     void BTN_GateWay_ComClick();
     void Btn_Mac_comClick();
     void Btn_Send_ComClick();
-    void Button10Click();
-    void Button14Click();
-    void ComboBox1Change();
-    void ComboBox1DropDown();
+    void pcDateClick();
+    void addDeviceRowClick();
+    void deviceChooserChange();
+    void deviceChooserDropDown();
     void Cb_Com_netDropDown();
-    void Button16Click();
-    void Button15Click();
+    void openPortClick();
+    void closePortClick();
 
     void ReadMasterClick();
     void WriteMasterClick();
-    void Button11Click();
+    void eventLogClick();
 
     QString ServerCell(int col, int row) const;
     void SetServerCell(int col, int row, const QString& text);

@@ -20,23 +20,23 @@ StartDateGroup::StartDateGroup(CommWindow* comm) : QGroupBox(QStringLiteral("ت�
         layout->addRow(caption, e);
         return e;
     };
-    LabeledEdit1 = labelled("LabeledEdit1", QStringLiteral("سال"));
-    LabeledEdit2 = labelled("LabeledEdit2", QStringLiteral("ماه"));
-    LabeledEdit3 = labelled("LabeledEdit3", QStringLiteral("روز"));
-    Button3 = new QPushButton(QStringLiteral("تغییر "), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    layout->addRow(Button3);
-    connect(Button3, &QPushButton::clicked, this, [this] { Guard([this] { Button3Click(); }); });
+    yearEdit = labelled("LabeledEdit1", QStringLiteral("سال"));
+    monthEdit = labelled("LabeledEdit2", QStringLiteral("ماه"));
+    dayEdit = labelled("LabeledEdit3", QStringLiteral("روز"));
+    changeButton = new QPushButton(QStringLiteral("تغییر "), this);
+    changeButton->setObjectName(QStringLiteral("Button3"));
+    layout->addRow(changeButton);
+    connect(changeButton, &QPushButton::clicked, this, [this] { Guard([this] { changeClick(); }); });
 
     setParent(comm->TabConnection);
     if (QLayout* tab = comm->TabConnection->layout()) tab->addWidget(this);
     setVisible(false);
 }
 
-void StartDateGroup::Button3Click() {
-    const int year = StrToInt(LabeledEdit1->text()) % 100;
-    const int month = StrToInt(LabeledEdit2->text());
-    const int day = StrToInt(LabeledEdit3->text());
+void StartDateGroup::changeClick() {
+    const int year = StrToInt(yearEdit->text()) % 100;
+    const int month = StrToInt(monthEdit->text());
+    const int day = StrToInt(dayEdit->text());
     if (month >= 1 && month <= 12 && day >= 1 && day <= 31) {
         if (SaveLastRefreshAt(year, month, day))
             ShowMessage(QStringLiteral("تغییرات ذخیره شد لطفا برنامه را بسته و دوباره باز کنید."));

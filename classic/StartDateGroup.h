@@ -13,12 +13,12 @@ class StartDateGroup : public QGroupBox {
     // Adds itself, hidden, to comm's connection tab.
     explicit StartDateGroup(CommWindow* comm);
 
-    QLineEdit* LabeledEdit1; // year
-    QLineEdit* LabeledEdit2; // month
-    QLineEdit* LabeledEdit3; // day
-    QPushButton* Button3;
+    QLineEdit* yearEdit;
+    QLineEdit* monthEdit;
+    QLineEdit* dayEdit;
+    QPushButton* changeButton;
 
-    void Button3Click();
+    void changeClick();
 };
 
 // The group on the communication window, or null before it was installed.

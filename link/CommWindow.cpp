@@ -46,7 +46,7 @@ CommWindow::CommWindow(QWidget* parent)
     connect(line, &LoggerLine::portShown, this, &ShowLinkPort);
     connect(line, &LoggerLine::statusShown, this, &ShowLinkStatus);
     connect(line, &LoggerLine::sendStatusShown, this, [this](const QString& text) {
-        if (StatusBar1) StatusBar1->showMessage(text);
+        if (sendStatusBar) sendStatusBar->showMessage(text);
     });
     connect(line, &LoggerLine::captionShown, this, &CommWindow::setWindowTitle);
     connect(line, &LoggerLine::tcpConnected, this, &CommWindow::tcpClientConnected);

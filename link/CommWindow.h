@@ -51,53 +51,53 @@ class CommWindow : public QWidget {
     void CancelExchange() { line->CancelExchange(); }
 
     // --- the device list page and the connection page (CommWindowPages.cpp)
-    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* pageTabs = nullptr;
     QWidget* TabDevices = nullptr;
     QWidget* TabConnection = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QPushButton* Button4 = nullptr; // add a device row
-    QPushButton* Button5 = nullptr; // save the list
-    QPushButton* Button6 = nullptr; // empty the chosen row
-    QPushButton* Button2 = nullptr; // sensor names to the logger
-    QPushButton* Button7 = nullptr; // sensor names from the logger
-    QPushButton* Button8 = nullptr; // serial port list
-    QGroupBox* GroupBox4 = nullptr; // Lan
+    QTableWidget* deviceGrid = nullptr;
+    QPushButton* addDeviceButton = nullptr;
+    QPushButton* saveDevicesButton = nullptr;
+    QPushButton* removeDeviceButton = nullptr; // empty the chosen row
+    QPushButton* writeSensorNamesButton = nullptr;
+    QPushButton* readSensorNamesButton = nullptr;
+    QPushButton* listPortsButton = nullptr;
+    QGroupBox* lanGroup = nullptr;
     QLineEdit* ediAddress = nullptr;
     QPushButton* Btn_Connect = nullptr;
-    QGroupBox* GroupBox1 = nullptr; // Serial
+    QGroupBox* serialGroup = nullptr;
     QLineEdit* Edit_ComNumber = nullptr;
     QPushButton* BTN_Open = nullptr;
-    QComboBox* CB_DevName2 = nullptr;
+    QComboBox* deviceChooser = nullptr;
     QComboBox* CB_Send = nullptr;
     QPushButton* Btn_Send = nullptr;
-    QPushButton* Button1 = nullptr; // PC date into the command box
-    QPushButton* Button9 = nullptr; // PC date to the logger
-    QGroupBox* GroupBox2 = nullptr; // four-sensor rename
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QPushButton* Button3 = nullptr;
+    QPushButton* pcDateButton = nullptr; // PC date into the command box
+    QPushButton* sendPcDateButton = nullptr; // PC date to the logger
+    QGroupBox* renameGroup = nullptr; // four-sensor rename
+    QLineEdit* firstSensorEdit = nullptr;
+    QLineEdit* secondSensorEdit = nullptr;
+    QLineEdit* thirdSensorEdit = nullptr;
+    QLineEdit* fourthSensorEdit = nullptr;
+    QLineEdit* deviceIdEdit = nullptr;
+    QPushButton* setNamesButton = nullptr;
     QPushButton* BtnGetAll = nullptr;
 
     void FormCreate();
     // Fills the address box and the grid from the device table.
     void FormShow();
-    void StringGrid1SelectCell(int ACol, int ARow);
-    void Button4Click();
-    void Button6Click();
-    void Button5Click();
-    void Button2Click();
-    void Button7Click();
-    void Button8Click();
-    void CB_DevName2Change();
+    void deviceGridSelectCell(int ACol, int ARow);
+    void addDeviceClick();
+    void removeDeviceClick();
+    void saveDevicesClick();
+    void writeSensorNamesClick();
+    void readSensorNamesClick();
+    void listPortsClick();
+    void deviceChooserChange();
     void Btn_ConnectClick();
     void BTN_OpenClick();
     void Btn_SendClick();
-    void Button1Click();
-    void Button9Click();
-    void Button3Click();
+    void pcDateClick();
+    void sendPcDateClick();
+    void setNamesClick();
     void Memo_RxChange();
     void Memo_SendChange();
 
@@ -111,12 +111,12 @@ class CommWindow : public QWidget {
     // The number formed by all digits of the text; -1 without a digit.
     int FindNumber(const QString& text);
     // The port to use when none was given; never 0. Tells the user when there is no port.
-    int FindComPort0() { return AutomaticComPort(); }
+    int automaticComPort() { return AutomaticComPort(); }
     // Fills a port drop-down afresh from FindComPort; the text in the box stays.
     void FillPortDropDown(QComboBox* box);
     // Builds a device drop-down's ID list at its first drop-down.
     void FillDeviceIdDropDown(QComboBox* box, const QString& separator);
-    void CB_DevName2DropDown();
+    void deviceChooserDropDown();
     void CB_ComNumberDropDown();
     // The network page's port buttons: any open port is closed, then the port whose number the
     // text holds is opened (0 too, no automatic choice) and CurDevice's address emptied, so that the
@@ -129,7 +129,7 @@ class CommWindow : public QWidget {
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
     void Mydisconnect() { line->DropTcpClient(); }
     QComboBox* CB_ComNumber = nullptr; // the earlier build's port box, in place of Edit_ComNumber
-    QStatusBar* StatusBar1 = nullptr;  // the earlier build's send status
+    QStatusBar* sendStatusBar = nullptr;  // the earlier build's send status
 
   protected:
     void showEvent(QShowEvent* event) override;

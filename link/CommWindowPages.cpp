@@ -67,46 +67,46 @@ bool refusedOffTheLine(const QString& text) {
 
 void CommWindow::buildPages() {
     setWindowTitle(QStringLiteral("Communication"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pageTabs = new QTabWidget(this);
+    pageTabs->setObjectName(QStringLiteral("PageControl1"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
+    layout->addWidget(pageTabs);
     if (CurrentEdition().hasSendStatusBar()) {
-        StatusBar1 = new QStatusBar(this);
-        StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-        StatusBar1->setSizeGripEnabled(false);
-        StatusBar1->showMessage(QStringLiteral("Ready"));
-        layout->addWidget(StatusBar1);
+        sendStatusBar = new QStatusBar(this);
+        sendStatusBar->setObjectName(QStringLiteral("StatusBar1"));
+        sendStatusBar->setSizeGripEnabled(false);
+        sendStatusBar->showMessage(QStringLiteral("Ready"));
+        layout->addWidget(sendStatusBar);
     }
 
     // --- device names
     TabDevices = new QWidget();
     TabDevices->setObjectName(QStringLiteral("TabDevices"));
-    StringGrid1 = new QTableWidget(1, DeviceGridColumns, TabDevices);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    deviceGrid = new QTableWidget(1, DeviceGridColumns, TabDevices);
+    deviceGrid->setObjectName(QStringLiteral("StringGrid1"));
     // The list reads left to right like the device lines it stands for.
-    StringGrid1->setLayoutDirection(Qt::LeftToRight);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    deviceGrid->setLayoutDirection(Qt::LeftToRight);
+    deviceGrid->horizontalHeader()->hide();
+    deviceGrid->verticalHeader()->hide();
+    deviceGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     SetGridRow(0, DeviceGridHeadings());
-    Button4 = makeButton("Button4", QStringLiteral("افزودن دستگاه جدید"), TabDevices);
-    Button5 = makeButton("Button5", QStringLiteral("ذخیره در نرم افزار"), TabDevices);
-    Button6 = makeButton("Button6", QStringLiteral("حذف  دستگاه انتخاب شده"), TabDevices);
-    Button2 = makeButton("Button2", QStringLiteral("ذخیره نام سنسورها در دستگاه"), TabDevices);
-    Button7 = makeButton("Button7", QStringLiteral("دریافت نام سنسور ها از دستگاه"), TabDevices);
-    Button8 = makeButton("Button8", QStringLiteral("پورت های سریال را نشان بده"), TabDevices);
+    addDeviceButton = makeButton("Button4", QStringLiteral("افزودن دستگاه جدید"), TabDevices);
+    saveDevicesButton = makeButton("Button5", QStringLiteral("ذخیره در نرم افزار"), TabDevices);
+    removeDeviceButton = makeButton("Button6", QStringLiteral("حذف  دستگاه انتخاب شده"), TabDevices);
+    writeSensorNamesButton = makeButton("Button2", QStringLiteral("ذخیره نام سنسورها در دستگاه"), TabDevices);
+    readSensorNamesButton = makeButton("Button7", QStringLiteral("دریافت نام سنسور ها از دستگاه"), TabDevices);
+    listPortsButton = makeButton("Button8", QStringLiteral("پورت های سریال را نشان بده"), TabDevices);
     // Two rows of three: one row of six is wider than a small screen.
     auto* deviceButtons = new QGridLayout();
     int placed = 0;
-    for (QPushButton* b : {Button4, Button5, Button6, Button2, Button7, Button8}) {
+    for (QPushButton* b : {addDeviceButton, saveDevicesButton, removeDeviceButton, writeSensorNamesButton, readSensorNamesButton, listPortsButton}) {
         deviceButtons->addWidget(b, placed / 3, placed % 3);
         ++placed;
     }
     auto* devicesLayout = new QVBoxLayout(TabDevices);
-    devicesLayout->addWidget(StringGrid1, 1);
+    devicesLayout->addWidget(deviceGrid, 1);
     devicesLayout->addLayout(deviceButtons);
-    PageControl1->addTab(TabDevices, QStringLiteral("نام  دستگاهها "));
+    pageTabs->addTab(TabDevices, QStringLiteral("نام  دستگاهها "));
 
     // --- connection and configuration
     TabConnection = new QWidget();
@@ -117,22 +117,22 @@ void CommWindow::buildPages() {
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    GroupBox4 = makeGroup("GroupBox4", QStringLiteral("Lan"), TabConnection);
-    ediAddress = makeEdit("ediAddress", QStringLiteral("192.168.1.10"), GroupBox4);
+    lanGroup = makeGroup("GroupBox4", QStringLiteral("Lan"), TabConnection);
+    ediAddress = makeEdit("ediAddress", QStringLiteral("192.168.1.10"), lanGroup);
     ediAddress->setMinimumWidth(130);
-    Btn_Connect = makeButton("Btn_Connect", QStringLiteral("Connect"), GroupBox4);
-    auto* lanLayout = new QHBoxLayout(GroupBox4);
+    Btn_Connect = makeButton("Btn_Connect", QStringLiteral("Connect"), lanGroup);
+    auto* lanLayout = new QHBoxLayout(lanGroup);
     lanLayout->addWidget(ediAddress);
     lanLayout->addWidget(Btn_Connect);
 
-    GroupBox1 = makeGroup("GroupBox1", QStringLiteral("Serial "), TabConnection);
-    Edit_ComNumber = makeEdit("Edit_ComNumber", QStringLiteral("1"), GroupBox1);
-    BTN_Open = makeButton("BTN_Open", QStringLiteral("Open port"), GroupBox1);
-    auto* serialLayout = new QHBoxLayout(GroupBox1);
+    serialGroup = makeGroup("GroupBox1", QStringLiteral("Serial "), TabConnection);
+    Edit_ComNumber = makeEdit("Edit_ComNumber", QStringLiteral("1"), serialGroup);
+    BTN_Open = makeButton("BTN_Open", QStringLiteral("Open port"), serialGroup);
+    auto* serialLayout = new QHBoxLayout(serialGroup);
     serialLayout->addWidget(Edit_ComNumber);
     if (CurrentEdition().offersPortList()) {
         // The earlier build offers the PC's ports in place of a typed number.
-        auto* comNumber = new DropDownComboBox(GroupBox1);
+        auto* comNumber = new DropDownComboBox(serialGroup);
         comNumber->setObjectName(QStringLiteral("CB_ComNumber"));
         comNumber->setEditable(true);
         comNumber->setEditText(QStringLiteral("1"));
@@ -145,11 +145,11 @@ void CommWindow::buildPages() {
     serialLayout->addWidget(BTN_Open);
 
     auto* devName2 = new DropDownComboBox(TabConnection);
-    CB_DevName2 = devName2;
-    CB_DevName2->setObjectName(QStringLiteral("CB_DevName2"));
-    CB_DevName2->addItems(DeviceLetterItems());
-    CB_DevName2->setPlaceholderText(QStringLiteral("Select Device"));
-    CB_DevName2->setCurrentIndex(-1);
+    deviceChooser = devName2;
+    deviceChooser->setObjectName(QStringLiteral("CB_DevName2"));
+    deviceChooser->addItems(DeviceLetterItems());
+    deviceChooser->setPlaceholderText(QStringLiteral("Select Device"));
+    deviceChooser->setCurrentIndex(-1);
     CB_Send = new QComboBox(TabConnection);
     CB_Send->setObjectName(QStringLiteral("CB_Send"));
     CB_Send->setEditable(true);
@@ -158,43 +158,43 @@ void CommWindow::buildPages() {
     CB_Send->setEditText(QString());
     CB_Send->setMinimumWidth(240);
     Btn_Send = makeButton("Btn_Send", QStringLiteral("Send"), TabConnection);
-    Button1 = makeButton("Button1", QStringLiteral("Get PC date"), TabConnection);
-    Button9 =
+    pcDateButton = makeButton("Button1", QStringLiteral("Get PC date"), TabConnection);
+    sendPcDateButton =
         makeButton("Button9", QStringLiteral("ساعت و تاریخ کامپیوتر را به دستگاه بفرست"), TabConnection);
 
-    GroupBox2 = makeGroup("GroupBox2", QStringLiteral("تغییر نام در دستگاه 4 سنسوره"), TabConnection);
-    Edit1 = makeEdit("Edit1", QStringLiteral("Sensor1"), GroupBox2);
-    Edit2 = makeEdit("Edit2", QStringLiteral("Sensor2"), GroupBox2);
-    Edit3 = makeEdit("Edit3", QStringLiteral("Sensor3"), GroupBox2);
-    Edit4 = makeEdit("Edit4", QStringLiteral("Sensor4"), GroupBox2);
-    Edit5 = makeEdit("Edit5", QStringLiteral("b"), GroupBox2);
-    if (!CurrentEdition().renameTakesTypedId()) Edit5->hide();
-    Button3 = makeButton("Button3", QStringLiteral("Set Name"), GroupBox2);
-    auto* renameLayout = new QGridLayout(GroupBox2);
-    renameLayout->addWidget(Edit1, 0, 0);
-    renameLayout->addWidget(Edit2, 0, 1);
-    renameLayout->addWidget(Edit3, 1, 0);
-    renameLayout->addWidget(Edit4, 1, 1);
-    renameLayout->addWidget(Edit5, 2, 0);
-    renameLayout->addWidget(Button3, 2, 1);
+    renameGroup = makeGroup("GroupBox2", QStringLiteral("تغییر نام در دستگاه 4 سنسوره"), TabConnection);
+    firstSensorEdit = makeEdit("Edit1", QStringLiteral("Sensor1"), renameGroup);
+    secondSensorEdit = makeEdit("Edit2", QStringLiteral("Sensor2"), renameGroup);
+    thirdSensorEdit = makeEdit("Edit3", QStringLiteral("Sensor3"), renameGroup);
+    fourthSensorEdit = makeEdit("Edit4", QStringLiteral("Sensor4"), renameGroup);
+    deviceIdEdit = makeEdit("Edit5", QStringLiteral("b"), renameGroup);
+    if (!CurrentEdition().renameTakesTypedId()) deviceIdEdit->hide();
+    setNamesButton = makeButton("Button3", QStringLiteral("Set Name"), renameGroup);
+    auto* renameLayout = new QGridLayout(renameGroup);
+    renameLayout->addWidget(firstSensorEdit, 0, 0);
+    renameLayout->addWidget(secondSensorEdit, 0, 1);
+    renameLayout->addWidget(thirdSensorEdit, 1, 0);
+    renameLayout->addWidget(fourthSensorEdit, 1, 1);
+    renameLayout->addWidget(deviceIdEdit, 2, 0);
+    renameLayout->addWidget(setNamesButton, 2, 1);
 
     BtnGetAll = makeButton("BtnGetAll", QStringLiteral("Get all"), TabConnection);
     BtnGetAll->setVisible(false);
 
     auto* sendRow = new QHBoxLayout();
-    sendRow->addWidget(CB_DevName2);
+    sendRow->addWidget(deviceChooser);
     sendRow->addWidget(CB_Send, 1);
     sendRow->addWidget(Btn_Send);
     // The clock buttons under the command line, which alone fills a small screen's width.
     auto* clockRow = new QHBoxLayout();
-    clockRow->addWidget(Button1);
-    clockRow->addWidget(Button9);
+    clockRow->addWidget(pcDateButton);
+    clockRow->addWidget(sendPcDateButton);
     clockRow->addWidget(BtnGetAll);
     clockRow->addStretch();
     auto* controls = new QVBoxLayout();
-    controls->addWidget(GroupBox4);
-    controls->addWidget(GroupBox1);
-    controls->addWidget(GroupBox2);
+    controls->addWidget(lanGroup);
+    controls->addWidget(serialGroup);
+    controls->addWidget(renameGroup);
     controls->addStretch();
     auto* memos = new QVBoxLayout();
     memos->addWidget(Memo_Send);
@@ -204,34 +204,34 @@ void CommWindow::buildPages() {
     auto* connectionLayout = new QHBoxLayout(TabConnection);
     connectionLayout->addLayout(memos, 1);
     connectionLayout->addLayout(controls);
-    PageControl1->addTab(TabConnection, QStringLiteral("ارتباط  و پیکر بندی"));
-    PageControl1->setCurrentWidget(TabDevices);
+    pageTabs->addTab(TabConnection, QStringLiteral("ارتباط  و پیکر بندی"));
+    pageTabs->setCurrentWidget(TabDevices);
     resize(980, 520);
 
     // Every handler runs guarded, as the original's application object ran them.
     auto bind = [this](QPushButton* button, void (CommWindow::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
     };
-    bind(Button4, &CommWindow::Button4Click);
-    bind(Button5, &CommWindow::Button5Click);
-    bind(Button6, &CommWindow::Button6Click);
-    bind(Button2, &CommWindow::Button2Click);
-    bind(Button7, &CommWindow::Button7Click);
-    bind(Button8, &CommWindow::Button8Click);
+    bind(addDeviceButton, &CommWindow::addDeviceClick);
+    bind(saveDevicesButton, &CommWindow::saveDevicesClick);
+    bind(removeDeviceButton, &CommWindow::removeDeviceClick);
+    bind(writeSensorNamesButton, &CommWindow::writeSensorNamesClick);
+    bind(readSensorNamesButton, &CommWindow::readSensorNamesClick);
+    bind(listPortsButton, &CommWindow::listPortsClick);
     bind(Btn_Connect, &CommWindow::Btn_ConnectClick);
     bind(BTN_Open, &CommWindow::BTN_OpenClick);
     bind(Btn_Send, &CommWindow::Btn_SendClick);
-    bind(Button1, &CommWindow::Button1Click);
-    bind(Button9, &CommWindow::Button9Click);
-    bind(Button3, &CommWindow::Button3Click);
+    bind(pcDateButton, &CommWindow::pcDateClick);
+    bind(sendPcDateButton, &CommWindow::sendPcDateClick);
+    bind(setNamesButton, &CommWindow::setNamesClick);
     bind(BtnGetAll, &CommWindow::BtnGetAllClick);
-    connect(StringGrid1, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column, int, int) { StringGrid1SelectCell(column, row); });
+    connect(deviceGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { deviceGridSelectCell(column, row); });
     connect(devName2, &DropDownComboBox::DropDown, this, [this] {
-        if (CurrentEdition().listsDeviceIdsOnDropDown()) CB_DevName2DropDown();
+        if (CurrentEdition().listsDeviceIdsOnDropDown()) deviceChooserDropDown();
     });
-    connect(CB_DevName2, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) CB_DevName2Change();
+    connect(deviceChooser, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) deviceChooserChange();
     });
     connect(Memo_Rx, &QPlainTextEdit::textChanged, this, &CommWindow::Memo_RxChange);
     connect(Memo_Send, &QPlainTextEdit::textChanged, this, &CommWindow::Memo_SendChange);
@@ -252,7 +252,7 @@ void CommWindow::showEvent(QShowEvent* event) {
 QStringList CommWindow::GridRow(int r) const {
     QStringList cells;
     for (int c = 0; c < DeviceGridColumns; ++c) {
-        const QTableWidgetItem* item = StringGrid1->item(r, c);
+        const QTableWidgetItem* item = deviceGrid->item(r, c);
         cells << (item ? item->text() : QString());
     }
     return cells;
@@ -260,7 +260,7 @@ QStringList CommWindow::GridRow(int r) const {
 
 void CommWindow::SetGridRow(int r, const QStringList& cells) {
     for (int c = 0; c < DeviceGridColumns; ++c) {
-        QTableWidgetItem* item = StringGrid1->item(r, c);
+        QTableWidgetItem* item = deviceGrid->item(r, c);
         if (!item) {
             item = new QTableWidgetItem();
             // The heading row and the name column are fixed: the name comes only from the table,
@@ -269,7 +269,7 @@ void CommWindow::SetGridRow(int r, const QStringList& cells) {
                 item->setFlags(Qt::ItemIsEnabled);
                 item->setBackground(palette().brush(QPalette::Button));
             }
-            StringGrid1->setItem(r, c, item);
+            deviceGrid->setItem(r, c, item);
         }
         item->setText(c < cells.size() ? cells[c] : QString());
     }
@@ -280,42 +280,42 @@ void CommWindow::FormShow() {
     const int last = qMin(Settings.TotalDev, DevLast);
     if (last >= 0 && DevTable[0].address.contains(QLatin1Char('.'))) ediAddress->setText(DevTable[0].address);
     SetGridRow(0, DeviceGridHeadings());
-    StringGrid1->setRowCount(last + 2);
+    deviceGrid->setRowCount(last + 2);
     for (int i = 0; i <= last; ++i)
         SetGridRow(i + 1, DeviceGridCells(DevTable[i]));
 }
 
-void CommWindow::StringGrid1SelectCell(int ACol, int ARow) {
+void CommWindow::deviceGridSelectCell(int ACol, int ARow) {
     // The fixed row and column cannot be chosen.
     if (ARow < 1 || ACol < 1) return;
     SelRow = ACol == GridIdColumn ? ARow : 0;
 }
 
-void CommWindow::Button4Click() {
-    const int r = StringGrid1->rowCount();
+void CommWindow::addDeviceClick() {
+    const int r = deviceGrid->rowCount();
     std::optional<QStringList> above;
     if (r - 1 >= 1) above = GridRow(r - 1);
     QStringList ids;
     for (int i = 1; i < r; ++i)
         ids << GridRow(i).at(GridIdColumn);
-    StringGrid1->setRowCount(r + 1);
+    deviceGrid->setRowCount(r + 1);
     SetGridRow(r, NewDeviceRowCells(above, ids));
 }
 
-void CommWindow::Button6Click() {
-    if (SelRow < 1 || SelRow >= StringGrid1->rowCount()) {
+void CommWindow::removeDeviceClick() {
+    if (SelRow < 1 || SelRow >= deviceGrid->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را برای حذف شدن انتخاب کنید "));
         return;
     }
     SetGridRow(SelRow, QStringList());
 }
 
-void CommWindow::Button5Click() {
+void CommWindow::saveDevicesClick() {
     // Closing the port or reloading the table under a waiting exchange would pull them away
     // from it.
     if (ExchangeInProgress()) return;
     QList<QStringList> rows;
-    for (int r = 1; r < StringGrid1->rowCount(); ++r)
+    for (int r = 1; r < deviceGrid->rowCount(); ++r)
         rows << GridRow(r);
     const DeviceListSaveResult saved =
         SaveDeviceRows(Settings.RootDir + QLatin1String(DeviceStatusFileName), rows);
@@ -357,11 +357,11 @@ void CommWindow::disconnectLan() {
     if (line->tcpClient->Connected()) line->tcpClient->Disconnect();
 }
 
-void CommWindow::Button2Click() {
+void CommWindow::writeSensorNamesClick() {
     // A second exchange is refused by the send routine; the disconnect below would still cut
     // the line of the one under way.
     if (RefusedWhileSending()) return;
-    if (SelRow <= 0 || SelRow >= StringGrid1->rowCount()) {
+    if (SelRow <= 0 || SelRow >= deviceGrid->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را برای ذخیره شدن انتخاب کنید "));
         disconnectLan();
         return;
@@ -385,9 +385,9 @@ void CommWindow::Button2Click() {
     disconnectLan();
 }
 
-void CommWindow::Button7Click() {
+void CommWindow::readSensorNamesClick() {
     if (RefusedWhileSending()) return;
-    if (SelRow <= 0 || SelRow >= StringGrid1->rowCount()) {
+    if (SelRow <= 0 || SelRow >= deviceGrid->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را انتخاب کنید"));
         disconnectLan();
         return;
@@ -397,7 +397,7 @@ void CommWindow::Button7Click() {
     const QString reply = SendCommand(QStringLiteral("AGetName()"), CurDevice);
     if (!reply.contains(QLatin1String("Time Out")) && PacketCRC(reply) == 0) {
         // The row may have gone while the reply was awaited.
-        if (const auto names = ParseMyName(reply); names && row < StringGrid1->rowCount()) {
+        if (const auto names = ParseMyName(reply); names && row < deviceGrid->rowCount()) {
             QStringList cells = GridRow(row);
             cells[GridIdColumn] = names->id;
             for (int s = 0; s < 4; ++s)
@@ -417,15 +417,15 @@ void CommWindow::Button7Click() {
     disconnectLan();
 }
 
-void CommWindow::Button8Click() {
+void CommWindow::listPortsClick() {
     ShowMessage(CurrentEdition().serialPortListMessage(PortLabels(ListSerialPortMap())));
 }
 
 // ---------------------------------------------------------------- the connection page
 
-void CommWindow::CB_DevName2Change() {
-    CurDevice.ID = CB_DevName2->currentText();
-    if (CurrentEdition().renameTakesTypedId()) Edit5->setText(CurDevice.ID);
+void CommWindow::deviceChooserChange() {
+    CurDevice.ID = deviceChooser->currentText();
+    if (CurrentEdition().renameTakesTypedId()) deviceIdEdit->setText(CurDevice.ID);
 }
 
 void CommWindow::Btn_ConnectClick() {
@@ -439,7 +439,7 @@ void CommWindow::BTN_OpenClick() {
         if (RefusedWhileSending()) return;
         if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
         int number = FindNumber(CB_ComNumber->currentText());
-        if (number == 0) number = FindComPort0();
+        if (number == 0) number = automaticComPort();
         if (number > 0) OpenPortByHand(number);
         return;
     }
@@ -448,9 +448,9 @@ void CommWindow::BTN_OpenClick() {
 
 void CommWindow::Btn_SendClick() {
     if (RefusedWhileSending()) return;
-    if (CB_DevName2->currentIndex() < 0) {
+    if (deviceChooser->currentIndex() < 0) {
         ShowMessage(QStringLiteral("Please select device."));
-        CB_DevName2->setFocus();
+        deviceChooser->setFocus();
         return;
     }
     const QString reply = SendCommand(CB_Send->currentText(), CurDevice);
@@ -459,28 +459,28 @@ void CommWindow::Btn_SendClick() {
     disconnectLan();
 }
 
-void CommWindow::Button1Click() {
+void CommWindow::pcDateClick() {
     DateTimeRec today;
     GetShamsiDate(today, Now().date());
     CB_Send->setEditText(SetDateCommand(today));
 }
 
-void CommWindow::Button9Click() {
+void CommWindow::sendPcDateClick() {
     if (RefusedWhileSending()) return;
-    Button1Click();
+    pcDateClick();
     Pump(100);
     Btn_SendClick();
 }
 
-void CommWindow::Button3Click() {
+void CommWindow::setNamesClick() {
     if (RefusedWhileSending()) return;
-    if (CB_DevName2->currentIndex() < 0) {
+    if (deviceChooser->currentIndex() < 0) {
         ShowMessage(QStringLiteral("Please select device."));
-        CB_DevName2->setFocus();
+        deviceChooser->setFocus();
         return;
     }
-    const QString list = SetNameList(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text());
-    const QString command = QStringLiteral("ASetName(") + (CurrentEdition().renameTakesTypedId() ? Edit5->text() : CurDevice.ID) + list;
+    const QString list = SetNameList(firstSensorEdit->text(), secondSensorEdit->text(), thirdSensorEdit->text(), fourthSensorEdit->text());
+    const QString command = QStringLiteral("ASetName(") + (CurrentEdition().renameTakesTypedId() ? deviceIdEdit->text() : CurDevice.ID) + list;
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else if (!refusedOffTheLine(command)) {

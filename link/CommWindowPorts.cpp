@@ -38,7 +38,7 @@ void CommWindow::FillDeviceIdDropDown(QComboBox* box, const QString& separator) 
         items << box->itemText(i);
     if (DeviceIdListBuilt(items)) return;
     QStringList ids;
-    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+    for (int r = 0; r < deviceGrid->rowCount(); ++r)
         ids << GridRow(r).at(GridIdColumn);
     const QStringList built = DeviceIdListItems(ids, separator, items);
     // The choice made before stays chosen.
@@ -49,8 +49,8 @@ void CommWindow::FillDeviceIdDropDown(QComboBox* box, const QString& separator) 
     box->setCurrentIndex(chosen < 0 ? -1 : chosen + int(built.size() - items.size()));
 }
 
-void CommWindow::CB_DevName2DropDown() {
-    FillDeviceIdDropDown(CB_DevName2, ManualPageIdSeparator);
+void CommWindow::deviceChooserDropDown() {
+    FillDeviceIdDropDown(deviceChooser, ManualPageIdSeparator);
 }
 
 void CommWindow::CB_ComNumberDropDown() {

@@ -51,7 +51,7 @@ class ProgressPacer : public QObject {
 
     void flush() {
         timer_.stop();
-        if (dayPosition) setClamped(form_->ProgressBar1, *dayPosition);
+        if (dayPosition) setClamped(form_->dayProgress, *dayPosition);
         if (counts && form_->Label_Cnt->text() != *counts) form_->Label_Cnt->setText(*counts);
         // One at a time: the report empties itself at its 1001st line.
         for (const QString& line : std::as_const(lines))
@@ -152,7 +152,7 @@ void FormsDownloadLink::StepAll(int by) {
 
 void FormsDownloadLink::SetDayRange(int min, int max) {
     if (!progressDialog) return;
-    QProgressBar* bar = progressDialog->ProgressBar1;
+    QProgressBar* bar = progressDialog->dayProgress;
     ProgressPacer* p = pacer();
     // A position held back belongs to the range before. Over a LAN a sensor's days take a
     // few milliseconds: the new range is painted with the rest, at the dialog's pace.

@@ -15,29 +15,29 @@ MessageList::MessageList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("پیامها"));
     setLayoutDirection(Qt::RightToLeft);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLayoutDirection(Qt::RightToLeft);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setMaximumBlockCount(MessageListLines);
-    AlignLinesRight(Memo1);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("پاک کردن لیست"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    linesMemo = new QPlainTextEdit(this);
+    linesMemo->setObjectName(QStringLiteral("Memo1"));
+    linesMemo->setLayoutDirection(Qt::RightToLeft);
+    linesMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    linesMemo->setMaximumBlockCount(MessageListLines);
+    AlignLinesRight(linesMemo);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    clearButton = new QPushButton(QStringLiteral("پاک کردن لیست"), this);
+    clearButton->setObjectName(QStringLiteral("Button2"));
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(clearButton);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Memo1, 1);
+    layout->addWidget(linesMemo, 1);
     layout->addLayout(buttons);
     resize(520, 360);
 
-    connect(Button1, &QPushButton::clicked, this, &MessageList::Button1Click);
-    AnswerDialogKeys(this, [this] { return Button1; });
-    connect(Button2, &QPushButton::clicked, this, &MessageList::Button2Click);
+    connect(okButton, &QPushButton::clicked, this, &MessageList::okClick);
+    AnswerDialogKeys(this, [this] { return okButton; });
+    connect(clearButton, &QPushButton::clicked, this, &MessageList::clearClick);
 }
 
 void MessageList::showEvent(QShowEvent* event) {
@@ -45,18 +45,18 @@ void MessageList::showEvent(QShowEvent* event) {
     CentreOnScreen(this);
 }
 
-void MessageList::Button1Click() {
+void MessageList::okClick() {
     close();
 }
 
-void MessageList::Button2Click() {
-    Memo1->clear();
+void MessageList::clearClick() {
+    linesMemo->clear();
 }
 
 void MessageList::AddLine(const QString& line) {
-    Memo1->appendPlainText(line);
+    linesMemo->appendPlainText(line);
 }
 
 bool MessageList::HasLines() const {
-    return !Memo1->toPlainText().isEmpty();
+    return !linesMemo->toPlainText().isEmpty();
 }

@@ -13,12 +13,12 @@ class MessageList : public QWidget {
   public:
     explicit MessageList(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QPlainTextEdit* linesMemo;
+    QPushButton* okButton;
+    QPushButton* clearButton;
 
-    void Button1Click();
-    void Button2Click();
+    void okClick();
+    void clearClick();
     // Adds a line to the list.
     void AddLine(const QString& line);
     bool HasLines() const;

@@ -18,9 +18,9 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form_wait2"));
     setWindowTitle(QStringLiteral("Reading "));
 
-    ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1");
+    dayProgress = Named(new QProgressBar(this), "ProgressBar1");
     ProgressBarAll = Named(new QProgressBar(this), "ProgressBarAll");
-    for (QProgressBar* bar : {ProgressBar1, ProgressBarAll}) {
+    for (QProgressBar* bar : {dayProgress, ProgressBarAll}) {
         bar->setRange(0, 100);
         bar->setValue(0);
     }
@@ -28,29 +28,29 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo_report->setReadOnly(true);
     Memo_report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     BtnOk = Named(new QPushButton(QStringLiteral("Cancel"), this), "BtnOk");
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Activity"), this), "GroupBox1");
-    Label1 = Named(new QLabel(QStringLiteral("Packets : Sent , Received"), GroupBox1), "Label1");
-    Label_Cnt = Named(new QLabel(QStringLiteral("0,0"), GroupBox1), "Label_Cnt");
-    Label_Status = Named(new QLabel(QStringLiteral("Status"), GroupBox1), "Label_Status");
-    Label_port = Named(new QLabel(QStringLiteral("Port"), GroupBox1), "Label_port");
-    Label2 = Named(new QLabel(QStringLiteral("Status :"), GroupBox1), "Label2");
-    Label3 = Named(new QLabel(QStringLiteral("Port :"), GroupBox1), "Label3");
-    Label4 = Named(new QLabel(QString(), this), "Label4");
+    activityGroup = Named(new QGroupBox(QStringLiteral("Activity"), this), "GroupBox1");
+    packetsCaption = Named(new QLabel(QStringLiteral("Packets : Sent , Received"), activityGroup), "Label1");
+    Label_Cnt = Named(new QLabel(QStringLiteral("0,0"), activityGroup), "Label_Cnt");
+    Label_Status = Named(new QLabel(QStringLiteral("Status"), activityGroup), "Label_Status");
+    Label_port = Named(new QLabel(QStringLiteral("Port"), activityGroup), "Label_port");
+    statusCaption = Named(new QLabel(QStringLiteral("Status :"), activityGroup), "Label2");
+    portCaption = Named(new QLabel(QStringLiteral("Port :"), activityGroup), "Label3");
+    headerLabel = Named(new QLabel(QString(), this), "Label4");
 
-    auto* activity = new QGridLayout(GroupBox1);
-    activity->addWidget(Label1, 0, 0);
+    auto* activity = new QGridLayout(activityGroup);
+    activity->addWidget(packetsCaption, 0, 0);
     activity->addWidget(Label_Cnt, 0, 1);
-    activity->addWidget(Label2, 1, 0);
+    activity->addWidget(statusCaption, 1, 0);
     activity->addWidget(Label_Status, 1, 1);
-    activity->addWidget(Label3, 2, 0);
+    activity->addWidget(portCaption, 2, 0);
     activity->addWidget(Label_port, 2, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ProgressBar1);
+    layout->addWidget(dayProgress);
     layout->addWidget(ProgressBarAll);
     layout->addWidget(Memo_report, 1);
-    layout->addWidget(GroupBox1);
-    layout->addWidget(Label4);
+    layout->addWidget(activityGroup);
+    layout->addWidget(headerLabel);
     layout->addWidget(BtnOk, 0, Qt::AlignHCenter);
     resize(420, 380);
 
@@ -67,7 +67,7 @@ void ProgressDialog::showEvent(QShowEvent* event) {
 }
 
 void ProgressDialog::FormShow() {
-    Label4->setText(QStringLiteral("Header:") + Settings.Header);
+    headerLabel->setText(QStringLiteral("Header:") + Settings.Header);
     CentreOnScreen(this);
 }
 

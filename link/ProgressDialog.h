@@ -14,18 +14,18 @@ class ProgressDialog : public QWidget {
   public:
     explicit ProgressDialog(QWidget* parent = nullptr);
 
-    QProgressBar* ProgressBar1;
+    QProgressBar* dayProgress;
     QProgressBar* ProgressBarAll;
     QPlainTextEdit* Memo_report;
     QPushButton* BtnOk;
-    QGroupBox* GroupBox1;
-    QLabel* Label1;
+    QGroupBox* activityGroup;
+    QLabel* packetsCaption;
     QLabel* Label_Cnt;
     QLabel* Label_Status;
     QLabel* Label_port;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
+    QLabel* statusCaption;
+    QLabel* portCaption;
+    QLabel* headerLabel;
 
     // The report holds up to 1000 lines; the 1001st empties it.
     static constexpr int ReportLineLimit = 1000;

@@ -41,31 +41,31 @@ QStringList ReadDialog::MonthItems() {
 
 ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Form_read"));
-    ComboBox1 = Named(new QComboBox(this), "ComboBox1");
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("انتخاب ماهها برای  داده برداری "), this), "GroupBox1");
-    Label_From = Named(new QLabel(QStringLiteral("از ماه"), GroupBox1), "Label_From");
-    Label_To = Named(new QLabel(QStringLiteral("تا ماه"), GroupBox1), "Label_To");
-    From_ComboBox = Named(new QComboBox(GroupBox1), "From_ComboBox");
-    To_ComboBox = Named(new QComboBox(GroupBox1), "To_ComboBox");
+    deviceChooser = Named(new QComboBox(this), "ComboBox1");
+    monthsGroup = Named(new QGroupBox(QStringLiteral("انتخاب ماهها برای  داده برداری "), this), "GroupBox1");
+    Label_From = Named(new QLabel(QStringLiteral("از ماه"), monthsGroup), "Label_From");
+    Label_To = Named(new QLabel(QStringLiteral("تا ماه"), monthsGroup), "Label_To");
+    From_ComboBox = Named(new QComboBox(monthsGroup), "From_ComboBox");
+    To_ComboBox = Named(new QComboBox(monthsGroup), "To_ComboBox");
     for (QComboBox* months : {From_ComboBox, To_ComboBox}) {
         months->addItems(MonthItems());
         months->setPlaceholderText(QStringLiteral("انتخاب ماه "));
         months->setCurrentIndex(-1);
     }
     Btn_read = Named(new QPushButton(QStringLiteral("ذخیره"), this), "Btn_read");
-    Button1 = Named(new QPushButton(QStringLiteral("پاک کردن"), this), "Button1");
+    eraseButton = Named(new QPushButton(QStringLiteral("پاک کردن"), this), "Button1");
 
-    auto* range = new QGridLayout(GroupBox1);
+    auto* range = new QGridLayout(monthsGroup);
     range->addWidget(Label_From, 0, 0);
     range->addWidget(From_ComboBox, 0, 1);
     range->addWidget(Label_To, 1, 0);
     range->addWidget(To_ComboBox, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Btn_read);
-    buttons->addWidget(Button1);
+    buttons->addWidget(eraseButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ComboBox1);
-    layout->addWidget(GroupBox1);
+    layout->addWidget(deviceChooser);
+    layout->addWidget(monthsGroup);
     layout->addLayout(buttons);
 
     DeviceItems = DeviceChooserItems;
@@ -79,9 +79,9 @@ ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     };
 
     connect(Btn_read, &QPushButton::clicked, this, [this] { Guard([this] { Btn_readClick(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+    connect(eraseButton, &QPushButton::clicked, this, [this] { Guard([this] { eraseClick(); }); });
     // Enter reads or erases, whichever the dialog is open for.
-    AnswerDialogKeys(this, [this]() -> QAbstractButton* { return Button1->isVisible() ? Button1 : Btn_read; });
+    AnswerDialogKeys(this, [this]() -> QAbstractButton* { return eraseButton->isVisible() ? eraseButton : Btn_read; });
     SetReadMode();
     KeepTitleShown(this);
 }
@@ -90,14 +90,14 @@ ReadDialog::~ReadDialog() = default;
 
 void ReadDialog::SetReadMode() {
     setWindowTitle(QStringLiteral("داده برداری از دستگاه"));
-    GroupBox1->setVisible(true);
-    Button1->setVisible(false);
+    monthsGroup->setVisible(true);
+    eraseButton->setVisible(false);
 }
 
 void ReadDialog::SetEraseMode() {
     setWindowTitle(QStringLiteral("پاک کردن حافظه دستگاه"));
-    GroupBox1->setVisible(false);
-    Button1->setVisible(true);
+    monthsGroup->setVisible(false);
+    eraseButton->setVisible(true);
 }
 
 void ReadDialog::showEvent(QShowEvent* event) {
@@ -107,10 +107,10 @@ void ReadDialog::showEvent(QShowEvent* event) {
 }
 
 void ReadDialog::FormShow() {
-    ComboBox1->clear();
-    ComboBox1->addItems(DeviceItems ? DeviceItems() : QStringList());
-    ComboBox1->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
-    ComboBox1->setCurrentIndex(-1);
+    deviceChooser->clear();
+    deviceChooser->addItems(DeviceItems ? DeviceItems() : QStringList());
+    deviceChooser->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
+    deviceChooser->setCurrentIndex(-1);
 }
 
 DownloadLink* ReadDialog::link() {
@@ -124,7 +124,7 @@ DownloadLink* ReadDialog::link() {
 }
 
 int ReadDialog::chosenDevice() const {
-    const int i = ComboBox1->currentIndex();
+    const int i = deviceChooser->currentIndex();
     // Items stand for DevTable entries in order; one past the table is no device.
     return (i >= 0 && i <= DevLast) ? i : -1;
 }
@@ -147,7 +147,7 @@ void ReadDialog::Btn_readClick() {
     }
     if (device < 0) {
         ShowMessage(NoDeviceChosen);
-        ComboBox1->setFocus();
+        deviceChooser->setFocus();
     } else if (const QString prefix = RunSaveDialog ? RunSaveDialog() : QString(); !prefix.isEmpty()) {
         StopFlag = 0;
         const int first = From_ComboBox->currentIndex() + 1;
@@ -187,11 +187,11 @@ void ReadDialog::Btn_readClick() {
     disconnectLan();
 }
 
-void ReadDialog::Button1Click() {
+void ReadDialog::eraseClick() {
     const int device = chosenDevice();
     if (device < 0) {
         ShowMessage(NoDeviceChosen);
-        ComboBox1->setFocus();
+        deviceChooser->setFocus();
     } else if (MessageDlg(QStringLiteral(" آیا مطمئن هستید که می خواهید همه اطلاعات قبلی را پاک کنید"),
                           BoxKind::Warning, btnOK | btnCancel) == mrOK) {
         StopFlag = 0;

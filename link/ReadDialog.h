@@ -22,14 +22,14 @@ class ReadDialog : public QWidget {
     explicit ReadDialog(QWidget* parent = nullptr);
     ~ReadDialog() override;
 
-    QComboBox* ComboBox1;
-    QGroupBox* GroupBox1;
+    QComboBox* deviceChooser;
+    QGroupBox* monthsGroup;
     QLabel* Label_From;
     QLabel* Label_To;
     QComboBox* From_ComboBox;
     QComboBox* To_ComboBox;
     QPushButton* Btn_read;
-    QPushButton* Button1;
+    QPushButton* eraseButton;
 
     // The twelve month items of both month lists; an item's position + 1 is the month.
     static QStringList MonthItems();
@@ -40,7 +40,7 @@ class ReadDialog : public QWidget {
 
     void FormShow();
     void Btn_readClick();
-    void Button1Click();
+    void eraseClick();
 
     // The link the read and the erase talk through; when none is set, the communication
     // window's.

@@ -24,16 +24,16 @@ QStringList MemoLines(const QString& text) {
 HeaderEditor::HeaderEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form_comment"));
     setWindowTitle(QStringLiteral("افزودن سربرگ به بالای منحنی "));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    AlignLinesRight(Memo1);
+    headerMemo = new QPlainTextEdit(this);
+    headerMemo->setObjectName(QStringLiteral("Memo1"));
+    AlignLinesRight(headerMemo);
     // Enter starts a new header line; Tab goes on to OK, where Enter confirms.
-    Memo1->setTabChangesFocus(true);
+    headerMemo->setTabChangesFocus(true);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     OK->setDefault(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Memo1);
+    layout->addWidget(headerMemo);
     layout->addWidget(OK, 0, Qt::AlignHCenter);
     KeepTitleShown(this);
     connect(OK, &QPushButton::clicked, this, [this] { Guard([this] { OKClick(); }); });
@@ -45,11 +45,11 @@ void HeaderEditor::showEvent(QShowEvent* event) {
 }
 
 void HeaderEditor::FormShow() {
-    Memo1->setPlainText(Settings.Comment.join(QLatin1Char('\n')));
+    headerMemo->setPlainText(Settings.Comment.join(QLatin1Char('\n')));
 }
 
 void HeaderEditor::OKClick() {
-    const QStringList lines = MemoLines(Memo1->toPlainText());
+    const QStringList lines = MemoLines(headerMemo->toPlainText());
     for (int i = 0; i < lines.size(); ++i) {
         if (HeaderLineKept(lines[i])) continue;
         // Stored as it stands, the line would come back changed or not at all at the next start.

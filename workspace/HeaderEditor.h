@@ -13,7 +13,7 @@ class HeaderEditor : public QDialog {
     Q_OBJECT
   public:
     explicit HeaderEditor(QWidget* parent = nullptr);
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* headerMemo;
     QPushButton* OK;
 
   public slots:

@@ -84,7 +84,7 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
 int classicComPortNumber(const QString& address) {
     if (!commWindow) return -1;
     const int n = commWindow->FindNumber(address);
-    return n == 0 ? commWindow->FindComPort0() : n;
+    return n == 0 ? commWindow->automaticComPort() : n;
 }
 } // namespace
 
@@ -97,14 +97,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // The chart view takes a drag and refuses it, an edit box would take a file's path as text:
     // a file dragged over any part of the window is the window's.
     qApp->installEventFilter(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    setCentralWidget(PageControl1);
+    pageTabs = new QTabWidget(this);
+    pageTabs->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(pageTabs);
     buildSettingsTab();
     buildChart();
     buildTable();
     buildMenu();
-    PageControl1->setCurrentWidget(TabChart);
+    pageTabs->setCurrentWidget(TabChart);
     resize(1000, 700);
     // The device list save in the communication window runs the start-up steps again.
     RestartMainWindowHook = [this] {
@@ -133,14 +133,14 @@ void MainWindow::FormCreate() {
     Settings.RootDir = ProgramFolder();
     InitReportDefaults();
     LoadDevices();
-    const std::array<QLabel*, 5> labels{Label_1, Label_2, Label_3, Label_4, Label_5};
+    const std::array<QLabel*, 5> labels{correctionCaption, bandCaption, phoneBandCaption, periodCaption, configCaption};
     for (int i = 0; i < 5; ++i)
         if (!SettingLabels[i].isNull()) labels[i]->setText(SettingLabels[i]);
-    ComboBox1->clear();
-    ComboBox1->addItems(DeviceChooserItems());
-    ComboBox1->setCurrentIndex(-1);
+    deviceChooser->clear();
+    deviceChooser->addItems(DeviceChooserItems());
+    deviceChooser->setCurrentIndex(-1);
     if (!Settings.picFileName.isEmpty() && QFileInfo::exists(Settings.picFileName))
-        Chart1->setBackgroundPicture(QPixmap(Settings.picFileName));
+        reportChart->setBackgroundPicture(QPixmap(Settings.picFileName));
     Settings.sentCount = 0;
     Settings.receivedCount = 0;
     CurrentChart.Avr_Hour = 3;
@@ -155,14 +155,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::FormShow() {
-    Series7->clear();
-    Series8->clear();
+    dailyMinSeries->clear();
+    dailyMaxSeries->clear();
     for (QLineSeries* run : graphRuns())
         run->clear();
     clearShownMonth();
     if (!StartArguments.isEmpty()) {
         OpenDialogChart.FileName = StartArguments.first();
-        Open1Click();
+        openClick();
     }
     FormResize();
     OpenFirstDevicePort();
@@ -231,7 +231,7 @@ void MainWindow::AcceptFiles(const QStringList& files) {
 
 // ---------------------------------------------------------------- menu handlers
 
-void MainWindow::Open1Click() {
+void MainWindow::openClick() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Open, OpenDialogChart.FileName, OpenDialogChart.Filter}, &chosen))
         return;
@@ -239,12 +239,12 @@ void MainWindow::Open1Click() {
     OpenMyFile(chosen);
 }
 
-void MainWindow::Exit1Click() {
+void MainWindow::exitClick() {
     close();
 }
 
-void MainWindow::AllData1Click() {
-    PageControl1->setCurrentWidget(TabChart);
+void MainWindow::allDataClick() {
+    pageTabs->setCurrentWidget(TabChart);
     ReadDataFlage = false;
     if (readDialog) {
         // The earlier build's read dialog hands over a file of a read that reached the device.
@@ -260,14 +260,14 @@ void MainWindow::AllData1Click() {
         ShowMessage(QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم "));
 }
 
-void MainWindow::Erasealldata1Click() {
-    PageControl1->setCurrentWidget(TabChart);
+void MainWindow::eraseAllDataClick() {
+    pageTabs->setCurrentWidget(TabChart);
     if (!readDialog) return;
     readDialog->SetEraseMode();
     ShowModal(readDialog);
 }
 
-void MainWindow::ExtendedConfig1Click() {
+void MainWindow::extendedConfigClick() {
     StopFlag = 0;
     if (!commWindow) return;
     CentreOn(commWindow, this);
@@ -276,20 +276,20 @@ void MainWindow::ExtendedConfig1Click() {
     commWindow->activateWindow();
 }
 
-void MainWindow::N2Click() {
-    PageControl1->setCurrentWidget(TabSheet1);
+void MainWindow::showAlarmSettingsClick() {
+    pageTabs->setCurrentWidget(settingsTab);
     GB_Ext->setVisible(true);
 }
 
-void MainWindow::Showreadingreport1Click() {
+void MainWindow::showReadingReportClick() {
     if (progressDialog) ShowModal(progressDialog);
 }
 
-void MainWindow::N6Click() {
+void MainWindow::showMessagesClick() {
     ShowOverModal(messageList);
 }
 
-void MainWindow::sms1Click() {
+void MainWindow::smsClick() {
     const QString notFound = QStringLiteral("برنامهCarvex را پیدا نمی کنم ");
     if (!QFileInfo::exists(ProgramPath(QStringLiteral("Carvex.exe")))) {
         ShowMessage(notFound);
@@ -307,11 +307,11 @@ void MainWindow::pdfHelpClick() {
     OpenDocument(QStringLiteral("Software Help.pdf"));
 }
 
-void MainWindow::openfolder1Click() {
+void MainWindow::openFolderClick() {
     OpenFolder(Settings.RootDir);
 }
 
-void MainWindow::mailto1Click() {
+void MainWindow::mailToClick() {
     StartMailProgram();
 }
 
@@ -356,52 +356,52 @@ static void initWorkspaceResources() {
 
 void MainWindow::buildSettingsTab() {
     initWorkspaceResources();
-    TabSheet1 = new QWidget();
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    settingsTab = new QWidget();
+    settingsTab->setObjectName(QStringLiteral("TabSheet1"));
 
-    Gb_Dev = new QGroupBox(QStringLiteral("Device : "), TabSheet1);
+    Gb_Dev = new QGroupBox(QStringLiteral("Device : "), settingsTab);
     Gb_Dev->setObjectName(QStringLiteral("Gb_Dev"));
-    ComboBox1 = new QComboBox(Gb_Dev);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
-    ComboBox1->setMinimumWidth(260);
+    deviceChooser = new QComboBox(Gb_Dev);
+    deviceChooser->setObjectName(QStringLiteral("ComboBox1"));
+    deviceChooser->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
+    deviceChooser->setMinimumWidth(260);
     Btn_ClearAlarm = new QPushButton(QStringLiteral("قطع هشدار"), Gb_Dev);
     Btn_ClearAlarm->setObjectName(QStringLiteral("Btn_ClearAlarm"));
 
     auto* devLayout = new QGridLayout(Gb_Dev);
-    devLayout->addWidget(ComboBox1, 0, 0, 1, 5);
+    devLayout->addWidget(deviceChooser, 0, 0, 1, 5);
     devLayout->addWidget(Btn_ClearAlarm, 0, 5);
     buildSettingsContent(devLayout);
 
-    Image1 = new QLabel(TabSheet1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setMinimumSize(1, 1);
+    pictureLabel = new QLabel(settingsTab);
+    pictureLabel->setObjectName(QStringLiteral("Image1"));
+    pictureLabel->setAlignment(Qt::AlignCenter);
+    pictureLabel->setMinimumSize(1, 1);
     settingsPicture_.load(QStringLiteral(":/resources/settings.jpg"), "JPG");
-    ShowPictureInProportion(Image1, settingsPicture_);
+    ShowPictureInProportion(pictureLabel, settingsPicture_);
 
-    auto* layout = new QHBoxLayout(TabSheet1);
+    auto* layout = new QHBoxLayout(settingsTab);
     layout->addWidget(Gb_Dev);
-    layout->addWidget(Image1, 1);
-    PageControl1->addTab(TabSheet1, QStringLiteral("تنظیمات"));
+    layout->addWidget(pictureLabel, 1);
+    pageTabs->addTab(settingsTab, QStringLiteral("تنظیمات"));
 }
 
 void MainWindow::buildChart() {
     TabChart = new QWidget();
     TabChart->setObjectName(QStringLiteral("TabChart"));
-    Chart1 = new ReportChartView(TabChart);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setRenderHint(QPainter::Antialiasing);
-    QChart* chart = Chart1->chart();
+    reportChart = new ReportChartView(TabChart);
+    reportChart->setObjectName(QStringLiteral("Chart1"));
+    reportChart->setRenderHint(QPainter::Antialiasing);
+    QChart* chart = reportChart->chart();
     chart->legend()->setAlignment(Qt::AlignTop);
 
-    Series3 = makeLine("Series3", QStringLiteral("حدپایین"), QPen(Qt::blue, 1, Qt::DotLine));
-    Series8 =
+    lowerBandSeries = makeLine("Series3", QStringLiteral("حدپایین"), QPen(Qt::blue, 1, Qt::DotLine));
+    dailyMaxSeries =
         makeMarks("Series8", QStringLiteral("حداکثر روزانه"), QScatterSeries::MarkerShapeCircle, Qt::black);
-    Series1 = makeLine("Series1", QStringLiteral("گراف سنسور"), QPen(Qt::black, 2));
-    Series7 = makeMarks("Series7", QStringLiteral("حداقل روزانه"),
+    meanSeries = makeLine("Series1", QStringLiteral("گراف سنسور"), QPen(Qt::black, 2));
+    dailyMinSeries = makeMarks("Series7", QStringLiteral("حداقل روزانه"),
                         QScatterSeries::MarkerShapeRotatedRectangle, Qt::blue);
-    Series5 = makeLine("Series5", QStringLiteral("حد بالا"), QPen(Qt::red, 1, Qt::DotLine));
+    upperBandSeries = makeLine("Series5", QStringLiteral("حد بالا"), QPen(Qt::red, 1, Qt::DotLine));
 
     BottomAxis = new QValueAxis();
     BottomAxis->setObjectName(QStringLiteral("BottomAxis"));
@@ -414,16 +414,16 @@ void MainWindow::buildChart() {
     LeftAxis->setTitleText(QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
     chart->addAxis(BottomAxis, Qt::AlignBottom);
     chart->addAxis(LeftAxis, Qt::AlignLeft);
-    for (QXYSeries* s : std::initializer_list<QXYSeries*>{Series3, Series8, Series1, Series7, Series5}) {
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{lowerBandSeries, dailyMaxSeries, meanSeries, dailyMinSeries, upperBandSeries}) {
         chart->addSeries(s);
         s->attachAxis(BottomAxis);
         s->attachAxis(LeftAxis);
     }
     // A day's minimum and maximum may lie a tenth apart: the maximum's value above its mark, the
     // minimum's below.
-    Chart1->labelPoints(Series8, ReportChartView::LabelSide::Above);
-    Chart1->labelPoints(Series7, ReportChartView::LabelSide::Below);
-    Chart1->setFootLines(InitialReportFoot());
+    reportChart->labelPoints(dailyMaxSeries, ReportChartView::LabelSide::Above);
+    reportChart->labelPoints(dailyMinSeries, ReportChartView::LabelSide::Below);
+    reportChart->setFootLines(InitialReportFoot());
     rescaleLeftAxis();
 
     Btn_Back = new QPushButton(QStringLiteral("ماه قبل "), TabChart);
@@ -443,9 +443,9 @@ void MainWindow::buildChart() {
     buttons->addStretch();
     buttons->addWidget(Btn_Back);
     auto* layout = new QVBoxLayout(TabChart);
-    layout->addWidget(Chart1, 1);
+    layout->addWidget(reportChart, 1);
     layout->addLayout(buttons);
-    PageControl1->addTab(TabChart, QStringLiteral("منحنی"));
+    pageTabs->addTab(TabChart, QStringLiteral("منحنی"));
 }
 
 void MainWindow::buildTable() {
@@ -476,62 +476,62 @@ void MainWindow::buildTable() {
     auto* layout = new QVBoxLayout(TabTable);
     layout->addWidget(SG_Table, 1);
     layout->addLayout(buttons);
-    PageControl1->addTab(TabTable, QStringLiteral("جدول"));
+    pageTabs->addTab(TabTable, QStringLiteral("جدول"));
 }
 
 void MainWindow::buildMenu() {
     MenuItems = BuildMainMenu(menuBar());
     auto item = [this](const char* name) { return MenuItems.value(QLatin1String(name)); };
-    Open1 = item("Open1");
-    Exit1 = item("Exit1");
-    LastMonth1 = item("LastMonth1");
-    NextMonth1 = item("NextMonth1");
+    openAction = item("Open1");
+    exitAction = item("Exit1");
+    lastMonthAction = item("LastMonth1");
+    nextMonthAction = item("NextMonth1");
     BackSen = item("BackSen");
     NextSen = item("NextSen");
-    Period1 = item("Period1")->menu();
-    Avrage1hour1 = item("Avrage1hour1");
-    Avrage3Hour1 = item("Avrage3Hour1");
-    Avrage6Hour1 = item("Avrage6Hour1");
-    Avrage12Hour1 = item("Avrage12Hour1");
-    Avrage1day = item("Avrage1day");
-    PeriodGroup = Avrage1hour1->actionGroup();
-    ShowMinMax1 = item("ShowMinMax1");
-    ShowMeanSD1 = item("ShowMeanSD1");
+    periodMenu = item("Period1")->menu();
+    hourMeanAction = item("Avrage1hour1");
+    threeHourMeanAction = item("Avrage3Hour1");
+    sixHourMeanAction = item("Avrage6Hour1");
+    twelveHourMeanAction = item("Avrage12Hour1");
+    dayMeanAction = item("Avrage1day");
+    PeriodGroup = hourMeanAction->actionGroup();
+    showMinMaxAction = item("ShowMinMax1");
+    showMeanSdAction = item("ShowMeanSD1");
 
     const std::pair<QAction*, int> periods[] = {
-        {Avrage1hour1, 1}, {Avrage3Hour1, 3}, {Avrage6Hour1, 6}, {Avrage12Hour1, 12}, {Avrage1day, 24}};
+        {hourMeanAction, 1}, {threeHourMeanAction, 3}, {sixHourMeanAction, 6}, {twelveHourMeanAction, 12}, {dayMeanAction, 24}};
     for (const auto& [a, hours] : periods) {
         a->setProperty(PeriodProperty, hours);
-        connect(a, &QAction::triggered, this, [this, a = a] { Avrage1hour1Click(a); });
+        connect(a, &QAction::triggered, this, [this, a = a] { meanPeriodClick(a); });
     }
-    connect(LastMonth1, &QAction::triggered, this, &MainWindow::LastMonth1Click);
-    connect(NextMonth1, &QAction::triggered, this, &MainWindow::NextMonth1Click);
+    connect(lastMonthAction, &QAction::triggered, this, &MainWindow::lastMonthClick);
+    connect(nextMonthAction, &QAction::triggered, this, &MainWindow::nextMonthClick);
     connect(BackSen, &QAction::triggered, this, &MainWindow::BackSenClick);
     connect(NextSen, &QAction::triggered, this, &MainWindow::NextSenClick);
-    connect(ShowMinMax1, &QAction::triggered, this, &MainWindow::ShowMinMax1Click);
-    connect(ShowMeanSD1, &QAction::triggered, this, &MainWindow::ShowMeanSD1Click);
+    connect(showMinMaxAction, &QAction::triggered, this, &MainWindow::showMinMaxClick);
+    connect(showMeanSdAction, &QAction::triggered, this, &MainWindow::showMeanSdClick);
 
     const std::pair<const char*, void (MainWindow::*)()> handlers[] = {
-        {"Open1", &MainWindow::Open1Click},
-        {"Exit1", &MainWindow::Exit1Click},
-        {"AllData1", &MainWindow::AllData1Click},
-        {"Erasealldata1", &MainWindow::Erasealldata1Click},
-        {"ExtendedConfig1", &MainWindow::ExtendedConfig1Click},
-        {"N2", &MainWindow::N2Click},
-        {"Showreadingreport1", &MainWindow::Showreadingreport1Click},
-        {"N6", &MainWindow::N6Click},
-        {"sms1", &MainWindow::sms1Click},
+        {"Open1", &MainWindow::openClick},
+        {"Exit1", &MainWindow::exitClick},
+        {"AllData1", &MainWindow::allDataClick},
+        {"Erasealldata1", &MainWindow::eraseAllDataClick},
+        {"ExtendedConfig1", &MainWindow::extendedConfigClick},
+        {"N2", &MainWindow::showAlarmSettingsClick},
+        {"Showreadingreport1", &MainWindow::showReadingReportClick},
+        {"N6", &MainWindow::showMessagesClick},
+        {"sms1", &MainWindow::smsClick},
         {"pdfHelp", &MainWindow::pdfHelpClick},
-        {"openfolder1", &MainWindow::openfolder1Click},
-        {"mailto1", &MainWindow::mailto1Click},
-        {"Print1", &MainWindow::Print1Click},
-        {"SaveasBitmap1", &MainWindow::SaveasBitmap1Click},
-        {"SaveAsTextFile1", &MainWindow::SaveAsTextFile1Click},
-        {"EditComment1", &MainWindow::EditComment1Click},
-        {"backimage1", &MainWindow::backimage1Click},
-        {"AddComment1", &MainWindow::AddComment1Click},
-        {"About1", &MainWindow::About1Click},
-        {"site1", &MainWindow::site1Click},
+        {"openfolder1", &MainWindow::openFolderClick},
+        {"mailto1", &MainWindow::mailToClick},
+        {"Print1", &MainWindow::printClick},
+        {"SaveasBitmap1", &MainWindow::saveAsBitmapClick},
+        {"SaveAsTextFile1", &MainWindow::saveAsTextFileClick},
+        {"EditComment1", &MainWindow::editCommentClick},
+        {"backimage1", &MainWindow::backImageClick},
+        {"AddComment1", &MainWindow::addCommentClick},
+        {"About1", &MainWindow::aboutClick},
+        {"site1", &MainWindow::siteClick},
     };
     for (const auto& [name, handler] : handlers)
         connect(item(name), &QAction::triggered, this, [this, h = handler] { Guard([&] { (this->*h)(); }); });
@@ -578,25 +578,25 @@ void MainWindow::headerApplied() {
     if (CurrentEdition().headerClearsWholeChart()) {
         // The earlier build empties the whole chart, not only the limit lines.
         Pump(0);
-        Series3->clear();
-        Series8->clear();
+        lowerBandSeries->clear();
+        dailyMaxSeries->clear();
         for (QLineSeries* run : graphRuns())
             run->clear();
-        Series7->clear();
-        Series5->clear();
+        dailyMinSeries->clear();
+        upperBandSeries->clear();
         Pump(0);
     }
     drawLimitLines();
 }
 
 void MainWindow::drawLimitLines() {
-    Series3->replace(QList<QPointF>{{0, double(CurrentChart.hys1L)}, {32, double(CurrentChart.hys1L)}});
-    Series5->replace(QList<QPointF>{{0, double(CurrentChart.hys1H)}, {32, double(CurrentChart.hys1H)}});
+    lowerBandSeries->replace(QList<QPointF>{{0, double(CurrentChart.hys1L)}, {32, double(CurrentChart.hys1L)}});
+    upperBandSeries->replace(QList<QPointF>{{0, double(CurrentChart.hys1H)}, {32, double(CurrentChart.hys1H)}});
     rescaleLeftAxis();
 }
 
 QList<QLineSeries*> MainWindow::graphRuns() const {
-    QList<QLineSeries*> runs{Series1};
+    QList<QLineSeries*> runs{meanSeries};
     for (int i = 0; i + 1 < runsInUse_; ++i)
         runs << extraRuns_[i];
     return runs;
@@ -604,18 +604,18 @@ QList<QLineSeries*> MainWindow::graphRuns() const {
 
 void MainWindow::fillGraph(const MonthReport& report) {
     const QList<QList<QPointF>> runs = GraphSegments(report.graph);
-    Series1->replace(runs.isEmpty() ? QList<QPointF>() : runs.first());
+    meanSeries->replace(runs.isEmpty() ? QList<QPointF>() : runs.first());
     for (int i = 1; i < runs.size(); ++i) {
         if (i - 1 >= extraRuns_.size()) {
             // A further run of the same line: it has no legend entry of its own.
             auto* run = new QLineSeries();
             run->setObjectName(QStringLiteral("Series1_run"));
-            run->setName(Series1->name());
-            run->setPen(Series1->pen());
-            Chart1->chart()->addSeries(run);
+            run->setName(meanSeries->name());
+            run->setPen(meanSeries->pen());
+            reportChart->chart()->addSeries(run);
             run->attachAxis(BottomAxis);
             run->attachAxis(LeftAxis);
-            for (QLegendMarker* m : Chart1->chart()->legend()->markers(run))
+            for (QLegendMarker* m : reportChart->chart()->legend()->markers(run))
                 m->setVisible(false);
             extraRuns_ << run;
         }
@@ -635,10 +635,10 @@ void MainWindow::rescaleLeftAxis() {
             hi = std::max(hi, p.y());
         }
     };
-    take(Series3);
-    take(Series5);
-    take(Series7);
-    take(Series8);
+    take(lowerBandSeries);
+    take(upperBandSeries);
+    take(dailyMinSeries);
+    take(dailyMaxSeries);
     for (const QLineSeries* run : graphRuns())
         take(run);
     if (!std::isfinite(lo)) {
@@ -652,21 +652,21 @@ void MainWindow::rescaleLeftAxis() {
 
 void MainWindow::DrawMonthReport(int month) {
     const MonthReport report =
-        ::DrawMonthReport(month, ShowMinMax1->isChecked(), ShowMeanSD1->isChecked(), ChartComment);
+        ::DrawMonthReport(month, showMinMaxAction->isChecked(), showMeanSdAction->isChecked(), ChartComment);
     fillGraph(report);
-    Series8->replace(report.dailyMax);
-    Series7->replace(report.dailyMin);
+    dailyMaxSeries->replace(report.dailyMax);
+    dailyMinSeries->replace(report.dailyMin);
     SetupReportTable(CurrentChart.Avr_Hour, report.table.rowCount - 1);
     for (int r = 1; r < report.table.rowCount; ++r)
         for (int c = 1; c < report.table.colCount; ++c)
             SG_Table->item(r, c)->setText(report.table.cell(c, r));
-    Chart1->setFootLines(report.foot);
+    reportChart->setFootLines(report.foot);
     rescaleLeftAxis();
 }
 
 void MainWindow::OpenMyFile(const QString& path) {
     const std::pair<QAction*, int> periods[] = {
-        {Avrage1hour1, 1}, {Avrage3Hour1, 3}, {Avrage6Hour1, 6}, {Avrage12Hour1, 12}, {Avrage1day, 24}};
+        {hourMeanAction, 1}, {threeHourMeanAction, 3}, {sixHourMeanAction, 6}, {twelveHourMeanAction, 12}, {dayMeanAction, 24}};
     for (const auto& [action, hours] : periods)
         if (action->isChecked()) CurrentChart.Avr_Hour = hours;
 
@@ -681,8 +681,8 @@ void MainWindow::OpenMyFile(const QString& path) {
 
     const QString name = QFileInfo(path).fileName();
     const QString base = name.left(std::max<qsizetype>(0, name.size() - 4));
-    PageControl1->setTabText(PageControl1->indexOf(TabChart), QStringLiteral(" منحنی : ") + base);
-    PageControl1->setTabText(PageControl1->indexOf(TabTable), QStringLiteral(" جدول : ") + base);
+    pageTabs->setTabText(pageTabs->indexOf(TabChart), QStringLiteral(" منحنی : ") + base);
+    pageTabs->setTabText(pageTabs->indexOf(TabTable), QStringLiteral(" جدول : ") + base);
 
     const QString H = QStringLiteral("H");
     const QString upper = base.toUpper();
@@ -701,7 +701,7 @@ void MainWindow::OpenMyFile(const QString& path) {
 }
 
 void MainWindow::SetHeaderLines(const QStringList& header) {
-    Chart1->setTitleLines(sensorLine_.isEmpty() ? header : QStringList(header) << sensorLine_);
+    reportChart->setTitleLines(sensorLine_.isEmpty() ? header : QStringList(header) << sensorLine_);
 }
 
 void MainWindow::clearShownMonth() {
@@ -710,10 +710,10 @@ void MainWindow::clearShownMonth() {
     CurrentChart.Curr_Mon = 0;
     CurrentChart.StMon = 13;
     CurrentChart.EndMon = 0;
-    PageControl1->setTabText(PageControl1->indexOf(TabChart), QStringLiteral("منحنی"));
-    PageControl1->setTabText(PageControl1->indexOf(TabTable), QStringLiteral("جدول"));
+    pageTabs->setTabText(pageTabs->indexOf(TabChart), QStringLiteral("منحنی"));
+    pageTabs->setTabText(pageTabs->indexOf(TabTable), QStringLiteral("جدول"));
     LeftAxis->setTitleText(QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
-    Chart1->setFootLines(InitialReportFoot());
+    reportChart->setFootLines(InitialReportFoot());
     rescaleLeftAxis();
 }
 
@@ -729,11 +729,11 @@ void MainWindow::Btn_NextClick() {
     DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
-void MainWindow::LastMonth1Click() {
+void MainWindow::lastMonthClick() {
     Btn_BackClick();
 }
 
-void MainWindow::NextMonth1Click() {
+void MainWindow::nextMonthClick() {
     Btn_NextClick();
 }
 
@@ -754,16 +754,16 @@ void MainWindow::NextSenClick() {
     openNavSensor(+1, QStringLiteral("این گراف مربوط به آخرین سنسور است"));
 }
 
-void MainWindow::Avrage1hour1Click(QAction* item) {
+void MainWindow::meanPeriodClick(QAction* item) {
     item->setChecked(true);
     CurrentChart.Avr_Hour = item->property(PeriodProperty).toInt();
     DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
-void MainWindow::ShowMinMax1Click() {
+void MainWindow::showMinMaxClick() {
     DrawMonthReport(CurrentChart.Curr_Mon);
 }
 
-void MainWindow::ShowMeanSD1Click() {
+void MainWindow::showMeanSdClick() {
     if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(CurrentChart.Curr_Mon);
 }

@@ -76,32 +76,32 @@ class MainWindow : public QMainWindow {
     void SetHeaderLines(const QStringList& header);
 
     // --- components
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr; // settings
-    QLabel* Image1 = nullptr;
+    QTabWidget* pageTabs = nullptr;
+    QWidget* settingsTab = nullptr;
+    QLabel* pictureLabel = nullptr;
     QGroupBox* Gb_Dev = nullptr;
-    QComboBox* ComboBox1 = nullptr;
+    QComboBox* deviceChooser = nullptr;
     QPushButton* Btn_ClearAlarm = nullptr;
-    QLabel* Label_1 = nullptr;
-    QLabel* Label_2 = nullptr;
-    QLabel* Label_3 = nullptr;
-    QLabel* Label_4 = nullptr;
-    QLabel* Label_5 = nullptr;
-    QGroupBox* GB_Sensor1 = nullptr;
-    QGroupBox* GB_Sensor2 = nullptr;
-    QGroupBox* GB_Sensor3 = nullptr;
-    QGroupBox* GB_Sensor4 = nullptr;
+    QLabel* correctionCaption = nullptr;
+    QLabel* bandCaption = nullptr;
+    QLabel* phoneBandCaption = nullptr;
+    QLabel* periodCaption = nullptr;
+    QLabel* configCaption = nullptr;
+    QGroupBox* firstSensorGroup = nullptr;
+    QGroupBox* secondSensorGroup = nullptr;
+    QGroupBox* thirdSensorGroup = nullptr;
+    QGroupBox* fourthSensorGroup = nullptr;
     QGroupBox* GB_Ext = nullptr;
     QPushButton* BtnShowOnline = nullptr;
     QWidget* TabChart = nullptr;
     QWidget* TabTable = nullptr;
 
-    ReportChartView* Chart1 = nullptr;
-    QLineSeries* Series3 = nullptr;    // lower band limit
-    QScatterSeries* Series8 = nullptr; // daily maximum
-    QLineSeries* Series1 = nullptr;    // period averages (its first run; later runs follow the five)
-    QScatterSeries* Series7 = nullptr; // daily minimum
-    QLineSeries* Series5 = nullptr;    // upper band limit
+    ReportChartView* reportChart = nullptr;
+    QLineSeries* lowerBandSeries = nullptr;
+    QScatterSeries* dailyMaxSeries = nullptr;
+    QLineSeries* meanSeries = nullptr;    // period averages (its first run; later runs follow the five)
+    QScatterSeries* dailyMinSeries = nullptr;
+    QLineSeries* upperBandSeries = nullptr;
     QValueAxis* BottomAxis = nullptr;
     QValueAxis* LeftAxis = nullptr;
 
@@ -113,21 +113,21 @@ class MainWindow : public QMainWindow {
 
     // Every menu item by its object name (Open1, Exit1, AllData1, ...).
     QHash<QString, QAction*> MenuItems;
-    QAction* Open1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* LastMonth1 = nullptr;
-    QAction* NextMonth1 = nullptr;
+    QAction* openAction = nullptr;
+    QAction* exitAction = nullptr;
+    QAction* lastMonthAction = nullptr;
+    QAction* nextMonthAction = nullptr;
     QAction* BackSen = nullptr;
     QAction* NextSen = nullptr;
-    QMenu* Period1 = nullptr;
+    QMenu* periodMenu = nullptr;
     QActionGroup* PeriodGroup = nullptr;
-    QAction* Avrage1hour1 = nullptr;
-    QAction* Avrage3Hour1 = nullptr;
-    QAction* Avrage6Hour1 = nullptr;
-    QAction* Avrage12Hour1 = nullptr;
-    QAction* Avrage1day = nullptr;
-    QAction* ShowMinMax1 = nullptr;
-    QAction* ShowMeanSD1 = nullptr;
+    QAction* hourMeanAction = nullptr;
+    QAction* threeHourMeanAction = nullptr;
+    QAction* sixHourMeanAction = nullptr;
+    QAction* twelveHourMeanAction = nullptr;
+    QAction* dayMeanAction = nullptr;
+    QAction* showMinMaxAction = nullptr;
+    QAction* showMeanSdAction = nullptr;
 
     TOpenDialog OpenDialogChart;
 
@@ -145,22 +145,22 @@ class MainWindow : public QMainWindow {
         QPushButton* save = nullptr;
     };
     SensorGroup SensorGroups[4];
-    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* sensorRowsGroup = nullptr;
     QComboBox* cb_per = nullptr;
     QSpinBox* SEdit_dur = nullptr;
     QComboBox* Cb_Act = nullptr;
     QPushButton* Btn_Read_Ext = nullptr;
     QPushButton* BTN_Write_Ext = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    void ComboBox1Change();
+    QLabel* alarmWaitCaption = nullptr;
+    QLabel* beepCaption = nullptr;
+    QLabel* callLengthCaption = nullptr;
+    QLabel* minutesCaption = nullptr;
+    void deviceChooserChange();
     void UpdatePara(const QString& reply);
     void ClearSensorSeting(QGroupBox* group, int slot);
     // The one handler of the four Save buttons; Sender tells the slot.
-    void BtnSetS1Click(QObject* Sender);
-    void EditLine1InFile(const QString& command, const Device_Rec& device);
+    void saveSensorClick(QObject* Sender);
+    void EditDeviceLineInFile(const QString& command, const Device_Rec& device);
     void Btn_ClearAlarmClick();
     void Btn_Read_ExtClick();
     void BTN_Write_ExtClick();
@@ -171,7 +171,7 @@ class MainWindow : public QMainWindow {
     // Prints a grid on the program's printer; orientation 0 portrait, 1 landscape.
     void PrintGrid(const QTableWidget* grid, const QStringList& titleLines, int orientation);
 
-    // The runs of the averages line drawn by the last redraw (Series1 first).
+    // The runs of the averages line drawn by the last redraw (meanSeries first).
     QList<QLineSeries*> graphRuns() const;
 
     // --- the earlier build's pages
@@ -186,40 +186,40 @@ class MainWindow : public QMainWindow {
 
   public slots:
     // Menu handlers of the main window.
-    void Open1Click();
-    void Exit1Click();
-    void AllData1Click();
-    void Erasealldata1Click();
-    void ExtendedConfig1Click();
-    void N2Click();
-    void Showreadingreport1Click();
-    void N6Click();
-    void sms1Click();
+    void openClick();
+    void exitClick();
+    void allDataClick();
+    void eraseAllDataClick();
+    void extendedConfigClick();
+    void showAlarmSettingsClick();
+    void showReadingReportClick();
+    void showMessagesClick();
+    void smsClick();
     void pdfHelpClick();
-    void openfolder1Click();
-    void mailto1Click();
+    void openFolderClick();
+    void mailToClick();
     void BtnShowOnlineClick();
 
-    void Print1Click();
-    void SaveasBitmap1Click();
-    void SaveAsTextFile1Click();
-    void EditComment1Click();
-    void backimage1Click();
-    void AddComment1Click();
-    void About1Click();
-    void site1Click();
+    void printClick();
+    void saveAsBitmapClick();
+    void saveAsTextFileClick();
+    void editCommentClick();
+    void backImageClick();
+    void addCommentClick();
+    void aboutClick();
+    void siteClick();
 
     void Btn_BackClick();
     void Btn_NextClick();
-    void LastMonth1Click();
-    void NextMonth1Click();
+    void lastMonthClick();
+    void nextMonthClick();
     void BackSenClick();
     void NextSenClick();
     // Runs after the click has checked item.
-    void Avrage1hour1Click(QAction* item);
+    void meanPeriodClick(QAction* item);
     // Both run after the click has inverted the item's check.
-    void ShowMinMax1Click();
-    void ShowMeanSD1Click();
+    void showMinMaxClick();
+    void showMeanSdClick();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -55,20 +55,20 @@ bool PrintChartView(QGraphicsView* chart, QPrinter& printer) {
     return endPrint(painter, job);
 }
 
-void MainWindow::Print1Click() {
+void MainWindow::printClick() {
     PrintReport();
 }
 
 void MainWindow::PrintReport() {
     QPrinter& printer = Printer();
-    const bool chart = PageControl1->currentWidget() == TabChart;
+    const bool chart = pageTabs->currentWidget() == TabChart;
     if (chart) printer.setPageOrientation(QPageLayout::Landscape);
     if (!RunPrinterSetup(printer)) return;
     if (chart) {
         printer.setDocName(QString());
-        PrintChartView(Chart1, printer);
-    } else if (PageControl1->currentWidget() == TabTable) {
-        PrintGrid(SG_Table, Chart1->titleLines(), 0);
+        PrintChartView(reportChart, printer);
+    } else if (pageTabs->currentWidget() == TabTable) {
+        PrintGrid(SG_Table, reportChart->titleLines(), 0);
     }
 }
 
@@ -90,7 +90,7 @@ void MainWindow::PrintGrid(const QTableWidget* grid, const QStringList& titleLin
         return int(QFontMetricsF(font, &printer).horizontalAdvance(text) * 254.0 / dpiX);
     };
     const GridPrintLayout layout =
-        LayOutGridPrint(SnapshotOf(grid), titleLines, Chart1->footLines().value(0), W, H, textWidth);
+        LayOutGridPrint(SnapshotOf(grid), titleLines, reportChart->footLines().value(0), W, H, textWidth);
     for (int p = 0; p < layout.pages.size(); ++p) {
         if (p > 0 && !printer.newPage()) {
             ShowErrorBox(QStringLiteral("Printing failed."));
@@ -102,23 +102,23 @@ void MainWindow::PrintGrid(const QTableWidget* grid, const QStringList& titleLin
     endPrint(painter, job);
 }
 
-void MainWindow::SaveasBitmap1Click() {
+void MainWindow::saveAsBitmapClick() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Metafiles (*.wmf)")}, &chosen))
         return;
     const QString name = chosen + QStringLiteral(".wmf");
     if (!MayReplaceExport(name)) return;
-    const QSize size = Chart1->size();
+    const QSize size = reportChart->size();
     WmfPaintDevice metafile(size);
     QPainter painter(&metafile);
-    Chart1->render(&painter, QRectF(QPointF(0, 0), size), Chart1->rect());
+    reportChart->render(&painter, QRectF(QPointF(0, 0), size), reportChart->rect());
     painter.end();
     QString error;
     if (!metafile.save(name, &error))
         ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(name), error));
 }
 
-void MainWindow::SaveAsTextFile1Click() {
+void MainWindow::saveAsTextFileClick() {
     const QStringList lines = GridTextLines(SnapshotOf(SG_Table));
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Text (*.txt)")}, &chosen)) return;
@@ -129,15 +129,15 @@ void MainWindow::SaveAsTextFile1Click() {
         ShowErrorBox(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(name), error));
 }
 
-void MainWindow::EditComment1Click() {
+void MainWindow::editCommentClick() {
     if (headerEditor) ShowModal(headerEditor);
 }
 
-void MainWindow::AddComment1Click() {
+void MainWindow::addCommentClick() {
     if (CurrentEdition().keepsCommentsInDataFile()) return AddCommentToFile();
     QString note = QStringLiteral("Note:");
     if (!InputQuery(QStringLiteral("Add Comment"), QString(), &note)) return;
-    Chart1->setFootLines(Chart1->footLines() << note);
+    reportChart->setFootLines(reportChart->footLines() << note);
 }
 
 QString MainWindow::RepCommentLine(int month, const QString& comment, QString* text) {
@@ -174,11 +174,11 @@ void MainWindow::AddCommentToFile() {
         ShowErrorBox(QStringLiteral("Cannot write \"%1\": %2").arg(nativePath(path), error));
         return;
     }
-    Chart1->setFootLines(Chart1->footLines() << text);
+    reportChart->setFootLines(reportChart->footLines() << text);
     if (CurrentChart.Curr_Mon >= 1 && CurrentChart.Curr_Mon <= 12) ChartComment[CurrentChart.Curr_Mon - 1] << text;
 }
 
-void MainWindow::backimage1Click() {
+void MainWindow::backImageClick() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::OpenPicture, QString(),
                         QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.svg);;All files (*)"),
@@ -187,7 +187,7 @@ void MainWindow::backimage1Click() {
         return;
     if (chosen.isEmpty()) {
         // The picture taken away, also for the next start.
-        Chart1->setBackgroundPicture(QPixmap());
+        reportChart->setBackgroundPicture(QPixmap());
         SaveSetting(QStringLiteral("picfile"), QString());
         return;
     }
@@ -198,14 +198,14 @@ void MainWindow::backimage1Click() {
             QStringLiteral("Cannot load picture \"%1\": %2").arg(nativePath(chosen), reader.errorString()));
         return;
     }
-    Chart1->setBackgroundPicture(QPixmap::fromImage(image));
+    reportChart->setBackgroundPicture(QPixmap::fromImage(image));
     SaveSetting(QStringLiteral("picfile"), chosen);
 }
 
-void MainWindow::About1Click() {
+void MainWindow::aboutClick() {
     if (aboutBox) ShowModal(aboutBox);
 }
 
-void MainWindow::site1Click() {
+void MainWindow::siteClick() {
     OpenUrl(MakerSite);
 }

@@ -44,24 +44,24 @@ void DisconnectLan() {
 } // namespace
 
 void MainWindow::buildSettingsContent(QGridLayout* devLayout) {
-    GroupBox1 = new QGroupBox(QStringLiteral("-"), Gb_Dev);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* rows = new QGridLayout(GroupBox1);
+    sensorRowsGroup = new QGroupBox(QStringLiteral("-"), Gb_Dev);
+    sensorRowsGroup->setObjectName(QStringLiteral("GroupBox1"));
+    auto* rows = new QGridLayout(sensorRowsGroup);
     const QString captions[5] = {QStringLiteral("میزان اصلاح"), QStringLiteral("محدوده مجاز"),
                                  QStringLiteral("محدوده مجاز تلفن"), QStringLiteral("Period "),
                                  QStringLiteral("Config")};
-    QLabel** labels[] = {&Label_1, &Label_2, &Label_3, &Label_4, &Label_5};
+    QLabel** labels[] = {&correctionCaption, &bandCaption, &phoneBandCaption, &periodCaption, &configCaption};
     for (int i = 0; i < 5; ++i) {
-        *labels[i] = new QLabel(captions[i], GroupBox1);
+        *labels[i] = new QLabel(captions[i], sensorRowsGroup);
         (*labels[i])->setObjectName(QStringLiteral("Label_%1").arg(i + 1));
         rows->addWidget(*labels[i], i, 0);
     }
-    Label_4->setVisible(false);
-    Label_5->setVisible(false);
-    rows->addWidget(new QLabel(GroupBox1), 5, 0); // beside the Save buttons
-    devLayout->addWidget(GroupBox1, 1, 0);
+    periodCaption->setVisible(false);
+    configCaption->setVisible(false);
+    rows->addWidget(new QLabel(sensorRowsGroup), 5, 0); // beside the Save buttons
+    devLayout->addWidget(sensorRowsGroup, 1, 0);
 
-    QGroupBox** boxes[] = {&GB_Sensor1, &GB_Sensor2, &GB_Sensor3, &GB_Sensor4};
+    QGroupBox** boxes[] = {&firstSensorGroup, &secondSensorGroup, &thirdSensorGroup, &fourthSensorGroup};
     const char* periodNames[] = {"Edit_period1", "Edit_Period2", "Edit_Period3", "Edit_Period4"};
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
@@ -84,7 +84,7 @@ void MainWindow::buildSettingsContent(QGridLayout* devLayout) {
         g.save = new QPushButton(i % 2 == 0 ? QStringLiteral("ذخیره ") : QStringLiteral("ذخیره"), box);
         g.save->setObjectName(QStringLiteral("BtnSetS") + n);
         connect(g.save, &QPushButton::clicked, this,
-                [this, b = g.save] { Guard([&] { BtnSetS1Click(b); }); });
+                [this, b = g.save] { Guard([&] { saveSensorClick(b); }); });
 
         auto* grid = new QGridLayout(box);
         grid->addWidget(g.drift, 0, 0, 1, 2);
@@ -102,8 +102,8 @@ void MainWindow::buildSettingsContent(QGridLayout* devLayout) {
     GB_Ext->setObjectName(QStringLiteral("GB_Ext"));
     GB_Ext->setVisible(false);
     auto* ext = new QGridLayout(GB_Ext);
-    Label1 = new QLabel(QStringLiteral("انتظار برای هشدار"), GB_Ext);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    alarmWaitCaption = new QLabel(QStringLiteral("انتظار برای هشدار"), GB_Ext);
+    alarmWaitCaption->setObjectName(QStringLiteral("Label1"));
     cb_per = new QComboBox(GB_Ext);
     cb_per->setObjectName(QStringLiteral("cb_per"));
     cb_per->addItems({QStringLiteral("1 دقیقه "), QStringLiteral("2 دقیقه "), QStringLiteral("5 دقیقه"),
@@ -111,16 +111,16 @@ void MainWindow::buildSettingsContent(QGridLayout* devLayout) {
                       QStringLiteral("1 ساعت "), QStringLiteral("3 ساعت"), QStringLiteral("6 ساعت "),
                       QStringLiteral("12 ساعت "), QStringLiteral("1 روز")});
     cb_per->setCurrentIndex(-1);
-    Label3 = new QLabel(QStringLiteral("مدت تماس تلفنی"), GB_Ext);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    callLengthCaption = new QLabel(QStringLiteral("مدت تماس تلفنی"), GB_Ext);
+    callLengthCaption->setObjectName(QStringLiteral("Label3"));
     SEdit_dur = new QSpinBox(GB_Ext);
     SEdit_dur->setObjectName(QStringLiteral("SEdit_dur"));
     SEdit_dur->setRange(1, 20);
     SEdit_dur->setValue(3);
-    Label4 = new QLabel(QStringLiteral("دقیقه "), GB_Ext);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label2 = new QLabel(QStringLiteral("صدای بوق"), GB_Ext);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    minutesCaption = new QLabel(QStringLiteral("دقیقه "), GB_Ext);
+    minutesCaption->setObjectName(QStringLiteral("Label4"));
+    beepCaption = new QLabel(QStringLiteral("صدای بوق"), GB_Ext);
+    beepCaption->setObjectName(QStringLiteral("Label2"));
     Cb_Act = new QComboBox(GB_Ext);
     Cb_Act->setObjectName(QStringLiteral("Cb_Act"));
     Cb_Act->addItems({QStringLiteral("غیر فعال "), QStringLiteral("فعال ")});
@@ -129,12 +129,12 @@ void MainWindow::buildSettingsContent(QGridLayout* devLayout) {
     Btn_Read_Ext->setObjectName(QStringLiteral("Btn_Read_Ext"));
     BTN_Write_Ext = new QPushButton(QStringLiteral("ذخیره در دستگاه"), GB_Ext);
     BTN_Write_Ext->setObjectName(QStringLiteral("BTN_Write_Ext"));
-    ext->addWidget(Label1, 0, 0);
+    ext->addWidget(alarmWaitCaption, 0, 0);
     ext->addWidget(cb_per, 0, 1, 1, 2);
-    ext->addWidget(Label3, 1, 0);
+    ext->addWidget(callLengthCaption, 1, 0);
     ext->addWidget(SEdit_dur, 1, 1);
-    ext->addWidget(Label4, 1, 2);
-    ext->addWidget(Label2, 2, 0);
+    ext->addWidget(minutesCaption, 1, 2);
+    ext->addWidget(beepCaption, 2, 0);
     ext->addWidget(Cb_Act, 2, 1, 1, 2);
     ext->addWidget(Btn_Read_Ext, 3, 0);
     ext->addWidget(BTN_Write_Ext, 3, 1, 1, 2);
@@ -142,23 +142,23 @@ void MainWindow::buildSettingsContent(QGridLayout* devLayout) {
     devLayout->setRowStretch(3, 1);
 
     // Only the user's choice reads a device; refilling the list at start must not.
-    connect(ComboBox1, &QComboBox::activated, this, [this] { Guard([this] { ComboBox1Change(); }); });
+    connect(deviceChooser, &QComboBox::activated, this, [this] { Guard([this] { deviceChooserChange(); }); });
     connect(Btn_ClearAlarm, &QPushButton::clicked, this,
             [this] { Guard([this] { Btn_ClearAlarmClick(); }); });
     connect(Btn_Read_Ext, &QPushButton::clicked, this, [this] { Guard([this] { Btn_Read_ExtClick(); }); });
     connect(BTN_Write_Ext, &QPushButton::clicked, this, [this] { Guard([this] { BTN_Write_ExtClick(); }); });
 }
 
-void MainWindow::ComboBox1Change() {
+void MainWindow::deviceChooserChange() {
     // A choice made while the last one is still reading would rename the groups under that
     // device's replies, and Save would send its values to the newly chosen logger.
     static int reading = -1;
     if (reading >= 0) {
-        ComboBox1->setCurrentIndex(reading);
+        deviceChooser->setCurrentIndex(reading);
         return;
     }
     StopFlag = 0;
-    const int chosen = ComboBox1->currentIndex();
+    const int chosen = deviceChooser->currentIndex();
     if (chosen < 0 || chosen > DevLast) return;
     reading = chosen;
     struct Done {
@@ -203,7 +203,7 @@ void MainWindow::ClearSensorSeting(QGroupBox* group, int slot) {
     group->setVisible(false);
 }
 
-void MainWindow::BtnSetS1Click(QObject* Sender) {
+void MainWindow::saveSensorClick(QObject* Sender) {
     int slot = -1;
     for (int i = 0; i < 4; ++i)
         if (SensorGroups[i].save == Sender) slot = i;
@@ -227,17 +227,17 @@ void MainWindow::BtnSetS1Click(QObject* Sender) {
         ShowMessage(NoConnection);
         return;
     }
-    EditLine1InFile(command, device);
+    EditDeviceLineInFile(command, device);
 }
 
-void MainWindow::EditLine1InFile(const QString& command, const Device_Rec& device) {
+void MainWindow::EditDeviceLineInFile(const QString& command, const Device_Rec& device) {
     QString error;
-    if (!::EditLine1InFile(command, device, &error) && !error.isEmpty()) ShowErrorBox(error);
+    if (!::EditDeviceLineInFile(command, device, &error) && !error.isEmpty()) ShowErrorBox(error);
 }
 
 void MainWindow::Btn_ClearAlarmClick() {
     StopFlag = 0;
-    if (ComboBox1->currentIndex() < 0)
+    if (deviceChooser->currentIndex() < 0)
         ShowMessage(NoDeviceChosen);
     else
         SendToLogger(QStringLiteral("AClearal(9)"), SettingsDevice);
@@ -245,7 +245,7 @@ void MainWindow::Btn_ClearAlarmClick() {
 }
 
 void MainWindow::Btn_Read_ExtClick() {
-    if (ComboBox1->currentIndex() < 0) {
+    if (deviceChooser->currentIndex() < 0) {
         ShowMessage(NoDeviceChosen);
     } else {
         const QString reply = SendToLogger(QStringLiteral("AGetExPa(9)"), SettingsDevice);
@@ -267,7 +267,7 @@ void MainWindow::Btn_Read_ExtClick() {
 }
 
 void MainWindow::BTN_Write_ExtClick() {
-    if (ComboBox1->currentIndex() < 0) {
+    if (deviceChooser->currentIndex() < 0) {
         ShowMessage(NoDeviceChosen);
     } else {
         if (cb_per->currentIndex() < 0 || Cb_Act->currentIndex() < 0) {

@@ -69,13 +69,13 @@ OnlineMonitorWindow::OnlineMonitorWindow(QWidget* parent)
     setObjectName(QStringLiteral("Form_Show"));
     setWindowTitle(Title());
 
-    Chart2 = new ReportChartView(this);
-    Chart2->setObjectName(QStringLiteral("Chart2"));
+    monitorChart = new ReportChartView(this);
+    monitorChart->setObjectName(QStringLiteral("Chart2"));
     // Smoothed wide lines cost the paint several times more; 31 lines of the day's swing read
     // as well without.
-    Chart2->setRenderHint(QPainter::Antialiasing, false);
-    QChart* chart = Chart2->chart();
-    Chart2->setTitleLines({QStringLiteral("سیستم یکپارچه مانیتورینگ  ")});
+    monitorChart->setRenderHint(QPainter::Antialiasing, false);
+    QChart* chart = monitorChart->chart();
+    monitorChart->setTitleLines({QStringLiteral("سیستم یکپارچه مانیتورینگ  ")});
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignRight);
     axisX_ = new QValueAxis(chart);
@@ -95,21 +95,21 @@ OnlineMonitorWindow::OnlineMonitorWindow(QWidget* parent)
         chart->addSeries(line);
         line->attachAxis(axisX_);
         line->attachAxis(axisY_);
-        connect(line, &QLineSeries::clicked, this, [this, i] { Guard([&] { Chart2ClickSeries(i); }); });
+        connect(line, &QLineSeries::clicked, this, [this, i] { Guard([&] { monitorChartClickSeries(i); }); });
         series_[i].line = line;
     }
-    Chart2->setFootLines({QStringLiteral("DATE")});
+    monitorChart->setFootLines({QStringLiteral("DATE")});
 
-    Button1 = new QPushButton(QStringLiteral("Close"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->move(8, 8);
-    Button1->raise();
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("Button1"));
+    closeButton->move(8, 8);
+    closeButton->raise();
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeClick(); });
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &OnlineMonitorWindow::Timer1Timer);
+    pollTimer = new QTimer(this);
+    pollTimer->setObjectName(QStringLiteral("Timer1"));
+    pollTimer->setInterval(1000);
+    connect(pollTimer, &QTimer::timeout, this, &OnlineMonitorWindow::pollTimerTimeout);
     BlinkTimer = new QTimer(this);
     BlinkTimer->setObjectName(QStringLiteral("BlinkTimer"));
     BlinkTimer->setSingleShot(true);
@@ -155,7 +155,7 @@ void OnlineMonitorWindow::FormCreate() {
     const QDateTime now = Now();
     LastOnlineMinute = now.time().minute();
     LastOnlineTime = now;
-    Timer1->stop();
+    pollTimer->stop();
 }
 
 // ---------------------------------------------------------------- window events
@@ -193,11 +193,11 @@ void OnlineMonitorWindow::resizeEvent(QResizeEvent* event) {
         Guard([this] { FormResize(); });
     else
         PlaceChart();
-    Button1->raise();
+    closeButton->raise();
 }
 
 void OnlineMonitorWindow::PlaceChart() {
-    Chart2->setGeometry(rect());
+    monitorChart->setGeometry(rect());
     if (CurrentEdition().monitorBrowsesMonths()) PlaceMonthButtons();
 }
 
@@ -208,8 +208,8 @@ void OnlineMonitorWindow::FormShow() {
     // A damaged data file ends its drawing with the error box; the monitor still starts.
     Guard([this] { DrawALLChart(); });
     Guard([this] { FormResize(); });
-    Chart2->setFootLines({MonitorFoot(ShamsiToday())});
-    Timer1->start();
+    monitorChart->setFootLines({MonitorFoot(ShamsiToday())});
+    pollTimer->start();
     StartBlink();
     FirstScan = true;
     showing_ = true;
@@ -221,9 +221,9 @@ void OnlineMonitorWindow::FormResize() {
 }
 
 void OnlineMonitorWindow::PlaceMonthButtons() {
-    const int W = Chart2->width();
-    const int H = Chart2->height();
-    const int L = Chart2->x();
+    const int W = monitorChart->width();
+    const int H = monitorChart->height();
+    const int L = monitorChart->x();
     if (Btn_Next) Btn_Next->move(L + W - Btn_Next->width(), H - Btn_Next->height());
     if (BTN_Back) BTN_Back->move(L, H - BTN_Back->height());
     if (Btn_print) Btn_print->move((L + W - Btn_print->width()) / 2, H - Btn_print->height());
@@ -235,16 +235,16 @@ void OnlineMonitorWindow::FormShowClassic() {
     ShownDate = ShamsiToday();
     Guard([this] { FormResize(); });
     if (mainWindow) {
-        mainWindow->Series3->clear();
-        mainWindow->Series8->clear();
+        mainWindow->lowerBandSeries->clear();
+        mainWindow->dailyMaxSeries->clear();
         for (QLineSeries* run : mainWindow->graphRuns())
             run->clear();
-        mainWindow->Series7->clear();
-        mainWindow->Series5->clear();
+        mainWindow->dailyMinSeries->clear();
+        mainWindow->upperBandSeries->clear();
     }
     PumpPending();
-    Chart2->setFootLines({MonitorFoot(ShownDate)});
-    Timer1->start();
+    monitorChart->setFootLines({MonitorFoot(ShownDate)});
+    pollTimer->start();
     StartBlink();
     FirstScan = true;
     showing_ = true;
@@ -261,12 +261,12 @@ void OnlineMonitorWindow::FormClose() {
     BlinkTimer->stop();
 }
 
-void OnlineMonitorWindow::Button1Click() {
+void OnlineMonitorWindow::closeClick() {
     StopFlag = 1;
     close();
 }
 
-void OnlineMonitorWindow::Chart2ClickSeries(int seriesIndex) {
+void OnlineMonitorWindow::monitorChartClickSeries(int seriesIndex) {
     ShowMessage(QStringLiteral("نام سنسور:") + QLatin1Char('\n') + SeriesTitle(seriesIndex));
 }
 
@@ -302,7 +302,7 @@ void OnlineMonitorWindow::ShowSilent(const Device_Rec& device) {
 
 void OnlineMonitorWindow::FirstScanStep(bool& stopped) {
     const MonitorLink& link = OnlineLink();
-    Timer1->stop();
+    pollTimer->stop();
     if (messageList && messageList->HasLines()) ShowOverModal(messageList);
     for (int d = 0; d <= std::min(Settings.TotalDev, DevicesStored() - 1); ++d) {
         Settings.CurDev = d;
@@ -322,10 +322,10 @@ void OnlineMonitorWindow::FirstScanStep(bool& stopped) {
         }
     }
     FirstScan = false;
-    Timer1->start();
+    pollTimer->start();
 }
 
-void OnlineMonitorWindow::Timer1Timer() {
+void OnlineMonitorWindow::pollTimerTimeout() {
     // Nobody waits at the monitor: a box here would stop every logger's polls and downloads.
     UnattendedNotices unattended(toldThisHour_, [](const QString& line) {
         if (!messageList) return;
@@ -340,18 +340,18 @@ void OnlineMonitorWindow::Timer1Timer() {
             FirstScanStep(stopped);
             if (stopped) return;
         }
-        if (StopFlag == 1) Timer1->stop();
+        if (StopFlag == 1) pollTimer->stop();
 
         if (isVisible() && StopFlag == 0) {
             const QDateTime now = Now();
             if (HourlyDownloadDue(LastDownloadTime, now)) {
-                Timer1->stop();
+                pollTimer->stop();
                 PumpPending();
                 LastDownloadTime = now;
                 if (link.BtnGetAllClick) link.BtnGetAllClick();
                 FormShow();
                 PumpPending();
-                Timer1->start();
+                pollTimer->start();
             }
             if (Settings.refresh > 0 && Settings.TotalDev >= 0) {
                 ++Settings.TimeCnt;
@@ -361,11 +361,11 @@ void OnlineMonitorWindow::Timer1Timer() {
                     Settings.CurDev = ((Settings.CurDev + 1) % devices + devices) % devices;
                     const Device_Rec device = DevTable[Settings.CurDev];
                     if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
-                    Timer1->stop();
+                    pollTimer->stop();
                     if (link.ClearOnlineDone) link.ClearOnlineDone();
                     PollOnline(device);
                     PumpPending();
-                    Timer1->start();
+                    pollTimer->start();
                     if (StopFlag == 1) return;
                 }
             }
@@ -433,14 +433,14 @@ bool OnlineMonitorWindow::SeriesActive(int i) const {
 }
 
 QStringList OnlineMonitorWindow::FootLines() const {
-    return Chart2->footLines();
+    return monitorChart->footLines();
 }
 
 void OnlineMonitorWindow::SetActive(int i, bool active) {
     MonitorSeries& s = series_[i];
     s.active = active;
     s.line->setVisible(active);
-    for (QLegendMarker* marker : Chart2->chart()->legend()->markers(s.line))
+    for (QLegendMarker* marker : monitorChart->chart()->legend()->markers(s.line))
         marker->setVisible(active);
     for (QLineSeries* run : s.extraRuns)
         run->setVisible(active && !run->points().isEmpty());
@@ -482,7 +482,7 @@ void OnlineMonitorWindow::DrawALLChart(const DateTimeRec& date) {
                 if (!QFileInfo::exists(path) || !ReadLines(path, lines)) continue;
                 store_->Chart.Avr_Hour = 3;
                 LoadReportData(lines, *store_);
-                AddSensorDataToChart(Chart2, today.wMonth, i);
+                AddSensorDataToChart(monitorChart, today.wMonth, i);
             }
     } catch (const EConvertError&) {
         // A damaged file ends the drawing; what was drawn keeps a fitting scale.
@@ -518,7 +518,7 @@ void OnlineMonitorWindow::ShowPoints(int i) {
     MonitorSeries& s = series_[i];
     const QList<QList<QPointF>> runs = MonitorSegments(s.points);
     replaceChanged(s.line, runs.isEmpty() ? QList<QPointF>() : runs.first());
-    QChart* chart = Chart2->chart();
+    QChart* chart = monitorChart->chart();
     for (int r = 1; r < runs.size(); ++r) {
         if (r - 1 >= s.extraRuns.size()) {
             auto* run = new QLineSeries(chart);
@@ -529,7 +529,7 @@ void OnlineMonitorWindow::ShowPoints(int i) {
             run->attachAxis(axisY_);
             for (QLegendMarker* marker : chart->legend()->markers(run))
                 marker->setVisible(false);
-            connect(run, &QLineSeries::clicked, this, [this, i] { Guard([&] { Chart2ClickSeries(i); }); });
+            connect(run, &QLineSeries::clicked, this, [this, i] { Guard([&] { monitorChartClickSeries(i); }); });
             s.extraRuns.append(run);
         }
         QLineSeries* run = s.extraRuns[r - 1];

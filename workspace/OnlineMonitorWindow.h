@@ -35,9 +35,9 @@ class OnlineMonitorWindow : public QWidget {
     explicit OnlineMonitorWindow(QWidget* parent = nullptr);
     ~OnlineMonitorWindow() override;
 
-    ReportChartView* Chart2;
-    QPushButton* Button1;
-    QTimer* Timer1;
+    ReportChartView* monitorChart;
+    QPushButton* closeButton;
+    QTimer* pollTimer;
     // Sets the caption by the clock between ticks, once a second: a poll may hold a tick up for a
     // second or more.
     QTimer* BlinkTimer;
@@ -46,9 +46,9 @@ class OnlineMonitorWindow : public QWidget {
     void FormShow();
     void FormResize();
     void FormClose();
-    void Button1Click();
-    void Timer1Timer();
-    void Chart2ClickSeries(int seriesIndex);
+    void closeClick();
+    void pollTimerTimeout();
+    void monitorChartClickSeries(int seriesIndex);
 
     // One "Online" reply that passed the checksum. A damaged alarm field ends it with the error
     // box; nothing is thrown to the caller.

@@ -142,7 +142,7 @@ SetParaBand BandOfSetParaCommand(const QString& command) {
     return band;
 }
 
-bool EditLine1InFile(const QString& command, const Device_Rec& device, QString* error) {
+bool EditDeviceLineInFile(const QString& command, const Device_Rec& device, QString* error) {
     const SetParaBand band = BandOfSetParaCommand(command);
     if (band.slot < 0 || band.slot > 3) throw EListError(band.slot);
     const QString path =

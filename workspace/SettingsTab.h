@@ -77,4 +77,4 @@ SetParaBand BandOfSetParaCommand(const QString& command);
 // Rewrites the band in the header of the device's data file for the command's slot. A
 // missing file is left alone (false, no error). A write that fails leaves the old file whole
 // and reports the reason in *error.
-bool EditLine1InFile(const QString& command, const Device_Rec& device, QString* error = nullptr);
+bool EditDeviceLineInFile(const QString& command, const Device_Rec& device, QString* error = nullptr);

@@ -42,7 +42,7 @@ class BrannicWindow : public ProgramTest {
     // The double on TCP, the window connected to it; ticks are driven by the test.
     void connectLan() {
         ASSERT_TRUE(module.listen());
-        form->Timer1->stop();
+        form->lanReadTimer->stop();
         form->E_Host_IP_Lan->setText(QStringLiteral("127.0.0.1"));
         form->E_Port_Lan->setText(QString::number(module.port()));
         Click(form->Btn_Connect_Lan);
@@ -62,7 +62,7 @@ class BrannicWindow : public ProgramTest {
         ASSERT_TRUE(form->serialPort->PortOpen()) << boxes.texts().join(' ').toStdString();
     }
     // Serial text waits for an end; the test says when the quiet time is over.
-    void holdQuietTime() { form->Timer2->setInterval(3600 * 1000); }
+    void holdQuietTime() { form->serialShowTimer->setInterval(3600 * 1000); }
     bool waitPending(const QString& text) {
         return WaitUntil([&] { return brannic::ComPending == text; }, Patience);
     }
@@ -85,10 +85,10 @@ TEST_F(BrannicWindow, StartsWithItsTextsAndTimers) {
         EXPECT_FALSE(w->isVisible()) << hidden;
     }
     EXPECT_TRUE(form->Btn_SetIP->isVisible());
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 500);
-    EXPECT_TRUE(form->Timer2->isActive());
-    EXPECT_EQ(form->Timer2->interval(), 600);
+    EXPECT_TRUE(form->lanReadTimer->isActive());
+    EXPECT_EQ(form->lanReadTimer->interval(), 500);
+    EXPECT_TRUE(form->serialShowTimer->isActive());
+    EXPECT_EQ(form->serialShowTimer->interval(), 600);
     EXPECT_FALSE(form->serialPort->PortOpen());
     EXPECT_FALSE(form->tcpClient->Connected());
     EXPECT_TRUE(brannic::ComPending.isEmpty());
@@ -179,7 +179,7 @@ TEST_F(BrannicWindow, ReconnectPassesThroughDisconnected) {
     EXPECT_EQ(titles[1][0].toString(), QStringLiteral("Connected"));
     EXPECT_EQ(module.connections(), 2);
 
-    Click(form->Button5);
+    Click(form->disconnectButton);
     EXPECT_FALSE(form->tcpClient->Connected());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("dis Connected"));
 }
@@ -190,7 +190,7 @@ TEST_F(BrannicWindow, ModuleClosingTheConnectionIsShownAndReadsStaySilent) {
     ASSERT_TRUE(WaitUntil([&] { return !form->tcpClient->Connected(); }, Patience));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("dis Connected"));
     Click(form->Btn_IP_Lan); // error box, nothing sent
-    form->Button4Click();    // silent
+    form->readLanClick();    // silent
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", ""}));
 }
@@ -215,11 +215,11 @@ TEST_F(BrannicWindow, EachReadOfTheLanInputAddsItsEntries) {
             module.sendTcp(t.sent);
             ASSERT_TRUE(arrived(qstrlen(t.sent)));
         }
-        form->Button4Click();
+        form->readLanClick();
         expected << t.added;
         EXPECT_EQ(Lines(form->Memo_lan), expected);
     }
-    Click(form->Button2);
+    Click(form->clearLanButton);
     EXPECT_EQ(form->Memo_lan->toPlainText(), QString());
 }
 
@@ -230,7 +230,7 @@ TEST_F(BrannicWindow, TimerReadsWhatTheModuleAnswers) {
     connectLan();
     form->E_IP_Lan->setText(QStringLiteral("10.1.1.7"));
     Click(form->Btn_IP_Lan);
-    form->Timer1->start();
+    form->lanReadTimer->start();
     ASSERT_TRUE(
         WaitUntil([&] { return Lines(form->Memo_lan).contains(QStringLiteral("IP=10.1.1.7")); }, Patience));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -263,12 +263,12 @@ TEST_F(BrannicWindow, SerialButtonsWriteTheirTextWithoutLineEnd) {
     EXPECT_EQ(module.ptyReceived(), expected);
     EXPECT_TRUE(boxes.boxes.empty());
 
-    Click(form->Button3);
+    Click(form->closePortButton);
     EXPECT_FALSE(form->serialPort->PortOpen());
     Click(form->Btn_SetIP);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-    Click(form->Button3); // closing a closed port is no error
+    Click(form->closePortButton); // closing a closed port is no error
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
@@ -442,8 +442,8 @@ TEST_F(BrannicWindow, AnswersAreShownHoweverTheLineCutsThem) {
     for (const Delivery d : {Delivery::Whole, Delivery::Pieces, Delivery::LineEndApart}) {
         SCOPED_TRACE(int(d));
         module.delivery = d;
-        Click(form->Button1);
-        Click(form->Button2);
+        Click(form->clearSerialButton);
+        Click(form->clearLanButton);
         Click(form->Btn_Send_Com);
         EXPECT_TRUE(WaitUntil([&] { return Lines(form->Memo_Com).size() > 1; }, Patience));
         Pump(100); // nothing more comes
@@ -454,7 +454,7 @@ TEST_F(BrannicWindow, AnswersAreShownHoweverTheLineCutsThem) {
         Click(form->Btn_IP_Lan);
         ASSERT_TRUE(WaitUntil([&] { return module.tcpReceived().size() > before; }, Patience));
         ASSERT_TRUE(arrived(qstrlen("$IP=192.168.1.10#\r\n")));
-        form->Button4Click();
+        form->readLanClick();
         EXPECT_EQ(Lines(form->Memo_lan).mid(0, 2), (QStringList{"IP=192.168.1.10", ""}));
     }
     EXPECT_TRUE(boxes.boxes.empty());
@@ -468,10 +468,10 @@ TEST_F(BrannicWindow, TheLastAnswerIsShownWhenTheModuleClosesRightAfterIt) {
     form->E_IP_Lan->setText(QStringLiteral("10.1.1.7"));
     Click(form->Btn_IP_Lan);
     ASSERT_TRUE(WaitUntil([&] { return !form->tcpClient->Connected(); }, Patience));
-    form->Button4Click();
+    form->readLanClick();
     EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", "", "IP=10.1.1.7", ""}));
     // Nothing is left: later reads add nothing.
-    form->Button4Click();
+    form->readLanClick();
     EXPECT_EQ(Lines(form->Memo_lan).size(), 4);
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -491,7 +491,7 @@ TEST_F(BrannicWindow, OpenTakesTheLineSettingsFromTheEdit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        Click(form->Button3);
+        Click(form->closePortButton);
         form->Edit_Setting->setText(QLatin1String(c.settings));
         Click(form->Btn_Open_Com);
         ASSERT_TRUE(form->serialPort->PortOpen()) << boxes.texts().join(' ').toStdString();
@@ -515,7 +515,7 @@ TEST_F(BrannicWindow, OpenFailuresShowTheErrorBoxAndKeepThePortAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.port) + " " + c.settings);
-        Click(form->Button3);
+        Click(form->closePortButton);
         if (c.openBefore) {
             form->Edit_commport->setText(QStringLiteral("4"));
             form->Edit_Setting->setText(QStringLiteral("9600,n,8,1"));
@@ -573,7 +573,7 @@ TEST_F(BrannicWindow, SerialAnswersAreShownWhenTheyEnd) {
         EXPECT_EQ(Lines(form->Memo_Com), expected);
         EXPECT_TRUE(brannic::ComPending.isEmpty());
     }
-    Click(form->Button1);
+    Click(form->clearSerialButton);
     EXPECT_EQ(form->Memo_Com->toPlainText(), QString());
 }
 

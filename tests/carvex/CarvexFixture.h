@@ -93,8 +93,8 @@ class CarvexTest : public ProgramTest {
 
     void create() {
         form = std::make_unique<carvex::CarvexWindow>();
-        form->Timer1->setInterval(24 * 3600 * 1000);
-        form->Timer1->start();
+        form->readTimer->setInterval(24 * 3600 * 1000);
+        form->readTimer->start();
         form->AnswerWaitMs = 100;
     }
 
@@ -126,7 +126,7 @@ class CarvexTest : public ProgramTest {
 
     // The log's entries (each ends its line).
     QStringList log() const {
-        QString text = form->Memo1->toPlainText();
+        QString text = form->logMemo->toPlainText();
         if (text.isEmpty()) return {};
         if (text.endsWith('\n')) text.chop(1);
         return text.split('\n');

@@ -22,7 +22,7 @@ class CarvexTcp : public CarvexTest {
         startTcp();
         create();
         form->cb_ID->setEditText("b");
-        form->ComboBox1->setEditText("127.0.0.1");
+        form->portChooser->setEditText("127.0.0.1");
     }
 };
 
@@ -34,20 +34,20 @@ TEST_F(CarvexTcp, CommandsAndAnswersOverTcp) {
         void (Form::*click)();
         QString frame, answer;
     } cases[] = {
-        {"add number", [](Form& f) { f.E_ADD_Num->setText("09121234567"); }, &Form::Button2Click,
+        {"add number", [](Form& f) { f.E_ADD_Num->setText("09121234567"); }, &Form::addNumberClick,
          "A{SaveNum(09121234567),b}", "$phoneNumber(09121234567)"},
-        {"numbers", {}, &Form::Button4Click, "A{RepNum(9),b}", "$phoneNumber(09121234567)"},
-        {"delete number", [](Form& f) { f.E_Clear_num->setText("09121234567"); }, &Form::Button3Click,
+        {"numbers", {}, &Form::showNumbersClick, "A{RepNum(9),b}", "$phoneNumber(09121234567)"},
+        {"delete number", [](Form& f) { f.E_Clear_num->setText("09121234567"); }, &Form::removeNumberClick,
          "A{EraseNum(09121234567),b}", "$phoneNumber()"},
-        {"credit", {}, &Form::Button11Click, "A{GSM(ATD*141*1#;),b}", "$GSM(Credit 25000 Rials)"},
-        {"top-up", [](Form& f) { f.Edit_etabar->setText("1111222233334444"); }, &Form::Button12Click,
+        {"credit", {}, &Form::showCreditClick, "A{GSM(ATD*141*1#;),b}", "$GSM(Credit 25000 Rials)"},
+        {"top-up", [](Form& f) { f.Edit_etabar->setText("1111222233334444"); }, &Form::addCreditClick,
          "A{GSM(ATD*141*1111222233334444#;),b}", "$GSM(Charged; credit 35000 Rials)"},
-        {"AT command", [](Form& f) { f.CB_ATCMD->setEditText("AT+CSQ"); }, &Form::Button7Click,
+        {"AT command", [](Form& f) { f.CB_ATCMD->setEditText("AT+CSQ"); }, &Form::sendCommandClick,
          "A{GSM(AT+CSQ),b}", "$GSM(OK)"},
-        {"site", [](Form& f) { f.e_site->setText("b,1,1,1,2"); }, &Form::Button9Click,
+        {"site", [](Form& f) { f.e_site->setText("b,1,1,1,2"); }, &Form::connectSiteClick,
          "A{datatosite(b,1,1,1,2),b}", "$Message(Sending to site)"},
-        {"active", {}, &Form::Button8Click, "A{activeTX(9),b}", "$Message(RX active)"},
-        {"version", {}, &Form::Button5Click, "A{Version(9),b}", "$Version(GSM 2.4)"},
+        {"active", {}, &Form::activeRxClick, "A{activeTX(9),b}", "$Message(RX active)"},
+        {"version", {}, &Form::versionClick, "A{Version(9),b}", "$Version(GSM 2.4)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,13 +61,13 @@ TEST_F(CarvexTcp, CommandsAndAnswersOverTcp) {
     EXPECT_EQ(module.state("b").AtCommands.last(), "AT+CSQ");
     EXPECT_EQ(module.state("b").Activations, 1);
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->readTimer->isActive());
 }
 
 // The module writes Persian in the Windows Persian code page; the log shows it as Persian.
 TEST_F(CarvexTcp, PersianAnswersAreShownAsPersian) {
     module.update("b", [](SimModuleState& m) { m.Version = "نسخه 2.4"; });
-    form->Button5Click();
+    form->versionClick();
     EXPECT_EQ(log().value(0), "$Version(نسخه 2.4)");
 }
 
@@ -78,13 +78,13 @@ TEST_F(CarvexTcp, SiteSettingsAndIdentityRoundTrip) {
         m.AlarmType = 3;
         m.Calendar = 1;
     });
-    form->Button13Click();
-    EXPECT_EQ(form->cb_wait2con->currentIndex(), 7);
+    form->showSettingsClick();
+    EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 7);
     EXPECT_EQ(form->E_Delay->text(), "45");
     EXPECT_EQ(form->cb_alType->currentIndex(), 3);
     EXPECT_EQ(form->cb_calender->currentIndex(), 1);
 
-    form->cb_wait2con->setCurrentIndex(3);
+    form->connectPeriodChooser->setCurrentIndex(3);
     form->E_Delay->setText("10");
     form->cb_alType->setCurrentIndex(1);
     form->cb_calender->setCurrentIndex(0);
@@ -96,17 +96,17 @@ TEST_F(CarvexTcp, SiteSettingsAndIdentityRoundTrip) {
     EXPECT_EQ(m.AlarmType, 1);
     EXPECT_EQ(m.Calendar, 0);
 
-    form->Button14Click();
+    form->showSerialNumberClick();
     EXPECT_EQ(form->E_uid->text(), "860123456789012");
-    EXPECT_EQ(form->E_id2->text(), "b");
+    EXPECT_EQ(form->internetIdEdit->text(), "b");
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(CarvexTcp, EachCommandReplacesTheConnection) {
-    form->Button5Click();
+    form->versionClick();
     QPointer<TcpClient> first = form->tcpClient;
     ASSERT_TRUE(first && first->Connected());
-    form->Button5Click();
+    form->versionClick();
     EXPECT_NE(form->tcpClient, first.data());
     EXPECT_TRUE(form->tcpClient->Connected());
     EXPECT_TRUE(!first || !first->Connected());
@@ -133,39 +133,39 @@ TEST_F(CarvexTcp, FaultyAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.boxes.clear();
-        form->Memo1->setPlainText("before\n");
+        form->logMemo->setPlainText("before\n");
         sim.queueFaults({c.fault});
-        form->Button5Click();
+        form->versionClick();
         EXPECT_EQ(log().value(1), c.entry);
         EXPECT_EQ(boxes.texts(), c.boxes);
-        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_TRUE(form->readTimer->isActive());
     }
-    EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
+    EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 3);
     EXPECT_EQ(form->E_Delay->text(), "");
 }
 
 TEST_F(CarvexTcp, ALateAnswerIsShownByTheTimerUnparsed) {
     sim.setReplyDelay(400);
-    form->Button13Click();
+    form->showSettingsClick();
     ASSERT_EQ(log(), QStringList({""}));
     // Ticks until the answer has come.
     ASSERT_TRUE(WaitUntil(
         [&] {
-            form->Timer1Timer();
+            form->readTimerTimeout();
             return log().size() > 1;
         },
         5000));
-    EXPECT_EQ(log().value(1), "$Site_para(3,10,1,0)") << form->Memo1->toPlainText().toStdString();
-    EXPECT_EQ(form->cb_wait2con->currentIndex(), -1);
+    EXPECT_EQ(log().value(1), "$Site_para(3,10,1,0)") << form->logMemo->toPlainText().toStdString();
+    EXPECT_EQ(form->connectPeriodChooser->currentIndex(), -1);
     // Nothing more to show: no entry.
-    form->Timer1Timer();
+    form->readTimerTimeout();
     EXPECT_EQ(log().size(), 3);
 }
 
 TEST_F(CarvexTcp, NoConnection) {
     // An unreachable host: its message and log entry, then the send routine's.
     SetLoggerTcpPortForTests(closedPort());
-    form->Button5Click();
+    form->versionClick();
     const QString cannot = "Cannot connect to this  IP: 127.0.0.1";
     EXPECT_EQ(boxes.texts(), QStringList({cannot, NotConnected}));
     EXPECT_EQ(log(), QStringList({cannot}));
@@ -173,26 +173,26 @@ TEST_F(CarvexTcp, NoConnection) {
 
     // Neither "com" nor ".": only an open connection carries the command.
     boxes.boxes.clear();
-    form->ComboBox1->setEditText("شماره پورت");
-    form->Button5Click();
+    form->portChooser->setEditText("شماره پورت");
+    form->versionClick();
     EXPECT_EQ(boxes.texts(), QStringList({NotConnected}));
 }
 
 // A connection an earlier text opened leads to a logger the box no longer shows: a text that
 // names no connection sends nothing over it.
 TEST_F(CarvexTcp, AnOpenConnectionCarriesNoCommandTheBoxDoesNotName) {
-    form->ComboBox1Change();
+    form->portChooserChange();
     EXPECT_EQ(log(), QStringList({"Connected"}));
-    form->ComboBox1->setEditText("شماره پورت");
-    form->Button14Click();
+    form->portChooser->setEditText("شماره پورت");
+    form->showSerialNumberClick();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.contains("نه پورت سریال است و نه نشانی دستگاه"))
         << boxes.boxes[0].text.toStdString();
-    form->Button14Click();
+    form->showSerialNumberClick();
     EXPECT_EQ(boxes.texts().value(1), NotConnected);
     // What the logger has received is only what a box naming it sent.
-    form->ComboBox1->setEditText("127.0.0.1");
-    form->Button5Click();
+    form->portChooser->setEditText("127.0.0.1");
+    form->versionClick();
     EXPECT_EQ(sim.received(), QStringList({"A{Version(9),b}"}));
     EXPECT_EQ(form->E_uid->text(), "");
 }
@@ -214,11 +214,11 @@ TEST_F(CarvexTest, ALateAnswerBeforeTheModuleClosesIsShown) {
     });
     create();
     form->cb_ID->setEditText("b");
-    form->ComboBox1->setEditText("127.0.0.3");
-    form->Button5Click();
+    form->portChooser->setEditText("127.0.0.3");
+    form->versionClick();
     ASSERT_EQ(log(), QStringList({""}));
     ASSERT_TRUE(WaitUntil([&] { return !form->tcpClient->Connected(); }, 5000));
-    form->Timer1Timer();
+    form->readTimerTimeout();
     EXPECT_EQ(log(), QStringList({"", "$Version(GSM 2.4)", ""}));
 }
 
@@ -234,15 +234,15 @@ TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
         SCOPED_TRACE(int(d));
         module.setDelivery(d, 150);
         sim.clearReceived();
-        form->Memo1->clear();
-        form->cb_wait2con->setCurrentIndex(-1);
+        form->logMemo->clear();
+        form->connectPeriodChooser->setCurrentIndex(-1);
         form->E_uid->clear();
 
-        form->Button13Click();
+        form->showSettingsClick();
         ASSERT_TRUE(waitLog("$Site_para(3,10,1,0)"));
-        EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
+        EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 3);
         EXPECT_EQ(form->E_Delay->text(), "10");
-        form->Button14Click();
+        form->showSerialNumberClick();
         ASSERT_TRUE(waitLog("$MyUID(b,860123456789012)"));
         EXPECT_EQ(form->E_uid->text(), "860123456789012");
         EXPECT_EQ(log(), QStringList({"$Site_para(3,10,1,0)", "$MyUID(b,860123456789012)"}));
@@ -250,11 +250,11 @@ TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
     }
 
     module.update("b", [](SimModuleState& m) { m.Version = "نسخه 2.4"; });
-    form->Button5Click();
+    form->versionClick();
     ASSERT_TRUE(waitLog("$Version(نسخه 2.4)"));
 
     // The checksummed command gets a framed answer ended by "#": read as well.
-    form->cb_wait2con->setCurrentIndex(3);
+    form->connectPeriodChooser->setCurrentIndex(3);
     form->cb_alType->setCurrentIndex(2);
     form->cb_calender->setCurrentIndex(0);
     form->BtnSaveNetClick();
@@ -265,10 +265,10 @@ TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
     // Silence: nothing arrives, nothing is logged.
     const int entries = int(log().size());
     sim.queueFaults({{Fault::Silent}});
-    form->Button5Click();
+    form->versionClick();
     Pump(200);
-    form->Timer1Timer();
-    form->Timer1Timer();
+    form->readTimerTimeout();
+    form->readTimerTimeout();
     EXPECT_EQ(log().size(), entries);
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -300,7 +300,7 @@ TEST_F(CarvexBothLines, ModemLinesBeforeAnAnswerLeaveItReadable) {
     int row = 0;
     for (const char* box : Boxes) {
         SCOPED_TRACE(box);
-        form->ComboBox1->setEditText(box);
+        form->portChooser->setEditText(box);
         for (const Delivery d : {Delivery::Whole, Delivery::LineEndApart}) {
             SCOPED_TRACE(int(d));
             module.setDelivery(d, 50);
@@ -312,15 +312,15 @@ TEST_F(CarvexBothLines, ModemLinesBeforeAnAnswerLeaveItReadable) {
                     m.Period = row % 14;
                 });
                 form->E_uid->clear();
-                form->E_id2->clear();
+                form->internetIdEdit->clear();
                 sim.queueModuleLines(lines);
-                form->Button14Click();
+                form->showSerialNumberClick();
                 EXPECT_TRUE(WaitUntil([&] { return form->E_uid->text() == uid; }, 5000));
-                EXPECT_EQ(form->E_id2->text(), "b");
+                EXPECT_EQ(form->internetIdEdit->text(), "b");
 
                 sim.queueModuleLines(lines);
-                form->Button13Click();
-                EXPECT_TRUE(WaitUntil([&] { return form->cb_wait2con->currentIndex() == row % 14; }, 5000));
+                form->showSettingsClick();
+                EXPECT_TRUE(WaitUntil([&] { return form->connectPeriodChooser->currentIndex() == row % 14; }, 5000));
                 EXPECT_EQ(form->E_Delay->text(), "10");
             }
         }
@@ -343,13 +343,13 @@ TEST_F(CarvexBothLines, AHashInsideQuotesIsPartOfTheAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + std::to_string(int(c.delivery)));
         module.setDelivery(c.delivery, 50);
-        form->ComboBox1->setEditText(c.box);
-        form->Memo1->clear();
-        form->Button11Click();
-        ASSERT_TRUE(waitLog(entry)) << form->Memo1->toPlainText().toStdString();
+        form->portChooser->setEditText(c.box);
+        form->logMemo->clear();
+        form->showCreditClick();
+        ASSERT_TRUE(waitLog(entry)) << form->logMemo->toPlainText().toStdString();
         // Whatever is still held is shown now: nothing of the answer is left over.
-        form->Timer1Timer();
-        form->Timer1Timer();
+        form->readTimerTimeout();
+        form->readTimerTimeout();
         for (const QString& line : log())
             EXPECT_TRUE(line == entry || line.isEmpty()) << line.toStdString();
         EXPECT_EQ(log().count(entry), 1);
@@ -362,7 +362,7 @@ TEST_F(CarvexBothLines, AHashInsideQuotesIsPartOfTheAnswer) {
 TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
     for (const char* box : Boxes) {
         SCOPED_TRACE(box);
-        form->ComboBox1->setEditText(box);
+        form->portChooser->setEditText(box);
         module.update("b", [](SimModuleState& m) { m.Numbers.clear(); });
         const auto numbers = [&] { return module.state("b").Numbers; };
         struct Added {
@@ -375,12 +375,12 @@ TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
         for (const Added& a : added) {
             SCOPED_TRACE(a.typed.toStdString());
             form->E_ADD_Num->setText(a.typed);
-            form->Button2Click();
+            form->addNumberClick();
             EXPECT_TRUE(WaitUntil([&] { return numbers().contains(a.stored); }, 5000))
                 << numbers().join(' ').toStdString();
         }
         form->E_Clear_num->setText(" 0912-123-4567");
-        form->Button3Click();
+        form->removeNumberClick();
         EXPECT_TRUE(WaitUntil([&] { return !numbers().contains("09121234567"); }, 5000));
         EXPECT_EQ(numbers(), QStringList({"+989121234567", "09125550000"}));
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
@@ -392,9 +392,9 @@ TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
             void (carvex::CarvexWindow::*click)();
             QString typed;
         } refused[] = {
-            {form->E_ADD_Num, &carvex::CarvexWindow::Button2Click, "+"},
-            {form->E_ADD_Num, &carvex::CarvexWindow::Button2Click, ""},
-            {form->E_Clear_num, &carvex::CarvexWindow::Button3Click, " - "},
+            {form->E_ADD_Num, &carvex::CarvexWindow::addNumberClick, "+"},
+            {form->E_ADD_Num, &carvex::CarvexWindow::addNumberClick, ""},
+            {form->E_Clear_num, &carvex::CarvexWindow::removeNumberClick, " - "},
         };
         for (const Refused& r : refused) {
             SCOPED_TRACE(r.typed.toStdString());
@@ -404,7 +404,7 @@ TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
             ASSERT_EQ(boxes.boxes.size(), 1u);
             EXPECT_TRUE(boxes.boxes[0].text.contains("رقمی ندارد")) << boxes.boxes[0].text.toStdString();
         }
-        form->Button4Click();
+        form->showNumbersClick();
         EXPECT_TRUE(WaitUntil([&] { return sim.receivedCount() > 0; }, 5000));
         EXPECT_EQ(sim.received(), QStringList({"A{RepNum(9),b}"}));
         EXPECT_EQ(numbers(), QStringList({"+989121234567", "09125550000"}));
@@ -421,11 +421,11 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
     create();
     form->cb_ID->setEditText("b");
     form->show();
-    form->ComboBox1->setFocus();
+    form->portChooser->setFocus();
     const auto enter = [&](const QString& text) {
-        form->ComboBox1->lineEdit()->clear();
-        QTest::keyClicks(form->ComboBox1->lineEdit(), text);
-        QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+        form->portChooser->lineEdit()->clear();
+        QTest::keyClicks(form->portChooser->lineEdit(), text);
+        QTest::keyClick(form->portChooser->lineEdit(), Qt::Key_Return);
     };
     enter("127.0.0.1");
     ASSERT_TRUE(waitLog("Connected"));
@@ -439,7 +439,7 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
         ASSERT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen(); }, 5000));
         EXPECT_EQ(form->serialPort->CommPort(), 3);
         form->E_ADD_Num->setText("09121234567");
-        form->Button2Click();
+        form->addNumberClick();
         EXPECT_TRUE(com3.waitFor("A{SaveNum(09121234567),b}"));
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
     }
@@ -457,17 +457,17 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
             << boxes.boxes[0].text.toStdString();
         EXPECT_TRUE(boxes.boxes[0].text.contains(text)) << boxes.boxes[0].text.toStdString();
         form->E_Clear_num->setText("09121234567");
-        form->Button3Click();
+        form->removeNumberClick();
         EXPECT_EQ(boxes.texts().value(1), NotConnected);
     }
     // The next command on each line is the first that line gets.
     enter("127.0.0.1");
     ASSERT_TRUE(WaitUntil([&] { return log().count("Connected") == 2; }, 5000));
-    form->Button4Click();
+    form->showNumbersClick();
     EXPECT_EQ(sim.received(), QStringList({"A{RepNum(9),b}"}));
     enter("COM3");
     ASSERT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen() && form->serialPort->CommPort() == 3; }, 5000));
-    form->Button5Click();
+    form->versionClick();
     EXPECT_TRUE(com3.waitFor("A{Version(9),b}"));
     EXPECT_EQ(com3.received, "A{Version(9),b}");
 }

@@ -29,7 +29,7 @@ TEST_F(CarvexTest, WithoutDeviceFileNothingIsChosenOrOpened) {
     create();
     EXPECT_EQ(form->cb_ID->count(), 0);
     EXPECT_EQ(form->cb_ID->currentText(), "");
-    EXPECT_EQ(form->ComboBox1->currentText(), "شماره پورت");
+    EXPECT_EQ(form->portChooser->currentText(), "شماره پورت");
     EXPECT_FALSE(form->serialPort->PortOpen());
     form->show();
     EXPECT_FALSE(form->tcpClient->Connected());
@@ -49,7 +49,7 @@ TEST_F(CarvexTest, SmsLinesGiveIdsPortAndHostAndTheHostIsConnectedOnShow) {
     EXPECT_EQ(form->cb_ID->currentText(), "c");
     EXPECT_TRUE(form->serialPort->PortOpen());
     EXPECT_EQ(form->serialPort->CommPort(), 3);
-    EXPECT_EQ(form->ComboBox1->currentText(), "127.0.0.1");
+    EXPECT_EQ(form->portChooser->currentText(), "127.0.0.1");
     EXPECT_EQ(form->LanList, QStringList({"127.0.0.1"}));
     EXPECT_FALSE(form->tcpClient->Connected());
     form->show();
@@ -63,17 +63,17 @@ TEST_F(CarvexTest, TheShownPortAndDeviceAreTheOnesUsed) {
     RawPty com5(folder.path() + "ports/COM5");
     deviceFile({StoreLine, "device  =Hall,COM5,T1,,,,d,T,sms,"});
     create();
-    EXPECT_EQ(form->ComboBox1->currentText(), "COM5");
+    EXPECT_EQ(form->portChooser->currentText(), "COM5");
     EXPECT_EQ(form->cb_ID->currentText(), "d");
     EXPECT_EQ(form->serialPort->CommPort(), 5);
-    form->Button5Click();
+    form->versionClick();
     ASSERT_TRUE(com5.waitFor("A{Version(9),d}"));
 
     // Choosing the other port closes this one first.
-    form->ComboBox1->setEditText("COM3");
-    emit form->ComboBox1->activated(-1);
+    form->portChooser->setEditText("COM3");
+    emit form->portChooser->activated(-1);
     EXPECT_TRUE(WaitUntil([&] { return form->serialPort->CommPort() == 3; }, 5000));
-    form->Button4Click();
+    form->showNumbersClick();
     ASSERT_TRUE(com3.waitFor("A{RepNum(9),d}"));
     Pump(50);
     EXPECT_EQ(com5.received, "A{Version(9),d}");
@@ -111,7 +111,7 @@ TEST_F(CarvexTest, ABadDeviceLineIsSkippedAndSaidAndTheLinesAfterItAreRead) {
         EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Message);
         EXPECT_TRUE(boxes.boxes[0].text.endsWith(c.skipped)) << boxes.boxes[0].text.toStdString();
         EXPECT_EQ(items(form->cb_ID), c.ids);
-        EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
+        EXPECT_EQ(form->portChooser->currentText(), "COM3");
         EXPECT_TRUE(form->serialPort->PortOpen());
         form.reset();
     }
@@ -126,7 +126,7 @@ TEST_F(CarvexTest, APortThatCannotOpenIsReportedAndCommandsAskForIt) {
                                           "یا شماره پورت سریال تغییر پیدا کرده است؟"}));
     EXPECT_FALSE(form->serialPort->PortOpen());
     boxes.boxes.clear();
-    form->Button4Click();
+    form->showNumbersClick();
     EXPECT_EQ(boxes.texts(), QStringList({OpenPortFirst}));
 }
 
@@ -139,40 +139,40 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
 
     form->LanList = QStringList({"192.168.1.10"});
     form->show();
-    form->ComboBox1->showPopup();
-    form->ComboBox1->hidePopup();
+    form->portChooser->showPopup();
+    form->portChooser->hidePopup();
     // The addresses first, then the ports (the machine may have ports of its own).
-    const QStringList listed = items(form->ComboBox1);
+    const QStringList listed = items(form->portChooser);
     EXPECT_EQ(listed.value(0), "192.168.1.10");
     EXPECT_TRUE(listed.contains("COM3") && listed.contains("COM4")) << listed.join(' ').toStdString();
     const int com4Index = int(listed.indexOf("COM4"));
-    EXPECT_EQ(form->ComboBox1->currentText(), "COM3");
-    form->ComboBox1->setCurrentIndex(com4Index);
-    emit form->ComboBox1->activated(com4Index);
+    EXPECT_EQ(form->portChooser->currentText(), "COM3");
+    form->portChooser->setCurrentIndex(com4Index);
+    emit form->portChooser->activated(com4Index);
     EXPECT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen() && form->serialPort->CommPort() == 4; }, 5000));
-    form->Button4Click();
+    form->showNumbersClick();
     ASSERT_TRUE(com4.waitFor("A{RepNum(9),b}"));
 
     // Typing changes nothing until the port is finished with Enter.
-    form->ComboBox1->lineEdit()->clear();
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "COM3");
+    form->portChooser->lineEdit()->clear();
+    QTest::keyClicks(form->portChooser->lineEdit(), "COM3");
     EXPECT_EQ(form->serialPort->CommPort(), 4);
     EXPECT_TRUE(form->serialPort->PortOpen());
-    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(form->portChooser->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return form->serialPort->CommPort() == 3; }, 5000));
     EXPECT_TRUE(boxes.boxes.empty());
 
     // A port number of many digits: a clear message, no port open.
-    form->ComboBox1->lineEdit()->clear();
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "COM99999999999");
-    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    form->portChooser->lineEdit()->clear();
+    QTest::keyClicks(form->portChooser->lineEdit(), "COM99999999999");
+    QTest::keyClick(form->portChooser->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
     EXPECT_FALSE(form->serialPort->PortOpen());
     EXPECT_EQ(boxes.texts(), QStringList({"شماره پورت نادرست است: COM99999999999"}));
     // A port that is not there.
     boxes.boxes.clear();
-    form->ComboBox1->setEditText("COM77");
-    emit form->ComboBox1->activated(-1);
+    form->portChooser->setEditText("COM77");
+    emit form->portChooser->activated(-1);
     EXPECT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
     EXPECT_FALSE(form->serialPort->PortOpen());
     EXPECT_EQ(boxes.texts(),
@@ -193,13 +193,13 @@ TEST_F(CarvexTest, AnAddressIsConnectedToOnceWhenFinished) {
     QObject::connect(&target, &QTcpServer::newConnection, [&] { ++targetConnections; });
     create();
     form->show();
-    form->ComboBox1->setFocus();
-    form->ComboBox1->lineEdit()->clear();
+    form->portChooser->setFocus();
+    form->portChooser->lineEdit()->clear();
 
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.12");
+    QTest::keyClicks(form->portChooser->lineEdit(), "127.0.0.12");
     Pump(50);
     EXPECT_EQ(earlyConnections + targetConnections, 0);
-    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(form->portChooser->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return targetConnections == 1 && !log().isEmpty(); }, 5000));
     EXPECT_EQ(earlyConnections, 0);
     EXPECT_EQ(targetConnections, 1);
@@ -207,17 +207,17 @@ TEST_F(CarvexTest, AnAddressIsConnectedToOnceWhenFinished) {
     EXPECT_TRUE(boxes.boxes.empty());
 
     // An address that cannot be reached: one message for it, none while it is typed.
-    form->ComboBox1->lineEdit()->clear();
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.13");
+    form->portChooser->lineEdit()->clear();
+    QTest::keyClicks(form->portChooser->lineEdit(), "127.0.0.13");
     EXPECT_TRUE(boxes.boxes.empty());
-    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(form->portChooser->lineEdit(), Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
     EXPECT_EQ(boxes.texts(), QStringList({"Cannot connect to this  IP: 127.0.0.13"}));
 
     // Leaving the box after a change finishes the address too.
-    form->ComboBox1->lineEdit()->clear();
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "127.0.0.12");
-    form->Button4->setFocus();
+    form->portChooser->lineEdit()->clear();
+    QTest::keyClicks(form->portChooser->lineEdit(), "127.0.0.12");
+    form->showNumbersButton->setFocus();
     EXPECT_TRUE(WaitUntil([&] { return targetConnections == 2; }, 5000));
     EXPECT_EQ(targetConnections, 2);
     EXPECT_EQ(earlyConnections, 0);
@@ -234,29 +234,29 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
         void (Form::*click)();
         QByteArray sent;
     } cases[] = {
-        {"numbers", {}, &Form::Button4Click, "A{RepNum(9),b}"},
-        {"add number", [](Form& f) { f.E_ADD_Num->setText("09121234567"); }, &Form::Button2Click,
+        {"numbers", {}, &Form::showNumbersClick, "A{RepNum(9),b}"},
+        {"add number", [](Form& f) { f.E_ADD_Num->setText("09121234567"); }, &Form::addNumberClick,
          "A{SaveNum(09121234567),b}"},
-        {"delete number", [](Form& f) { f.E_Clear_num->setText("0912"); }, &Form::Button3Click,
+        {"delete number", [](Form& f) { f.E_Clear_num->setText("0912"); }, &Form::removeNumberClick,
          "A{EraseNum(0912),b}"},
-        {"credit", {}, &Form::Button11Click, "A{GSM(ATD*141*1#;),b}"},
-        {"top-up", [](Form& f) { f.Edit_etabar->setText("1234567890123456"); }, &Form::Button12Click,
+        {"credit", {}, &Form::showCreditClick, "A{GSM(ATD*141*1#;),b}"},
+        {"top-up", [](Form& f) { f.Edit_etabar->setText("1234567890123456"); }, &Form::addCreditClick,
          "A{GSM(ATD*141*1234567890123456#;),b}"},
-        {"site", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::Button9Click,
+        {"site", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::connectSiteClick,
          "A{datatosite(b,1,2,1,9),b}"},
-        {"AT command", {}, &Form::Button7Click, "A{GSM(AT Command),b}"},
-        {"site settings", {}, &Form::Button13Click, "A{GetSitePara(9),b}"},
-        {"serial number", {}, &Form::Button14Click, "A{GetUID(9),b}"},
-        {"active", {}, &Form::Button8Click, "A{activeTX(9),b}"},
-        {"version", {}, &Form::Button5Click, "A{Version(9),b}"},
+        {"AT command", {}, &Form::sendCommandClick, "A{GSM(AT Command),b}"},
+        {"site settings", {}, &Form::showSettingsClick, "A{GetSitePara(9),b}"},
+        {"serial number", {}, &Form::showSerialNumberClick, "A{GetUID(9),b}"},
+        {"active", {}, &Form::activeRxClick, "A{activeTX(9),b}"},
+        {"version", {}, &Form::versionClick, "A{Version(9),b}"},
         {"save settings",
          [](Form& f) {
-             f.cb_wait2con->setCurrentIndex(0);
+             f.connectPeriodChooser->setCurrentIndex(0);
              f.cb_alType->setCurrentIndex(0);
              f.cb_calender->setCurrentIndex(0);
          },
          &Form::BtnSaveNetClick, "A{SetSitePara(0,0,0,0):192,b}"},
-        {"empty ID", [](Form& f) { f.cb_ID->setEditText(""); }, &Form::Button14Click, "A{GetUID(9),}"},
+        {"empty ID", [](Form& f) { f.cb_ID->setEditText(""); }, &Form::showSerialNumberClick, "A{GetUID(9),}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +287,7 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
     create();
     using Form = carvex::CarvexWindow;
     const auto lists = [](Form& f) {
-        f.cb_wait2con->setCurrentIndex(0);
+        f.connectPeriodChooser->setCurrentIndex(0);
         f.cb_alType->setCurrentIndex(0);
         f.cb_calender->setCurrentIndex(0);
     };
@@ -297,17 +297,17 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
         void (Form::*click)();
         QByteArray sent; // empty: refused
     } cases[] = {
-        {"add number", [](Form& f) { f.E_ADD_Num->setText("1),b}A{EraseNum(2"); }, &Form::Button2Click, {}},
+        {"add number", [](Form& f) { f.E_ADD_Num->setText("1),b}A{EraseNum(2"); }, &Form::addNumberClick, {}},
         {"remove number",
          [](Form& f) { f.E_Clear_num->setText("1),b}A{SaveNum(2"); },
-         &Form::Button3Click,
+         &Form::removeNumberClick,
          {}},
         {"AT command",
          [](Form& f) { f.CB_ATCMD->setEditText("AT),b}A{EraseNum(2"); },
-         &Form::Button7Click,
+         &Form::sendCommandClick,
          {}},
-        {"site", [](Form& f) { f.e_site->setText("b,1),b}A{activeTX(9"); }, &Form::Button9Click, {}},
-        {"device ID", [](Form& f) { f.cb_ID->setEditText("b}A{EraseNum(1),b"); }, &Form::Button4Click, {}},
+        {"site", [](Form& f) { f.e_site->setText("b,1),b}A{activeTX(9"); }, &Form::connectSiteClick, {}},
+        {"device ID", [](Form& f) { f.cb_ID->setEditText("b}A{EraseNum(1),b"); }, &Form::showNumbersClick, {}},
         {"delay",
          [&](Form& f) {
              lists(f);
@@ -318,29 +318,29 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
          {}},
         {"credit code",
          [](Form& f) { f.Edit_etabar->setText("1234),b}A{GSM(ATD"); },
-         &Form::Button12Click,
+         &Form::addCreditClick,
          {}},
         {"number with its leading +", [](Form& f) { f.E_ADD_Num->setText("+989121234567"); },
-         &Form::Button2Click, "A{SaveNum(+989121234567),b}"},
+         &Form::addNumberClick, "A{SaveNum(+989121234567),b}"},
         {"AT command with its own marks",
          [](Form& f) { f.CB_ATCMD->setEditText("AT+CCLK=\"26/12/14,09:00:00+14\";#*?"); },
-         &Form::Button7Click, "A{GSM(AT+CCLK=\"26/12/14,09:00:00+14\";#*?),b}"},
-        {"site request", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::Button9Click,
+         &Form::sendCommandClick, "A{GSM(AT+CCLK=\"26/12/14,09:00:00+14\";#*?),b}"},
+        {"site request", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::connectSiteClick,
          "A{datatosite(b,1,2,1,9),b}"},
         {"delay of digits", [&](Form& f) { f.E_Delay->setText("45"); }, &Form::BtnSaveNetClick,
          "A{SetSitePara(0,45,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,45,0,0)")) + ",b}"},
         // The Persian keyboard's digits go as the digits they are.
-        {"Persian number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲۱۲۳۴۵۶۷"); }, &Form::Button2Click,
+        {"Persian number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲۱۲۳۴۵۶۷"); }, &Form::addNumberClick,
          "A{SaveNum(09121234567),b}"},
         {"Persian credit code", [](Form& f) { f.Edit_etabar->setText("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"); },
-         &Form::Button12Click, "A{GSM(ATD*141*1234567890123456#;),b}"},
+         &Form::addCreditClick, "A{GSM(ATD*141*1234567890123456#;),b}"},
         {"Persian delay", [&](Form& f) { f.E_Delay->setText("۱۰"); }, &Form::BtnSaveNetClick,
          "A{SetSitePara(0,10,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,10,0,0)")) + ",b}"},
         {"Persian digits in an AT command", [](Form& f) { f.CB_ATCMD->setEditText("ATD۰۹۱۲;"); },
-         &Form::Button7Click, "A{GSM(ATD0912;),b}"},
+         &Form::sendCommandClick, "A{GSM(ATD0912;),b}"},
         {"Persian letters in a number",
          [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲الف"); },
-         &Form::Button2Click,
+         &Form::addNumberClick,
          {}},
     };
     struct Line {
@@ -350,7 +350,7 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
     } lines[] = {{"COM3", com3.received, ""}, {"127.0.0.4", lanReceived, "\r\n"}};
     for (const Line& line : lines) {
         SCOPED_TRACE(line.box);
-        form->ComboBox1->setEditText(line.box);
+        form->portChooser->setEditText(line.box);
         form->cb_ID->setEditText("b");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -380,9 +380,9 @@ TEST_F(CarvexTest, ButtonsRunTheirHandlers) {
     deviceFile({StoreLine});
     create();
     form->show();
-    QTest::mouseClick(form->Button10, Qt::LeftButton);
+    QTest::mouseClick(form->saveSettingsButton, Qt::LeftButton);
     EXPECT_EQ(boxes.texts().value(0), "پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید");
-    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    QTest::mouseClick(form->showSerialNumberButton, Qt::LeftButton);
     EXPECT_TRUE(com3.waitFor("A{GetUID(9),b}"));
 }
 
@@ -399,17 +399,17 @@ TEST_F(CarvexTest, BadCreditCodesAndMissingSettingsSendNothing) {
         void (Form::*click)();
         QString box;
     } cases[] = {
-        {"15 characters", [](Form& f) { f.Edit_etabar->setText("123456789012345"); }, &Form::Button12Click,
+        {"15 characters", [](Form& f) { f.Edit_etabar->setText("123456789012345"); }, &Form::addCreditClick,
          credit},
-        {"17 characters", [](Form& f) { f.Edit_etabar->setText("12345678901234567"); }, &Form::Button12Click,
+        {"17 characters", [](Form& f) { f.Edit_etabar->setText("12345678901234567"); }, &Form::addCreditClick,
          credit},
         {"16 characters with blanks", [](Form& f) { f.Edit_etabar->setText("1234 5678 9012 3"); },
-         &Form::Button12Click,
+         &Form::addCreditClick,
          "«رمز شارژ» این نویسه ها را نمی پذیرد: فاصله\nتنها رقم پذیرفته است؛ چیزی فرستاده نشد."},
         {"nothing chosen", {}, &Form::BtnSaveNetClick, settings},
         {"no delay",
          [](Form& f) {
-             f.cb_wait2con->setCurrentIndex(2);
+             f.connectPeriodChooser->setCurrentIndex(2);
              f.cb_alType->setCurrentIndex(1);
              f.cb_calender->setCurrentIndex(1);
              f.E_Delay->clear();
@@ -468,15 +468,15 @@ TEST_F(CarvexTest, LogClearAndWorkingFolder) {
         opened.append({kind, target});
         return true;
     });
-    form->Button1Click();
+    form->openFolderClick();
     SetShellHook({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].first, ShellKind::Folder);
     EXPECT_EQ(QDir(opened[0].second), QDir(folder.path()));
 
-    form->Memo1->setPlainText("x\n");
-    form->Button6Click();
-    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    form->logMemo->setPlainText("x\n");
+    form->clearListClick();
+    EXPECT_TRUE(form->logMemo->toPlainText().isEmpty());
 }
 
 // Serial answers arrive in chunks as the line delivers them; each chunk is written only when
@@ -503,44 +503,44 @@ TEST_F(CarvexTest, SerialAnswersAreReadHoweverTheyAreCut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->Memo1->clear();
+        form->logMemo->clear();
         form->E_uid->clear();
-        form->E_id2->clear();
+        form->internetIdEdit->clear();
         for (const QByteArray& chunk : c.chunks) {
             send(chunk);
-            if (c.tickBetween) form->Timer1Timer();
+            if (c.tickBetween) form->readTimerTimeout();
         }
-        form->Timer1Timer();
-        form->Timer1Timer();
+        form->readTimerTimeout();
+        form->readTimerTimeout();
         EXPECT_EQ(log(), QStringList({"$MyUID(A,123456789)"}));
         EXPECT_EQ(form->E_uid->text(), "123456789");
-        EXPECT_EQ(form->E_id2->text(), "A");
+        EXPECT_EQ(form->internetIdEdit->text(), "A");
     }
 
     // Two answers in one chunk: both shown, both read.
-    form->Memo1->clear();
+    form->logMemo->clear();
     send("$Site_para(3,10,1,0)\r\n$MyUID(B,77)\r\n");
     EXPECT_EQ(log(), QStringList({"$Site_para(3,10,1,0)", "$MyUID(B,77)"}));
-    EXPECT_EQ(form->cb_wait2con->currentText(), "5 دقیقه");
+    EXPECT_EQ(form->connectPeriodChooser->currentText(), "5 دقیقه");
     EXPECT_EQ(form->E_Delay->text(), "10");
     EXPECT_EQ(form->cb_alType->currentText(), "پیامک");
     EXPECT_EQ(form->cb_calender->currentText(), "شمسی ");
     EXPECT_EQ(form->E_uid->text(), "77");
 
     // Text that never ends is shown, unread, once a tick has passed without more of it.
-    form->Memo1->clear();
+    form->logMemo->clear();
     send("$MyUID(C,1");
-    form->Timer1Timer();
+    form->readTimerTimeout();
     EXPECT_TRUE(log().isEmpty());
-    form->Timer1Timer();
+    form->readTimerTimeout();
     EXPECT_EQ(log(), QStringList({"$MyUID(C,1"}));
     EXPECT_EQ(form->E_uid->text(), "77");
 
     // Other answers are only logged.
-    form->Memo1->clear();
+    form->logMemo->clear();
     send("$site_para(1,0,0,0)\r\n$phoneNumber(1,2)\r\n");
     EXPECT_EQ(log(), QStringList({"$site_para(1,0,0,0)", "$phoneNumber(1,2)"}));
-    EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
+    EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 3);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -554,7 +554,7 @@ TEST_F(CarvexTest, ASerialAnswerThatCannotBeReadGivesTheErrorBoxAndTheLineGoesOn
     com3.write("\r\n");
     ASSERT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-    EXPECT_EQ(form->cb_wait2con->currentIndex(), 3);
+    EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 3);
     EXPECT_EQ(form->E_Delay->text(), "");
     EXPECT_EQ(form->cb_alType->currentIndex(), 2);
     EXPECT_TRUE(form->Rx.RxLine.isEmpty());
@@ -562,7 +562,7 @@ TEST_F(CarvexTest, ASerialAnswerThatCannotBeReadGivesTheErrorBoxAndTheLineGoesOn
     // One that cannot be read does not keep the next one of the same chunk from being read.
     com3.write("$Site_para(x)\r\n$Site_para(20,5,9,1)#");
     ASSERT_TRUE(waitLog("$Site_para(20,5,9,1)"));
-    EXPECT_EQ(form->cb_wait2con->currentIndex(), -1);
+    EXPECT_EQ(form->connectPeriodChooser->currentIndex(), -1);
     EXPECT_EQ(form->E_Delay->text(), "5");
     EXPECT_EQ(form->cb_alType->currentIndex(), -1);
     EXPECT_EQ(form->cb_calender->currentIndex(), 1);

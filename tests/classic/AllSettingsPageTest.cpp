@@ -105,13 +105,13 @@ class AllSettingsPageTest : public ClassicTest {
 
 TEST_F(AllSettingsPageTest, PageSitsOnTheCommunicationWindow) {
     startSerial();
-    EXPECT_EQ(comm->PageControl1->tabText(comm->PageControl1->indexOf(page)), "تنظیمات");
+    EXPECT_EQ(comm->pageTabs->tabText(comm->pageTabs->indexOf(page)), "تنظیمات");
     EXPECT_EQ(page->objectName(), "Tab_AllSetting");
     EXPECT_EQ(comm->findChild<QProgressBar*>("ProgressBar_Server"), page->ProgressBar_Server);
     auto* box = qobject_cast<QBoxLayout*>(comm->layout());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->indexOf(page->ProgressBar_Server), box->indexOf(comm->PageControl1) + 1);
-    EXPECT_EQ(page->ComboBox2->currentText(), "Select Port");
+    EXPECT_EQ(box->indexOf(page->ProgressBar_Server), box->indexOf(comm->pageTabs) + 1);
+    EXPECT_EQ(page->deviceChooser->currentText(), "Select Port");
     EXPECT_EQ(cell(1, 0), "");
     EXPECT_EQ(cell(0, 1), "");
     for (const char* name :
@@ -120,10 +120,10 @@ TEST_F(AllSettingsPageTest, PageSitsOnTheCommunicationWindow) {
         EXPECT_NE(page->findChild<QWidget*>(name), nullptr) << name;
 
     // The port list is read when it drops down; the text stays until a port is picked.
-    page->ComboBox2->showPopup();
-    page->ComboBox2->hidePopup();
-    EXPECT_TRUE(page->ComboBox2->findText("COM3") >= 0);
-    EXPECT_EQ(page->ComboBox2->currentText(), "Select Port");
+    page->deviceChooser->showPopup();
+    page->deviceChooser->hidePopup();
+    EXPECT_TRUE(page->deviceChooser->findText("COM3") >= 0);
+    EXPECT_EQ(page->deviceChooser->currentText(), "Select Port");
 }
 
 // The telephone numbers come only at the second request; every setting of logger a reaches
@@ -131,8 +131,8 @@ TEST_F(AllSettingsPageTest, PageSitsOnTheCommunicationWindow) {
 TEST_F(AllSettingsPageTest, ReadAllOverTheSerialLine) {
     startSerial();
     sim.queueFaults({FaultSpec(Fault::Silent)});
-    page->ComboBox2->setEditText("COM3");
-    click(page->Button17, "a");
+    page->deviceChooser->setEditText("COM3");
+    click(page->readAllButton, "a");
 
     ASSERT_EQ(ids.calls.size(), 1u);
     EXPECT_EQ(ids.calls[0].caption, "Enter Device ID");
@@ -162,8 +162,8 @@ TEST_F(AllSettingsPageTest, ReadAllOverTheSerialLine) {
     EXPECT_EQ(page->le_Waitforalarm->text(), "4");
     EXPECT_EQ(page->le_Buzer->text(), "1");
     EXPECT_EQ(page->le_phone->text(), "09121111111,09122222222,09123333333,");
-    EXPECT_EQ(page->Label3->text(), "AGetExPa(9)");
-    EXPECT_TRUE(page->Label4->text().startsWith("Ex_para(4,7,1):"));
+    EXPECT_EQ(page->commandLabel->text(), "AGetExPa(9)");
+    EXPECT_TRUE(page->responseLabel->text().startsWith("Ex_para(4,7,1):"));
     EXPECT_EQ(page->ProgressBar_Server->value(), 0);
 
     const QStringList memo = page->MemoLines();
@@ -184,9 +184,9 @@ TEST_F(AllSettingsPageTest, ReadAllOverTheSerialLine) {
 // waits would empty the memo (and reopen the port) under it. Such a click is turned away.
 TEST_F(AllSettingsPageTest, ReadSaveOrOpenClickedDuringAReadIsTurnedAway) {
     startSerial();
-    page->ComboBox2->setEditText("COM3");
+    page->deviceChooser->setEditText("COM3");
     folder.writeLines("old.txt", {"MyName(b,b,Old,,,,,,)"});
-    for (QPushButton* second : {page->Button17, page->Button18, page->Read_SFile}) {
+    for (QPushButton* second : {page->readAllButton, page->saveAllButton, page->Read_SFile}) {
         SCOPED_TRACE(second->objectName().toStdString());
         ids.calls.clear();
         boxes.boxes.clear();
@@ -199,7 +199,7 @@ TEST_F(AllSettingsPageTest, ReadSaveOrOpenClickedDuringAReadIsTurnedAway) {
                 files.answers.push_back(folder.path() + "old.txt");
                 QMetaObject::invokeMethod(second, "click", Qt::QueuedConnection);
             });
-        click(page->Button17, "a");
+        click(page->readAllButton, "a");
         QObject::disconnect(c);
         EXPECT_TRUE(clicked);
         EXPECT_EQ(ids.calls.size(), 1u);
@@ -219,10 +219,10 @@ TEST_F(AllSettingsPageTest, ReadSaveOrOpenClickedDuringAReadIsTurnedAway) {
 // logger.
 TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
     startSerial();
-    page->ComboBox2->setEditText("COM3");
-    page->Button20->click();
+    page->deviceChooser->setEditText("COM3");
+    page->cancelButton->click();
     EXPECT_EQ(StopFlag, 0);
-    click(page->Button17, "a");
+    click(page->readAllButton, "a");
     EXPECT_EQ(page->MemoLines().size(), 8);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text.count("OK"), 8);
@@ -232,13 +232,13 @@ TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
     page->le_name_S->setText("kept");
     const QMetaObject::Connection c =
         QObject::connect(page->ProgressBar_Server, &QProgressBar::valueChanged, page, [&](int value) {
-            if (value == 3) QMetaObject::invokeMethod(page->Button20, "click", Qt::QueuedConnection);
+            if (value == 3) QMetaObject::invokeMethod(page->cancelButton, "click", Qt::QueuedConnection);
         });
     sim.clearReceived();
     boxes.boxes.clear();
-    click(page->Button17, "a");
+    click(page->readAllButton, "a");
     QObject::disconnect(c);
-    EXPECT_EQ(page->Label4->text(), "Time Out");
+    EXPECT_EQ(page->responseLabel->text(), "Time Out");
     EXPECT_EQ(page->le_name_S->text(), "kept");
     EXPECT_LE(page->MemoLines().size(), 3);
     EXPECT_EQ(fileLines(ReadFileName), page->MemoLines());
@@ -249,7 +249,7 @@ TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
 
     // the next exchange begins with the flag cleared
     sim.clearReceived();
-    click(page->Button18, "b");
+    click(page->saveAllButton, "b");
     EXPECT_GE(sim.receivedCount(), 8);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_FALSE(boxes.boxes[1].text.contains("Error")) << boxes.boxes[1].text.toStdString();
@@ -259,14 +259,14 @@ TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
 // and nothing of the reports reaches the page, the memo or the settings file.
 TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
     startSerial();
-    page->ComboBox2->setEditText("COM3");
+    page->deviceChooser->setEditText("COM3");
     page->le_name_S->setText("kept");
     // The telephone request is answered; every command after it is rejected.
     sim.queueFaults({FaultSpec(Fault::None)});
     sim.setFault(Fault::Crc);
-    click(page->Button17, "a");
+    click(page->readAllButton, "a");
 
-    EXPECT_TRUE(page->Label4->text().startsWith("CRC(Error)")) << page->Label4->text().toStdString();
+    EXPECT_TRUE(page->responseLabel->text().startsWith("CRC(Error)")) << page->responseLabel->text().toStdString();
     EXPECT_EQ(page->le_name_S->text(), "kept");
     EXPECT_EQ(column(1), QStringList(6, QString()));
     const QStringList memo = page->MemoLines();
@@ -278,7 +278,7 @@ TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
                                    "\r\nAGetPara(3)\r\nAGetName()\r\nAGetUID(9)\r\nAGetExPa(9)");
 
     // the save: every line an error
-    click(page->Button18, "a");
+    click(page->saveAllButton, "a");
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_FALSE(boxes.boxes[1].text.contains("OK")) << boxes.boxes[1].text.toStdString();
     EXPECT_EQ(boxes.boxes[1].text.count("...Error"), 8 + 3);
@@ -287,10 +287,10 @@ TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
 // The ID box decides whether anything happens at all.
 TEST_F(AllSettingsPageTest, IdAnswerOtherThanOneCharacterEndsTheAction) {
     startSerial();
-    page->ComboBox2->setEditText("COM3");
+    page->deviceChooser->setEditText("COM3");
     CurDevice.ID = "z";
     const std::optional<QString> answers[] = {std::nullopt, QString(""), QString("ab")};
-    for (QPushButton* button : {page->Button17, page->Button18})
+    for (QPushButton* button : {page->readAllButton, page->saveAllButton})
         for (const auto& answer : answers) {
             click(button, answer);
             EXPECT_TRUE(sim.received().isEmpty()) << button->objectName().toStdString();
@@ -307,34 +307,34 @@ TEST_F(AllSettingsPageTest, ReadAllWithoutAUsablePort) {
     startSerial();
     comm->line->serialPort->setCommPort(3);
     comm->line->serialPort->setPortOpen(true);
-    page->Memo1->setPlainText("old");
-    click(page->Button17, " ");
+    page->trafficMemo->setPlainText("old");
+    click(page->readAllButton, " ");
     EXPECT_EQ(CurDevice.ID, " ");
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_TRUE(sim.received().isEmpty());
     EXPECT_TRUE(fileLines(ReadFileName).isEmpty());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "");
-    EXPECT_TRUE(page->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(page->trafficMemo->toPlainText().isEmpty());
 
     QFile::remove(folder.path() + ReadFileName);
-    page->Memo1->setPlainText("old");
-    page->ComboBox2->setEditText("COM0");
-    click(page->Button17, "a");
+    page->trafficMemo->setPlainText("old");
+    page->deviceChooser->setEditText("COM0");
+    click(page->readAllButton, "a");
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
     EXPECT_TRUE(filesInFolder().isEmpty());
-    EXPECT_TRUE(page->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(page->trafficMemo->toPlainText().isEmpty());
 }
 
 // The port closed under the read (by another action while it waits): the error box ends it.
 TEST_F(AllSettingsPageTest, PortClosedDuringTheTelephoneRequest) {
     startSerial();
     sim.setFault(Fault::Silent);
-    page->ComboBox2->setEditText("COM3");
+    page->deviceChooser->setEditText("COM3");
     QTimer::singleShot(500, comm, [this] { comm->line->serialPort->setPortOpen(false); });
-    click(page->Button17, "a");
+    click(page->readAllButton, "a");
     EXPECT_EQ(sim.received().size(), 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
@@ -347,8 +347,8 @@ TEST_F(AllSettingsPageTest, ReplyWithABadSlotEndsTheRead) {
     startSerial();
     sim.addCommand("AGetPara",
                    [](SimLogger&, const QStringList&) -> std::optional<QString> { return "Para(x,0,1)"; });
-    page->ComboBox2->setEditText("COM3");
-    click(page->Button17, "a");
+    page->deviceChooser->setEditText("COM3");
+    click(page->readAllButton, "a");
     const QStringList frames = sim.received();
     ASSERT_EQ(frames.size(), 2);
     EXPECT_TRUE(frames[1].startsWith("AGetPara(0):"));
@@ -360,7 +360,7 @@ TEST_F(AllSettingsPageTest, ReplyWithABadSlotEndsTheRead) {
 TEST_F(AllSettingsPageTest, SettingsFileThatCannotBeWritten) {
     SetProgramFolder(folder.path() + "missing/");
     page->le_name_S->setText("kept");
-    click(page->Button17, "a");
+    click(page->readAllButton, "a");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(page->le_name_S->text(), "kept");
@@ -371,10 +371,10 @@ TEST_F(AllSettingsPageTest, SettingsFileThatCannotBeWritten) {
 // and b's telephone list becomes a's.
 TEST_F(AllSettingsPageTest, ReadFromOneLoggerSaveOnAnother) {
     startSerial();
-    page->ComboBox2->setEditText("COM3");
-    click(page->Button17, "a");
+    page->deviceChooser->setEditText("COM3");
+    click(page->readAllButton, "a");
     sim.clearReceived();
-    click(page->Button18, "b");
+    click(page->saveAllButton, "b");
     EXPECT_EQ(CurDevice.ID, "b");
 
     const SimLogger a = sim.logger("a"), b = sim.logger("b");
@@ -414,7 +414,7 @@ TEST_F(AllSettingsPageTest, SaveOfAnEmptyPage) {
     startSerial();
     CurDevice.address = "COM3";
     page->le_name_S->setText("a,b");
-    click(page->Button18, "b");
+    click(page->saveAllButton, "b");
     QStringList commands;
     for (const QString& f : sim.received())
         commands << f.left(f.lastIndexOf(':'));
@@ -438,7 +438,7 @@ TEST_F(AllSettingsPageTest, OpenFromFile) {
     before.Uid = "uid";
     before.Phones = "0912,";
     page->SetValues(before);
-    page->Memo1->setPlainText("read line");
+    page->trafficMemo->setPlainText("read line");
     const QStringList lines = {"",
                                "Get phone numbers OK",
                                "Para(2,0,7,2,8,0,12,10):1,a#",
@@ -448,7 +448,7 @@ TEST_F(AllSettingsPageTest, OpenFromFile) {
     folder.writeLines("saved.txt", lines);
 
     page->Read_SFile->click(); // cancelled
-    EXPECT_EQ(page->Memo1->toPlainText(), "read line");
+    EXPECT_EQ(page->trafficMemo->toPlainText(), "read line");
     ASSERT_EQ(files.calls.size(), 1u);
     EXPECT_EQ(files.calls[0].kind, FileDialogKind::Open);
     EXPECT_EQ(files.calls[0].filter, "Text file(*.txt)");
@@ -480,7 +480,7 @@ TEST_F(AllSettingsPageTest, OpenFromFileStopsAtABadSlotOrAnUnreadableFile) {
     page->Read_SFile->click();
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
-    EXPECT_TRUE(page->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(page->trafficMemo->toPlainText().isEmpty());
     EXPECT_EQ(page->le_Uid->text(), "kept");
 }
 
@@ -489,7 +489,7 @@ TEST_F(AllSettingsPageTest, InstalledOnceOnTheProgramsWindow) {
     comm = openWindow(commWindow);
     InstallAllSettingsPage();
     ASSERT_NE(AllSettings, nullptr);
-    EXPECT_EQ(AllSettings->parentWidget()->parentWidget(), comm->PageControl1);
+    EXPECT_EQ(AllSettings->parentWidget()->parentWidget(), comm->pageTabs);
     InstallAllSettingsPage();
     EXPECT_EQ(comm->findChildren<AllSettingsPage*>().size(), 1);
     closeWindows();

@@ -51,7 +51,7 @@ TEST_F(ClassicApp, AReadThatReachedTheDeviceOpensItsFileWithoutTheMessage) {
             if (c.reached) readDialog->OpenReadFile(path);
             readDialog->close();
         });
-        mainWindow->AllData1Click();
+        mainWindow->allDataClick();
         EXPECT_EQ(mainWindow->ReadDataFlage, c.reached);
         EXPECT_EQ(CurrentChart.FileName, c.reached ? path : QString());
         EXPECT_EQ(boxes.texts(), c.boxes);

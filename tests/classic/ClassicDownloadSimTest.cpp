@@ -56,7 +56,7 @@ TEST_F(ClassicDownloadSim, TheReportShowsEveryDownloadedDay) {
                                                "a,T,0,0,96,1,1,1,0,"});
         LoadDevices();
         comm->BtnGetAllClick();
-        ASSERT_TRUE(messages->Memo1->toPlainText().isEmpty()) << messages->Memo1->toPlainText().toStdString();
+        ASSERT_TRUE(messages->linesMemo->toPlainText().isEmpty()) << messages->linesMemo->toPlainText().toStdString();
 
         const QStringList lines = folder.readLines("96/a1_Temp.rep");
         ASSERT_EQ(lines.size(), 1 + lastDay);

@@ -133,7 +133,7 @@ TEST_F(ClassicDownload, ReadDialogOpensAFileOfASensorThatWasRead) {
         QStringList opened;
         dialog.OpenReadFile = [&](const QString& f) { opened << f; };
         dialog.FormShow();
-        dialog.ComboBox1->setCurrentIndex(0);
+        dialog.deviceChooser->setCurrentIndex(0);
         dialog.From_ComboBox->setCurrentIndex(0);
         dialog.To_ComboBox->setCurrentIndex(0);
         dialog.Btn_readClick();

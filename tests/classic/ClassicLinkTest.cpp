@@ -115,12 +115,12 @@ TEST_F(ClassicFrame, PausesOfAnAttempt) {
 TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
     startTcp();
     ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
-    ASSERT_NE(comm->StatusBar1, nullptr);
-    EXPECT_EQ(comm->StatusBar1->currentMessage(), "Ready");
+    ASSERT_NE(comm->sendStatusBar, nullptr);
+    EXPECT_EQ(comm->sendStatusBar->currentMessage(), "Ready");
     sim.setReplyDelay(200);
     QString inner = "not run", during;
     QTimer::singleShot(50, [&] {
-        during = comm->StatusBar1->currentMessage();
+        during = comm->sendStatusBar->currentMessage();
         inner = comm->SendCommand("AGetDate()", device("127.0.0.1"));
     });
     EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
@@ -128,7 +128,7 @@ TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
     EXPECT_TRUE(inner.contains("Time Out"));
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
-    EXPECT_EQ(comm->StatusBar1->currentMessage(), "Ready");
+    EXPECT_EQ(comm->sendStatusBar->currentMessage(), "Ready");
     EXPECT_EQ(comm->line->sendBusy, 0);
 }
 
@@ -238,10 +238,10 @@ TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
 }
 
 TEST_F(ClassicLink, DeviceLetterSetsOnlyTheId) {
-    const QString rename = comm->Edit5->text();
-    comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("d"));
+    const QString rename = comm->deviceIdEdit->text();
+    comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText("d"));
     EXPECT_EQ(CurDevice.ID, "d");
-    EXPECT_EQ(comm->Edit5->text(), rename);
+    EXPECT_EQ(comm->deviceIdEdit->text(), rename);
 }
 
 TEST_F(ClassicLink, SameIdIsADuplicateOnlyOnTheSamePort) {
@@ -276,7 +276,7 @@ TEST_F(ClassicLink, PortListMessage) {
     EXPECT_EQ(ClassicSerialPortListMessage({"COM1", "COM7"}),
               "پورت های موجود در این کامپیوتر:\rCOM1\rCOM7\r");
     startSerial();
-    comm->Button8Click();
+    comm->listPortsClick();
     ASSERT_EQ(boxes.texts().size(), 1);
     // The port's device stands beside its number.
     EXPECT_TRUE(boxes.texts().first().contains(QRegularExpression("\rCOM1  pts/[0-9]+\r")))
@@ -325,7 +325,7 @@ TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
     ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
     sim.setReplyDelay(200);
     QTimer::singleShot(50, [&] {
-        comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("a"));
+        comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText("a"));
         comm->CB_Send->setEditText("AGetDate()");
         comm->Btn_SendClick();
     });
@@ -338,9 +338,9 @@ TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
     startTcp();
     ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
     CurDevice.address = "127.0.0.1";
-    comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText("a"));
-    comm->Edit1->setText("temp");
-    comm->Button3Click();
+    comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText("a"));
+    comm->firstSensorEdit->setText("temp");
+    comm->setNamesClick();
     const QString command = "ASetName(a,TEMP,SENSOR2,SENSOR3,SENSOR4,)";
     EXPECT_EQ(sim.received(), QStringList{QStringLiteral("%1:%2,a;").arg(command).arg(PacketCRC(command))});
 }

@@ -61,30 +61,30 @@ TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
     const QStringList before = folder.readLines("96/b1_Temp.rep");
 
     inputs.answers = {"door open"};
-    form->AddComment1Click();
+    form->addCommentClick();
     ASSERT_EQ(inputs.calls.size(), 1u);
     EXPECT_EQ(inputs.calls[0].caption, QStringLiteral("افزودن توضیحات به نمودار"));
     EXPECT_TRUE(inputs.calls[0].prompt.isEmpty());
     EXPECT_TRUE(inputs.calls[0].defaultText.isEmpty());
     // Every reading stays; the comment is the new last line.
     EXPECT_EQ(folder.readLines("96/b1_Temp.rep"), before + QStringList{"Comment,8,96/8/26 14:5:door open"});
-    EXPECT_EQ(form->Chart1->footLines().last(), "96/8/26 14:5:door open");
+    EXPECT_EQ(form->reportChart->footLines().last(), "96/8/26 14:5:door open");
     EXPECT_EQ(form->ChartComment[7], QStringList{"96/8/26 14:5:door open"});
 
     // A line break would make the rest of the comment a line of its own.
     inputs.answers = {"two\nlines\r"};
-    form->AddComment1Click();
+    form->addCommentClick();
     EXPECT_EQ(folder.readLines("96/b1_Temp.rep").last(), "Comment,8,96/8/26 14:5:two lines ");
     EXPECT_EQ(folder.readLines("96/b1_Temp.rep").size(), before.size() + 2);
 
     // A comma ends what comes back.
     inputs.answers = {"fan off, door shut"};
-    form->AddComment1Click();
+    form->addCommentClick();
     EXPECT_EQ(folder.readLines("96/b1_Temp.rep").last(), "Comment,8,96/8/26 14:5:fan off, door shut");
 
     // Opened again: under month 8's date line, not under month 7's, and the data is all there.
     form->OpenMyFile(path);
-    QStringList foot = form->Chart1->footLines();
+    QStringList foot = form->reportChart->footLines();
     ASSERT_GE(foot.size(), 2);
     EXPECT_EQ(foot.mid(foot.size() - 3),
               (QStringList{"96/8/26 14:5:door open", "96/8/26 14:5:two lines ", "96/8/26 14:5:fan off"}));
@@ -93,7 +93,7 @@ TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
     EXPECT_EQ(CurrentChart.EndMon, 8);
     form->Btn_BackClick();
     ASSERT_EQ(CurrentChart.Curr_Mon, 7);
-    foot = form->Chart1->footLines();
+    foot = form->reportChart->footLines();
     EXPECT_TRUE(foot.last().startsWith(QStringLiteral("تاریخ : ")));
     EXPECT_FALSE(foot.join('\n').contains("door open"));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -101,20 +101,20 @@ TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
 
 TEST_F(ClassicMainWindow, NoCommentWithoutAFileOrAnAnswer) {
     // No file open: the message and no input box.
-    form->AddComment1Click();
+    form->addCommentClick();
     EXPECT_EQ(boxes.texts(), QStringList{"نموداری برای افزودن توضیحات انتخاب نشده است"});
     EXPECT_TRUE(inputs.calls.empty());
 
     const QString path = writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(8, 21.0));
     form->OpenMyFile(path);
     const QByteArray bytes = folder.read("96/b1_Temp.rep");
-    const QStringList foot = form->Chart1->footLines();
+    const QStringList foot = form->reportChart->footLines();
     for (const char* answer : std::initializer_list<const char*>{"", nullptr}) { // empty, cancelled
         inputs.answers.clear();
         if (answer) inputs.answers = {answer};
-        form->AddComment1Click();
+        form->addCommentClick();
         EXPECT_EQ(folder.read("96/b1_Temp.rep"), bytes);
-        EXPECT_EQ(form->Chart1->footLines(), foot);
+        EXPECT_EQ(form->reportChart->footLines(), foot);
         EXPECT_TRUE(form->ChartComment[7].isEmpty());
     }
     EXPECT_EQ(inputs.calls.size(), 2u);
@@ -143,27 +143,27 @@ TEST_F(ClassicMainWindow, HumidityTitleWithoutTheSlotTest) {
 }
 
 TEST_F(ClassicMainWindow, AHeaderEmptiesAllFiveSeriesAndDrawsTheLimits) {
-    form->ShowMinMax1->setChecked(true);
+    form->showMinMaxAction->setChecked(true);
     form->OpenMyFile(writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(8, 21.0)));
-    ASSERT_FALSE(form->Series8->points().isEmpty());
-    ASSERT_FALSE(form->Series7->points().isEmpty());
-    ASSERT_FALSE(form->Series1->points().isEmpty());
+    ASSERT_FALSE(form->dailyMaxSeries->points().isEmpty());
+    ASSERT_FALSE(form->dailyMinSeries->points().isEmpty());
+    ASSERT_FALSE(form->meanSeries->points().isEmpty());
     form->ReadReportHeader(header("T", "1", "T", "5", "40"));
-    EXPECT_TRUE(form->Series8->points().isEmpty());
-    EXPECT_TRUE(form->Series7->points().isEmpty());
+    EXPECT_TRUE(form->dailyMaxSeries->points().isEmpty());
+    EXPECT_TRUE(form->dailyMinSeries->points().isEmpty());
     for (QLineSeries* run : form->graphRuns())
         EXPECT_TRUE(run->points().isEmpty());
-    EXPECT_EQ(form->Series3->points(), (QList<QPointF>{{0, 5}, {32, 5}}));
-    EXPECT_EQ(form->Series5->points(), (QList<QPointF>{{0, 40}, {32, 40}}));
+    EXPECT_EQ(form->lowerBandSeries->points(), (QList<QPointF>{{0, 5}, {32, 5}}));
+    EXPECT_EQ(form->upperBandSeries->points(), (QList<QPointF>{{0, 40}, {32, 40}}));
 
     // A bad field: the message, the header values read so far, and the chart still drawn.
     boxes.boxes.clear();
     form->OpenMyFile(
         writeFile("96/b2_Bad.rep", QStringList{header("T", "1", "T", "7", "x")} + monthLines(8, 21.0)));
     EXPECT_EQ(boxes.texts(), QStringList{"نتوانستم تنظیمات را از فایل بخوانم"});
-    EXPECT_EQ(form->Series3->points(), (QList<QPointF>{{0, 7}, {32, 7}}));
-    EXPECT_EQ(form->Series5->points(), (QList<QPointF>{{0, 40}, {32, 40}}));
-    EXPECT_FALSE(form->Series1->points().isEmpty());
+    EXPECT_EQ(form->lowerBandSeries->points(), (QList<QPointF>{{0, 7}, {32, 7}}));
+    EXPECT_EQ(form->upperBandSeries->points(), (QList<QPointF>{{0, 40}, {32, 40}}));
+    EXPECT_FALSE(form->meanSeries->points().isEmpty());
 }
 
 TEST_F(ClassicMainWindow, SensorNavigationOpensIdSlotNameFiles) {
@@ -199,7 +199,7 @@ TEST_F(ClassicMainWindow, ReadMenuSaysSoWhenNothingWasRead) {
         ScopedEdition edition(c.classic ? ClassicEditionInstance() : TavrinEdition());
         boxes.boxes.clear();
         form->ReadDataFlage = true;
-        form->AllData1Click();
+        form->allDataClick();
         EXPECT_FALSE(form->ReadDataFlage);
         EXPECT_EQ(boxes.texts(), c.boxes);
     }
@@ -234,7 +234,7 @@ TEST_F(ClassicMainWindow, HeaderRewriteUsesTheIdSlotNameFile) {
     const QStringList lines =
         QStringList{"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"} + monthLines(8, 40.0);
     writeFile("96/c2_Hum.rep", lines);
-    form->EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device);
+    form->EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device);
     const QStringList after = folder.readLines("96/c2_Hum.rep");
     ASSERT_EQ(after.size(), lines.size());
     EXPECT_EQ(after[0], "SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
@@ -246,7 +246,7 @@ TEST_F(ClassicMainWindow, ACommentStaysWhenTheNextDownloadIsMerged) {
     const QString path = writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(8, 21.0).mid(0, 25));
     form->OpenMyFile(path);
     inputs.answers = {"door open"};
-    form->AddComment1Click();
+    form->addCommentClick();
 
     Sensor_Rec sensor;
     sensor.dataFile = path;
@@ -260,7 +260,7 @@ TEST_F(ClassicMainWindow, ACommentStaysWhenTheNextDownloadIsMerged) {
     EXPECT_EQ(after[25], "Comment,8,96/8/26 14:5:door open");
     EXPECT_EQ(after.mid(26), download);
     form->OpenMyFile(path);
-    EXPECT_EQ(form->Chart1->footLines().last(), "96/8/26 14:5:door open");
+    EXPECT_EQ(form->reportChart->footLines().last(), "96/8/26 14:5:door open");
     EXPECT_EQ(form->ChartComment[7].size(), 1);
     EXPECT_EQ(HourValid[7][25][0], 1); // day 26 came with the download
     EXPECT_NEAR(HourData[7][24][0], 22.0, 1e-9);

@@ -59,7 +59,7 @@ class ClassicMonitor : public ClassicTest {
         monitor = std::make_unique<OnlineMonitorWindow>();
         onlineMonitorWindow = monitor.get();
         InstallMonitorMonthPages();
-        monitor->Timer1->setInterval(3600 * 1000); // ticks only from the test
+        monitor->pollTimer->setInterval(3600 * 1000); // ticks only from the test
         monitor->resize(1000, 700);
         monitor->show();
         ASSERT_TRUE(monitor->isVisible());
@@ -94,7 +94,7 @@ TEST_F(ClassicMonitor, ButtonsSitOnTheChartsBottomEdge) {
     } cases[] = {
         {monitor->BTN_Back, "BTN_Back", QStringLiteral("ماه قبل"), monitor.get()},
         {monitor->Btn_Next, "Btn_Next", QStringLiteral("ماه بعد"), monitor.get()},
-        {monitor->Btn_print, "Btn_print", QStringLiteral("چاپ "), monitor->Chart2},
+        {monitor->Btn_print, "Btn_print", QStringLiteral("چاپ "), monitor->monitorChart},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.button, nullptr) << c.name;
@@ -104,7 +104,7 @@ TEST_F(ClassicMonitor, ButtonsSitOnTheChartsBottomEdge) {
         EXPECT_EQ(c.button->size(), QSize(75, 25));
         EXPECT_TRUE(c.button->font().bold());
     }
-    const QRect chart = monitor->Chart2->geometry();
+    const QRect chart = monitor->monitorChart->geometry();
     EXPECT_EQ(monitor->BTN_Back->pos(), QPoint(chart.x(), chart.height() - 25));
     EXPECT_EQ(monitor->Btn_Next->pos(), QPoint(chart.x() + chart.width() - 75, chart.height() - 25));
     EXPECT_EQ(monitor->Btn_print->pos(), QPoint((chart.x() + chart.width() - 75) / 2, chart.height() - 25));
@@ -116,7 +116,7 @@ TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls
     EXPECT_EQ(ShownDate.wYear, 96);
     EXPECT_EQ(ShownDate.wMonth, 7);
     EXPECT_EQ(monitor->FootLines(), QStringList{"Date: 96 / 7"});
-    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(monitor->pollTimer->isActive());
     EXPECT_EQ(lastX(0), 31.0); // month 7 has 30 days
 
     struct Step {
@@ -133,13 +133,13 @@ TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.month);
-        monitor->Timer1->start();
+        monitor->pollTimer->start();
         if (s.from) ShownDate.wMonth = uint16_t(s.from);
         (s.back ? monitor->BTN_Back : monitor->Btn_Next)->click();
         EXPECT_EQ(ShownDate.wMonth, s.month);
         EXPECT_EQ(ShownDate.wYear, 96);
         EXPECT_EQ(monitor->FootLines(), QStringList{QStringLiteral("Date: 96 / %1").arg(s.month)});
-        EXPECT_FALSE(monitor->Timer1->isActive());
+        EXPECT_FALSE(monitor->pollTimer->isActive());
         EXPECT_EQ(lastX(0), s.last0);
         EXPECT_EQ(firstY(0), s.y0);
         EXPECT_EQ(lastX(2), s.last2);
@@ -157,13 +157,13 @@ TEST_F(ClassicMonitor, AResizeDrawsTheNavigatedMonthAndAShowStartsAtToday) {
     monitor->resize(900, 650);
     EXPECT_EQ(lastX(0), 32.0);
     EXPECT_EQ(firstY(0), 10.0);
-    EXPECT_EQ(monitor->Chart2->geometry(), monitor->rect()); // the chart fills the window
+    EXPECT_EQ(monitor->monitorChart->geometry(), monitor->rect()); // the chart fills the window
     // Shown again: today's month, timer on.
     monitor->hide();
     monitor->show();
     EXPECT_EQ(ShownDate.wMonth, 7);
     EXPECT_EQ(lastX(0), 31.0);
-    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(monitor->pollTimer->isActive());
 }
 
 TEST_F(ClassicMonitor, Series29IsTitledButEmptyAndSeries30HasNone) {
@@ -224,12 +224,12 @@ TEST_F(ClassicMonitor, LiveTitlesNameDeviceSlotThenSensor) {
 TEST_F(ClassicMonitor, OpeningEmptiesTheMainChart) {
     twoDevices();
     main = std::make_unique<MainWindow>();
-    main->ShowMinMax1->setChecked(true);
+    main->showMinMaxAction->setChecked(true);
     main->OpenMyFile(folder.path() + "96/b1_Temp.rep");
-    ASSERT_FALSE(main->Series8->points().isEmpty());
+    ASSERT_FALSE(main->dailyMaxSeries->points().isEmpty());
     open();
-    for (QXYSeries* s : std::initializer_list<QXYSeries*>{main->Series3, main->Series8, main->Series1,
-                                                          main->Series7, main->Series5})
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{main->lowerBandSeries, main->dailyMaxSeries, main->meanSeries,
+                                                          main->dailyMinSeries, main->upperBandSeries})
         EXPECT_TRUE(s->points().isEmpty()) << s->objectName().toStdString();
 }
 
@@ -255,11 +255,11 @@ TEST_F(ClassicMonitor, MainReportKeepsTheFileItOpened) {
     ASSERT_NE(previous, opened);
 
     open();
-    monitor->Button1Click();
+    monitor->closeClick();
     EXPECT_EQ(report(), opened);
     main->Btn_BackClick();
     EXPECT_EQ(report(), previous);
-    EXPECT_FALSE(main->Series1->points().isEmpty());
+    EXPECT_FALSE(main->meanSeries->points().isEmpty());
 }
 
 TEST_F(ClassicMonitor, PrintsTheChartOnlyWhenConfirmed) {
@@ -305,8 +305,8 @@ TEST_F(ClassicMonitor, FirstScanAndPeriodicPollReachEveryStoredDevice) {
         StopFlag = 0;
         FirstScan = true;
         open();
-        monitor->Timer1Timer(); // the first scan, then one periodic poll
-        monitor->Timer1Timer();
+        monitor->pollTimerTimeout(); // the first scan, then one periodic poll
+        monitor->pollTimerTimeout();
         QStringList expected;
         for (int d = 0; d < count; ++d)
             expected << QStringLiteral("D%1").arg(d);

@@ -66,7 +66,7 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
         main->FormShow();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens);
         if (c.opens) {
-            const int port = c.port ? c.port : comm->FindComPort0();
+            const int port = c.port ? c.port : comm->automaticComPort();
             EXPECT_EQ(comm->line->serialPort->CommPort(), port);
             EXPECT_TRUE(boxes.boxes.empty());
             // The logger answers on the port that was opened.

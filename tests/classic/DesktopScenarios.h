@@ -100,11 +100,11 @@ class SensorLine {
         ShowAndWait(mainWindow);
         WaitUntil([] { return !CurrentChart.FileName.isEmpty(); }, 5000);
         ASSERT_EQ(CurrentChart.FileName, path);
-        EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"Lab A", sensor}));
+        EXPECT_EQ(mainWindow->reportChart->titleLines(), (QStringList{"Lab A", sensor}));
         EXPECT_TRUE(printedTable().contains(sensor.trimmed()));
 
         editHeader("New head");
-        EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"New head", sensor}));
+        EXPECT_EQ(mainWindow->reportChart->titleLines(), (QStringList{"New head", sensor}));
         const QString printed = printedTable();
         EXPECT_TRUE(printed.contains(sensor.trimmed())) << printed.toStdString();
         EXPECT_TRUE(printed.contains("Mean =")) << printed.toStdString();
@@ -114,8 +114,8 @@ class SensorLine {
         saveDeviceList();
         ASSERT_EQ(dialogs.calls.size(), 2u);
         EXPECT_EQ(graphPoints(), 0);
-        EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"New head"});
-        EXPECT_EQ(mainWindow->Chart1->footLines(), QStringList{"Date"});
+        EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList{"New head"});
+        EXPECT_EQ(mainWindow->reportChart->footLines(), QStringList{"Date"});
         EXPECT_EQ(tab(mainWindow->TabChart), QStringLiteral("منحنی"));
         EXPECT_EQ(tab(mainWindow->TabTable), QStringLiteral("جدول"));
         const QString cleared = printedTable();
@@ -129,7 +129,7 @@ class SensorLine {
         // Confirmed, the file is open again with its sensor line.
         dialogs.answers.push_back(path);
         saveDeviceList();
-        EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"New head", sensor}));
+        EXPECT_EQ(mainWindow->reportChart->titleLines(), (QStringList{"New head", sensor}));
         EXPECT_GT(graphPoints(), 0);
         for (const QString& text : boxes.texts())
             EXPECT_EQ(text, QStringLiteral("تغییرات ذخیره شد "));
@@ -145,7 +145,7 @@ class SensorLine {
     // The table printed to a PDF file, as text.
     QString printedTable() {
         QFile::remove(pdf);
-        mainWindow->PageControl1->setCurrentWidget(mainWindow->TabTable);
+        mainWindow->pageTabs->setCurrentWidget(mainWindow->TabTable);
         mainWindow->PrintReport();
         QProcess tool;
         tool.start("pdftotext", {"-layout", pdf, "-"});
@@ -158,17 +158,17 @@ class SensorLine {
     // steps run again.
     void saveDeviceList() {
         mainWindow->MenuItems.value("ExtendedConfig1")->trigger();
-        commWindow->Button5->click();
+        commWindow->saveDevicesButton->click();
         commWindow->close();
     }
     void editHeader(const QString& text) {
         QTimer::singleShot(0, [&] {
-            headerEditor->Memo1->setPlainText(text);
+            headerEditor->headerMemo->setPlainText(text);
             headerEditor->OK->click();
         });
         mainWindow->MenuItems.value("EditComment1")->trigger();
     }
-    QString tab(QWidget* page) const { return mainWindow->PageControl1->tabText(mainWindow->PageControl1->indexOf(page)); }
+    QString tab(QWidget* page) const { return mainWindow->pageTabs->tabText(mainWindow->pageTabs->indexOf(page)); }
     int graphPoints() const {
         int n = 0;
         for (const QLineSeries* run : mainWindow->graphRuns())
@@ -242,17 +242,17 @@ class SilentLogger : protected LinkWindows {
         };
         monitor = std::make_unique<OnlineMonitorWindow>();
         onlineMonitorWindow = monitor.get();
-        monitor->Timer1->setInterval(3600 * 1000); // ticks come only from here
+        monitor->pollTimer->setInterval(3600 * 1000); // ticks come only from here
         ShowAndWait(monitor.get());
-        monitor->Timer1Timer(); // the first scan, then one logger per tick
+        monitor->pollTimerTimeout(); // the first scan, then one logger per tick
         expectShown(0);
         quiet = true;
         for (int t = 0; t < 3; ++t)
-            monitor->Timer1Timer();
+            monitor->pollTimerTimeout();
         expectShown(silentId);
         quiet = false;
         for (int t = 0; t < 3; ++t)
-            monitor->Timer1Timer();
+            monitor->pollTimerTimeout();
         expectShown(0);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
     }
@@ -328,7 +328,7 @@ class MonitorOverMain {
             Pump(300);
             during();
             ran = true;
-            onlineMonitorWindow->Button1Click();
+            onlineMonitorWindow->closeClick();
         });
         mainWindow->BtnShowOnlineClick();
         EXPECT_TRUE(ran);
@@ -346,7 +346,7 @@ class MonitorOverMain {
             for (const QString& name : files())
                 twice[name] = kind_ == Build::Classic ? 1 : 2;
             EXPECT_EQ(opens, twice);
-            EXPECT_EQ(onlineMonitorWindow->Chart2->geometry(), onlineMonitorWindow->rect());
+            EXPECT_EQ(onlineMonitorWindow->monitorChart->geometry(), onlineMonitorWindow->rect());
             if (QGuiApplication::platformName() == QLatin1String("xcb")) { // a window manager frames it
                 EXPECT_GT(onlineMonitorWindow->windowHandle()->frameMargins().top(), 0);
             }
@@ -365,7 +365,7 @@ class MonitorOverMain {
         mainWindow->MenuItems.value("N6")->trigger();
         ASSERT_TRUE(messageList->isVisible());
         withMonitor([&] {
-            ClickAsUser(messageList->Button2);
+            ClickAsUser(messageList->clearButton);
             EXPECT_FALSE(messageList->HasLines());
             close(messageList);
             EXPECT_TRUE(WaitUntil([] { return !messageList->isVisible(); }, 3000)) << "opened before";
@@ -378,7 +378,7 @@ class MonitorOverMain {
         });
     }
 
-    static void clickOk(QWidget*) { ClickAsUser(messageList->Button1); }
+    static void clickOk(QWidget*) { ClickAsUser(messageList->okButton); }
 
     TempProgramFolder folder;
     BoxRecorder boxes;

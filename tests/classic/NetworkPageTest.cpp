@@ -68,7 +68,7 @@ class NetPage : public ClassicTest {
     void serial() {
         ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();
         page->Cb_Com_net->setEditText("COM3");
-        page->Button16->click();
+        page->openPortButton->click();
         ASSERT_TRUE(comm->line->serialPort->PortOpen());
     }
     // TCP: the device's address is the simulator's.
@@ -79,8 +79,8 @@ class NetPage : public ClassicTest {
         ASSERT_TRUE(comm->line->tcpClient->Connected());
     }
     void choose(const QString& id) {
-        page->ComboBox1->setCurrentIndex(page->ComboBox1->findText(id));
-        page->ComboBox1Change();
+        page->deviceChooser->setCurrentIndex(page->deviceChooser->findText(id));
+        page->deviceChooserChange();
     }
     QString frame(const QString& command, const QString& id = "b") const {
         return CommandFrame(command, id, false);
@@ -101,22 +101,22 @@ class NetPage : public ClassicTest {
 
 TEST_F(NetPage, PageSitsOnTheWindowWithItsDefaults) {
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(comm->PageControl1->tabText(comm->PageControl1->indexOf(page)), "تنظیمات شبکه");
-    EXPECT_EQ(page->PageControl2->currentWidget(), page->TabSheet3);
-    EXPECT_EQ(page->ComboBox1->currentText(), "Select Device");
-    EXPECT_EQ(page->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(comm->pageTabs->tabText(comm->pageTabs->indexOf(page)), "تنظیمات شبکه");
+    EXPECT_EQ(page->networkPages->currentWidget(), page->clientTab);
+    EXPECT_EQ(page->deviceChooser->currentText(), "Select Device");
+    EXPECT_EQ(page->deviceChooser->currentIndex(), -1);
     EXPECT_EQ(page->Memo_Com->toPlainText(), "Serial");
     EXPECT_FALSE(page->GB_Lan->isEnabled());
     EXPECT_TRUE(page->Btn_Port_Com->isHidden());
     EXPECT_TRUE(page->E_port_Com->isHidden());
     EXPECT_FALSE(page->Btn_SetIP->isHidden());
-    EXPECT_EQ(page->StringGrid2->rowCount(), 16);
+    EXPECT_EQ(page->serverGrid->rowCount(), 16);
     EXPECT_EQ(page->ServerCell(1, 0), "آی پی سرور");
-    EXPECT_FALSE(page->StringGrid2->item(3, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(page->StringGrid2->item(3, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(page->serverGrid->item(3, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(page->serverGrid->item(3, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_EQ(page->ProgressBar_Server->maximum(), 15);
-    ASSERT_NE(comm->StatusBar1, nullptr);
-    EXPECT_TRUE(comm->StatusBar1->isAncestorOf(page->ProgressBar_Server));
+    ASSERT_NE(comm->sendStatusBar, nullptr);
+    EXPECT_TRUE(comm->sendStatusBar->isAncestorOf(page->ProgressBar_Server));
     // installed once
     InstallNetworkPage();
     EXPECT_EQ(comm->findChildren<NetworkPage*>().size(), 1);
@@ -209,18 +209,18 @@ TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
 
     serial();
     boxes.boxes.clear();
-    page->PageControl2->setCurrentWidget(page->TabSheet3);
-    comm->PageControl1->setCurrentWidget(page);
+    page->networkPages->setCurrentWidget(page->clientTab);
+    comm->pageTabs->setCurrentWidget(page);
     page->Btn_SetIP->setFocus();
     page->Btn_SetIP->click();
     EXPECT_EQ(boxes.texts(), QStringList{ChooseDevice});
-    EXPECT_EQ(comm->focusWidget(), page->ComboBox1);
+    EXPECT_EQ(comm->focusWidget(), page->deviceChooser);
     EXPECT_EQ(sim.receivedCount(), 0);
 
     // typed text names the device but is no choice
-    page->ComboBox1->lineEdit()->clear();
-    QTest::keyClicks(page->ComboBox1->lineEdit(), "zq");
-    QTest::keyClick(page->ComboBox1->lineEdit(), Qt::Key_Return);
+    page->deviceChooser->lineEdit()->clear();
+    QTest::keyClicks(page->deviceChooser->lineEdit(), "zq");
+    QTest::keyClick(page->deviceChooser->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(CurDevice.ID, "zq");
     boxes.boxes.clear();
     page->Btn_SetIP->click();
@@ -228,12 +228,12 @@ TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
     EXPECT_EQ(sim.receivedCount(), 0);
 
     // the port closed again from the page
-    page->Button15->click();
+    page->closePortButton->click();
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     // a port text without a digit closes the open port and opens none
-    page->Button16->click();
+    page->openPortButton->click();
     page->Cb_Com_net->setEditText("");
-    page->Button16->click();
+    page->openPortButton->click();
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
 }
 
@@ -248,7 +248,7 @@ TEST_F(NetPage, OverTheLanWhenTheDeviceHasAnAddressAndMessagesAreShown) {
     o.ptyLink = folder.path() + "ports/COM4";
     ASSERT_TRUE(serialSide.start(o));
     page->Cb_Com_net->setEditText("COM4");
-    page->Button16->click();
+    page->openPortButton->click();
     ASSERT_TRUE(comm->line->serialPort->PortOpen());
     lan();
     choose("b");
@@ -270,22 +270,22 @@ TEST_F(NetPage, OverTheLanWhenTheDeviceHasAnAddressAndMessagesAreShown) {
 }
 
 TEST_F(NetPage, DeviceDropDownAddsTheGridIdsOnceAndTheSeparatorIsAnId) {
-    comm->StringGrid1->setRowCount(4);
+    comm->deviceGrid->setRowCount(4);
     comm->SetGridRow(1, cells("Store|COM3|T||||b|T|"));
     comm->SetGridRow(3, cells("Lab|COM3|T||||c|T|"));
-    page->ComboBox1DropDown();
+    page->deviceChooserDropDown();
     QStringList expected{" ", "b", "c", "__________"};
     expected << DeviceLetterItems();
     auto items = [this] {
         QStringList l;
-        for (int i = 0; i < page->ComboBox1->count(); ++i)
-            l << page->ComboBox1->itemText(i);
+        for (int i = 0; i < page->deviceChooser->count(); ++i)
+            l << page->deviceChooser->itemText(i);
         return l;
     };
     EXPECT_EQ(items(), expected);
-    EXPECT_EQ(page->ComboBox1->currentText(), "Select Device");
+    EXPECT_EQ(page->deviceChooser->currentText(), "Select Device");
     comm->SetGridRow(2, cells("New|COM3|T||||d|T|"));
-    page->ComboBox1DropDown();
+    page->deviceChooserDropDown();
     EXPECT_EQ(items(), expected);
 
     lan();
@@ -305,12 +305,12 @@ TEST_F(NetPage, DeviceDropDownAddsTheGridIdsOnceAndTheSeparatorIsAnId) {
 
 TEST_F(NetPage, PcDateAndNewRowButtonsRunTheOtherPagesActions) {
     SetFixedClock(QDateTime(QDate(2017, 11, 17), QTime(14, 5)));
-    page->Button10->click();
+    page->pcDateButton->click();
     EXPECT_EQ(comm->CB_Send->currentText(), "ASetDate(96,8,26,0,14,5,0)");
     EXPECT_EQ(page->Memo_Com->toPlainText(), "Serial");
-    const int rows = comm->StringGrid1->rowCount();
-    page->Button14->click();
-    EXPECT_EQ(comm->StringGrid1->rowCount(), rows + 1);
+    const int rows = comm->deviceGrid->rowCount();
+    page->addDeviceRowButton->click();
+    EXPECT_EQ(comm->deviceGrid->rowCount(), rows + 1);
 }
 
 TEST_F(NetPage, ServerListReadOverwritesTheNamedRowsAndWritesAllFifteen) {
@@ -415,9 +415,9 @@ TEST_F(NetPage, ServerListFaults) {
 TEST_F(NetPage, EventLogIsSavedAsATextFileOverTheSerialLine) {
     serial();
     module.update("b", [](SimLanState& s) { s.Events = {"0,5,1,2", "1,7,3,4", "2,9,0,0"}; });
-    page->ComboBox1->setEditText("b"); // the reader takes whatever the box shows
+    page->deviceChooser->setEditText("b"); // the reader takes whatever the box shows
     files.answers.push_back(folder.path() + "log");
-    page->Button11->click();
+    page->eventLogButton->click();
     EXPECT_EQ(sim.received(), QStringList({frame("AEvent_Rep(0,0)"), frame("AEvent_Rep(0,1)"),
                                            frame("AEvent_Rep(0,2)"), frame("AEvent_Rep(0,3)")}));
     EXPECT_EQ(folder.readLines("log.txt"), QStringList({"0,5,1,2", "1,7,3,4", "2,9,0,0"}));
@@ -426,9 +426,9 @@ TEST_F(NetPage, EventLogIsSavedAsATextFileOverTheSerialLine) {
 
     // the suffix is added also to a name that has it; a cancelled dialog writes nothing
     files.answers.push_back(folder.path() + "again.txt");
-    page->Button11->click();
+    page->eventLogButton->click();
     EXPECT_EQ(folder.readLines("again.txt.txt").size(), 3);
-    page->Button11->click();
+    page->eventLogButton->click();
     EXPECT_EQ(files.calls.size(), 3u);
     EXPECT_EQ(page->ProgressBar_Server->value(), 3);
 }
@@ -438,7 +438,7 @@ TEST_F(NetPage, EventLogIsSavedAsATextFileOverTheSerialLine) {
 TEST_F(NetPage, EventLogReplacesAnExistingFileOnlyWhenTheUserAgrees) {
     serial();
     module.update("b", [](SimLanState& s) { s.Events = {"0,5,1,2"}; });
-    page->ComboBox1->setEditText("b");
+    page->deviceChooser->setEditText("b");
     const QStringList device{"device  =Lab,COM3,Temp,,,,b,T,wired,"};
     for (const int answer : {int(mrNo), int(mrYes)}) {
         SCOPED_TRACE(answer);
@@ -446,7 +446,7 @@ TEST_F(NetPage, EventLogReplacesAnExistingFileOnlyWhenTheUserAgrees) {
         boxes.boxes.clear();
         boxes.answers = {answer};
         files.answers.push_back(folder.path() + "DeviceStatus");
-        page->Button11->click();
+        page->eventLogButton->click();
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Confirmation);
         EXPECT_EQ(folder.readLines("DeviceStatus.txt"), answer == mrYes ? QStringList{"0,5,1,2"} : device);
@@ -455,7 +455,7 @@ TEST_F(NetPage, EventLogReplacesAnExistingFileOnlyWhenTheUserAgrees) {
 
 TEST_F(NetPage, EventLogFaultsSaveNothing) {
     lan(); // no port needed: the reader sends without the page's checks
-    page->ComboBox1->setEditText("b");
+    page->deviceChooser->setEditText("b");
     QString stopAt;
     const struct {
         const char* name;
@@ -483,7 +483,7 @@ TEST_F(NetPage, EventLogFaultsSaveNothing) {
         stopAt.clear();
         boxes.boxes.clear();
         c.arrange();
-        page->Button11->click();
+        page->eventLogButton->click();
         EXPECT_EQ(boxes.texts(), QStringList{LinkFault}) << c.name;
         EXPECT_TRUE(files.calls.empty()) << c.name;
     }
@@ -493,7 +493,7 @@ TEST_F(NetPage, EventLogFaultsSaveNothing) {
     // an entry number that is not digits: the error box, nothing saved
     sim.addCommand("AEvent_Rep", [](SimLogger&, const QStringList&) { return QString("EventRep(-1,x)"); });
     boxes.boxes.clear();
-    page->Button11->click();
+    page->eventLogButton->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_TRUE(files.calls.empty());
@@ -523,7 +523,7 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
         CurDevice.address = "127.0.0.9";
         boxes.boxes.clear();
         page->Cb_Com_net->setEditText(c.text);
-        page->Button16->click();
+        page->openPortButton->click();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.open) << c.text;
         EXPECT_EQ(CurDevice.address, c.open ? "" : "127.0.0.9") << c.text;
         EXPECT_EQ(boxes.boxes.size() == 1 && boxes.boxes[0].kind == BoxKind::Error, c.errorBox) << c.text;
@@ -543,7 +543,7 @@ TEST_F(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
     ASSERT_NE(commWindow, nullptr);
     NetworkPage* page = NetworkPageOf(commWindow);
     ASSERT_NE(page, nullptr);
-    EXPECT_GE(commWindow->PageControl1->indexOf(page), 0);
+    EXPECT_GE(commWindow->pageTabs->indexOf(page), 0);
     StartDateGroup* group = StartDateGroupOf(commWindow);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->isHidden());
@@ -553,8 +553,8 @@ TEST_F(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
 // Every address, port and device box on the page is wide enough for the text it holds, so the
 // user reads "Select Device" and whole addresses rather than their last characters.
 TEST_F(NetPage, EveryBoxShowsItsWholeText) {
-    comm->PageControl1->setCurrentWidget(page);
-    page->ComboBox1->setEditText("Select Device");
+    comm->pageTabs->setCurrentWidget(page);
+    page->deviceChooser->setEditText("Select Device");
     page->Cb_Com_net->setEditText("COM12");
     QTest::qWait(0);
     for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
@@ -587,7 +587,7 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
     sim.setReplyDelay(300);
     for (const bool tcp : {false, true}) {
         page->Cb_Com_net->setEditText("COM3");
-        page->Button16->click();
+        page->openPortButton->click();
         ASSERT_TRUE(comm->line->serialPort->PortOpen());
         if (tcp) {
             comm->ediAddress->setText("127.0.0.1");
@@ -595,7 +595,7 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
             ASSERT_TRUE(comm->line->tcpClient->Connected());
         }
         choose("b");
-        for (QPushButton* second : {page->ReadMaster, page->Button11, page->Btn_Send_Com, page->Btn_SetIP}) {
+        for (QPushButton* second : {page->ReadMaster, page->eventLogButton, page->Btn_Send_Com, page->Btn_SetIP}) {
             SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
             boxes.boxes.clear();
             sim.clearReceived();
@@ -620,7 +620,7 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
 TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
     ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
     page->Cb_Com_net->setEditText("COM3");
-    page->Button16->click();
+    page->openPortButton->click();
     ASSERT_TRUE(comm->line->serialPort->PortOpen());
     SimModule phones{sim};
     AddAllSettingsCommands(sim, phones);
@@ -629,13 +629,13 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
         s.Events = {"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"};
     });
     auto* all = new AllSettingsPage(comm);
-    all->ComboBox2->setEditText("COM3");
+    all->deviceChooser->setEditText("COM3");
     InputBoxRecorder ids;
-    page->ComboBox1->setEditText("b");
+    page->deviceChooser->setEditText("b");
     sim.setReplyDelay(300);
 
     for (const bool tcp : {false, true}) {
-        for (QPushButton* second : {all->Button17, all->Button18}) {
+        for (QPushButton* second : {all->readAllButton, all->saveAllButton}) {
             SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
             // the event log over the device's transport
             if (tcp && CurDevice.address.isEmpty()) {
@@ -650,7 +650,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
             files.answers = {folder.path() + log};
             bool clicked = false;
             const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", second, clicked);
-            page->Button11->click();
+            page->eventLogButton->click();
             QObject::disconnect(c);
             EXPECT_TRUE(clicked);
             EXPECT_EQ(boxes.texts(), QStringList{Busy});
@@ -671,7 +671,7 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
     ids.answers = {"b"};
     bool clicked = false;
     const auto c = clickOnFrame(sim, page, "A{RepNum", page->Btn_Send_Com, clicked);
-    all->Button17->click();
+    all->readAllButton->click();
     QObject::disconnect(c);
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(sim.received().filter("ALan_").isEmpty());
@@ -700,8 +700,8 @@ TEST_F(NetPage, TheCancelLeavesLaterCommandsAlone) {
         page->SetServerCell(1, 1, "");
         if (duringTheEventLog) {
             bool clicked = false;
-            const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", all->Button20, clicked);
-            page->Button11->click();
+            const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", all->cancelButton, clicked);
+            page->eventLogButton->click();
             QObject::disconnect(c);
             EXPECT_TRUE(clicked);
             EXPECT_EQ(boxes.texts(), QStringList{LinkFault});
@@ -710,7 +710,7 @@ TEST_F(NetPage, TheCancelLeavesLaterCommandsAlone) {
             // line before the next command.
             EXPECT_TRUE(WaitUntil([&] { return comm->line->rxBuffer.contains("EventRep(1"); }, 3000));
         } else {
-            all->Button20->click();
+            all->cancelButton->click();
         }
         boxes.boxes.clear();
         sim.clearReceived();

@@ -98,26 +98,26 @@ class ClassicComm : public ClassicTest {
 };
 
 TEST_F(ClassicComm, ManualPageDeviceListIsBuiltAtTheFirstDropDownOnly) {
-    comm->StringGrid1->setRowCount(4);
+    comm->deviceGrid->setRowCount(4);
     QStringList row(DeviceGridColumns);
     row[GridIdColumn] = "b";
     comm->SetGridRow(1, row);
     row[GridIdColumn] = "c";
     comm->SetGridRow(3, row);
-    const int letters = comm->CB_DevName2->count();
-    comm->CB_DevName2->showPopup();
-    comm->CB_DevName2->hidePopup();
-    ASSERT_EQ(comm->CB_DevName2->count(), letters + 4);
-    EXPECT_EQ(comm->CB_DevName2->itemText(0), " ");
-    EXPECT_EQ(comm->CB_DevName2->itemText(2), "c");
-    EXPECT_EQ(comm->CB_DevName2->itemText(3), ManualPageIdSeparator);
-    EXPECT_EQ(comm->CB_DevName2->itemText(4), "b");
-    EXPECT_EQ(comm->CB_DevName2->currentIndex(), -1);
+    const int letters = comm->deviceChooser->count();
+    comm->deviceChooser->showPopup();
+    comm->deviceChooser->hidePopup();
+    ASSERT_EQ(comm->deviceChooser->count(), letters + 4);
+    EXPECT_EQ(comm->deviceChooser->itemText(0), " ");
+    EXPECT_EQ(comm->deviceChooser->itemText(2), "c");
+    EXPECT_EQ(comm->deviceChooser->itemText(3), ManualPageIdSeparator);
+    EXPECT_EQ(comm->deviceChooser->itemText(4), "b");
+    EXPECT_EQ(comm->deviceChooser->currentIndex(), -1);
 
     row[GridIdColumn] = "d";
     comm->SetGridRow(2, row);
-    comm->CB_DevName2DropDown();
-    EXPECT_EQ(comm->CB_DevName2->count(), letters + 4);
+    comm->deviceChooserDropDown();
+    EXPECT_EQ(comm->deviceChooser->count(), letters + 4);
 }
 
 TEST_F(ClassicComm, PortsOfThePcFillThePortBoxAndTheAutomaticChoice) {
@@ -127,7 +127,7 @@ TEST_F(ClassicComm, PortsOfThePcFillThePortBoxAndTheAutomaticChoice) {
     const QStringList ports = comm->FindComPort();
     EXPECT_TRUE(ports.contains("COM1"));
     EXPECT_TRUE(ports.contains("COM14"));
-    EXPECT_EQ(comm->FindComPort0(), 1);
+    EXPECT_EQ(comm->automaticComPort(), 1);
     EXPECT_TRUE(boxes.boxes.empty());
 
     ASSERT_NE(comm->CB_ComNumber, nullptr);
@@ -142,10 +142,10 @@ class TavrinComm : public TavrinTest {};
 TEST_F(TavrinComm, KeepsItsTypedPortNumber) {
     comm = openWindow(commWindow);
     EXPECT_EQ(comm->CB_ComNumber, nullptr);
-    const int letters = comm->CB_DevName2->count();
-    comm->CB_DevName2->showPopup();
-    comm->CB_DevName2->hidePopup();
-    EXPECT_EQ(comm->CB_DevName2->count(), letters);
+    const int letters = comm->deviceChooser->count();
+    comm->deviceChooser->showPopup();
+    comm->deviceChooser->hidePopup();
+    EXPECT_EQ(comm->deviceChooser->count(), letters);
 }
 
 } // namespace

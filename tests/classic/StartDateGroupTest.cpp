@@ -33,10 +33,10 @@ class StartDate : public ClassicTest {
         group = StartDateGroupOf(comm);
     }
     void change(const QString& y, const QString& m, const QString& d) {
-        group->LabeledEdit1->setText(y);
-        group->LabeledEdit2->setText(m);
-        group->LabeledEdit3->setText(d);
-        group->Button3->click();
+        group->yearEdit->setText(y);
+        group->monthEdit->setText(m);
+        group->dayEdit->setText(d);
+        group->changeButton->click();
     }
 
     StartDateGroup* group = nullptr;
@@ -49,7 +49,7 @@ TEST_F(StartDate, GroupIsCreatedHiddenWithEmptyEdits) {
     EXPECT_EQ(group->title(), "تغییر اول دوره ");
     EXPECT_TRUE(group->isHidden());
     EXPECT_TRUE(comm->TabConnection->isAncestorOf(group));
-    EXPECT_TRUE(group->LabeledEdit1->text().isEmpty());
+    EXPECT_TRUE(group->yearEdit->text().isEmpty());
 }
 
 TEST_F(StartDate, AcceptedDatesRewriteEveryNamedSensorAt0101) {

@@ -143,7 +143,7 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
             const QString prefix = QStringLiteral("read%1_").arg(device);
             form.RunSaveDialog = [this, prefix] { return folder.path() + prefix; };
             form.show();
-            form.ComboBox1->setCurrentIndex(device);
+            form.deviceChooser->setCurrentIndex(device);
             form.From_ComboBox->setCurrentIndex(0);
             form.To_ComboBox->setCurrentIndex(0);
             QTest::mouseClick(form.Btn_read, Qt::LeftButton);
@@ -194,9 +194,9 @@ TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
     FirstScan = true;
     auto monitor = std::make_unique<OnlineMonitorWindow>();
     onlineMonitorWindow = monitor.get();
-    monitor->Timer1->setInterval(3600 * 1000); // ticks come only from the test
+    monitor->pollTimer->setInterval(3600 * 1000); // ticks come only from the test
     monitor->show();
-    monitor->Timer1Timer();
+    monitor->pollTimerTimeout();
 
     EXPECT_EQ(com3->received().filter("AOnline").size(), 1);
     EXPECT_EQ(com4->received().filter("AOnline").size(), 1);

@@ -52,14 +52,14 @@ TEST_F(RightToLeftProgram, MessageListLinesEndAtTheRight) {
     list.AddLine(QStringLiteral("Device ID =c"));
     list.AddLine(QStringLiteral("PC Date:96/8/26 14:5  Device Date:96/8/26 11:2"));
     list.show();
-    ExpectLinesEndRight(list.Memo1);
+    ExpectLinesEndRight(list.linesMemo);
 }
 
 TEST_F(RightToLeftProgram, HeaderEditorLinesEndAtTheRight) {
     HeaderEditor editor;
     editor.show();
-    editor.Memo1->setPlainText(QStringLiteral("آزمایشگاه کنترل کیفیت\nLab 2\nسالن ۳"));
-    ExpectLinesEndRight(editor.Memo1);
+    editor.headerMemo->setPlainText(QStringLiteral("آزمایشگاه کنترل کیفیت\nLab 2\nسالن ۳"));
+    ExpectLinesEndRight(editor.headerMemo);
 }
 
 // A file list in a right-to-left program: the name column is still the first from the left, and

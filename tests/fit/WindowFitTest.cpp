@@ -152,12 +152,12 @@ TEST_P(ProgramWindows, MainWindowAndDialogsFit) {
 
 TEST_P(ProgramWindows, CommunicationWindowFitsWithEveryPageInFront) {
     showMain();
-    ExpectFitsWithEachTab(commWindow, commWindow->PageControl1);
+    ExpectFitsWithEachTab(commWindow, commWindow->pageTabs);
     if (auto* sub = commWindow->findChild<QTabWidget*>(QStringLiteral("PageControl2")))
         ExpectFitsWithEachTab(commWindow, sub);
-    commWindow->PageControl1->setCurrentIndex(0);
+    commWindow->pageTabs->setCurrentIndex(0);
     ExpectFits(commWindow);
-    const QRect add(commWindow->Button4->mapToGlobal(QPoint(0, 0)), commWindow->Button4->size());
+    const QRect add(commWindow->addDeviceButton->mapToGlobal(QPoint(0, 0)), commWindow->addDeviceButton->size());
     EXPECT_TRUE(screenArea().contains(add)) << describe(add);
 }
 
@@ -168,7 +168,7 @@ TEST_P(ProgramWindows, DialogsOpenCentredOnTheMainWindow) {
     QApplication::processEvents();
     for (QWidget* w : std::initializer_list<QWidget*>{readDialog, commWindow}) {
         if (w == commWindow)
-            mainWindow->ExtendedConfig1Click(); // the menu item
+            mainWindow->extendedConfigClick(); // the menu item
         else
             w->show();
         QApplication::processEvents();
@@ -184,8 +184,8 @@ TEST_P(ProgramWindows, OnlineMonitorFitsAndLabelsEveryDay) {
     showMain();
     onlineMonitorWindow->setGeometry(screenArea());
     ExpectFits(onlineMonitorWindow);
-    EXPECT_EQ(CutLabels(onlineMonitorWindow->Chart2), QStringList());
-    onlineMonitorWindow->Timer1->stop();
+    EXPECT_EQ(CutLabels(onlineMonitorWindow->monitorChart), QStringList());
+    onlineMonitorWindow->pollTimer->stop();
     onlineMonitorWindow->hide();
 }
 
@@ -216,9 +216,9 @@ QRect PanelOnView(ReportChartView* view) {
 // The date line and the notes under the main window's chart stay inside it.
 TEST_P(ProgramWindows, ChartFootWithNotesStaysInsideTheChart) {
     showMain();
-    mainWindow->PageControl1->setCurrentWidget(mainWindow->TabChart);
+    mainWindow->pageTabs->setCurrentWidget(mainWindow->TabChart);
     QApplication::processEvents();
-    ReportChartView* chart = mainWindow->Chart1;
+    ReportChartView* chart = mainWindow->reportChart;
     chart->setFootLines(chart->footLines() << QStringLiteral("Note one") << QStringLiteral("یادداشت"));
     QApplication::processEvents();
     const QRect foot = FootOnView(chart, QStringLiteral("یادداشت"));
@@ -232,17 +232,17 @@ TEST_P(ProgramWindows, ChartFootWithNotesStaysInsideTheChart) {
 // with the alarm group beside it; it is never cut.
 TEST_P(ProgramWindows, SettingsPictureScalesInProportion) {
     showMain();
-    mainWindow->PageControl1->setCurrentWidget(mainWindow->TabSheet1);
+    mainWindow->pageTabs->setCurrentWidget(mainWindow->settingsTab);
     QApplication::processEvents();
     const QSize original = QPixmap(QStringLiteral(":/resources/settings.jpg")).size();
     ASSERT_FALSE(original.isEmpty());
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
-        if (step == 1) mainWindow->N2Click();
+        if (step == 1) mainWindow->showAlarmSettingsClick();
         if (step == 2) mainWindow->resize(mainWindow->minimumSize().expandedTo(screenArea().size() * 3 / 4));
         QApplication::processEvents();
-        const QSize room = mainWindow->Image1->contentsRect().size();
-        const QSize shown = mainWindow->Image1->pixmap().size();
+        const QSize room = mainWindow->pictureLabel->contentsRect().size();
+        const QSize shown = mainWindow->pictureLabel->pixmap().size();
         EXPECT_TRUE(shown.width() <= room.width() && shown.height() <= room.height())
             << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
         EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1);
@@ -261,7 +261,7 @@ TEST_F(ToolWindows, CarvexFits) {
     QDir::setCurrent(folder.path());
     {
         carvex::CarvexWindow form;
-        form.Timer1->stop();
+        form.readTimer->stop();
         ExpectFits(&form);
     }
     QDir::setCurrent(old);
@@ -269,7 +269,7 @@ TEST_F(ToolWindows, CarvexFits) {
 
 TEST_F(ToolWindows, BrannicFits) {
     brannic::BrannicWindow form;
-    form.Timer1->stop();
+    form.lanReadTimer->stop();
     ExpectFits(&form);
 }
 
@@ -279,12 +279,12 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
     showMain();
     onlineMonitorWindow->setGeometry(screenArea());
     ExpectFits(onlineMonitorWindow);
-    onlineMonitorWindow->Timer1->stop();
+    onlineMonitorWindow->pollTimer->stop();
     onlineMonitorWindow->BTN_BackClick();
     QApplication::processEvents();
-    const QRect foot = FootOnView(onlineMonitorWindow->Chart2, QStringLiteral("Date:"));
+    const QRect foot = FootOnView(onlineMonitorWindow->monitorChart, QStringLiteral("Date:"));
     ASSERT_FALSE(foot.isEmpty());
-    const QRect footInWindow(onlineMonitorWindow->Chart2->viewport()->mapTo(onlineMonitorWindow, foot.topLeft()), foot.size());
+    const QRect footInWindow(onlineMonitorWindow->monitorChart->viewport()->mapTo(onlineMonitorWindow, foot.topLeft()), foot.size());
     EXPECT_TRUE(onlineMonitorWindow->rect().contains(footInWindow)) << describe(footInWindow);
     for (QPushButton* b : {onlineMonitorWindow->BTN_Back, onlineMonitorWindow->Btn_Next, onlineMonitorWindow->Btn_print}) {
         const QRect button(b->mapTo(onlineMonitorWindow, QPoint(0, 0)), b->size());
@@ -298,7 +298,7 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
 // The all-settings grid shows all seven rows, and the row titles whole.
 TEST_F(ClassicWindows, AllSettingsGridShowsEveryRowAndTitle) {
     showMain();
-    commWindow->PageControl1->setCurrentWidget(AllSettings);
+    commWindow->pageTabs->setCurrentWidget(AllSettings);
     AllSettings->Filllable();
     ExpectFits(commWindow);
     QTableWidget* grid = AllSettings->SG_Setting;

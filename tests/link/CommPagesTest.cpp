@@ -72,9 +72,9 @@ class CommPages : public TavrinTest {
         comm->Edit_ComNumber->setText(number);
         comm->BTN_Open->click();
     }
-    void choose(int row, int column) { comm->StringGrid1->setCurrentCell(row, column); }
+    void choose(int row, int column) { comm->deviceGrid->setCurrentCell(row, column); }
     void setCell(int row, int column, const QString& text) {
-        comm->StringGrid1->item(row, column)->setText(text);
+        comm->deviceGrid->item(row, column)->setText(text);
     }
     QStringList gridRow(int r) const { return comm->GridRow(r); }
     QStringList loggerNames() const {
@@ -82,7 +82,7 @@ class CommPages : public TavrinTest {
         return {l.Sensor[0].Name, l.Sensor[1].Name, l.Sensor[2].Name, l.Sensor[3].Name};
     }
     void chooseLetter(const QString& letter) {
-        comm->CB_DevName2->setCurrentIndex(comm->CB_DevName2->findText(letter));
+        comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText(letter));
     }
 
     QlxSimulator sim;
@@ -102,38 +102,38 @@ TEST_F(CommPages, ShowFillsTheGridFromTheTableAndForgetsUnsavedEdits) {
     open({"refresh = 5", "device  =Store,127.0.0.5,Temp,Hum,,,b,T,wireless,",
           "device  =Lab,COM3,T1,,,,c,H,,"});
     EXPECT_EQ(comm->windowTitle(), "Communication");
-    EXPECT_EQ(comm->PageControl1->currentWidget(), comm->TabDevices);
-    EXPECT_EQ(comm->StringGrid1->rowCount(), 3);
+    EXPECT_EQ(comm->pageTabs->currentWidget(), comm->TabDevices);
+    EXPECT_EQ(comm->deviceGrid->rowCount(), 3);
     EXPECT_EQ(gridRow(0), DeviceGridHeadings());
     EXPECT_EQ(gridRow(1), cells("Store|127.0.0.5|Temp|Hum|||b|T|wireless"));
     EXPECT_EQ(gridRow(2), cells("Lab|COM3|T1||||c|H|"));
     EXPECT_EQ(comm->ediAddress->text(), "127.0.0.5");
     // the name column and the headings are not edited in place
-    EXPECT_FALSE(comm->StringGrid1->item(1, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_FALSE(comm->StringGrid1->item(0, 3)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(comm->StringGrid1->item(1, 3)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(comm->deviceGrid->item(1, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(comm->deviceGrid->item(0, 3)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(comm->deviceGrid->item(1, 3)->flags() & Qt::ItemIsEditable);
 
     setCell(2, 3, "edited");
-    comm->Button4->click();
+    comm->addDeviceButton->click();
     comm->hide();
     comm->show();
-    EXPECT_EQ(comm->StringGrid1->rowCount(), 3);
+    EXPECT_EQ(comm->deviceGrid->rowCount(), 3);
     EXPECT_EQ(gridRow(2), cells("Lab|COM3|T1||||c|H|"));
 }
 
 TEST_F(CommPages, ChosenRowIsSetOnlyByTheIdColumn) {
     open({"device  =Store,COM3,Temp,,,,b,T,,", "device  =Lab,COM4,T1,,,,c,H,,"});
     EXPECT_EQ(SelRow, 0);
-    comm->Button6->click();
+    comm->removeDeviceButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{"ابتدا آی دی دستگاه را برای حذف شدن انتخاب کنید "});
     choose(2, GridIdColumn);
     EXPECT_EQ(SelRow, 2);
     choose(2, 3);
     EXPECT_EQ(SelRow, 0);
     choose(1, GridIdColumn);
-    comm->Button6->click();
+    comm->removeDeviceButton->click();
     EXPECT_EQ(gridRow(1), QStringList(9, QString()));
-    EXPECT_EQ(comm->StringGrid1->rowCount(), 3);
+    EXPECT_EQ(comm->deviceGrid->rowCount(), 3);
 }
 
 // Rows added, one emptied, the save: the file keeps its settings, the program state follows it
@@ -150,13 +150,13 @@ TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
     openPort("3");
     ASSERT_TRUE(comm->line->serialPort->PortOpen());
 
-    ASSERT_EQ(comm->StringGrid1->rowCount(), 3); // both lines are devices to the loader
-    comm->Button4->click();
+    ASSERT_EQ(comm->deviceGrid->rowCount(), 3); // both lines are devices to the loader
+    comm->addDeviceButton->click();
     EXPECT_EQ(gridRow(3), cells("Kept|COM9|Sensor1|Sensor2|||r|T|"));
     setCell(3, 4, " P3 ");
     choose(2, GridIdColumn);
-    comm->Button6->click();
-    comm->Button5->click();
+    comm->removeDeviceButton->click();
+    comm->saveDevicesButton->click();
 
     EXPECT_EQ(boxes.texts(), QStringList{Saved});
     EXPECT_EQ(restarts, 1);
@@ -185,8 +185,8 @@ TEST_F(CommPages, SaveAndRestartRoundTripsTheFileByteForByte) {
     RestartMainWindowHook = [] { LoadDevices(); };
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(comm->StringGrid1->rowCount(), 3);
-        comm->Button5->click();
+        ASSERT_EQ(comm->deviceGrid->rowCount(), 3);
+        comm->saveDevicesButton->click();
         EXPECT_EQ(boxes.texts().last(), Saved);
         EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
         EXPECT_EQ(DevLast, 1);
@@ -203,17 +203,17 @@ TEST_F(CommPages, IdsAreSingleCharactersAndNewRowsTakeAFreeOne) {
     RestartMainWindowHook = [] { LoadDevices(); };
     const QByteArray before = folder.read(DeviceStatusFileName);
     choose(1, GridIdColumn);
-    comm->Button4->click(); // below "a": "b" is free
+    comm->addDeviceButton->click(); // below "a": "b" is free
     EXPECT_EQ(gridRow(3).at(GridIdColumn), "b");
     setCell(3, GridIdColumn, "zz");
-    comm->Button5->click();
+    comm->saveDevicesButton->click();
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("آی دی دستگاه باید تنها یک نویسه باشد\nسطر 3"));
     EXPECT_EQ(folder.read(DeviceStatusFileName), before);
 
     setCell(3, GridIdColumn, "z");
-    comm->Button4->click(); // below "z", with "a" taken
+    comm->addDeviceButton->click(); // below "z", with "a" taken
     EXPECT_EQ(gridRow(4).at(GridIdColumn), "b");
-    comm->Button5->click();
+    comm->saveDevicesButton->click();
     EXPECT_EQ(boxes.texts().last(), Repeated);
     EXPECT_EQ(folder.read(DeviceStatusFileName), before);
 }
@@ -222,17 +222,17 @@ TEST_F(CommPages, RefusedSavesWriteAndReloadNothing) {
     open({});
     int restarts = 0;
     RestartMainWindowHook = [&] { ++restarts; };
-    ASSERT_EQ(comm->StringGrid1->rowCount(), 1);
-    comm->Button4->click();
-    comm->Button4->click();
+    ASSERT_EQ(comm->deviceGrid->rowCount(), 1);
+    comm->addDeviceButton->click();
+    comm->addDeviceButton->click();
     EXPECT_EQ(gridRow(1), cells("Device|Com1|Sensor1|Sensor2|||x|T|Wireless"));
     EXPECT_EQ(gridRow(2), gridRow(1));
-    comm->Button5->click();
+    comm->saveDevicesButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{Repeated});
 
     setCell(2, GridIdColumn, "y");
     setCell(2, 5, "Hall (2)");
-    comm->Button5->click();
+    comm->saveDevicesButton->click();
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_TRUE(boxes.texts().last().contains("Sensor4")) << boxes.texts().last().toStdString();
     EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName));
@@ -241,7 +241,7 @@ TEST_F(CommPages, RefusedSavesWriteAndReloadNothing) {
     // A name or ID that would lead a data file out of the program folder.
     for (const char* name : {"../../outside/victim", "a\\b", ".."}) {
         setCell(2, 5, name);
-        comm->Button5->click();
+        comm->saveDevicesButton->click();
         EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("سطر 2"))) << name;
         EXPECT_TRUE(boxes.texts().last().contains("Sensor4")) << boxes.texts().last().toStdString();
         EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName)) << name;
@@ -249,7 +249,7 @@ TEST_F(CommPages, RefusedSavesWriteAndReloadNothing) {
     }
 
     setCell(2, 5, "Hall 2");
-    comm->Button5->click();
+    comm->saveDevicesButton->click();
     EXPECT_EQ(boxes.texts().last(), Saved);
     EXPECT_EQ(restarts, 1);
 }
@@ -261,21 +261,21 @@ TEST_F(CommPages, SensorNamesToAndFromTheLoggerOverTcp) {
     connectLan();
     EXPECT_EQ(CurDevice.address, "127.0.0.1");
 
-    comm->Button7->click();
-    comm->Button2->click();
+    comm->readSensorNamesButton->click();
+    comm->writeSensorNamesButton->click();
     EXPECT_EQ(boxes.texts(), (QStringList{"ابتدا آی دی دستگاه را انتخاب کنید",
                                           "ابتدا آی دی دستگاه را برای ذخیره شدن انتخاب کنید "}));
     EXPECT_EQ(sim.receivedCount(), 0);
 
     choose(1, GridIdColumn);
-    comm->Button7->click();
+    comm->readSensorNamesButton->click();
     EXPECT_EQ(boxes.texts().last(), Fetched);
     EXPECT_EQ(gridRow(1), cells("Store|127.0.0.1|Temp|Hum|||b|T|"));
     EXPECT_FALSE(comm->line->tcpClient->Connected());
 
     setCell(1, 3, "Humidity");
     setCell(1, 5, "Door");
-    comm->Button2->click(); // reconnects to the last address by itself
+    comm->writeSensorNamesButton->click(); // reconnects to the last address by itself
     EXPECT_EQ(boxes.texts().last(), Renamed);
     EXPECT_EQ(loggerNames(), (QStringList{"Temp", "Humidity", "", "Door"}));
     EXPECT_EQ(sim.received().last(), QStringLiteral("ASet4Name(b,Temp,Humidity,,Door,):%1,b;")
@@ -285,7 +285,7 @@ TEST_F(CommPages, SensorNamesToAndFromTheLoggerOverTcp) {
     // a name that would change the command is not sent
     const int sent = sim.receivedCount();
     setCell(1, 4, "a,b");
-    comm->Button2->click();
+    comm->writeSensorNamesButton->click();
     EXPECT_EQ(sim.receivedCount(), sent);
     EXPECT_NE(boxes.texts().last(), Renamed);
 }
@@ -314,7 +314,7 @@ TEST_F(CommPages, SensorNamesFromTheLoggerOverTheSerialLine) {
     for (const Case& c : failures) {
         boxes.boxes.clear();
         sim.queueFaults(c.faults);
-        comm->Button7->click();
+        comm->readSensorNamesButton->click();
         EXPECT_EQ(gridRow(1), before) << c.name;
         EXPECT_FALSE(boxes.texts().contains(Fetched)) << c.name;
     }
@@ -324,7 +324,7 @@ TEST_F(CommPages, SensorNamesFromTheLoggerOverTheSerialLine) {
     for (const char* name : {"../../outside/victim", "..\\..\\victim", "a/b"}) {
         sim.updateLogger("b", [name](SimLogger& l) { l.Sensor[1].Name = name; });
         boxes.boxes.clear();
-        comm->Button7->click();
+        comm->readSensorNamesButton->click();
         EXPECT_EQ(gridRow(1), before) << name;
         ASSERT_EQ(boxes.boxes.size(), 1u) << name;
         EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("سطر 1"))) << name;
@@ -335,10 +335,10 @@ TEST_F(CommPages, SensorNamesFromTheLoggerOverTheSerialLine) {
         l.Sensor[2].Name = "P=3";
         l.Sensor[3].Name = "Door";
     });
-    comm->Button7->click();
+    comm->readSensorNamesButton->click();
     EXPECT_EQ(boxes.texts().last(), Fetched);
     EXPECT_EQ(gridRow(1), cells("Store|COM3|Temp|Hum|P=3|Door|b|T|"));
-    comm->Button5->click();
+    comm->saveDevicesButton->click();
     EXPECT_NE(boxes.texts().last(), Saved);
     EXPECT_EQ(folder.readLines(DeviceStatusFileName),
               QStringList{"device  =Store,COM3,Old1,Old2,Old3,,b,T,,"});
@@ -363,11 +363,11 @@ TEST_F(CommPages, PersianNamesFromTheLoggerRoundTrip) {
 
     const QByteArray names = "$MyName(0,b,QLX," + Dama + ',' + Rotubat + ",,,0,)";
     sim.queueFaults({{Fault::Raw, names + ':' + LineChecksum(names) + ",b#"}});
-    comm->Button7->click();
+    comm->readSensorNamesButton->click();
     EXPECT_EQ(boxes.texts().last(), Fetched);
     EXPECT_EQ(gridRow(1), (QStringList{"Store", "COM3", dama, rotubat, "", "", "b", "T", ""}));
 
-    comm->Button5->click();
+    comm->saveDevicesButton->click();
     EXPECT_EQ(boxes.texts().last(), Saved);
     const QByteArray saved = "timecheak = 0\r\ndevice  =Store,COM3," + dama.toUtf8() + ',' + rotubat.toUtf8() +
                              ",,,b,T,,\r\n";
@@ -376,27 +376,27 @@ TEST_F(CommPages, PersianNamesFromTheLoggerRoundTrip) {
     EXPECT_EQ(DevTable[0].Sensor[1].Name, rotubat);
     comm->hide();
     comm->show();
-    comm->Button5->click();
+    comm->saveDevicesButton->click();
     EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
 
     // back to the logger as the bytes it sent
     openPort("3");
     choose(1, GridIdColumn);
     sim.clearReceived();
-    comm->Button2->click();
+    comm->writeSensorNamesButton->click();
     EXPECT_EQ(boxes.texts().last(), Renamed);
     EXPECT_EQ(sim.receivedBytes(), QList<QByteArray>{LineFrame("ASet4Name(b," + Dama + ',' + Rotubat + ",,,)", 'b')});
     chooseLetter("b");
-    comm->Edit1->setText(dama);
-    comm->Button3->click();
+    comm->firstSensorEdit->setText(dama);
+    comm->setNamesButton->click();
     EXPECT_EQ(sim.receivedBytes().last(), LineFrame("ASetName(b," + Dama + ",SENSOR2,SENSOR3,SENSOR4,)", 'b'));
 
     // a character the code page lacks would reach the logger as "?": nothing goes out
     sim.clearReceived();
     setCell(1, 2, dama + QStringLiteral("✓"));
-    comm->Button2->click();
-    comm->Edit1->setText(QStringLiteral("✓"));
-    comm->Button3->click();
+    comm->writeSensorNamesButton->click();
+    comm->firstSensorEdit->setText(QStringLiteral("✓"));
+    comm->setNamesButton->click();
     EXPECT_EQ(sim.receivedCount(), 0);
     ASSERT_GE(boxes.texts().size(), 2);
     for (const QString& text : boxes.texts().mid(boxes.texts().size() - 2))
@@ -417,13 +417,13 @@ TEST_F(CommPages, CommandsByHandOverTheLan) {
     SetFixedClock(QDateTime(QDate(2017, 11, 18), QTime(14, 5, 30)));
     open({});
     comm->Btn_Send->click();
-    comm->Button3->click();
+    comm->setNamesButton->click();
     EXPECT_EQ(boxes.texts(), QStringList(2, "Please select device."));
     EXPECT_EQ(sim.receivedCount(), 0);
 
     chooseLetter("b");
     EXPECT_EQ(CurDevice.ID, "b");
-    EXPECT_EQ(comm->Edit5->text(), "b");
+    EXPECT_EQ(comm->deviceIdEdit->text(), "b");
     connectLan();
 
     comm->CB_Send->setEditText("AGetDate()");
@@ -432,10 +432,10 @@ TEST_F(CommPages, CommandsByHandOverTheLan) {
         << comm->Memo_Rx->toPlainText().toStdString();
     EXPECT_FALSE(comm->line->tcpClient->Connected());
 
-    comm->Button1->click();
+    comm->pcDateButton->click();
     EXPECT_EQ(comm->CB_Send->currentText(), "ASetDate(96,8,27,0,14,5,0)");
     EXPECT_EQ(sim.received().size(), 1);
-    comm->Button9->click();
+    comm->sendPcDateButton->click();
     const SimLogger l = sim.logger("b");
     EXPECT_TRUE(l.ClockSet);
     EXPECT_EQ((QList<int>{l.Clock.wYear, l.Clock.wMonth, l.Clock.wDay, l.Clock.wHour, l.Clock.wMinute}),
@@ -444,13 +444,13 @@ TEST_F(CommPages, CommandsByHandOverTheLan) {
               QStringLiteral("Message(Date set):%1,b").arg(PacketCRC("$Message(Date set)")));
 
     // the four-sensor rename: upper case, and no "A" in any case
-    comm->Edit1->setText("temp");
-    comm->Button3->click();
+    comm->firstSensorEdit->setText("temp");
+    comm->setNamesButton->click();
     const QString command = "ASetName(b,TEMP,SENSOR2,SENSOR3,SENSOR4,)";
     EXPECT_EQ(sim.received().last(), QStringLiteral("%1:%2,b;").arg(command).arg(PacketCRC(command)));
     const int sent = sim.receivedCount();
-    comm->Edit2->setText("bar");
-    comm->Button3->click();
+    comm->secondSensorEdit->setText("bar");
+    comm->setNamesButton->click();
     EXPECT_EQ(boxes.texts().last(), "Surry!please do not Use 'A' or 'a'");
     EXPECT_EQ(sim.receivedCount(), sent);
 }
@@ -480,7 +480,7 @@ TEST_F(CommPages, SerialPortByHand) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.texts().first().contains("ATalarm(1)"));
 
-    comm->Button8->click();
+    comm->listPortsButton->click();
     EXPECT_TRUE(
         boxes.texts().last().startsWith(QStringLiteral("پورت های موجود در این کامپیوتر:") + QChar(13)));
     // The port's device stands beside its number.

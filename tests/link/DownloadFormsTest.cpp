@@ -39,13 +39,13 @@ TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
     EXPECT_EQ(wait.ProgressBarAll->value(), 4);
 
     out.SetDayRange(300, 366);
-    EXPECT_EQ(wait.ProgressBar1->minimum(), 300);
-    EXPECT_EQ(wait.ProgressBar1->maximum(), 366);
+    EXPECT_EQ(wait.dayProgress->minimum(), 300);
+    EXPECT_EQ(wait.dayProgress->maximum(), 366);
     // The day, the counts and the report lines reach the dialog while the download waits.
     out.SetDayPosition(310);
-    EXPECT_TRUE(WaitUntil([&] { return wait.ProgressBar1->value() == 310; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return wait.dayProgress->value() == 310; }, 5000));
     out.SetDayPosition(0); // reset before the next device
-    EXPECT_TRUE(WaitUntil([&] { return wait.ProgressBar1->value() == 300; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return wait.dayProgress->value() == 300; }, 5000));
 
     out.ReportLine(QStringLiteral("reading Temp data ..."));
     out.ReportLine(QStringLiteral("OK"));
@@ -56,7 +56,7 @@ TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
     EXPECT_EQ(wait.Label_Status->text(), QStringLiteral("Wireless"));
     EXPECT_TRUE(WaitUntil([&] { return wait.Label_Cnt->text() == QStringLiteral("12,11"); }, 5000));
     out.MessageLine(QStringLiteral("line"));
-    EXPECT_EQ(messages.Memo1->toPlainText(), QStringLiteral("line"));
+    EXPECT_EQ(messages.linesMemo->toPlainText(), QStringLiteral("line"));
 
     out.ShowProgress();
     EXPECT_TRUE(wait.isVisible());
@@ -98,7 +98,7 @@ TEST(DownloadForms, FastDaysRepaintOnlyWhatChanged) {
     out.SetDayRange(1, 366);
     Pump(100); // the dialog's first paint
     PaintCounter bar, counts, report, cancel;
-    wait.ProgressBar1->installEventFilter(&bar);
+    wait.dayProgress->installEventFilter(&bar);
     wait.Label_Cnt->installEventFilter(&counts);
     wait.Memo_report->viewport()->installEventFilter(&report);
     wait.BtnOk->installEventFilter(&cancel);
@@ -109,7 +109,7 @@ TEST(DownloadForms, FastDaysRepaintOnlyWhatChanged) {
         EXPECT_TRUE(wait.BtnOk->updatesEnabled());
     }
     EXPECT_TRUE(WaitUntil(
-        [&] { return wait.ProgressBar1->value() == 50 && wait.Label_Cnt->text() == QStringLiteral("50,50"); },
+        [&] { return wait.dayProgress->value() == 50 && wait.Label_Cnt->text() == QStringLiteral("50,50"); },
         5000));
     Pump(100);
     EXPECT_GE(bar.paints, 1);
@@ -135,10 +135,10 @@ TEST(DownloadForms, FastSensorsRepaintTheBarsAtTheDialogsPace) {
     Pump(100); // the dialog's first paint
     PaintCounter all, days;
     wait.ProgressBarAll->installEventFilter(&all);
-    wait.ProgressBar1->installEventFilter(&days);
+    wait.dayProgress->installEventFilter(&days);
     for (int sensor = 0; sensor < sensors; ++sensor) {
         out.SetDayRange(300 + sensor, 366);
-        EXPECT_EQ(wait.ProgressBar1->minimum(), 300 + sensor);
+        EXPECT_EQ(wait.dayProgress->minimum(), 300 + sensor);
         for (int day = 300 + sensor; day <= 366; day += 11) {
             out.SetDayPosition(day);
             Pump(0); // as each exchange's wait does

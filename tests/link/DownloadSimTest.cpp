@@ -154,7 +154,7 @@ TEST_F(DownloadSimTest, SeveralDaysOfTwoDevicesOverTcpAndSerial) {
               QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,", "a,T,1,0,96,1,5,10,30,",
                            "b,T,1,0,96,1,5,10,30,", "b,T,3,0,96,1,5,10,30,"}));
     EXPECT_EQ(wait->ProgressBarAll->value(), 4);
-    EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(messages->linesMemo->toPlainText().isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(DownloadSimTest, YearChangeStoresEachDeviceInTheOldYearAndRestartsAtDayOn
               QStringList({LastRefreshHeader, "a,T,0,0,96,1,1,1,5,", "b,T,0,0,96,1,1,1,5,"}));
     EXPECT_EQ(YearChanged, 1);
     EXPECT_EQ(boxes.texts(), QStringList{"سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید "});
-    EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(messages->linesMemo->toPlainText().isEmpty());
 }
 
 TEST_F(DownloadSimTest, LanDayThatBreaksOffIsReadInALaterRun) {
@@ -224,7 +224,7 @@ TEST_F(DownloadSimTest, SerialDayThatFailsStoresNothing) {
     EXPECT_FALSE(QFile::exists(folder.path() + "96/Hum_a1.rep"));
     EXPECT_EQ(read("Last_refresh.txt"),
               QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,", "a,T,1,0,96,1,5,1,30,"}));
-    EXPECT_EQ(messages->Memo1->toPlainText(),
+    EXPECT_EQ(messages->linesMemo->toPlainText(),
               QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =a"));
     EXPECT_EQ(wait->Memo_report->toPlainText(),
               QStringLiteral("reading Temp data ...\nRetrying4\nError in read"));
@@ -278,8 +278,8 @@ TEST_F(DownloadSimTest, BadRepliesNeverTouchTheFiles) {
         comm->BtnGetAllClick();
         EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
         EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"}));
-        EXPECT_TRUE(messages->Memo1->toPlainText().endsWith("Device ID =a"));
-        messages->Memo1->clear();
+        EXPECT_TRUE(messages->linesMemo->toPlainText().endsWith("Device ID =a"));
+        messages->linesMemo->clear();
     }
 }
 
@@ -326,7 +326,7 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
     ReadDialog form;
     form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("winter_"); };
     form.show();
-    form.ComboBox1->setCurrentIndex(0);
+    form.deviceChooser->setCurrentIndex(0);
     form.From_ComboBox->setCurrentIndex(11); // month 12
     form.To_ComboBox->setCurrentIndex(0);    // month 1
     QTest::mouseClick(form.Btn_read, Qt::LeftButton);
@@ -442,7 +442,7 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
         SCOPED_TRACE(ip.toStdString());
         ResetDeviceTable();
         Settings.RootDir = folder.path();
-        messages->Memo1->clear();
+        messages->linesMemo->clear();
         messages->hide();
         boxes.boxes.clear();
         folder.writeLines("96/Temp_a0.rep", file("a", 0, {1, 2, 3}));
@@ -459,7 +459,7 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
         EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
         EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
         EXPECT_TRUE(messages->isVisible());
-        EXPECT_TRUE(messages->Memo1->toPlainText().contains("Cannot write")) << messages->Memo1->toPlainText().toStdString();
+        EXPECT_TRUE(messages->linesMemo->toPlainText().contains("Cannot write")) << messages->linesMemo->toPlainText().toStdString();
         EXPECT_EQ(boxes.texts().filter("Software can not connect").size(), 1);
 
         comm->BtnGetAllClick();
@@ -481,7 +481,7 @@ TEST_F(DownloadSimTest, ReadingTheCurrentMonthAsksNoDayAfterToday) {
         ReadDialog form;
         form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("now_"); };
         form.show();
-        form.ComboBox1->setCurrentIndex(0);
+        form.deviceChooser->setCurrentIndex(0);
         form.From_ComboBox->setCurrentIndex(0);
         form.To_ComboBox->setCurrentIndex(0);
         QTest::mouseClick(form.Btn_read, Qt::LeftButton);
@@ -505,7 +505,7 @@ TEST_F(DownloadSimTest, AReadOrDownloadThatStoresNothingBringsUpTheMessageList) 
              ReadDialog form;
              form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("x_"); };
              form.show();
-             form.ComboBox1->setCurrentIndex(0);
+             form.deviceChooser->setCurrentIndex(0);
              form.From_ComboBox->setCurrentIndex(0);
              form.To_ComboBox->setCurrentIndex(0);
              QTest::mouseClick(form.Btn_read, Qt::LeftButton);
@@ -513,11 +513,11 @@ TEST_F(DownloadSimTest, AReadOrDownloadThatStoresNothingBringsUpTheMessageList) 
     };
     for (const auto& [what, run] : ways) {
         SCOPED_TRACE(what);
-        messages->Memo1->clear();
+        messages->linesMemo->clear();
         messages->hide();
         run();
         EXPECT_TRUE(messages->isVisible());
-        EXPECT_TRUE(messages->Memo1->toPlainText().endsWith("Device ID =a"));
+        EXPECT_TRUE(messages->linesMemo->toPlainText().endsWith("Device ID =a"));
     }
 }
 
@@ -528,15 +528,15 @@ TEST_F(DownloadSimTest, EraseSendsOnlyAfterOk) {
     ReadDialog form;
     form.SetEraseMode();
     form.show();
-    form.ComboBox1->setCurrentIndex(0);
+    form.deviceChooser->setCurrentIndex(0);
 
     boxes.answers = {mrCancel};
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.eraseButton, Qt::LeftButton);
     EXPECT_TRUE(sim.received().isEmpty());
     ASSERT_EQ(boxes.boxes.size(), 1u);
 
     boxes.answers = {mrOK};
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.eraseButton, Qt::LeftButton);
     ASSERT_EQ(sim.received().size(), 1);
     EXPECT_TRUE(sim.received()[0].startsWith("AEraseall(9):"));
     ASSERT_EQ(boxes.boxes.size(), 3u);
@@ -560,9 +560,9 @@ TEST_F(DownloadSimTest, EraseToASilentLoggerSaysItDidNotAnswer) {
         SCOPED_TRACE(device);
         boxes.boxes.clear();
         sim.clearReceived();
-        form.ComboBox1->setCurrentIndex(device);
+        form.deviceChooser->setCurrentIndex(device);
         boxes.answers = {mrOK};
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTest::mouseClick(form.eraseButton, Qt::LeftButton);
         ASSERT_EQ(sim.received().size(), 1);
         EXPECT_TRUE(sim.received()[0].startsWith("AEraseall(9):"));
         EXPECT_EQ(boxes.texts().last(), QStringLiteral("دستگاه به فرمان پاک کردن حافظه پاسخ نداد"));
@@ -584,7 +584,7 @@ TEST_F(DownloadSimTest, UnreachableLanDeviceFailsItsSensorAndTheOthersGoOn) {
     comm->BtnGetAllClick();
 
     EXPECT_EQ(boxes.texts().value(0), QStringLiteral("Cannot connect to this  IP: 127.0.0.1"));
-    EXPECT_EQ(messages->Memo1->toPlainText(),
+    EXPECT_EQ(messages->linesMemo->toPlainText(),
               QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =a"));
     EXPECT_FALSE(QFile::exists(folder.path() + "96/Temp_a0.rep"));
     EXPECT_EQ(read("96/Temp_b0.rep"), file("b", 0, {4, 5}));
@@ -609,7 +609,7 @@ TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
     for (const auto& [name, second] : seconds) {
         SCOPED_TRACE(name);
         QFile::remove(folder.path() + "96/Temp_a0.rep");
-        messages->Memo1->clear();
+        messages->linesMemo->clear();
         sim.clearReceived();
         load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,1,9,0,"});
         QTimer::singleShot(20, comm, [&, second = second] { second(*comm); });
@@ -617,7 +617,7 @@ TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
 
         EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, Range(1, 5)));
         EXPECT_EQ(sim.received().size(), 6) << sim.received().join(' ').toStdString();
-        EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty()) << messages->Memo1->toPlainText().toStdString();
+        EXPECT_TRUE(messages->linesMemo->toPlainText().isEmpty()) << messages->linesMemo->toPlainText().toStdString();
         EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
         EXPECT_FALSE(QFile::exists(folder.path() + "secondTemp_a0.rep"));
     }

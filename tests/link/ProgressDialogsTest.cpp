@@ -39,11 +39,11 @@ TEST_F(ProgressDialogTest, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
 TEST_F(ProgressDialogTest, ShowingItNamesTheHeaderSetting) {
     ProgressDialog form;
     form.show();
-    EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:"));
+    EXPECT_EQ(form.headerLabel->text(), QStringLiteral("Header:"));
     form.hide();
     Settings.Header = QStringLiteral("{");
     form.show();
-    EXPECT_EQ(form.Label4->text(), QStringLiteral("Header:{"));
+    EXPECT_EQ(form.headerLabel->text(), QStringLiteral("Header:{"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Reading "));
     EXPECT_EQ(form.BtnOk->text(), QStringLiteral("Cancel"));
 }
@@ -55,12 +55,12 @@ TEST(MessageList, KeepsLinesWhileHiddenUntilEmptied) {
     form.show();
     EXPECT_FALSE(form.HasLines());
     form.AddLine(QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =b"));
-    QTest::mouseClick(form.Button1, Qt::LeftButton); // OK closes
+    QTest::mouseClick(form.okButton, Qt::LeftButton); // OK closes
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.HasLines());
 
     form.show();
-    QTest::mouseClick(form.Button2, Qt::LeftButton); // empties the list
+    QTest::mouseClick(form.clearButton, Qt::LeftButton); // empties the list
     EXPECT_FALSE(form.HasLines());
     EXPECT_TRUE(form.isVisible());
 }
@@ -72,7 +72,7 @@ TEST(MessageList, KeepsItsNewestLinesWithinTheBound) {
     const int extra = 25;
     for (int i = 1; i <= MessageListLines + extra; ++i)
         form.AddLine(QStringLiteral("line %1").arg(i));
-    QStringList lines = form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    QStringList lines = form.linesMemo->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), MessageListLines);
     EXPECT_EQ(lines.first(), QStringLiteral("line %1").arg(extra + 1));
     EXPECT_EQ(lines.last(), QStringLiteral("line %1").arg(MessageListLines + extra));
@@ -81,7 +81,7 @@ TEST(MessageList, KeepsItsNewestLinesWithinTheBound) {
     form.AddLine(QStringLiteral("mismatch"));
     form.AddLine(QStringLiteral("PC Date"));
     form.AddLine(QString());
-    lines = form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    lines = form.linesMemo->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), MessageListLines);
     EXPECT_EQ(lines.first(), QStringLiteral("line %1").arg(extra + 4));
     EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{"mismatch", "PC Date", ""}));

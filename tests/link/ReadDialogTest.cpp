@@ -49,7 +49,7 @@ class ReadDialogTest : public TavrinTest {
         form.show();
     }
     void choose(int device, int from, int to) {
-        form.ComboBox1->setCurrentIndex(device);
+        form.deviceChooser->setCurrentIndex(device);
         form.From_ComboBox->setCurrentIndex(from - 1);
         form.To_ComboBox->setCurrentIndex(to - 1);
     }
@@ -69,26 +69,26 @@ TEST_F(ReadDialogTest, ModesMonthsAndDeviceList) {
         EXPECT_EQ(combo->currentIndex(), -1);
         EXPECT_EQ(combo->placeholderText(), QStringLiteral("انتخاب ماه "));
     }
-    EXPECT_EQ(form.ComboBox1->count(), 2);
-    EXPECT_EQ(form.ComboBox1->itemText(0), QStringLiteral("a,Temp,,Hum,"));
-    EXPECT_EQ(form.ComboBox1->currentIndex(), -1);
-    EXPECT_EQ(form.ComboBox1->placeholderText(), QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
-    EXPECT_EQ(form.GroupBox1->title(), QStringLiteral("انتخاب ماهها برای  داده برداری "));
+    EXPECT_EQ(form.deviceChooser->count(), 2);
+    EXPECT_EQ(form.deviceChooser->itemText(0), QStringLiteral("a,Temp,,Hum,"));
+    EXPECT_EQ(form.deviceChooser->currentIndex(), -1);
+    EXPECT_EQ(form.deviceChooser->placeholderText(), QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
+    EXPECT_EQ(form.monthsGroup->title(), QStringLiteral("انتخاب ماهها برای  داده برداری "));
 
     form.SetEraseMode();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("پاک کردن حافظه دستگاه"));
-    EXPECT_FALSE(form.GroupBox1->isVisible());
-    EXPECT_TRUE(form.Button1->isVisible());
+    EXPECT_FALSE(form.monthsGroup->isVisible());
+    EXPECT_TRUE(form.eraseButton->isVisible());
     form.SetReadMode();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("داده برداری از دستگاه"));
-    EXPECT_TRUE(form.GroupBox1->isVisible());
-    EXPECT_FALSE(form.Button1->isVisible());
+    EXPECT_TRUE(form.monthsGroup->isVisible());
+    EXPECT_FALSE(form.eraseButton->isVisible());
 
     // Choosing a device and showing the dialog again leaves no device chosen.
-    form.ComboBox1->setCurrentIndex(1);
+    form.deviceChooser->setCurrentIndex(1);
     form.hide();
     form.show();
-    EXPECT_EQ(form.ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(form.deviceChooser->currentIndex(), -1);
 }
 
 TEST_F(ReadDialogTest, ReadRefusesWhatIsMissing) {
@@ -191,9 +191,9 @@ TEST_F(ReadDialogTest, EraseAsksFirstAndSendsOnlyOnOk) {
         form.Link = &fake;
         boxes.boxes.clear();
         boxes.answers = {c.answer};
-        form.ComboBox1->setCurrentIndex(c.device);
+        form.deviceChooser->setCurrentIndex(c.device);
         StopFlag = 1;
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTest::mouseClick(form.eraseButton, Qt::LeftButton);
         EXPECT_EQ(fake.sent, c.sent);
         EXPECT_EQ(fake.events, c.events);
         EXPECT_EQ(StopFlag, c.sent.isEmpty() ? 1 : 0);

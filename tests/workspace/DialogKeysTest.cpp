@@ -33,7 +33,7 @@ TEST(DialogKeys, MessageListClosesOnEnterAndOnEscape) {
     MessageList form;
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         showAndFocus(&form);
-        form.Memo1->setFocus();
+        form.linesMemo->setFocus();
         key(&form, k);
         EXPECT_FALSE(form.isVisible()) << k;
     }
@@ -44,7 +44,7 @@ TEST(DialogKeys, ReadDialogEnterReadsOrErasesEscapeCloses) {
     int reads = 0, erases = 0;
     // The buttons' own work needs a device; counting the presses is enough here.
     QObject::connect(form.Btn_read, &QPushButton::clicked, [&] { ++reads; });
-    QObject::connect(form.Button1, &QPushButton::clicked, [&] { ++erases; });
+    QObject::connect(form.eraseButton, &QPushButton::clicked, [&] { ++erases; });
     BoxRecorder boxes;
     form.SetReadMode();
     showAndFocus(&form);
@@ -94,9 +94,9 @@ TEST(DialogKeys, HeaderEditorTabMovesOnEnterConfirmsEscapeCancels) {
         int result = -1;
         QTimer::singleShot(0, [&] {
             WaitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 3000);
-            form.Memo1->setPlainText(confirm ? "Lab" : "Other");
-            form.Memo1->moveCursor(QTextCursor::End);
-            form.Memo1->setFocus();
+            form.headerMemo->setPlainText(confirm ? "Lab" : "Other");
+            form.headerMemo->moveCursor(QTextCursor::End);
+            form.headerMemo->setFocus();
             key(&form, Qt::Key_Tab);
             EXPECT_TRUE(form.OK->hasFocus());
             key(&form, confirm ? Qt::Key_Return : Qt::Key_Escape);
@@ -104,7 +104,7 @@ TEST(DialogKeys, HeaderEditorTabMovesOnEnterConfirmsEscapeCancels) {
         });
         result = form.exec();
         EXPECT_EQ(result, confirm ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_EQ(form.Memo1->toPlainText(), confirm ? "Lab" : "Other"); // no tab typed into it
+        EXPECT_EQ(form.headerMemo->toPlainText(), confirm ? "Lab" : "Other"); // no tab typed into it
     }
     const QStringList comments = folder.readLines(DeviceStatusFileName).filter("Comment");
     ASSERT_FALSE(comments.isEmpty());

@@ -46,8 +46,8 @@ class Dressing : public TavrinTest {
     bool editHeader(const QString& memoText) {
         bool closed = true;
         QTimer::singleShot(0, [&] {
-            memoShown = headerEditor->Memo1->toPlainText();
-            headerEditor->Memo1->setPlainText(memoText);
+            memoShown = headerEditor->headerMemo->toPlainText();
+            headerEditor->headerMemo->setPlainText(memoText);
             headerEditor->OK->click();
             closed = !headerEditor->isVisible();
             if (!closed) headerEditor->reject();
@@ -94,7 +94,7 @@ TEST_F(Dressing, HeaderOfThreeLinesIsUsedAtOnceAndComesBackAfterARestart) {
     EXPECT_EQ(memoShown, "Old");
     EXPECT_EQ(commentLines(), QStringList({"Comment0 = Lab A", "Comment1 = Room 2", "Comment2 = Fridge"})
                                   << numbered("Comment", 3, 10));
-    EXPECT_EQ(mainWindow->Chart1->titleLines(), header);
+    EXPECT_EQ(mainWindow->reportChart->titleLines(), header);
     EXPECT_EQ(Settings.Comment, header);
 
     // Reopened, the editor shows the new lines, and OK again keeps them.
@@ -105,7 +105,7 @@ TEST_F(Dressing, HeaderOfThreeLinesIsUsedAtOnceAndComesBackAfterARestart) {
     // A file opened afterwards is titled with them.
     folder.writeLines("96/Temp_a0.rep", workedExample());
     mainWindow->OpenMyFile(folder.path() + "96/Temp_a0.rep");
-    EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList(header) << "Sensor Name : Temp_a0 ");
+    EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList(header) << "Sensor Name : Temp_a0 ");
 
     restart();
     EXPECT_EQ(Settings.Comment, header);
@@ -134,7 +134,7 @@ TEST_F(Dressing, EveryLineTheEditorAcceptsComesBackAfterARestart) {
     EXPECT_TRUE(editHeader(header.join('\n')));
     restart();
     EXPECT_EQ(Settings.Comment, header);
-    EXPECT_EQ(mainWindow->ComboBox1->count(), 1); // the device line still loads, and only it
+    EXPECT_EQ(mainWindow->deviceChooser->count(), 1); // the device line still loads, and only it
     EXPECT_EQ(DevTable[0].Name, "Store");
     EXPECT_EQ(Settings.refresh, 5);
     // Shown again and confirmed unchanged, nothing is lost.
@@ -158,7 +158,7 @@ TEST_F(Dressing, LinesTheFileCannotHoldAreRefusedByName) {
         {"Lab A\nRoom 2 ", 2, "Room 2 "},
     };
     Settings.Comment = {"Old"};
-    mainWindow->Chart1->setTitleLines({"Old"});
+    mainWindow->reportChart->setTitleLines({"Old"});
     const QByteArray before = folder.read(DeviceStatusFileName);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memo);
@@ -171,7 +171,7 @@ TEST_F(Dressing, LinesTheFileCannotHoldAreRefusedByName) {
         }
         EXPECT_EQ(folder.read(DeviceStatusFileName), before);
         EXPECT_EQ(Settings.Comment, QStringList{"Old"});
-        EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Old"});
+        EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList{"Old"});
     }
 }
 
@@ -191,9 +191,9 @@ TEST_F(Dressing, HeaderOfAnEarlierInstallationIsNotDoubled) {
 
 TEST_F(Dressing, EmptyHeaderLeavesTheChartWithoutTitle) {
     Settings.Comment = {"Lab A"};
-    mainWindow->Chart1->setTitleLines({"Lab A", "Sensor Name : x "});
+    mainWindow->reportChart->setTitleLines({"Lab A", "Sensor Name : x "});
     editHeader("");
-    EXPECT_TRUE(mainWindow->Chart1->titleLines().isEmpty());
+    EXPECT_TRUE(mainWindow->reportChart->titleLines().isEmpty());
     EXPECT_EQ(commentLines(), numbered("Comment", 0, 10));
     LoadDevices();
     EXPECT_TRUE(Settings.Comment.isEmpty());
@@ -202,7 +202,7 @@ TEST_F(Dressing, EmptyHeaderLeavesTheChartWithoutTitle) {
 TEST_F(Dressing, HeaderWithoutStatusFileStillTitlesTheChart) {
     QFile::remove(folder.path() + DeviceStatusFileName);
     editHeader("Only here");
-    EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Only here"});
+    EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList{"Only here"});
     EXPECT_FALSE(QFile::exists(folder.path() + DeviceStatusFileName));
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -210,7 +210,7 @@ TEST_F(Dressing, HeaderWithoutStatusFileStillTitlesTheChart) {
 TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     folder.writeLines("96/Temp_b0.rep", workedExample());
     mainWindow->OpenMyFile(folder.path() + "96/Temp_b0.rep");
-    const QStringList foot = mainWindow->Chart1->footLines();
+    const QStringList foot = mainWindow->reportChart->footLines();
     inputs.answers = {"Door opened at 10", "Note:"};
     item("AddComment1")->trigger();
     item("AddComment1")->trigger();
@@ -218,10 +218,10 @@ TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     EXPECT_EQ(inputs.calls[0].caption, "Add Comment");
     EXPECT_EQ(inputs.calls[0].prompt, "");
     EXPECT_EQ(inputs.calls[0].defaultText, "Note:");
-    EXPECT_EQ(mainWindow->Chart1->footLines(), QStringList(foot) << "Door opened at 10"
+    EXPECT_EQ(mainWindow->reportChart->footLines(), QStringList(foot) << "Door opened at 10"
                                                             << "Note:");
     mainWindow->Btn_Back->click(); // a month step redraws the foot
-    EXPECT_EQ(mainWindow->Chart1->footLines(), foot);
+    EXPECT_EQ(mainWindow->reportChart->footLines(), foot);
 }
 
 TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
@@ -234,7 +234,7 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
     dialogs.answers = {good};
     item("backimage1")->trigger();
     EXPECT_EQ(dialogs.calls.back().kind, FileDialogKind::OpenPicture);
-    EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
+    EXPECT_TRUE(mainWindow->reportChart->hasBackgroundPicture());
     EXPECT_TRUE(status().contains("picfile = " + good));
     EXPECT_TRUE(boxes.boxes.empty());
 
@@ -243,23 +243,23 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
     item("backimage1")->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-    EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
+    EXPECT_TRUE(mainWindow->reportChart->hasBackgroundPicture());
     EXPECT_TRUE(status().contains("picfile = " + good));
 
     // The next start loads it again.
     restart();
     EXPECT_EQ(Settings.picFileName, good);
-    EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
+    EXPECT_TRUE(mainWindow->reportChart->hasBackgroundPicture());
 
     // The picture dialog's no-picture button takes it away, also for the next start.
     dialogs.answers = {QString()};
     item("backimage1")->trigger();
     EXPECT_FALSE(dialogs.calls.back().noFileText.isEmpty());
-    EXPECT_FALSE(mainWindow->Chart1->hasBackgroundPicture());
+    EXPECT_FALSE(mainWindow->reportChart->hasBackgroundPicture());
     EXPECT_FALSE(status().join('|').contains(good));
     restart();
     EXPECT_TRUE(Settings.picFileName.isEmpty());
-    EXPECT_FALSE(mainWindow->Chart1->hasBackgroundPicture());
+    EXPECT_FALSE(mainWindow->reportChart->hasBackgroundPicture());
     EXPECT_TRUE(boxes.boxes.size() == 1u) << boxes.texts().join('|').toStdString();
 }
 
@@ -303,15 +303,15 @@ TEST_P(CancelDressing, CancelChangesNothing) {
     item("backimage1")->trigger();
     folder.writeLines("96/Temp_a0.rep", workedExample());
     mainWindow->OpenMyFile(folder.path() + "96/Temp_a0.rep");
-    const QStringList foot = mainWindow->Chart1->footLines();
+    const QStringList foot = mainWindow->reportChart->footLines();
     const QByteArray settings = folder.read(DeviceStatusFileName);
     const QByteArray data = folder.read("96/Temp_a0.rep");
 
     item("AddComment1")->trigger(); // no answer queued: cancelled
     item("backimage1")->trigger();
     EXPECT_EQ(inputs.calls.size(), 1u);
-    EXPECT_EQ(mainWindow->Chart1->footLines(), foot);
-    EXPECT_TRUE(mainWindow->Chart1->hasBackgroundPicture());
+    EXPECT_EQ(mainWindow->reportChart->footLines(), foot);
+    EXPECT_TRUE(mainWindow->reportChart->hasBackgroundPicture());
     EXPECT_EQ(folder.read(DeviceStatusFileName), settings);
     EXPECT_EQ(folder.read("96/Temp_a0.rep"), data);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();

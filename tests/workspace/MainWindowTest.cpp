@@ -55,17 +55,17 @@ TEST_F(MainWindowTest, StartsRightToLeftWithTheChartTabAndNoDevices) {
     start();
     EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("سیستم  مانیتورینگ دماو رطوبت "));
     EXPECT_EQ(mainWindow->layoutDirection(), Qt::RightToLeft);
-    EXPECT_EQ(mainWindow->PageControl1->count(), 3);
-    EXPECT_EQ(mainWindow->PageControl1->tabText(0), QStringLiteral("تنظیمات"));
-    EXPECT_EQ(mainWindow->PageControl1->currentWidget(), mainWindow->TabChart);
-    EXPECT_EQ(mainWindow->ComboBox1->count(), 0);
+    EXPECT_EQ(mainWindow->pageTabs->count(), 3);
+    EXPECT_EQ(mainWindow->pageTabs->tabText(0), QStringLiteral("تنظیمات"));
+    EXPECT_EQ(mainWindow->pageTabs->currentWidget(), mainWindow->TabChart);
+    EXPECT_EQ(mainWindow->deviceChooser->count(), 0);
     EXPECT_EQ(DevLast, -1);
     EXPECT_EQ(Settings.RootDir, folder.path());
     EXPECT_EQ(CurrentChart.Avr_Hour, 3);
     EXPECT_TRUE(item("Avrage3Hour1")->isChecked());
     EXPECT_FALSE(item("ShowMinMax1")->isChecked());
     EXPECT_TRUE(item("ShowMeanSD1")->isChecked());
-    EXPECT_FALSE(mainWindow->Image1->pixmap().isNull()); // the settings picture is built in
+    EXPECT_FALSE(mainWindow->pictureLabel->pixmap().isNull()); // the settings picture is built in
     EXPECT_TRUE(boxes.boxes.empty());
 
     // The whole menu is there, with its shortcuts.
@@ -98,12 +98,12 @@ TEST_F(MainWindowTest, DevicesFillTheChooserAndSettingsReachTheWindow) {
                        "device  =Cold,192.168.1.6,,,,Box,c,T,lan,", "label = L1,L2,L3,L4,L5",
                        "Comment0 = Central lab", "Comment1 = Room 2"});
     start();
-    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
-    EXPECT_EQ(mainWindow->ComboBox1->itemText(0), "b,Temp,Humid,,");
-    EXPECT_EQ(mainWindow->ComboBox1->itemText(1), "c,,,,Box");
-    EXPECT_EQ(mainWindow->Label_1->text(), " L1"); // the value after " = " is not trimmed
-    EXPECT_EQ(mainWindow->Label_5->text(), "L5");
-    EXPECT_EQ(mainWindow->Chart1->titleLines(), (QStringList{"Central lab", "Room 2"}));
+    ASSERT_EQ(mainWindow->deviceChooser->count(), 2);
+    EXPECT_EQ(mainWindow->deviceChooser->itemText(0), "b,Temp,Humid,,");
+    EXPECT_EQ(mainWindow->deviceChooser->itemText(1), "c,,,,Box");
+    EXPECT_EQ(mainWindow->correctionCaption->text(), " L1"); // the value after " = " is not trimmed
+    EXPECT_EQ(mainWindow->configCaption->text(), "L5");
+    EXPECT_EQ(mainWindow->reportChart->titleLines(), (QStringList{"Central lab", "Room 2"}));
 }
 
 TEST_F(MainWindowTest, OneDroppedFileOpensTwoAreRefused) {
@@ -134,8 +134,8 @@ TEST_F(MainWindowTest, FileDraggedOntoTheChartOpens) {
     const QString path = folder.path() + "Temp_b0.rep";
     folder.writeLines("Temp_b0.rep",
                       {"Para(1,1,-1,0,0,0,0,0,96,8,T,T,0,0,0,0):52,b#", "8,1," + QString(48, '0') + ","});
-    ASSERT_TRUE(mainWindow->Chart1->isVisible());
-    QWidget* viewport = mainWindow->Chart1->viewport();
+    ASSERT_TRUE(mainWindow->reportChart->isVisible());
+    QWidget* viewport = mainWindow->reportChart->viewport();
     const QPoint inChart = viewport->rect().center();
 
     struct Route {
@@ -230,8 +230,8 @@ TEST_F(MainWindowTest, MenuWindowsOpenAndCloseWithTheMainWindow) {
     EXPECT_TRUE(messageList->isVisible());
 
     item("N2")->trigger();
-    EXPECT_EQ(mainWindow->PageControl1->currentWidget(), mainWindow->TabSheet1);
-    EXPECT_TRUE(mainWindow->GB_Ext->isVisibleTo(mainWindow->TabSheet1));
+    EXPECT_EQ(mainWindow->pageTabs->currentWidget(), mainWindow->settingsTab);
+    EXPECT_TRUE(mainWindow->GB_Ext->isVisibleTo(mainWindow->settingsTab));
 
     // Printing is built: the item reaches the printer set-up, which is cancelled here.
     int printerSetups = 0;
@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, FirstDevicesSerialPortOpensAtShow) {
     EXPECT_TRUE(commWindow->line->serialPort->PortOpen());
     EXPECT_EQ(commWindow->line->serialPort->CommPort(), 5);
     EXPECT_EQ(progressDialog->Label_port->text(), "com5"); // as written
-    EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Lab"});
+    EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList{"Lab"});
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -302,9 +302,9 @@ TEST_F(MainWindowTest, PortsThatCannotOpenOrAreNotPortsAtShow) {
         }
         if (c.error) {
             EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-            EXPECT_TRUE(mainWindow->Chart1->titleLines().isEmpty());
+            EXPECT_TRUE(mainWindow->reportChart->titleLines().isEmpty());
         } else {
-            EXPECT_EQ(mainWindow->Chart1->titleLines(), QStringList{"Lab"});
+            EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList{"Lab"});
         }
         DestroyTavrinWindows();
     }
@@ -328,11 +328,11 @@ TEST_F(MainWindowTest, DeviceListSavedInTheCommunicationWindowReloadsTheProgram)
     EXPECT_TRUE(commWindow->isVisible());
     EXPECT_EQ(commWindow->GridRow(1).join('|'), "Store|COM5|Temp||||a|T|x");
 
-    commWindow->Button4->click();
-    commWindow->Button5->click();
+    commWindow->addDeviceButton->click();
+    commWindow->saveDevicesButton->click();
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("تغییرات ذخیره شد "));
-    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
-    EXPECT_EQ(mainWindow->ComboBox1->itemText(1), "b,Sensor1,Sensor2,,");
+    ASSERT_EQ(mainWindow->deviceChooser->count(), 2);
+    EXPECT_EQ(mainWindow->deviceChooser->itemText(1), "b,Sensor1,Sensor2,,");
     EXPECT_TRUE(commWindow->line->serialPort->PortOpen());
     EXPECT_EQ(commWindow->line->serialPort->CommPort(), 5);
 }
@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, DeviceListSavedInTheCommunicationWindowReloadsTheProgram)
 TEST_F(MainWindowTest, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {
     folder.writeLines(DeviceStatusFileName, {"device  =Store,10.0.0.7,Temp,,,,a,T,x,"});
     start();
-    mainWindow->PageControl1->setCurrentWidget(mainWindow->TabTable);
+    mainWindow->pageTabs->setCurrentWidget(mainWindow->TabTable);
     struct Case {
         const char* item;
         const char* caption;
@@ -355,16 +355,16 @@ TEST_F(MainWindowTest, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {
         QTimer::singleShot(50, [&] {
             wasModal = readDialog->isVisible() && readDialog->isModal();
             devices.clear();
-            for (int i = 0; i < readDialog->ComboBox1->count(); ++i)
-                devices << readDialog->ComboBox1->itemText(i);
+            for (int i = 0; i < readDialog->deviceChooser->count(); ++i)
+                devices << readDialog->deviceChooser->itemText(i);
             readDialog->close();
         });
         item(c.item)->trigger();
         EXPECT_TRUE(wasModal);
         EXPECT_EQ(readDialog->windowTitle(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(readDialog->GroupBox1->isVisibleTo(readDialog), c.months);
-        EXPECT_EQ(readDialog->Button1->isVisibleTo(readDialog), c.eraseButton);
+        EXPECT_EQ(readDialog->monthsGroup->isVisibleTo(readDialog), c.months);
+        EXPECT_EQ(readDialog->eraseButton->isVisibleTo(readDialog), c.eraseButton);
         EXPECT_EQ(devices, QStringList{"a,Temp,,,"});
-        EXPECT_EQ(mainWindow->PageControl1->currentWidget(), mainWindow->TabChart);
+        EXPECT_EQ(mainWindow->pageTabs->currentWidget(), mainWindow->TabChart);
     }
 }

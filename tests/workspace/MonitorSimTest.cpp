@@ -99,11 +99,11 @@ class MonitorSimTest : public TavrinTest {
     void open() {
         monitor = std::make_unique<OnlineMonitorWindow>();
         onlineMonitorWindow = monitor.get();
-        monitor->Timer1->setInterval(3600 * 1000); // ticks come only from the test
+        monitor->pollTimer->setInterval(3600 * 1000); // ticks come only from the test
         monitor->show();
     }
 
-    void tick() { monitor->Timer1Timer(); }
+    void tick() { monitor->pollTimerTimeout(); }
 
     // The live value the simulator reports for a slot now.
     static QString reading(int slot) {
@@ -150,12 +150,12 @@ TEST_F(MonitorSimTest, FirstScanOverTcpAndSerialShowsLiveValues) {
         // The serial reply came through the receive event's hand-over.
         EXPECT_EQ(monitor->SeriesTitle(2), LiveTitle("Temp", "b", 0, reading(0)));
         EXPECT_FALSE(FirstScan);
-        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_TRUE(monitor->pollTimer->isActive());
         // The LAN connection does not outlive the tick; the serial port stays open.
         EXPECT_FALSE(comm->line->tcpClient && comm->line->tcpClient->Connected());
         monitor.reset();
     }
-    EXPECT_TRUE(messages->Memo1->toPlainText().isEmpty()); // the clocks agree
+    EXPECT_TRUE(messages->linesMemo->toPlainText().isEmpty()); // the clocks agree
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -200,7 +200,7 @@ TEST_F(MonitorSimTest, AlarmsDisconnectedProbesAndFullMemory) {
     EXPECT_EQ(monitor->SeriesTitle(1), "Room2_a1 : D.C.(Alarm)");
     EXPECT_EQ(monitor->SeriesTitle(2), "Temp_b0 : 23.5(Alarm)");
     EXPECT_TRUE(messages->isVisible());
-    EXPECT_EQ(messages->Memo1->toPlainText(), MemoryFullMessage("b"));
+    EXPECT_EQ(messages->linesMemo->toPlainText(), MemoryFullMessage("b"));
 }
 
 TEST_F(MonitorSimTest, ClockMismatchFromNinetyMinutesOverBothLines) {
@@ -222,7 +222,7 @@ TEST_F(MonitorSimTest, ClockMismatchFromNinetyMinutesOverBothLines) {
     });
     open();
     tick();
-    EXPECT_EQ(messages->Memo1->toPlainText(),
+    EXPECT_EQ(messages->linesMemo->toPlainText(),
               QStringLiteral(" ساعت وتاریخ کامپیوتر و دستگاه با هم مغایرت دارد Device ID =b\n"
                              "PC Date:96/1/5 11:30  Device Date:96/1/5 10:0          \n"));
     EXPECT_FALSE(messages->isVisible());
@@ -252,7 +252,7 @@ TEST_F(MonitorSimTest, HourlyDownloadAtMinuteOneThenAFreshScan) {
         real += p.gap ? 0 : 1;
     EXPECT_GT(real, 0);
     EXPECT_TRUE(FirstScan);
-    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(monitor->pollTimer->isActive());
 
     sim.clearReceived();
     at(11, 1, 1);
@@ -265,7 +265,7 @@ TEST_F(MonitorSimTest, CloseDuringAFirstScanStopsIt) {
     loggers(true);
     QObject receiver;
     QObject::connect(&sim, &QlxSimulator::frameReceived, &receiver, [this](const QString& f) {
-        if (f.endsWith(QLatin1String(",b;")) && monitor) monitor->Button1Click();
+        if (f.endsWith(QLatin1String(",b;")) && monitor) monitor->closeClick();
     });
     open();
     tick();
@@ -273,7 +273,7 @@ TEST_F(MonitorSimTest, CloseDuringAFirstScanStopsIt) {
     EXPECT_EQ(StopFlag, 1);
     EXPECT_TRUE(FirstScan);
     EXPECT_FALSE(monitor->isVisible());
-    EXPECT_FALSE(monitor->Timer1->isActive());
+    EXPECT_FALSE(monitor->pollTimer->isActive());
 }
 
 // One logger of three stops answering: its sensors show the no-signal text, the others their
@@ -370,7 +370,7 @@ void MonitorSimTest::faultRun(bool lan, const std::vector<FaultCase>& cases) {
         tick();
         EXPECT_EQ(monitor->SeriesTitle(0),
                   c.shown ? LiveTitle(name, id, 0, reading(0)) : c.silent ? LiveTitle(name, id, 0, silent()) : name);
-        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_TRUE(monitor->pollTimer->isActive());
         EXPECT_FALSE(FirstScan);
         monitor.reset();
     }
@@ -406,7 +406,7 @@ TEST_F(TavrinStart, OnlineSettingDownloadsAndShowsTheMonitor) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!onlineMonitorWindow || !onlineMonitorWindow->isVisible() || FirstScan) return;
         titles = {onlineMonitorWindow->SeriesTitle(0), onlineMonitorWindow->SeriesTitle(1)};
-        onlineMonitorWindow->Button1Click();
+        onlineMonitorWindow->closeClick();
         closed = true;
     });
     watch.start(50);
@@ -437,7 +437,7 @@ TEST_F(MonitorSimTest, SilentSerialLoggerIsPassedOver) {
     EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Room1", "a", 0, reading(0)));
     EXPECT_EQ(monitor->SeriesTitle(2), LiveTitle("Temp", "b", 0, silent()));
     EXPECT_EQ(monitor->SeriesTitle(3), LiveTitle("Cold", "c", 0, reading(0)));
-    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(monitor->pollTimer->isActive());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -453,7 +453,7 @@ TEST_F(MonitorSimTest, TextMessageOfALoggerIsShown) {
     EXPECT_EQ(boxes.texts(), QStringList(QlxSimulator::ReplyPacket("Message(Probe 1 fault)", "a").mid(1)));
     EXPECT_EQ(monitor->SeriesTitle(0), "Room1");
     EXPECT_EQ(monitor->SeriesTitle(2), "Temp_b0 : 1");
-    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(monitor->pollTimer->isActive());
 }
 
 namespace {
@@ -465,7 +465,7 @@ QString programName(bool classic) {
 
 // The lines of the message list that are exactly this text.
 int listLines(const MessageList& list, const QString& text) {
-    return int(list.Memo1->toPlainText().split(QLatin1Char('\n')).count(text));
+    return int(list.linesMemo->toPlainText().split(QLatin1Char('\n')).count(text));
 }
 } // namespace
 
@@ -487,7 +487,7 @@ TEST_F(MonitorSimTest, UnpluggedLanLoggerIsAListLineAndTheOthersCarryOn) {
         folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,5,9,0,", "d,T,0,0,96,1,5,9,0,",
                                                "b,T,0,0,96,1,5,9,0,"});
         LoadDevices();
-        messages->Memo1->clear();
+        messages->linesMemo->clear();
         LastDownloadTime = QDateTime();
         FirstScan = true;
         at(10, 30);
@@ -509,7 +509,7 @@ TEST_F(MonitorSimTest, UnpluggedLanLoggerIsAListLineAndTheOthersCarryOn) {
         const QString cannot =
             (classic ? QStringLiteral("Cannot connect to this  IP : ") : QStringLiteral("Cannot connect to this  IP: ")) +
             "127.0.0.2";
-        EXPECT_EQ(listLines(*messages, cannot), 3) << messages->Memo1->toPlainText().toStdString();
+        EXPECT_EQ(listLines(*messages, cannot), 3) << messages->linesMemo->toPlainText().toStdString();
         EXPECT_EQ(listLines(*messages, QString::fromUtf16(DeviceFailedLine) + "d"), 2);
         EXPECT_EQ(listLines(*messages, QString::fromUtf16(DeviceFailedLine) + "a"), 0);
         EXPECT_EQ(listLines(*messages, QString::fromUtf16(DeviceFailedLine) + "b"), 0);
@@ -517,7 +517,7 @@ TEST_F(MonitorSimTest, UnpluggedLanLoggerIsAListLineAndTheOthersCarryOn) {
         EXPECT_TRUE(QFileInfo::exists(YearFolder(96) + RepFileName("Temp", "b", 0)));
         EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Room1", "a", 0, reading(0)));
         EXPECT_EQ(monitor->SeriesTitle(2), LiveTitle("Temp", "b", 0, reading(0)));
-        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_TRUE(monitor->pollTimer->isActive());
         monitor.reset();
         onlineMonitorWindow = nullptr;
         boxes.boxes.clear();
@@ -546,7 +546,7 @@ TEST_F(MonitorSimTest, YearChangeNoticeIsAListLineAndTheHourlyWorkGoesOn) {
                           {LastRefreshHeader, "a,T,0,0,95,12,30,20,0,", "b,T,0,0,95,12,30,20,0,"});
         LoadDevices();
         YearChanged = 0;
-        messages->Memo1->clear();
+        messages->linesMemo->clear();
         LastDownloadTime = QDateTime();
         FirstScan = true;
         const auto nowruz = [](int h, int m, int s) {
@@ -570,7 +570,7 @@ TEST_F(MonitorSimTest, YearChangeNoticeIsAListLineAndTheHourlyWorkGoesOn) {
         const QString notice = classic ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
                                            : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید ");
         // Each download after the change tells it once.
-        EXPECT_EQ(messages->Memo1->toPlainText(), QStringList(3, notice).join('\n'));
+        EXPECT_EQ(messages->linesMemo->toPlainText(), QStringList(3, notice).join('\n'));
         for (const auto& [id, name] : {std::pair{"a", "Room1"}, std::pair{"b", "Temp"}}) {
             SCOPED_TRACE(id);
             // The old year's last day in the old year's folder, the new year's first in the new.
@@ -581,7 +581,7 @@ TEST_F(MonitorSimTest, YearChangeNoticeIsAListLineAndTheHourlyWorkGoesOn) {
             ASSERT_EQ(fresh.size(), 2);
             EXPECT_TRUE(fresh[1].startsWith("01,01,")) << fresh[1].toStdString();
         }
-        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_TRUE(monitor->pollTimer->isActive());
         monitor.reset();
         onlineMonitorWindow = nullptr;
         boxes.boxes.clear();

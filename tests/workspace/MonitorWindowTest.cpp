@@ -103,12 +103,12 @@ class MonitorWindow : public TavrinTest {
         monitor = std::make_unique<OnlineMonitorWindow>();
         onlineMonitorWindow = monitor.get();
         // Ticks come only from the test.
-        monitor->Timer1->setInterval(3600 * 1000);
+        monitor->pollTimer->setInterval(3600 * 1000);
         monitor->show();
         ASSERT_TRUE(monitor->isVisible());
     }
 
-    void tick() { monitor->Timer1Timer(); }
+    void tick() { monitor->pollTimerTimeout(); }
 
     QStringList polls() const { return calls.filter(QStringLiteral("AOnline()")); }
 };
@@ -132,11 +132,11 @@ TEST_F(MonitorWindow, FirstScanPollsEveryDeviceInOrderWithAndWithoutClockCheck) 
         calls.clear();
         FirstScan = true;
         open();
-        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_TRUE(monitor->pollTimer->isActive());
         tick();
         EXPECT_EQ(calls, c.expected);
         EXPECT_FALSE(FirstScan);
-        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_TRUE(monitor->pollTimer->isActive());
         EXPECT_EQ(Settings.CurDev, 2);
         EXPECT_EQ(monitor->windowTitle(), OnlineMonitorWindow::Title());
         // Later ticks with "refresh" 0 send nothing.
@@ -171,7 +171,7 @@ TEST_F(MonitorWindow, PeriodicPollEveryRefreshTicksRoundTheDevices) {
         for (int i = 0; i < 10; ++i)
             tick();
         EXPECT_EQ(polls(), c.expected);
-        EXPECT_TRUE(monitor->Timer1->isActive());
+        EXPECT_TRUE(monitor->pollTimer->isActive());
         monitor.reset();
     }
     // A LAN logger is connected for its poll and disconnected at the end of the tick.
@@ -233,7 +233,7 @@ TEST_F(MonitorWindow, FullMemoryIsReportedInTheMessageList) {
     EXPECT_FALSE(messageList->isVisible());
     monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
     EXPECT_TRUE(messageList->isVisible());
-    EXPECT_EQ(messageList->Memo1->toPlainText(),
+    EXPECT_EQ(messageList->linesMemo->toPlainText(),
               QStringLiteral(" حافظه دستگاه پر شده است و نیاز به پاک کردن دارد\nDevice ID =b"));
     EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp_b0 : 1"));
 }
@@ -256,14 +256,14 @@ TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
             return packet(QStringLiteral("MyDate(%1,%2,%3,10,00)").arg(pc.wYear).arg(pc.wMonth).arg(pc.wDay),
                           "a");
         };
-        messageList->Button2Click();
+        messageList->clearClick();
         FirstScan = true;
         open();
         tick();
         if (!c.mismatch) {
             EXPECT_FALSE(messageList->HasLines());
         } else {
-            EXPECT_EQ(messageList->Memo1->toPlainText(),
+            EXPECT_EQ(messageList->linesMemo->toPlainText(),
                       QStringLiteral(" ساعت وتاریخ کامپیوتر و دستگاه با هم مغایرت دارد Device ID =a\n"
                                      "PC Date:%1/%2/%3 11:30  Device Date:%1/%2/%3 10:00          \n")
                           .arg(pc.wYear)
@@ -278,7 +278,7 @@ TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
         monitor.reset();
     }
     // A damaged or missing date reply adds nothing.
-    messageList->Button2Click();
+    messageList->clearClick();
     answer = [](const QString&, const Device_Rec&) { return QStringLiteral("MyDate(1,1,1,1,1):999,a#"); };
     FirstScan = true;
     open();
@@ -311,7 +311,7 @@ TEST_F(MonitorWindow, HourlyDownloadOnceAnHourFromMinuteOne) {
         if (step.downloads) {
             // The download redraws and leaves a first scan for the next tick.
             EXPECT_TRUE(FirstScan);
-            EXPECT_TRUE(monitor->Timer1->isActive());
+            EXPECT_TRUE(monitor->pollTimer->isActive());
             calls.clear();
             tick();
             EXPECT_EQ(polls(), (QStringList{"AOnline() a", "AOnline() b", "AOnline() c"}));
@@ -323,7 +323,7 @@ TEST_F(MonitorWindow, HourlyDownloadOnceAnHourFromMinuteOne) {
 TEST_F(MonitorWindow, ClosingDuringAFirstScanStopsIt) {
     threeDevices({QStringLiteral("timecheak = 1")});
     answer = [this](const QString& command, const Device_Rec& device) {
-        if (device.ID == QLatin1String("b")) monitor->Button1Click();
+        if (device.ID == QLatin1String("b")) monitor->closeClick();
         return QStringLiteral("Time Out");
     };
     open();
@@ -332,14 +332,14 @@ TEST_F(MonitorWindow, ClosingDuringAFirstScanStopsIt) {
                                   "AOnline() b"}));
     EXPECT_EQ(StopFlag, 1);
     EXPECT_TRUE(FirstScan);
-    EXPECT_FALSE(monitor->Timer1->isActive());
+    EXPECT_FALSE(monitor->pollTimer->isActive());
     EXPECT_FALSE(monitor->isVisible());
 
     // A tick already queued: it reaches device 0 and stops there, sending nothing.
     calls.clear();
     tick();
     EXPECT_EQ(calls, (QStringList{"connect 127.0.0.2", "clear"}));
-    EXPECT_FALSE(monitor->Timer1->isActive());
+    EXPECT_FALSE(monitor->pollTimer->isActive());
 }
 
 TEST_F(MonitorWindow, DamagedAlarmFieldShowsTheErrorAndMonitoringGoesOn) {
@@ -354,7 +354,7 @@ TEST_F(MonitorWindow, DamagedAlarmFieldShowsTheErrorAndMonitoringGoesOn) {
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.texts()[0], QStringLiteral("'x' is not a valid integer value"));
     EXPECT_EQ(polls(), (QStringList{"AOnline() a", "AOnline() b", "AOnline() c", "AOnline() a"}));
-    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(monitor->pollTimer->isActive());
     EXPECT_EQ(monitor->SeriesTitle(0), QStringLiteral("Room1"));
 }
 
@@ -397,10 +397,10 @@ TEST_F(MonitorWindow, NoSignalMarkFollowsTheClockWhateverAPollCosts) {
     QObject watcher;
     QObject::connect(monitor.get(), &QWidget::windowTitleChanged, &watcher,
                      [&](const QString& title) { seen.append({title, Now().time()}); });
-    monitor->Timer1->setInterval(1000);
-    monitor->Timer1->start();
+    monitor->pollTimer->setInterval(1000);
+    monitor->pollTimer->start();
     QTest::qWait(6500);
-    monitor->Timer1->stop();
+    monitor->pollTimer->stop();
 
     int marked = 0, plain = 0;
     for (const Seen& s : seen) {
@@ -448,11 +448,11 @@ TEST_F(MonitorWindow, DrawsTheCurrentMonthOfEachSensorFile) {
     EXPECT_EQ(monitor->BottomAxis()->max(), 32.0);
     EXPECT_FALSE(boxes.boxes.empty());
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("'x'")));
-    EXPECT_TRUE(monitor->Timer1->isActive());
+    EXPECT_TRUE(monitor->pollTimer->isActive());
     EXPECT_TRUE(FirstScan);
 
     boxes.boxes.clear();
-    monitor->Chart2ClickSeries(0);
+    monitor->monitorChartClickSeries(0);
     EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("نام سنسور:\nRoom1")));
 }
 
@@ -460,12 +460,12 @@ TEST_F(MonitorWindow, OpeningDownloadsThenShowsModallyUntilClosed) {
     threeDevices();
     monitor = std::make_unique<OnlineMonitorWindow>();
     onlineMonitorWindow = monitor.get();
-    monitor->Timer1->setInterval(3600 * 1000);
+    monitor->pollTimer->setInterval(3600 * 1000);
     StopFlag = 1;
     bool shownWhenClosed = false;
     QTimer::singleShot(0, [&] {
         shownWhenClosed = monitor->isVisible();
-        monitor->Button1Click();
+        monitor->closeClick();
     });
     ShowOnlineMonitor();
     EXPECT_TRUE(shownWhenClosed);
@@ -482,7 +482,7 @@ TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
     threeDevices();
     monitor = std::make_unique<OnlineMonitorWindow>();
     onlineMonitorWindow = monitor.get();
-    monitor->Timer1->setInterval(3600 * 1000);
+    monitor->pollTimer->setInterval(3600 * 1000);
     messageList->AddLine(QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =b"));
     bool listShown = false, clearWorked = false, okClosed = false;
     auto click = [](QPushButton* button) {
@@ -493,16 +493,16 @@ TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
     };
     QTimer::singleShot(0, [&] {
         StopFlag = 1; // the first scan shows the list and stops there
-        monitor->Timer1Timer();
+        monitor->pollTimerTimeout();
         listShown = messageList->isVisible();
-        click(messageList->Button2);
+        click(messageList->clearButton);
         clearWorked = !messageList->HasLines();
         messageList->AddLine(QStringLiteral("x"));
-        click(messageList->Button1);
+        click(messageList->okButton);
         okClosed = !messageList->isVisible();
         // Shown again and left open when the monitor closes.
         monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
-        monitor->Button1Click();
+        monitor->closeClick();
     });
     ShowOnlineMonitor();
     EXPECT_TRUE(listShown);
@@ -525,20 +525,20 @@ TEST_F(MonitorWindow, OpeningAgainWhileAClosedMonitorStillWaitsIsTurnedAway) {
     threeDevices();
     monitor = std::make_unique<OnlineMonitorWindow>();
     onlineMonitorWindow = monitor.get();
-    monitor->Timer1->setInterval(3600 * 1000);
+    monitor->pollTimer->setInterval(3600 * 1000);
     int opened = 0;
     answer = [&](const QString& command, const Device_Rec&) {
         if (command == QLatin1String("AOnline()") && opened++ == 0) {
-            monitor->Button1->click();
+            monitor->closeButton->click();
             // Should a second monitor open, it is closed at once so that the test goes on.
             QTimer::singleShot(0, [&] {
-                if (monitor->isVisible()) monitor->Button1Click();
+                if (monitor->isVisible()) monitor->closeClick();
             });
             ShowOnlineMonitor();
         }
         return QStringLiteral("Time Out");
     };
-    QTimer::singleShot(0, [&] { monitor->Timer1Timer(); });
+    QTimer::singleShot(0, [&] { monitor->pollTimerTimeout(); });
     ShowOnlineMonitor();
     EXPECT_EQ(calls.filter(QStringLiteral("download")).size(), 1);
     EXPECT_EQ(polls(), QStringList{QStringLiteral("AOnline() a")});
@@ -568,7 +568,7 @@ TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
     main->OpenMyFile(folder.path() + QStringLiteral("Opened_x0.rep"));
     auto report = [&] {
         QStringList text = ReportText(*main);
-        for (const QLineSeries* line : {main->Series3, main->Series5})
+        for (const QLineSeries* line : {main->lowerBandSeries, main->upperBandSeries})
             for (const QPointF& p : line->points())
                 text << QStringLiteral("limit %1,%2").arg(p.x()).arg(p.y());
         return text.join(QLatin1Char('|'));
@@ -582,7 +582,7 @@ TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
 
     open();
     ASSERT_FALSE(monitor->SeriesPoints(0).isEmpty());
-    monitor->Button1Click();
+    monitor->closeClick();
     EXPECT_EQ(report(), opened);
     main->Btn_BackClick();
     EXPECT_EQ(report(), previous);
@@ -602,14 +602,14 @@ TEST_F(MonitorWindow, ShowReadsEachFileTwice) {
                            QStringLiteral("%1,3,%2,").arg(today.wMonth).arg(dayCodes(20.0))});
     monitor = std::make_unique<OnlineMonitorWindow>();
     onlineMonitorWindow = monitor.get();
-    monitor->Timer1->setInterval(3600 * 1000);
+    monitor->pollTimer->setInterval(3600 * 1000);
     OpenCounter counter(folder.path() + year);
     QMap<QString, int> opens;
     QTimer::singleShot(0, [&] {
         // Whatever the window system does to the opening window has happened by now.
         Pump(200);
         opens = counter.take();
-        monitor->Button1Click();
+        monitor->closeClick();
     });
     ShowOnlineMonitor();
     QMap<QString, int> expected;

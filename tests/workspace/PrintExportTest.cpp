@@ -252,7 +252,7 @@ class PrintWindow : public TavrinTest {
 TEST_F(PrintWindow, TablePrintsInPortraitWithHeadingRowsAndFoot) {
     openWorkedExample();
     form->SG_Table->item(2, 1)->setText("  77.7"); // an edited cell is printed as shown
-    form->PageControl1->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->TabTable);
     form->MenuItems.value("Print1")->trigger();
     EXPECT_EQ(setupCalls, 1);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
@@ -275,7 +275,7 @@ TEST_F(PrintWindow, TablePrintsInPortraitWithHeadingRowsAndFoot) {
 // as the PDF places them do not overlap.
 TEST_F(PrintWindow, DayHourHeadingStaysClearOfTheFirstHour) {
     openWorkedExample();
-    form->PageControl1->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->TabTable);
     form->PrintReport();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     struct Word {
@@ -310,7 +310,7 @@ TEST_F(PrintWindow, ShortPaperSpreadsTheTableOverPagesWithTheHeadingRowOnce) {
     // Paper 101 mm high (100 mm after truncation): 12 rows per page, so the 32 grid rows of a
     // 31-day month take 3 pages.
     pageSize = QPageSize(QSizeF(150, 101), QPageSize::Millimeter, "short");
-    form->PageControl1->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->TabTable);
     form->PrintReport();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(pdfPages(pdf), 3);
@@ -327,7 +327,7 @@ TEST_F(PrintWindow, ShortPaperSpreadsTheTableOverPagesWithTheHeadingRowOnce) {
 TEST_F(PrintWindow, ChartPrintsOnALandscapePage) {
     openWorkedExample();
     form->show();
-    form->PageControl1->setCurrentWidget(form->TabChart);
+    form->pageTabs->setCurrentWidget(form->TabChart);
     form->PrintReport();
     EXPECT_EQ(orientationSeen, QPageLayout::Landscape);
     ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -350,12 +350,12 @@ TEST_F(PrintWindow, NothingIsPrintedWhenCancelledOrOnTheSettingsTab) {
     } cases[] = {
         {"cancelled on the table", false, form->TabTable},
         {"cancelled on the chart", false, form->TabChart},
-        {"settings tab", true, form->TabSheet1},
+        {"settings tab", true, form->settingsTab},
     };
     for (const Case& c : cases) {
         confirmPrint = c.confirm;
         setupCalls = 0;
-        form->PageControl1->setCurrentWidget(c.page);
+        form->pageTabs->setCurrentWidget(c.page);
         form->PrintReport();
         EXPECT_EQ(setupCalls, 1) << c.name;
         EXPECT_FALSE(QFileInfo::exists(pdf)) << c.name;
@@ -364,8 +364,8 @@ TEST_F(PrintWindow, NothingIsPrintedWhenCancelledOrOnTheSettingsTab) {
 }
 
 TEST_F(PrintWindow, TableWithoutTitleLinePrintsWithoutHeading) {
-    form->Chart1->setTitleLines({});
-    form->PageControl1->setCurrentWidget(form->TabTable);
+    form->reportChart->setTitleLines({});
+    form->pageTabs->setCurrentWidget(form->TabTable);
     form->PrintReport();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -376,7 +376,7 @@ TEST_F(PrintWindow, TableWithoutTitleLinePrintsWithoutHeading) {
 
 TEST_F(PrintWindow, APrinterThatCannotStartReportsIt) {
     pdf = folder.path() + "missing/folder/out.pdf";
-    form->PageControl1->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->TabTable);
     form->PrintReport();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
@@ -417,7 +417,7 @@ TEST_F(PrintWindow, APdfThatDoesNotFitIsNotLeftCutAndTheUserIsTold) {
             }
         }
         boxes.boxes.clear();
-        form->PageControl1->setCurrentWidget(c.page);
+        form->pageTabs->setCurrentWidget(c.page);
         form->PrintReport();
 
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.texts().join('|').toStdString();
@@ -452,7 +452,7 @@ TEST_F(PrintWindow, TableSavedAsTextWithTxtAdded) {
     QDir(folder.path()).mkpath("sub");
     for (const Case& c : cases) {
         if (c.open) openWorkedExample();
-        if (form->ShowMinMax1->isChecked() != c.minMax) form->ShowMinMax1->trigger();
+        if (form->showMinMaxAction->isChecked() != c.minMax) form->showMinMaxAction->trigger();
         dialogs.answers = {folder.path() + c.answer};
         form->MenuItems.value("SaveAsTextFile1")->trigger();
         EXPECT_EQ(dialogs.calls.back().kind, FileDialogKind::Save);
@@ -477,12 +477,12 @@ TEST_F(PrintWindow, TableSavedAsTextWithTxtAdded) {
 }
 
 TEST_F(PrintWindow, TextExportCancelledOrUnwritable) {
-    form->SaveAsTextFile1Click(); // cancelled: no answer queued
+    form->saveAsTextFileClick(); // cancelled: no answer queued
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(boxes.boxes.empty());
 
     dialogs.answers = {folder.path() + "no/such/folder/t"};
-    form->SaveAsTextFile1Click();
+    form->saveAsTextFileClick();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "no/such/folder/t.txt"));
@@ -491,7 +491,7 @@ TEST_F(PrintWindow, TextExportCancelledOrUnwritable) {
 TEST_F(PrintWindow, ChartSavedAsMetafileWithWmfAdded) {
     openWorkedExample();
     form->show();
-    form->PageControl1->setCurrentWidget(form->TabChart);
+    form->pageTabs->setCurrentWidget(form->TabChart);
     dialogs.answers = {folder.path() + "chart.wmf"};
     form->MenuItems.value("SaveasBitmap1")->trigger();
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
@@ -504,8 +504,8 @@ TEST_F(PrintWindow, ChartSavedAsMetafileWithWmfAdded) {
     // The texts come out in their 8-bit code page; the titles' spaces are no-break spaces.
     const QString svg = QString::fromLatin1(svgFile.readAll()).replace(QChar(0xA0), QChar(' '));
     EXPECT_TRUE(svg.contains(QRegularExpression(QStringLiteral("<svg width=\"%1\" height=\"%2\"")
-                                                    .arg(form->Chart1->width())
-                                                    .arg(form->Chart1->height()))))
+                                                    .arg(form->reportChart->width())
+                                                    .arg(form->reportChart->height()))))
         << svg.left(400).toStdString();
     EXPECT_TRUE(svg.contains(">Sensor Name : Temp_b0"));
     EXPECT_TRUE(svg.contains(">Lab A"));
@@ -514,13 +514,13 @@ TEST_F(PrintWindow, ChartSavedAsMetafileWithWmfAdded) {
     EXPECT_GE(svg.count("<polyline"), 4);
 
     dialogs.answers.clear();
-    form->SaveasBitmap1Click(); // cancelled
+    form->saveAsBitmapClick(); // cancelled
     EXPECT_EQ(QDir(folder.path()).entryList({"*.wmf"}, QDir::Files), QStringList{"chart.wmf.wmf"});
 }
 
 TEST_F(PrintWindow, HourlyTableRunsPastTheRightEdgeOfAPortraitPage) {
     openWorkedExample();
-    form->Avrage1hour1->trigger();
+    form->hourMeanAction->trigger();
     const GridSnapshot grid = SnapshotOf(form->SG_Table);
     ASSERT_EQ(grid.colCount(), 27);
     EXPECT_EQ(grid.columnWidths, QList<int>(27, 64)); // 12.8 mm each on paper
@@ -604,10 +604,10 @@ TEST_F(PrintWindow, DailyMinimumAndMaximumLabelsStayApart) {
     folder.writeLines("96/Temp_b0.rep", lines);
     form->OpenMyFile(folder.path() + "96/Temp_b0.rep");
     ASSERT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
-    form->ShowMinMax1->trigger();
-    ASSERT_EQ(form->Series7->points().size(), 31);
+    form->showMinMaxAction->trigger();
+    ASSERT_EQ(form->dailyMinSeries->points().size(), 31);
     form->show();
-    form->PageControl1->setCurrentWidget(form->TabChart);
+    form->pageTabs->setCurrentWidget(form->TabChart);
 
     form->PrintReport();
     ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -633,7 +633,7 @@ TEST_F(PrintWindow, DailyMinimumAndMaximumLabelsStayApart) {
 
     // The metafile carries them too.
     dialogs.answers = {folder.path() + "chart"};
-    form->SaveasBitmap1Click();
+    form->saveAsBitmapClick();
     const QString svgPath = folder.path() + "chart.svg";
     runTool("wmf2svg", {"--maxwidth=4000", "--maxheight=4000", "-o", svgPath, folder.path() + "chart.wmf"});
     QFile svgFile(svgPath);

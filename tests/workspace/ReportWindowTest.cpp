@@ -44,7 +44,7 @@ class ReportWindow : public TavrinTest {
         return item ? item->text() : QStringLiteral("<none>");
     }
     QString tabText(QWidget* page) const {
-        return form->PageControl1->tabText(form->PageControl1->indexOf(page));
+        return form->pageTabs->tabText(form->pageTabs->indexOf(page));
     }
     QList<QList<QPointF>> shownRuns() const {
         QList<QList<QPointF>> runs;
@@ -70,17 +70,17 @@ TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
     EXPECT_EQ(CurrentChart.Avr_Hour, 3);
     EXPECT_EQ(NavDevice, 0);
     EXPECT_EQ(NavSensor, -1);
-    EXPECT_TRUE(form->Avrage3Hour1->isChecked());
-    EXPECT_FALSE(form->ShowMinMax1->isChecked());
-    EXPECT_TRUE(form->ShowMeanSD1->isChecked());
+    EXPECT_TRUE(form->threeHourMeanAction->isChecked());
+    EXPECT_FALSE(form->showMinMaxAction->isChecked());
+    EXPECT_TRUE(form->showMeanSdAction->isChecked());
     expectTableShows(SetupReportTable(3, 30));
     EXPECT_EQ(cell(0, 30), "  0/30");
-    EXPECT_EQ(form->Chart1->footLines(), QStringList{"Date"});
+    EXPECT_EQ(form->reportChart->footLines(), QStringList{"Date"});
     EXPECT_EQ(form->LeftAxis->titleText(), QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
     EXPECT_EQ(form->BottomAxis->min(), 1);
     EXPECT_EQ(form->BottomAxis->max(), 32);
 
-    const QList<QAbstractSeries*> series = form->Chart1->chart()->series();
+    const QList<QAbstractSeries*> series = form->reportChart->chart()->series();
     ASSERT_EQ(series.size(), 5);
     const char* names[] = {"Series3", "Series8", "Series1", "Series7", "Series5"};
     const char* titles[] = {"حدپایین", "حداکثر روزانه", "گراف سنسور", "حداقل روزانه", "حد بالا"};
@@ -88,7 +88,7 @@ TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
         EXPECT_EQ(series[i]->objectName(), names[i]);
         EXPECT_EQ(series[i]->name(), QString::fromUtf8(titles[i]));
     }
-    EXPECT_EQ(form->Chart1->objectName(), "Chart1");
+    EXPECT_EQ(form->reportChart->objectName(), "Chart1");
     EXPECT_EQ(form->SG_Table->objectName(), "SG_Table");
 
     // Month steps with nothing loaded: no month to draw, nothing read, the layout stays.
@@ -110,11 +110,11 @@ TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
     EXPECT_EQ(shownRuns(), GraphSegments(expected.graph));
     EXPECT_EQ(shownRuns().size(), 2);
     expectTableShows(expected.table);
-    EXPECT_EQ(form->Chart1->footLines(), expected.foot);
-    EXPECT_EQ(form->Series3->points(), QList<QPointF>({{0, 20}, {32, 20}}));
-    EXPECT_EQ(form->Series5->points(), QList<QPointF>({{0, 30}, {32, 30}}));
-    EXPECT_TRUE(form->Series7->points().isEmpty());
-    EXPECT_EQ(form->Chart1->titleLines(), QStringList({"Lab A", "Sensor Name : Temp_b0 "}));
+    EXPECT_EQ(form->reportChart->footLines(), expected.foot);
+    EXPECT_EQ(form->lowerBandSeries->points(), QList<QPointF>({{0, 20}, {32, 20}}));
+    EXPECT_EQ(form->upperBandSeries->points(), QList<QPointF>({{0, 30}, {32, 30}}));
+    EXPECT_TRUE(form->dailyMinSeries->points().isEmpty());
+    EXPECT_EQ(form->reportChart->titleLines(), QStringList({"Lab A", "Sensor Name : Temp_b0 "}));
     EXPECT_EQ(tabText(form->TabChart), QStringLiteral(" منحنی : Temp_b0"));
     EXPECT_EQ(tabText(form->TabTable), QStringLiteral(" جدول : Temp_b0"));
     EXPECT_EQ(form->LeftAxis->titleText(), QStringLiteral("دما برحسب سانتیگراد"));
@@ -124,19 +124,19 @@ TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
     // The further runs of the averages line have no legend entry of their own.
     form->show();
     int shownMarkers = 0;
-    for (QLegendMarker* m : form->Chart1->chart()->legend()->markers())
+    for (QLegendMarker* m : form->reportChart->chart()->legend()->markers())
         shownMarkers += m->isVisible();
     EXPECT_EQ(shownMarkers, 5);
 
-    form->ShowMinMax1->trigger();
-    EXPECT_EQ(form->Series7->points(), QList<QPointF>({{1.5, 12}, {2.5, 24}}));
-    EXPECT_EQ(form->Series8->points(), QList<QPointF>({{1.5, 30}, {2.5, 26}}));
+    form->showMinMaxAction->trigger();
+    EXPECT_EQ(form->dailyMinSeries->points(), QList<QPointF>({{1.5, 12}, {2.5, 24}}));
+    EXPECT_EQ(form->dailyMaxSeries->points(), QList<QPointF>({{1.5, 30}, {2.5, 26}}));
     EXPECT_EQ(cell(9, 1), "  12.0");
     EXPECT_EQ(cell(10, 2), "  26.0");
 
-    form->Avrage1day->trigger();
-    EXPECT_TRUE(form->Avrage1day->isChecked());
-    EXPECT_FALSE(form->Avrage3Hour1->isChecked());
+    form->dayMeanAction->trigger();
+    EXPECT_TRUE(form->dayMeanAction->isChecked());
+    EXPECT_FALSE(form->threeHourMeanAction->isChecked());
     EXPECT_EQ(CurrentChart.Avr_Hour, 24);
     EXPECT_EQ(shownRuns(), QList<QList<QPointF>>({{{2, 360.0 / 17}, {3, 25}}}));
     EXPECT_EQ(form->SG_Table->columnCount(), 4);
@@ -145,11 +145,11 @@ TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
     // A user's edit of a cell stays until the next redraw.
     form->SG_Table->item(5, 1)->setText("note");
     EXPECT_EQ(cell(1, 5), "note");
-    form->Avrage6Hour1->trigger();
+    form->sixHourMeanAction->trigger();
     EXPECT_EQ(cell(1, 5), "");
 
     // The picture of the chart carries its foot.
-    const QImage picture = form->Chart1->grab().toImage();
+    const QImage picture = form->reportChart->grab().toImage();
     EXPECT_FALSE(picture.isNull());
 }
 
@@ -181,7 +181,7 @@ TEST_F(ReportWindow, LeftAxisNamesHumidityForHumiditySensors) {
 TEST_F(ReportWindow, MonthStepsCrossAMonthWithoutData) {
     const QString path =
         writeFile("m.rep", {headerLine(), dayLine(3, 1, sameHours(21)), dayLine(5, 1, sameHours(22))});
-    form->ShowMinMax1->trigger();
+    form->showMinMaxAction->trigger();
     form->OpenMyFile(path);
     EXPECT_EQ(CurrentChart.StMon, 3);
     EXPECT_EQ(CurrentChart.EndMon, 5);
@@ -191,14 +191,14 @@ TEST_F(ReportWindow, MonthStepsCrossAMonthWithoutData) {
     form->Btn_Back->click();
     EXPECT_EQ(CurrentChart.Curr_Mon, 4);
     EXPECT_TRUE(shownRuns().isEmpty());
-    EXPECT_TRUE(form->Series7->points().isEmpty());
+    EXPECT_TRUE(form->dailyMinSeries->points().isEmpty());
     for (int r = 1; r <= 31; ++r)
         for (int c = 1; c <= 10; ++c)
             EXPECT_EQ(cell(c, r), "");
     EXPECT_EQ(cell(0, 1), "  4/1");
-    EXPECT_EQ(form->Chart1->footLines().size(), 1); // no statistics line
+    EXPECT_EQ(form->reportChart->footLines().size(), 1); // no statistics line
 
-    form->LastMonth1->trigger();
+    form->lastMonthAction->trigger();
     EXPECT_EQ(CurrentChart.Curr_Mon, 3);
     EXPECT_EQ(cell(1, 1), "  21.0");
     form->BtnBack_table->click();
@@ -206,7 +206,7 @@ TEST_F(ReportWindow, MonthStepsCrossAMonthWithoutData) {
     EXPECT_EQ(cell(1, 1), "  21.0");
 
     form->Btn_NextTable->click();
-    form->NextMonth1->trigger();
+    form->nextMonthAction->trigger();
     form->Btn_Next->click();
     EXPECT_EQ(CurrentChart.Curr_Mon, 5);
     EXPECT_EQ(cell(1, 1), "  22.0");
@@ -220,7 +220,7 @@ TEST_F(ReportWindow, HeaderOnlyFileAfterAnotherDrawsTheOldMonthEmpty) {
     EXPECT_EQ(CurrentChart.EndMon, 0);
     EXPECT_TRUE(shownRuns().isEmpty());
     EXPECT_EQ(cell(1, 1), "");
-    EXPECT_EQ(form->Series3->points().first().y(), 5);
+    EXPECT_EQ(form->lowerBandSeries->points().first().y(), 5);
     form->Btn_Back->click();
     form->Btn_Next->click();
     EXPECT_EQ(CurrentChart.Curr_Mon, 2);
@@ -235,7 +235,7 @@ TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text, "'x' is not a valid integer value");
     EXPECT_EQ(CurrentChart.FileName, bad);
-    EXPECT_EQ(form->Series3->points().first().y(), 7); // the header was read
+    EXPECT_EQ(form->lowerBandSeries->points().first().y(), 7); // the header was read
     EXPECT_EQ(tabText(form->TabChart), QStringLiteral(" منحنی : good"));
     EXPECT_EQ(cell(1, 1), "  21.0"); // not redrawn
 
@@ -250,7 +250,7 @@ TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
     Guard([&] { form->OpenMyFile(folder.path() + "garbage.rep"); });
     EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);
 
-    form->Avrage12Hour1->setChecked(true);
+    form->twelveHourMeanAction->setChecked(true);
     Guard([&] { form->OpenMyFile(folder.path() + "missing.rep"); });
     EXPECT_TRUE(boxes.texts().last().startsWith("Cannot open file"));
     EXPECT_EQ(CurrentChart.Avr_Hour, 12);
@@ -259,16 +259,16 @@ TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
 
 TEST_F(ReportWindow, StatisticsSwitchRedrawsOnlyWhenTheOpenDialogHoldsAFile) {
     form->OpenMyFile(writeFile("a.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
-    ASSERT_EQ(form->Chart1->footLines().size(), 3);
-    form->ShowMeanSD1->trigger();
-    EXPECT_FALSE(form->ShowMeanSD1->isChecked());
-    EXPECT_EQ(form->Chart1->footLines().size(), 3); // shows at the next redraw
+    ASSERT_EQ(form->reportChart->footLines().size(), 3);
+    form->showMeanSdAction->trigger();
+    EXPECT_FALSE(form->showMeanSdAction->isChecked());
+    EXPECT_EQ(form->reportChart->footLines().size(), 3); // shows at the next redraw
     form->Btn_Back->click();
-    EXPECT_EQ(form->Chart1->footLines().size(), 1);
+    EXPECT_EQ(form->reportChart->footLines().size(), 1);
 
     form->OpenDialogChart.FileName = CurrentChart.FileName;
-    form->ShowMeanSD1->trigger();
-    EXPECT_EQ(form->Chart1->footLines().size(), 3);
+    form->showMeanSdAction->trigger();
+    EXPECT_EQ(form->reportChart->footLines().size(), 3);
 }
 
 TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
@@ -324,7 +324,7 @@ TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
 // at any averaging period: what the top and left edges show is always a heading.
 TEST_F(ReportWindow, HeadingRowAndDayColumnStayWhileTheTableScrolls) {
     form->resize(700, 450);
-    form->PageControl1->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->TabTable);
     form->show();
     QTableWidget* grid = form->SG_Table;
     for (int period : {1, 3}) {

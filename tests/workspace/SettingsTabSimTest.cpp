@@ -57,7 +57,7 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
         ASSERT_TRUE(serial() ? sim.startForTest(false, folder.path(), "COM3") : sim.startForTest(true))
             << sim.errorString().toStdString();
         CreateTavrinWindows({});
-        ASSERT_EQ(mainWindow->ComboBox1->count(), 1);
+        ASSERT_EQ(mainWindow->deviceChooser->count(), 1);
     }
     void TearDown() override {
         DestroyTavrinWindows();
@@ -68,8 +68,8 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
     bool serial() const { return GetParam(); }
 
     void choose(int index) {
-        mainWindow->ComboBox1->setCurrentIndex(index);
-        emit mainWindow->ComboBox1->activated(index);
+        mainWindow->deviceChooser->setCurrentIndex(index);
+        emit mainWindow->deviceChooser->activated(index);
     }
     // The commands that reached the logger, without their frames.
     QStringList commands() const {
@@ -116,7 +116,7 @@ TEST_P(SettingsTab, ChoosingADeviceShowsTheBusyCursorUntilTheReadingEnds) {
     for (bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent" : "answered");
         if (silent) sim.addCommand("AGetPara", [](SimLogger&, const QStringList&) { return std::nullopt; });
-        mainWindow->ComboBox1->setCurrentIndex(-1);
+        mainWindow->deviceChooser->setCurrentIndex(-1);
         int busySamples = 0, samples = 0;
         QTimer watch;
         watch.setInterval(50);
@@ -256,8 +256,8 @@ TEST_P(SettingsTab, ASaveTheLoggerNeverTookLeavesTheDataFileAsItWas) {
 }
 
 TEST_P(SettingsTab, AlarmOptionsAreReadAndWrittenBack) {
-    mainWindow->N2Click();
-    EXPECT_TRUE(mainWindow->GB_Ext->isVisibleTo(mainWindow->TabSheet1));
+    mainWindow->showAlarmSettingsClick();
+    EXPECT_TRUE(mainWindow->GB_Ext->isVisibleTo(mainWindow->settingsTab));
     choose(0);
     sim.clearReceived();
     mainWindow->Btn_Read_Ext->click();
@@ -349,7 +349,7 @@ TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
          "Message(low battery)#"},
         {"silent", FaultSpec(Fault::Silent), 1, false, "نمی توانم  با دستگاه ارتباط برقرار کنم!!!"},
     };
-    mainWindow->ComboBox1->setCurrentIndex(0);
+    mainWindow->deviceChooser->setCurrentIndex(0);
     SettingsDevice = DevTable[0];
     if (!serial()) {
         ASSERT_TRUE(commWindow->ConnectLan("127.0.0.1"));
@@ -411,7 +411,7 @@ TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
     other.Sensor[0].Name = "Cold";
     sim.addLogger(other);
     mainWindow->FormCreate();
-    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
+    ASSERT_EQ(mainWindow->deviceChooser->count(), 2);
     sim.setReplyDelay(300);
     std::atomic<bool> chosen = false;
     sim.addCommand("AGetPara", [&chosen](SimLogger& l, const QStringList& a) -> std::optional<QString> {
@@ -420,8 +420,8 @@ TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
             QMetaObject::invokeMethod(
                 mainWindow,
                 [] {
-                    mainWindow->ComboBox1->setCurrentIndex(1);
-                    emit mainWindow->ComboBox1->activated(1);
+                    mainWindow->deviceChooser->setCurrentIndex(1);
+                    emit mainWindow->deviceChooser->activated(1);
                 },
                 Qt::QueuedConnection);
         }
@@ -431,7 +431,7 @@ TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
     choose(0);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(SettingsDevice.ID, "a");
-    EXPECT_EQ(mainWindow->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(mainWindow->deviceChooser->currentIndex(), 0);
     EXPECT_EQ(group(0).box->title(), "Temp");
     EXPECT_EQ(group(2).box->title(), "Hum");
     EXPECT_TRUE(shown(0));
@@ -453,7 +453,7 @@ TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
     b.Sensor[0].Name = "Cold";
     sim.addLogger(b);
     mainWindow->FormCreate();
-    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
+    ASSERT_EQ(mainWindow->deviceChooser->count(), 2);
     choose(0);
     ASSERT_TRUE(shown(0));
     sim.setReplyDelay(300);
@@ -461,8 +461,8 @@ TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
         QMetaObject::invokeMethod(
             mainWindow,
             [] {
-                mainWindow->ComboBox1->setCurrentIndex(1);
-                emit mainWindow->ComboBox1->activated(1);
+                mainWindow->deviceChooser->setCurrentIndex(1);
+                emit mainWindow->deviceChooser->activated(1);
             },
             Qt::QueuedConnection);
         return QStringLiteral("Message(Para saved)");

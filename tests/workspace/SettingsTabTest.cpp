@@ -144,7 +144,7 @@ TEST_F(HeaderFile, RewrittenAtomicallyWithEveryReadingKept) {
     folder.writeLines("3/Hum_c1.rep", lines);
 
     QString error;
-    EXPECT_TRUE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << error.toStdString();
+    EXPECT_TRUE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << error.toStdString();
     const QStringList after = folder.readLines("3/Hum_c1.rep");
     ASSERT_EQ(after.size(), lines.size());
     EXPECT_EQ(after[0], "SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
@@ -157,7 +157,7 @@ TEST_F(HeaderFile, MissingFileTouchesNothingAndSymbolsInThePathAreKept) {
     // Another year folder: no file at the computed path.
     folder.writeLines("4/Hum_c1.rep", {"SenPara(1,H,Q,3,4,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"});
     QString error;
-    EXPECT_FALSE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error));
+    EXPECT_FALSE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "3/Hum_c1.rep"));
 
@@ -168,7 +168,7 @@ TEST_F(HeaderFile, MissingFileTouchesNothingAndSymbolsInThePathAreKept) {
     device.Sensor[1].Name = "RH%1";
     folder.writeLines("lab(1)/3/RH%1_c1.rep",
                       {"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#", "1,1,<<,"});
-    EXPECT_TRUE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << error.toStdString();
+    EXPECT_TRUE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << error.toStdString();
     EXPECT_EQ(folder.readLines("lab(1)/3/RH%1_c1.rep"),
               (QStringList{"SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,", "1,1,<<,"}));
 }
@@ -187,7 +187,7 @@ TEST_F(HeaderFile, ANameThatLeadsOutOfTheFolderRewritesNothing) {
           QStringLiteral("vic\x01tim")}) {
         device.Sensor[1].Name = name;
         QString error;
-        EXPECT_FALSE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << name.toStdString();
+        EXPECT_FALSE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << name.toStdString();
         EXPECT_EQ(folder.readLines("outside/victim_c1.rep"), victim);
         EXPECT_EQ(folder.readLines("prog/3/..victim_c1.rep"), victim);
     }
@@ -220,7 +220,7 @@ TEST_F(HeaderFile, NewLimitsGoIntoTheYearOfTheSensorsOwnDownloads) {
         folder.writeLines("4/Temp_b1.rep", {header, "1,1,<<,"});
 
         QString error;
-        EXPECT_TRUE(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", chosen, &error)) << error.toStdString();
+        EXPECT_TRUE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", chosen, &error)) << error.toStdString();
         EXPECT_EQ(folder.readLines("4/Temp_b1.rep")[0], "SenPara,1,T,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
         EXPECT_EQ(folder.readLines("3/Temp_b1.rep")[0], header);
     }
@@ -229,6 +229,6 @@ TEST_F(HeaderFile, NewLimitsGoIntoTheYearOfTheSensorsOwnDownloads) {
 TEST_F(HeaderFile, AShortHeaderLeavesTheFileAsItWas) {
     const QByteArray original = "SenPara(1,H,Q):55,c#\r\n1,1,<<<<,\r\n";
     folder.write("3/Hum_c1.rep", original);
-    EXPECT_THROW(EditLine1InFile("ASetPara(1,0,0,-3,33,0,40,10)", device), EListError);
+    EXPECT_THROW(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device), EListError);
     EXPECT_EQ(folder.read("3/Hum_c1.rep"), original);
 }

@@ -38,13 +38,13 @@ TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
     auto com3 = Logger(folder.path(), "COM3", 10);
     auto com4 = Logger(folder.path(), "COM4", 40);
     CreateTavrinWindows({});
-    ASSERT_EQ(mainWindow->ComboBox1->count(), 2);
+    ASSERT_EQ(mainWindow->deviceChooser->count(), 2);
     for (const int device : {1, 0, 1}) {
         SCOPED_TRACE(device);
         com3->clearReceived();
         com4->clearReceived();
-        mainWindow->ComboBox1->setCurrentIndex(device);
-        emit mainWindow->ComboBox1->activated(device);
+        mainWindow->deviceChooser->setCurrentIndex(device);
+        emit mainWindow->deviceChooser->activated(device);
         EXPECT_EQ((device == 0 ? com3 : com4)->received().filter("AGetPara").size(), 1);
         EXPECT_EQ((device == 0 ? com4 : com3)->receivedCount(), 0);
         EXPECT_EQ(mainWindow->SensorGroups[0].hisDown->text(), device == 0 ? "10" : "40");

@@ -79,14 +79,14 @@ BrannicWindow::BrannicWindow(QWidget* parent) : QMainWindow(parent) {
     connect(tcpClient, &TcpClient::OnConnected, this, &BrannicWindow::tcpClientConnected);
     connect(tcpClient, &TcpClient::OnDisconnected, this, &BrannicWindow::tcpClientDisconnected);
 
-    Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &BrannicWindow::Timer1Timer);
-    Timer2 = Named(new QTimer(this), "Timer2");
-    Timer2->setInterval(600);
-    connect(Timer2, &QTimer::timeout, this, &BrannicWindow::Timer2Timer);
-    Timer1->start();
-    Timer2->start();
+    lanReadTimer = Named(new QTimer(this), "Timer1");
+    lanReadTimer->setInterval(500);
+    connect(lanReadTimer, &QTimer::timeout, this, &BrannicWindow::lanReadTimerTimeout);
+    serialShowTimer = Named(new QTimer(this), "Timer2");
+    serialShowTimer->setInterval(600);
+    connect(serialShowTimer, &QTimer::timeout, this, &BrannicWindow::serialShowTimerTimeout);
+    lanReadTimer->start();
+    serialShowTimer->start();
 
     FormCreate();
 }
@@ -103,7 +103,7 @@ void BrannicWindow::buildWindow() {
     Edit_commport = Edit("Edit_commport", "1");
     Edit_Setting = Edit("Edit_Setting", "9600,n,8,1");
     Btn_Open_Com = Button("Btn_Open_Com", "Open");
-    Button3 = Button("Button3", "Close");
+    closePortButton = Button("Button3", "Close");
     Btn_SetIP = Button("Btn_SetIP", "Set IP");
     E_IP_Com = Edit("E_IP_Com", "192.168.1.10");
     BTN_MASK_Com = Button("BTN_MASK_Com", "Set Mask");
@@ -117,13 +117,13 @@ void BrannicWindow::buildWindow() {
     Btn_Port_Com = Button("Btn_Port_Com", "Set Port");
     E_port_Com = Edit("E_port_Com", "54321");
     Memo_Com = Memo("Memo_Com", "Serial");
-    Button1 = Button("Button1", "Clear");
+    clearSerialButton = Button("Button1", "Clear");
 
     auto* com = new QGridLayout(GB_Com);
     com->addWidget(Edit_commport, 0, 0);
     com->addWidget(Edit_Setting, 0, 1);
     com->addWidget(Btn_Open_Com, 0, 2);
-    com->addWidget(Button3, 0, 3);
+    com->addWidget(closePortButton, 0, 3);
     const std::pair<QPushButton*, QLineEdit*> comRows[] = {
         {Btn_SetIP, E_IP_Com},    {BTN_MASK_Com, E_Mask_com}, {BTN_GateWay_Com, E_GateWay_com},
         {Btn_Mac_com, E_Mac_Com}, {Btn_Port_Com, E_port_Com}, {Btn_Send_Com, E_Send_Com},
@@ -134,12 +134,12 @@ void BrannicWindow::buildWindow() {
         com->addWidget(edit, row++, 1, 1, 3);
     }
     com->addWidget(Memo_Com, row++, 0, 1, 4);
-    com->addWidget(Button1, row, 0);
+    com->addWidget(clearSerialButton, row, 0);
 
     GB_Lan = Named(new QGroupBox(QStringLiteral("Lan")), "GB_Lan");
     Btn_Connect_Lan = Button("Btn_Connect_Lan", "Connect");
     E_Host_IP_Lan = Edit("E_Host_IP_Lan", "192.168.1.10");
-    Button5 = Button("Button5", "Disconnect");
+    disconnectButton = Button("Button5", "Disconnect");
     Btn_IP_Lan = Button("Btn_IP_Lan", "Set IP");
     E_IP_Lan = Edit("E_IP_Lan", "192.168.1.10");
     BTN_MASK_LAN = Button("BTN_MASK_LAN", "Set Mask");
@@ -153,13 +153,13 @@ void BrannicWindow::buildWindow() {
     Btn_Port_Lan = Button("Btn_Port_Lan", "Set Port");
     E_Port_Lan = Edit("E_Port_Lan", "54321");
     Memo_lan = Memo("Memo_lan", "Lan\n");
-    Button2 = Button("Button2", "Clear");
-    Button4 = Button("Button4", "read lan");
+    clearLanButton = Button("Button2", "Clear");
+    readLanButton = Button("Button4", "read lan");
 
     auto* lan = new QGridLayout(GB_Lan);
     lan->addWidget(Btn_Connect_Lan, 0, 0);
     lan->addWidget(E_Host_IP_Lan, 0, 1, 1, 2);
-    lan->addWidget(Button5, 0, 3);
+    lan->addWidget(disconnectButton, 0, 3);
     const std::pair<QPushButton*, QLineEdit*> lanRows[] = {
         {Btn_IP_Lan, E_IP_Lan},   {BTN_MASK_LAN, E_Mask_lan}, {BtnGateWay_lan, E_Gateway_lan},
         {Btn_Mac_Lan, E_Mac_Lan}, {Btn_Port_Lan, E_Port_Lan}, {Btn_Send_Lan, E_Send_Lan},
@@ -170,8 +170,8 @@ void BrannicWindow::buildWindow() {
         lan->addWidget(edit, row++, 1, 1, 3);
     }
     lan->addWidget(Memo_lan, row++, 0, 1, 4);
-    lan->addWidget(Button2, row, 0);
-    lan->addWidget(Button4, row, 3);
+    lan->addWidget(clearLanButton, row, 0);
+    lan->addWidget(readLanButton, row, 3);
 
     // The port commands exist on the module but are kept out of reach.
     for (QWidget* w : std::initializer_list<QWidget*>{Btn_Port_Com, E_port_Com, Btn_Port_Lan, E_Port_Lan})
@@ -183,31 +183,31 @@ void BrannicWindow::buildWindow() {
     halves->addWidget(GB_Lan);
     setCentralWidget(central);
 
-    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
-    StatusBar1->addWidget(new QLabel(QStringLiteral("Ver:91/12/8")), 1);
-    setStatusBar(StatusBar1);
+    portStatusBar = Named(new QStatusBar(this), "StatusBar1");
+    portStatusBar->addWidget(new QLabel(QStringLiteral("Ver:91/12/8")), 1);
+    setStatusBar(portStatusBar);
     resize(760, 480);
 
     const std::pair<QPushButton*, void (BrannicWindow::*)()> handlers[] = {
         {Btn_Open_Com, &BrannicWindow::Btn_Open_ComClick},
-        {Button3, &BrannicWindow::Button3Click},
+        {closePortButton, &BrannicWindow::closePortClick},
         {Btn_SetIP, &BrannicWindow::Btn_},
         {BTN_MASK_Com, &BrannicWindow::BTN_MASK_ComClick},
         {BTN_GateWay_Com, &BrannicWindow::BTN_GateWay_ComClick},
         {Btn_Mac_com, &BrannicWindow::Btn_Mac_comClick},
         {Btn_Port_Com, &BrannicWindow::Btn_Port_ComClick},
         {Btn_Send_Com, &BrannicWindow::Btn_Send_ComClick},
-        {Button1, &BrannicWindow::Button1Click},
+        {clearSerialButton, &BrannicWindow::clearSerialClick},
         {Btn_Connect_Lan, &BrannicWindow::Btn_Connect_LanClick},
-        {Button5, &BrannicWindow::Button5Click},
+        {disconnectButton, &BrannicWindow::disconnectClick},
         {Btn_IP_Lan, &BrannicWindow::Btn_IP_LanClick},
         {BTN_MASK_LAN, &BrannicWindow::BTN_MASK_LANClick},
         {BtnGateWay_lan, &BrannicWindow::BtnGateWay_lanClick},
         {Btn_Mac_Lan, &BrannicWindow::Btn_Mac_LanClick},
         {Btn_Port_Lan, &BrannicWindow::Btn_Port_LanClick},
         {Btn_Send_Lan, &BrannicWindow::Btn_Send_LanClick},
-        {Button2, &BrannicWindow::Button2Click},
-        {Button4, &BrannicWindow::Button4Click},
+        {clearLanButton, &BrannicWindow::clearLanClick},
+        {readLanButton, &BrannicWindow::readLanClick},
     };
     for (const auto& [button, handler] : handlers)
         connect(button, &QPushButton::clicked, this,
@@ -216,7 +216,7 @@ void BrannicWindow::buildWindow() {
 
 void BrannicWindow::FormCreate() {
     // Reading by hand is only needed when the timer does not read.
-    if (Timer1->isActive()) Button4->hide();
+    if (lanReadTimer->isActive()) readLanButton->hide();
 }
 
 // ---- serial side
@@ -235,7 +235,7 @@ void BrannicWindow::Btn_Open_ComClick() {
     serialPort->setPortOpen(true);
 }
 
-void BrannicWindow::Button3Click() {
+void BrannicWindow::closePortClick() {
     if (serialPort->PortOpen()) serialPort->setPortOpen(false);
 }
 
@@ -290,18 +290,18 @@ void BrannicWindow::Btn_Send_ComClick() {
 void BrannicWindow::serialPortReceived() {
     const QString chunk = serialPort->Input();
     // Pending text is shown once the line has been quiet for the timer's whole interval.
-    Timer2->stop();
-    Timer2->start();
+    serialShowTimer->stop();
+    serialShowTimer->start();
     if (const std::optional<QString> entry = CollectSerial(ComPending, chunk)) AddEntry(Memo_Com, *entry);
 }
 
-void BrannicWindow::Timer2Timer() {
+void BrannicWindow::serialShowTimerTimeout() {
     if (ComPending.isEmpty()) return;
     AddEntry(Memo_Com, ComPending);
     ComPending.clear();
 }
 
-void BrannicWindow::Button1Click() {
+void BrannicWindow::clearSerialClick() {
     Memo_Com->clear();
 }
 
@@ -323,7 +323,7 @@ void BrannicWindow::Btn_Connect_LanClick() {
     }
 }
 
-void BrannicWindow::Button5Click() {
+void BrannicWindow::disconnectClick() {
     tcpClient->Disconnect();
 }
 
@@ -363,7 +363,7 @@ void BrannicWindow::Btn_Send_LanClick() {
     if (const auto text = FreeText(E_Send_Lan)) writeLan(*text);
 }
 
-void BrannicWindow::Timer1Timer() {
+void BrannicWindow::lanReadTimerTimeout() {
     // Also when the module has closed the connection: what it sent before is still waiting.
     if (!tcpClient->Connected() && !tcpClient->HasReceived()) return;
     try {
@@ -376,11 +376,11 @@ void BrannicWindow::Timer1Timer() {
     }
 }
 
-void BrannicWindow::Button4Click() {
-    Timer1Timer();
+void BrannicWindow::readLanClick() {
+    lanReadTimerTimeout();
 }
 
-void BrannicWindow::Button2Click() {
+void BrannicWindow::clearLanClick() {
     Memo_lan->clear();
 }
 

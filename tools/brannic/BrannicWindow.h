@@ -28,13 +28,13 @@ class BrannicWindow : public QMainWindow {
 
     static constexpr int TcpTimeout = 100; // ms: connect and the wait for the first character
 
-    QStatusBar* StatusBar1;
+    QStatusBar* portStatusBar;
 
     QGroupBox* GB_Com;
     QLineEdit* Edit_commport;
     QLineEdit* Edit_Setting;
     QPushButton* Btn_Open_Com;
-    QPushButton* Button3;
+    QPushButton* closePortButton;
     QPushButton* Btn_SetIP;
     QLineEdit* E_IP_Com;
     QPushButton* BTN_MASK_Com;
@@ -48,12 +48,12 @@ class BrannicWindow : public QMainWindow {
     QPushButton* Btn_Port_Com;
     QLineEdit* E_port_Com;
     QPlainTextEdit* Memo_Com;
-    QPushButton* Button1;
+    QPushButton* clearSerialButton;
 
     QGroupBox* GB_Lan;
     QPushButton* Btn_Connect_Lan;
     QLineEdit* E_Host_IP_Lan;
-    QPushButton* Button5;
+    QPushButton* disconnectButton;
     QPushButton* Btn_IP_Lan;
     QLineEdit* E_IP_Lan;
     QPushButton* BTN_MASK_LAN;
@@ -67,18 +67,18 @@ class BrannicWindow : public QMainWindow {
     QPushButton* Btn_Port_Lan;
     QLineEdit* E_Port_Lan;
     QPlainTextEdit* Memo_lan;
-    QPushButton* Button2;
-    QPushButton* Button4;
+    QPushButton* clearLanButton;
+    QPushButton* readLanButton;
 
     SerialPort* serialPort;
     TcpClient* tcpClient;
-    QTimer* Timer1;
-    QTimer* Timer2;
+    QTimer* lanReadTimer;
+    QTimer* serialShowTimer;
 
     void FormCreate();
     // serial side
     void Btn_Open_ComClick();
-    void Button3Click();
+    void closePortClick();
     void Btn_();
     void BTN_MASK_ComClick();
     void BTN_GateWay_ComClick();
@@ -86,11 +86,11 @@ class BrannicWindow : public QMainWindow {
     void Btn_Port_ComClick();
     void Btn_Send_ComClick();
     void serialPortReceived();
-    void Timer2Timer();
-    void Button1Click();
+    void serialShowTimerTimeout();
+    void clearSerialClick();
     // TCP side
     void Btn_Connect_LanClick();
-    void Button5Click();
+    void disconnectClick();
     void tcpClientConnected();
     void tcpClientDisconnected();
     void Btn_IP_LanClick();
@@ -99,9 +99,9 @@ class BrannicWindow : public QMainWindow {
     void Btn_Mac_LanClick();
     void Btn_Port_LanClick();
     void Btn_Send_LanClick();
-    void Timer1Timer();
-    void Button4Click();
-    void Button2Click();
+    void lanReadTimerTimeout();
+    void readLanClick();
+    void clearLanClick();
 
   private:
     void buildWindow();

@@ -70,10 +70,10 @@ CarvexWindow::CarvexWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 CarvexWindow::~CarvexWindow() {
-    Timer1->stop();
+    readTimer->stop();
 }
 
-QString CarvexWindow::OpenDialog1Filter() {
+QString CarvexWindow::OpenDialogFilter() {
     return QStringLiteral("text file(*.txt)");
 }
 
@@ -87,176 +87,176 @@ void CarvexWindow::buildWindow() {
     top->addLayout(grid);
 
     // Connection
-    GroupBox2 = Named(new QGroupBox(QStringLiteral("تنظیمات اتصال")), "GroupBox2");
-    Label1 = Named(new QLabel(QStringLiteral("آی دی دستگاه")), "Label1");
+    connectionGroup = Named(new QGroupBox(QStringLiteral("تنظیمات اتصال")), "GroupBox2");
+    deviceIdCaption = Named(new QLabel(QStringLiteral("آی دی دستگاه")), "Label1");
     cb_ID = Named(new QComboBox, "cb_ID");
     cb_ID->setEditable(true);
     cb_ID->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1 = Named(new DropDownComboBox, "ComboBox1");
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setEditText(QStringLiteral("شماره پورت"));
-    appliedText_ = ComboBox1->currentText();
+    portChooser = Named(new DropDownComboBox, "ComboBox1");
+    portChooser->setEditable(true);
+    portChooser->setInsertPolicy(QComboBox::NoInsert);
+    portChooser->setEditText(QStringLiteral("شماره پورت"));
+    appliedText_ = portChooser->currentText();
     {
-        auto* l = new QGridLayout(GroupBox2);
-        l->addWidget(Label1, 0, 0);
+        auto* l = new QGridLayout(connectionGroup);
+        l->addWidget(deviceIdCaption, 0, 0);
         l->addWidget(cb_ID, 0, 1);
-        l->addWidget(ComboBox1, 1, 0, 1, 2);
+        l->addWidget(portChooser, 1, 0, 1, 2);
     }
 
     // Telephone numbers
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("شماره تلفن ها ")), "GroupBox1");
-    Button4 = button("Button4", QStringLiteral("مشاهده شماره ها"));
-    Button2 = button("Button2", QStringLiteral("افزودن شماره "));
+    phoneNumbersGroup = Named(new QGroupBox(QStringLiteral("شماره تلفن ها ")), "GroupBox1");
+    showNumbersButton = button("Button4", QStringLiteral("مشاهده شماره ها"));
+    addNumberButton = button("Button2", QStringLiteral("افزودن شماره "));
     E_ADD_Num = edit("E_ADD_Num", QStringLiteral("شماره جدید را وارد کنید"),
                      QStringLiteral("شماره جدید را وارد کنید"));
-    Button3 = button("Button3", QStringLiteral("حذف شماره "));
+    removeNumberButton = button("Button3", QStringLiteral("حذف شماره "));
     E_Clear_num = edit("E_Clear_num", QStringLiteral("شماره حذفی را وارد کنید"),
                        QStringLiteral("شماره حذفی را وارد کنید"));
     {
-        auto* l = new QGridLayout(GroupBox1);
-        l->addWidget(Button4, 0, 0, 1, 2);
-        l->addWidget(Button2, 1, 0);
+        auto* l = new QGridLayout(phoneNumbersGroup);
+        l->addWidget(showNumbersButton, 0, 0, 1, 2);
+        l->addWidget(addNumberButton, 1, 0);
         l->addWidget(E_ADD_Num, 1, 1);
-        l->addWidget(Button3, 2, 0);
+        l->addWidget(removeNumberButton, 2, 0);
         l->addWidget(E_Clear_num, 2, 1);
     }
 
     // Credit
-    GroupBox3 = Named(new QGroupBox(QStringLiteral("اعتبار ریالی")), "GroupBox3");
-    Button11 = button("Button11", QStringLiteral("مشاهده اعتبار"));
-    Button12 = button("Button12", QStringLiteral("افزایش اعتبار "));
+    creditGroup = Named(new QGroupBox(QStringLiteral("اعتبار ریالی")), "GroupBox3");
+    showCreditButton = button("Button11", QStringLiteral("مشاهده اعتبار"));
+    addCreditButton = button("Button12", QStringLiteral("افزایش اعتبار "));
     Edit_etabar =
         edit("Edit_etabar", QStringLiteral("رمز کارت را وارد کنید"), QStringLiteral("رمز شارژ را وارد کنید"));
     {
-        auto* l = new QGridLayout(GroupBox3);
-        l->addWidget(Button11, 0, 0, 1, 2);
-        l->addWidget(Button12, 1, 0);
+        auto* l = new QGridLayout(creditGroup);
+        l->addWidget(showCreditButton, 0, 0, 1, 2);
+        l->addWidget(addCreditButton, 1, 0);
         l->addWidget(Edit_etabar, 1, 1);
     }
 
     // Tests
-    GroupBox4 = Named(new QGroupBox(QStringLiteral("تست")), "GroupBox4");
-    Button9 = button("Button9", QStringLiteral("اتصال به سایت"));
+    testGroup = Named(new QGroupBox(QStringLiteral("تست")), "GroupBox4");
+    connectSiteButton = button("Button9", QStringLiteral("اتصال به سایت"));
     e_site = edit("e_site", QStringLiteral("id,month1,day1,month2,day2"), QStringLiteral("id,m1,d1,m2,d2"));
-    Button7 = button("Button7", QStringLiteral("ارسال فرمان"));
+    sendCommandButton = button("Button7", QStringLiteral("ارسال فرمان"));
     CB_ATCMD = Named(new QComboBox, "CB_ATCMD");
     CB_ATCMD->setEditable(true);
     CB_ATCMD->setInsertPolicy(QComboBox::NoInsert);
     CB_ATCMD->setEditText(QStringLiteral("AT Command"));
     Open_AT = button("Open_AT", QStringLiteral("باز کردن گروهی"));
     {
-        auto* l = new QGridLayout(GroupBox4);
-        l->addWidget(Button9, 0, 0);
+        auto* l = new QGridLayout(testGroup);
+        l->addWidget(connectSiteButton, 0, 0);
         l->addWidget(e_site, 0, 1);
-        l->addWidget(Button7, 1, 0);
+        l->addWidget(sendCommandButton, 1, 0);
         l->addWidget(CB_ATCMD, 1, 1);
         l->addWidget(Open_AT, 2, 0, 1, 2);
     }
 
     // Internet settings and identity
-    GroupBox5 = Named(new QGroupBox(QStringLiteral("تنظیمات اینترنتی دستگاه")), "GroupBox5");
+    internetGroup = Named(new QGroupBox(QStringLiteral("تنظیمات اینترنتی دستگاه")), "GroupBox5");
     E_uid = edit("E_uid");
-    E_id2 = edit("E_id2");
-    Label2 = Named(new QLabel(QStringLiteral("دوره اتصال")), "Label2");
-    cb_wait2con = list("cb_wait2con",
+    internetIdEdit = edit("E_id2");
+    connectPeriodCaption = Named(new QLabel(QStringLiteral("دوره اتصال")), "Label2");
+    connectPeriodChooser = list("cb_wait2con",
                        {QStringLiteral("هرگز"), QStringLiteral("1 دقیقه "), QStringLiteral("2 دقیقه "),
                         QStringLiteral("5 دقیقه"), QStringLiteral("10 دقیقه"), QStringLiteral(" 15 دقیقه"),
                         QStringLiteral("30 دقیقه"), QStringLiteral("1 ساعت "), QStringLiteral("3 ساعت"),
                         QStringLiteral("6 ساعت "), QStringLiteral("12 ساعت "), QStringLiteral("1 روز"),
                         QStringLiteral("1هفته"), QStringLiteral("1 ماه ")});
-    Label4 = Named(new QLabel(QStringLiteral("تاخیر اتصال")), "Label4");
+    connectDelayCaption = Named(new QLabel(QStringLiteral("تاخیر اتصال")), "Label4");
     E_Delay = edit("E_Delay", {}, QStringLiteral("Delay(Minute)"));
     E_Delay->setText(QStringLiteral("0"));
-    Label5 = Named(new QLabel(QStringLiteral("نوع هشدار ")), "Label5");
+    alarmTypeCaption = Named(new QLabel(QStringLiteral("نوع هشدار ")), "Label5");
     cb_alType = list("cb_alType", {QStringLiteral("هیچکدام"), QStringLiteral("پیامک"), QStringLiteral("زنگ"),
                                    QStringLiteral("زنگ و پیامک")});
-    Label3 = Named(new QLabel(QStringLiteral("نوع تقویم")), "Label3");
+    calendarCaption = Named(new QLabel(QStringLiteral("نوع تقویم")), "Label3");
     cb_calender = list("cb_calender", {QStringLiteral("شمسی "), QStringLiteral("میلادی")});
-    Button13 = button("Button13", QStringLiteral("مشاهده "));
-    Button10 = button("Button10", QStringLiteral("ثبت"));
+    showSettingsButton = button("Button13", QStringLiteral("مشاهده "));
+    saveSettingsButton = button("Button10", QStringLiteral("ثبت"));
     BtnSaveNet = button("BtnSaveNet", QStringLiteral("ثبت"));
-    Button14 = button("Button14", QStringLiteral("مشاهده شماره  سریال"));
-    Button8 = button("Button8", QStringLiteral("ActiveRX"));
-    Button5 = button("Button5", QStringLiteral("نسخه نرم افزار "));
+    showSerialNumberButton = button("Button14", QStringLiteral("مشاهده شماره  سریال"));
+    activeRxButton = button("Button8", QStringLiteral("ActiveRX"));
+    versionButton = button("Button5", QStringLiteral("نسخه نرم افزار "));
     {
-        auto* l = new QGridLayout(GroupBox5);
-        l->addWidget(Button14, 0, 0);
+        auto* l = new QGridLayout(internetGroup);
+        l->addWidget(showSerialNumberButton, 0, 0);
         l->addWidget(E_uid, 0, 1);
-        l->addWidget(E_id2, 0, 2);
-        l->addWidget(Label2, 1, 0);
-        l->addWidget(cb_wait2con, 1, 1, 1, 2);
-        l->addWidget(Label4, 2, 0);
+        l->addWidget(internetIdEdit, 0, 2);
+        l->addWidget(connectPeriodCaption, 1, 0);
+        l->addWidget(connectPeriodChooser, 1, 1, 1, 2);
+        l->addWidget(connectDelayCaption, 2, 0);
         l->addWidget(E_Delay, 2, 1, 1, 2);
-        l->addWidget(Label5, 3, 0);
+        l->addWidget(alarmTypeCaption, 3, 0);
         l->addWidget(cb_alType, 3, 1, 1, 2);
-        l->addWidget(Label3, 4, 0);
+        l->addWidget(calendarCaption, 4, 0);
         l->addWidget(cb_calender, 4, 1, 1, 2);
-        l->addWidget(Button13, 5, 0);
-        l->addWidget(Button10, 5, 1);
+        l->addWidget(showSettingsButton, 5, 0);
+        l->addWidget(saveSettingsButton, 5, 1);
         l->addWidget(BtnSaveNet, 5, 2);
-        l->addWidget(Button8, 6, 0);
-        l->addWidget(Button5, 6, 1, 1, 2);
+        l->addWidget(activeRxButton, 6, 0);
+        l->addWidget(versionButton, 6, 1, 1, 2);
     }
 
-    grid->addWidget(GroupBox2, 0, 0);
-    grid->addWidget(GroupBox1, 1, 0);
-    grid->addWidget(GroupBox3, 2, 0);
-    grid->addWidget(GroupBox4, 0, 1, 2, 1);
-    grid->addWidget(GroupBox5, 0, 2, 3, 1);
+    grid->addWidget(connectionGroup, 0, 0);
+    grid->addWidget(phoneNumbersGroup, 1, 0);
+    grid->addWidget(creditGroup, 2, 0);
+    grid->addWidget(testGroup, 0, 1, 2, 1);
+    grid->addWidget(internetGroup, 0, 2, 3, 1);
 
-    Button1 = button("Button1", QStringLiteral("Open folder"));
-    Button6 = button("Button6", QStringLiteral("پاک کردن لیست"));
+    openFolderButton = button("Button1", QStringLiteral("Open folder"));
+    clearListButton = button("Button6", QStringLiteral("پاک کردن لیست"));
     {
         auto* row = new QHBoxLayout;
-        row->addWidget(Button1);
-        row->addWidget(Button6);
+        row->addWidget(openFolderButton);
+        row->addWidget(clearListButton);
         row->addStretch();
         top->addLayout(row);
     }
-    Memo1 = Named(new QPlainTextEdit, "Memo1");
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    top->addWidget(Memo1, 1);
+    logMemo = Named(new QPlainTextEdit, "Memo1");
+    logMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    top->addWidget(logMemo, 1);
 
     serialPort = Named(new SerialPort(this), "MSComm1");
     // Never connected: the first connection replaces it.
     tcpClient = Named(new TcpClient(this), "IdTCPClient1");
     tcpClient->Port = LoggerTcpPort();
     tcpClient->ReadTimeout = 2;
-    Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(1000);
+    readTimer = Named(new QTimer(this), "Timer1");
+    readTimer->setInterval(1000);
 
     const auto click = [this](QPushButton* b, void (CarvexWindow::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
     };
-    click(Button4, &CarvexWindow::Button4Click);
-    click(Button2, &CarvexWindow::Button2Click);
-    click(Button3, &CarvexWindow::Button3Click);
-    click(Button11, &CarvexWindow::Button11Click);
-    click(Button12, &CarvexWindow::Button12Click);
-    click(Button9, &CarvexWindow::Button9Click);
-    click(Button7, &CarvexWindow::Button7Click);
-    click(Button13, &CarvexWindow::Button13Click);
-    click(Button10, &CarvexWindow::BtnSaveNetClick);
+    click(showNumbersButton, &CarvexWindow::showNumbersClick);
+    click(addNumberButton, &CarvexWindow::addNumberClick);
+    click(removeNumberButton, &CarvexWindow::removeNumberClick);
+    click(showCreditButton, &CarvexWindow::showCreditClick);
+    click(addCreditButton, &CarvexWindow::addCreditClick);
+    click(connectSiteButton, &CarvexWindow::connectSiteClick);
+    click(sendCommandButton, &CarvexWindow::sendCommandClick);
+    click(showSettingsButton, &CarvexWindow::showSettingsClick);
+    click(saveSettingsButton, &CarvexWindow::BtnSaveNetClick);
     click(BtnSaveNet, &CarvexWindow::BtnSaveNetClick);
-    click(Button14, &CarvexWindow::Button14Click);
-    click(Button8, &CarvexWindow::Button8Click);
-    click(Button5, &CarvexWindow::Button5Click);
+    click(showSerialNumberButton, &CarvexWindow::showSerialNumberClick);
+    click(activeRxButton, &CarvexWindow::activeRxClick);
+    click(versionButton, &CarvexWindow::versionClick);
     click(Open_AT, &CarvexWindow::Open_ATClick);
-    click(Button6, &CarvexWindow::Button6Click);
-    click(Button1, &CarvexWindow::Button1Click);
+    click(clearListButton, &CarvexWindow::clearListClick);
+    click(openFolderButton, &CarvexWindow::openFolderClick);
     // Only a finished address is used (a half-typed one may be another device's): Enter or
     // choosing it from the list, or leaving the box after a change, which takes the focus away.
-    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { AddressFinished(true); });
-    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { AddressFinished(ComboBox1->lineEdit()->hasFocus()); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { AddressFinished(true); });
-    connect(ComboBox1, &DropDownComboBox::DropDown, this, [this] { Guard([this] { ComboBox1DropDown(); }); });
+    connect(portChooser->lineEdit(), &QLineEdit::returnPressed, this, [this] { AddressFinished(true); });
+    connect(portChooser->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { AddressFinished(portChooser->lineEdit()->hasFocus()); });
+    connect(portChooser, &QComboBox::activated, this, [this] { AddressFinished(true); });
+    connect(portChooser, &DropDownComboBox::DropDown, this, [this] { Guard([this] { portChooserDropDown(); }); });
     connect(serialPort, &SerialPort::OnComm, this, [this] { Guard([this] { serialPortReceived(); }); });
-    connect(Timer1, &QTimer::timeout, this, &CarvexWindow::Timer1Timer);
-    Timer1->start();
+    connect(readTimer, &QTimer::timeout, this, &CarvexWindow::readTimerTimeout);
+    readTimer->start();
 
     resize(900, 640);
     CentreOnScreen(this);
@@ -291,18 +291,18 @@ void CarvexWindow::FormCreate() {
         const QString& port = tokens[2];
         cb_ID->addItem(id);
         cb_ID->setEditText(id);
-        ComboBox1->setEditText(port);
+        portChooser->setEditText(port);
         if (IsSerialText(port)) OpenPortNum(port);
         if (IsHostText(port)) LanList.append(port);
     }
-    appliedText_ = ComboBox1->currentText();
+    appliedText_ = portChooser->currentText();
     if (!skipped.isEmpty())
         ShowMessage(QStringLiteral("این خط ها از DeviceStatus.txt خوانده نشدند:\n") +
                     skipped.join(QLatin1Char('\n')));
 }
 
 void CarvexWindow::FormShow() {
-    if (IsHostText(ComboBox1->currentText())) ComboBox1Change();
+    if (IsHostText(portChooser->currentText())) portChooserChange();
 }
 
 // ---------------------------------------------------------------- port and host
@@ -326,7 +326,7 @@ void CarvexWindow::OpenPortNum(const QString& s1) {
 
 void CarvexWindow::AddressFinished(bool chosen) {
     // Leaving the box unchanged is not a new choice; Enter or the list is, even of the same text.
-    if (!chosen && ComboBox1->currentText() == appliedText_) return;
+    if (!chosen && portChooser->currentText() == appliedText_) return;
     // Enter can both finish the text and choose a list item: one key, one connection.
     if (finishQueued_) return;
     finishQueued_ = true;
@@ -334,13 +334,13 @@ void CarvexWindow::AddressFinished(bool chosen) {
         this,
         [this] {
             finishQueued_ = false;
-            Guard([this] { ComboBox1Change(); });
+            Guard([this] { portChooserChange(); });
         },
         Qt::QueuedConnection);
 }
 
-void CarvexWindow::ComboBox1Change() {
-    const QString text = ComboBox1->currentText();
+void CarvexWindow::portChooserChange() {
+    const QString text = portChooser->currentText();
     appliedText_ = text;
     if (IsSerialText(text)) {
         serialPort->setPortOpen(false);
@@ -362,16 +362,16 @@ void CarvexWindow::ComboBox1Change() {
     }
 }
 
-void CarvexWindow::ComboBox1DropDown() {
-    Button10Click();
+void CarvexWindow::portChooserDropDown() {
+    saveSettingsClick();
 }
 
-void CarvexWindow::Button10Click() {
-    const QString text = ComboBox1->currentText();
-    ComboBox1->clear();
-    ComboBox1->addItems(LanList + ListComPorts());
-    ShowPortDevices(ComboBox1);
-    ComboBox1->setEditText(text);
+void CarvexWindow::saveSettingsClick() {
+    const QString text = portChooser->currentText();
+    portChooser->clear();
+    portChooser->addItems(LanList + ListComPorts());
+    ShowPortDevices(portChooser);
+    portChooser->setEditText(text);
 }
 
 // ---------------------------------------------------------------- commands
@@ -392,74 +392,74 @@ bool CarvexWindow::ID(QString& id) {
 
 void CarvexWindow::sendFixed(const char* name) {
     QString id;
-    if (ID(id)) send2Serial(ModuleCommand(QLatin1String(name), QStringLiteral("9"), id));
+    if (ID(id)) sendToModule(ModuleCommand(QLatin1String(name), QStringLiteral("9"), id));
 }
 
 void CarvexWindow::sendTyped(const char* name, TypedBox box, const QString& text) {
     QString value, id;
-    if (Typed(box, text, value) && ID(id)) send2Serial(ModuleCommand(QLatin1String(name), value, id));
+    if (Typed(box, text, value) && ID(id)) sendToModule(ModuleCommand(QLatin1String(name), value, id));
 }
 
-void CarvexWindow::Button4Click() {
+void CarvexWindow::showNumbersClick() {
     sendFixed("RepNum");
 }
 
-void CarvexWindow::Button2Click() {
+void CarvexWindow::addNumberClick() {
     sendTyped("SaveNum", TypedBox::NewNumber, E_ADD_Num->text());
 }
 
-void CarvexWindow::Button3Click() {
+void CarvexWindow::removeNumberClick() {
     sendTyped("EraseNum", TypedBox::NumberToDelete, E_Clear_num->text());
 }
 
-void CarvexWindow::Button11Click() {
+void CarvexWindow::showCreditClick() {
     QString id;
-    if (ID(id)) send2Serial(CreditQueryCommand(id));
+    if (ID(id)) sendToModule(CreditQueryCommand(id));
 }
 
-void CarvexWindow::Button12Click() {
+void CarvexWindow::addCreditClick() {
     QString code, id;
     if (!Typed(TypedBox::CreditCode, Edit_etabar->text(), code)) return;
     if (!IsCreditCode(code)) {
         ShowMessage(QStringLiteral("ابتدا کد 16 رقمی را وارد کنید"));
         return;
     }
-    if (ID(id)) send2Serial(CreditTopUpCommand(code, id));
+    if (ID(id)) sendToModule(CreditTopUpCommand(code, id));
 }
 
-void CarvexWindow::Button9Click() {
+void CarvexWindow::connectSiteClick() {
     sendTyped("datatosite", TypedBox::Site, e_site->text());
 }
 
-void CarvexWindow::Button7Click() {
+void CarvexWindow::sendCommandClick() {
     sendTyped("GSM", TypedBox::AtCommand, CB_ATCMD->currentText());
 }
 
-void CarvexWindow::Button13Click() {
+void CarvexWindow::showSettingsClick() {
     sendFixed("GetSitePara");
 }
 
 void CarvexWindow::BtnSaveNetClick() {
-    if (cb_wait2con->currentIndex() < 0 || E_Delay->text().isEmpty() || cb_alType->currentIndex() < 0 ||
+    if (connectPeriodChooser->currentIndex() < 0 || E_Delay->text().isEmpty() || cb_alType->currentIndex() < 0 ||
         cb_calender->currentIndex() < 0) {
         ShowMessage(QStringLiteral("پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید"));
         return;
     }
     QString delay, id;
     if (!Typed(TypedBox::Delay, E_Delay->text(), delay) || !ID(id)) return;
-    send2Serial(SetSiteParaCommand(cb_wait2con->currentIndex(), delay, cb_alType->currentIndex(),
+    sendToModule(SetSiteParaCommand(connectPeriodChooser->currentIndex(), delay, cb_alType->currentIndex(),
                                    cb_calender->currentIndex(), id));
 }
 
-void CarvexWindow::Button14Click() {
+void CarvexWindow::showSerialNumberClick() {
     sendFixed("GetUID");
 }
 
-void CarvexWindow::Button8Click() {
+void CarvexWindow::activeRxClick() {
     sendFixed("activeTX");
 }
 
-void CarvexWindow::Button5Click() {
+void CarvexWindow::versionClick() {
     sendFixed("Version");
 }
 
@@ -467,7 +467,7 @@ void CarvexWindow::Button5Click() {
 
 void CarvexWindow::Open_ATClick() {
     QString chosen;
-    if (!RunFileDialog({FileDialogKind::Open, QString(), OpenDialog1Filter()}, &chosen)) return;
+    if (!RunFileDialog({FileDialogKind::Open, QString(), OpenDialogFilter()}, &chosen)) return;
     QStringList lines;
     if (!ReadLines(chosen, lines)) {
         ShowErrorBox(QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(chosen)));
@@ -479,11 +479,11 @@ void CarvexWindow::Open_ATClick() {
     CB_ATCMD->setEditText(text);
 }
 
-void CarvexWindow::Button6Click() {
-    Memo1->clear();
+void CarvexWindow::clearListClick() {
+    logMemo->clear();
 }
 
-void CarvexWindow::Button1Click() {
+void CarvexWindow::openFolderClick() {
     OpenFolder(QDir::currentPath());
 }
 
@@ -494,21 +494,21 @@ void CarvexWindow::AddLog(const QString& text) {
     entry.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     entry.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // Every entry ends its line, so that an empty entry is an empty line of its own.
-    QTextCursor end(Memo1->document());
+    QTextCursor end(logMemo->document());
     end.movePosition(QTextCursor::End);
     end.insertText(entry + QLatin1Char('\n'));
-    KeepMemoWithin(Memo1, LogMemoChars);
-    Memo1->moveCursor(QTextCursor::End);
+    KeepMemoWithin(logMemo, LogMemoChars);
+    logMemo->moveCursor(QTextCursor::End);
 }
 
-void CarvexWindow::send2Serial(const QString& s1) {
-    const QString box = ComboBox1->currentText();
+void CarvexWindow::sendToModule(const QString& s1) {
+    const QString box = portChooser->currentText();
     if (IsSerialText(box)) {
         // A port typed but not yet finished is still the one the command is meant for, and
         // the port that is open must be the one the box shows.
         const auto number = SerialPortNumber(box);
         if (box != appliedText_ || (serialPort->PortOpen() && number && serialPort->CommPort() != *number))
-            ComboBox1Change();
+            portChooserChange();
         try {
             serialPort->Output(s1);
         } catch (const SerialPortError&) {
@@ -520,7 +520,7 @@ void CarvexWindow::send2Serial(const QString& s1) {
     // left open: that one leads to a logger the box no longer shows.
     if (!IsHostText(box)) {
         if (box != appliedText_)
-            ComboBox1Change();
+            portChooserChange();
         else
             ShowMessage(NotConnected);
         return;
@@ -530,8 +530,8 @@ void CarvexWindow::send2Serial(const QString& s1) {
         ShowMessage(NotConnected);
         return;
     }
-    Timer1->stop();
-    TimerBack back{Timer1};
+    readTimer->stop();
+    TimerBack back{readTimer};
     QString answer;
     BusyCursor waiting;
     try {
@@ -574,8 +574,8 @@ bool CarvexWindow::ConnectLan(const QString& IP) {
     }
 }
 
-QString CarvexWindow::ReadBuffer(TcpClient* IdTCPClient2) {
-    return IdTCPClient2->ReadUntilQuiet(ReceiveLimit);
+QString CarvexWindow::ReadBuffer(TcpClient* client) {
+    return client->ReadUntilQuiet(ReceiveLimit);
 }
 
 void CarvexWindow::selectIndex(QComboBox* box, int index) {
@@ -584,12 +584,12 @@ void CarvexWindow::selectIndex(QComboBox* box, int index) {
 
 QStringList CarvexWindow::split_Para(const QString& str1) {
     const AnswerFill fill = ReadAnswer(str1);
-    if (fill.period) selectIndex(cb_wait2con, *fill.period);
+    if (fill.period) selectIndex(connectPeriodChooser, *fill.period);
     if (fill.delay) E_Delay->setText(*fill.delay);
     if (fill.alarmType) selectIndex(cb_alType, *fill.alarmType);
     if (fill.calendar) selectIndex(cb_calender, *fill.calendar);
     if (fill.uid) E_uid->setText(*fill.uid);
-    if (fill.id2) E_id2->setText(*fill.id2);
+    if (fill.id2) internetIdEdit->setText(*fill.id2);
     if (fill.failure) throw EConvertError(*fill.failure);
     return SplitAnswerTokens(str1);
 }
@@ -603,7 +603,7 @@ void CarvexWindow::serialPortReceived() {
     }
 }
 
-void CarvexWindow::Timer1Timer() {
+void CarvexWindow::readTimerTimeout() {
     try {
         // Also when the module has closed: what it sent before is still waiting.
         if (tcpClient->Connected() || tcpClient->HasReceived()) {

@@ -1,6 +1,6 @@
 #pragma once
 // Carvex's one window: setting up the SIM module of a QLX logger. Each button builds one
-// command (CarvexRules) and hands it to send2Serial, which goes out over the serial port or
+// command (CarvexRules) and hands it to sendToModule, which goes out over the serial port or
 // TCP as the port-and-address box says; answers go to the log and two kinds fill controls.
 #include "CarvexRules.h"
 #include "DropDownComboBox.h"
@@ -34,39 +34,39 @@ class CarvexWindow : public QMainWindow {
     void FormShow();
 
     // --- port and host
-    void ComboBox1Change();
-    void ComboBox1DropDown();
-    void Button10Click();
+    void portChooserChange();
+    void portChooserDropDown();
+    void saveSettingsClick();
     void OpenPortNum(const QString& s1);
     // The user has finished the box's text: chosen (Enter, the list) or left after a change.
     void AddressFinished(bool chosen);
 
     // --- the command buttons
-    void Button4Click();
-    void Button2Click();
-    void Button3Click();
-    void Button11Click();
-    void Button12Click();
-    void Button9Click();
-    void Button7Click();
-    void Button13Click();
+    void showNumbersClick();
+    void addNumberClick();
+    void removeNumberClick();
+    void showCreditClick();
+    void addCreditClick();
+    void connectSiteClick();
+    void sendCommandClick();
+    void showSettingsClick();
     void BtnSaveNetClick();
-    void Button14Click();
-    void Button8Click();
-    void Button5Click();
+    void showSerialNumberClick();
+    void activeRxClick();
+    void versionClick();
 
     // --- the other buttons
     void Open_ATClick();
-    void Button6Click();
-    void Button1Click();
+    void clearListClick();
+    void openFolderClick();
 
     // --- transport and answers
-    void send2Serial(const QString& s1);
+    void sendToModule(const QString& s1);
     bool ConnectLan(const QString& IP);
-    QString ReadBuffer(TcpClient* IdTCPClient2);
+    QString ReadBuffer(TcpClient* client);
     QStringList split_Para(const QString& str1);
     void serialPortReceived();
-    void Timer1Timer();
+    void readTimerTimeout();
 
     // The pause between a TCP command and the reading of its answer; the module needs it.
     int AnswerWaitMs = 1000;
@@ -74,32 +74,32 @@ class CarvexWindow : public QMainWindow {
     QStringList LanList;
     SerialLines Rx;
 
-    QGroupBox* GroupBox1;
-    QGroupBox* GroupBox2;
-    QGroupBox* GroupBox3;
-    QGroupBox* GroupBox4;
-    QGroupBox* GroupBox5;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
+    QGroupBox* phoneNumbersGroup;
+    QGroupBox* connectionGroup;
+    QGroupBox* creditGroup;
+    QGroupBox* testGroup;
+    QGroupBox* internetGroup;
+    QLabel* deviceIdCaption;
+    QLabel* connectPeriodCaption;
+    QLabel* calendarCaption;
+    QLabel* connectDelayCaption;
+    QLabel* alarmTypeCaption;
     QComboBox* cb_ID;
-    DropDownComboBox* ComboBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QPushButton* Button5;
-    QPushButton* Button6;
-    QPushButton* Button7;
-    QPushButton* Button8;
-    QPushButton* Button9;
-    QPushButton* Button10;
-    QPushButton* Button11;
-    QPushButton* Button12;
-    QPushButton* Button13;
-    QPushButton* Button14;
+    DropDownComboBox* portChooser;
+    QPushButton* openFolderButton;
+    QPushButton* addNumberButton;
+    QPushButton* removeNumberButton;
+    QPushButton* showNumbersButton;
+    QPushButton* versionButton;
+    QPushButton* clearListButton;
+    QPushButton* sendCommandButton;
+    QPushButton* activeRxButton;
+    QPushButton* connectSiteButton;
+    QPushButton* saveSettingsButton;
+    QPushButton* showCreditButton;
+    QPushButton* addCreditButton;
+    QPushButton* showSettingsButton;
+    QPushButton* showSerialNumberButton;
     QPushButton* BtnSaveNet;
     QPushButton* Open_AT;
     QLineEdit* E_ADD_Num;
@@ -108,18 +108,18 @@ class CarvexWindow : public QMainWindow {
     QLineEdit* e_site;
     QComboBox* CB_ATCMD;
     QLineEdit* E_uid;
-    QLineEdit* E_id2;
-    QComboBox* cb_wait2con;
+    QLineEdit* internetIdEdit;
+    QComboBox* connectPeriodChooser;
     QLineEdit* E_Delay;
     QComboBox* cb_alType;
     QComboBox* cb_calender;
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* logMemo;
     SerialPort* serialPort;
     TcpClient* tcpClient;
-    QTimer* Timer1;
+    QTimer* readTimer;
 
     // The open dialog's filter, as the file dialog hook sees it.
-    static QString OpenDialog1Filter();
+    static QString OpenDialogFilter();
 
   protected:
     void showEvent(QShowEvent* event) override;
