@@ -41,9 +41,12 @@ namespace bench_table {
 inline void row(const QString& what, double ours, const QString& bound, double boundValue, double ratio,
                 double minRatio, double maxRatio, const char* unit, int decimals) {
     QString allowed;
-    if (minRatio <= 0) allowed = QStringLiteral("<= %1").arg(maxRatio);
-    else if (maxRatio <= 0) allowed = QStringLiteral(">= %1").arg(minRatio);
-    else allowed = QStringLiteral("%1 to %2").arg(minRatio).arg(maxRatio);
+    if (minRatio <= 0)
+        allowed = QStringLiteral("<= %1").arg(maxRatio);
+    else if (maxRatio <= 0)
+        allowed = QStringLiteral(">= %1").arg(minRatio);
+    else
+        allowed = QStringLiteral("%1 to %2").arg(minRatio).arg(maxRatio);
     std::printf("| %s | %.*f %s | %s %.*f %s | %.3f | %s |\n", qPrintable(what), decimals, ours, unit,
                 qPrintable(bound), decimals, boundValue, unit, ratio, qPrintable(allowed));
     const bool ok = boundValue > 0 && ratio >= minRatio && (maxRatio <= 0 || ratio <= maxRatio);
@@ -59,7 +62,8 @@ inline void row(const QString& what, double ours, const QString& bound, double b
 // what it is ("limit", ...).
 inline void PrintRow(const QString& what, double ours, const QString& bound, double boundValue,
                      const char* unit = "ms", int decimals = 3) {
-    bench_table::row(what, ours, bound, boundValue, boundValue > 0 ? ours / boundValue : 0.0, 0, 1, unit, decimals);
+    bench_table::row(what, ours, bound, boundValue, boundValue > 0 ? ours / boundValue : 0.0, 0, 1, unit,
+                     decimals);
 }
 
 // A row against a floor, something the program cannot beat (a bare client doing only the same
@@ -67,7 +71,7 @@ inline void PrintRow(const QString& what, double ours, const QString& bound, dou
 // most maxRatio. ratio is given apart when it is the median of each round's own ratio: ours and
 // the floor measured side by side in one round move together with the machine's load, the
 // medians of each apart do not.
-inline void PrintFloorRow(const QString& what, double ours, const QString& floor, double floorValue, double ratio,
-                          double maxRatio = 0, const char* unit = "ms", int decimals = 3) {
+inline void PrintFloorRow(const QString& what, double ours, const QString& floor, double floorValue,
+                          double ratio, double maxRatio = 0, const char* unit = "ms", int decimals = 3) {
     bench_table::row(what, ours, floor, floorValue, ratio, 1, maxRatio, unit, decimals);
 }

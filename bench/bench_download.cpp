@@ -1,6 +1,6 @@
 // Download of all devices as the user starts it, with the program's windows up (main window,
-// communication window, progress dialog, message list): a year of four sensors from the simulator, over loopback TCP
-// with "timeout = 0,0,0", and over a pseudo-terminal with the simulator emulating 9600-baud wire
+// communication window, progress dialog, message list): a year of four sensors from the simulator, over
+// loopback TCP with "timeout = 0,0,0", and over a pseudo-terminal with the simulator emulating 9600-baud wire
 // time. Compares with a bare client making the same exchanges with the same simulator (a raw
 // socket or descriptor doing only the exchanges: frame, send, read until a complete verified
 // reply), and on the serial line with the wire limit: the bytes of both frames of every
@@ -21,19 +21,19 @@
 // two floor runs bracketing the program's is a time the exchanges really took, so it stays a
 // lower bound. The fastest floor of all rounds is printed beside it.
 //   bench_download [days [tcp|serial [rounds]]]   (default: 366 days, both paths, 5 tcp / 1 serial)
-#include "platform/Forms.h"
 #include "BareTcp.h"
 #include "BenchTable.h"
 #include "Clock.h"
+#include "CommWindow.h"
+#include "EventWait.h"
 #include "Frame.h"
+#include "MainWindow.h"
+#include "MessageList.h"
+#include "ProgressDialog.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "CommWindow.h"
-#include "MessageList.h"
-#include "MainWindow.h"
-#include "ProgressDialog.h"
-#include "EventWait.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -142,7 +142,7 @@ double BareSerialMs(const QString& device, const QStringList& commands, qint64& 
 
 struct Result {
     double downloadMs = 0, floorMs = 0; // floorMs: the faster of the round's floor runs
-    double wireLimitMs = 0; // serial: the bytes at 960 bytes/s and the pauses
+    double wireLimitMs = 0;             // serial: the bytes at 960 bytes/s and the pauses
     double cpuPerExchangeMs = 0;
     int exchanges = 0;
     bool complete = false;
@@ -175,7 +175,8 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     bool floorFailed = false;
     auto runFloor = [&] {
         qint64 bytes = 0;
-        const double bare = serial ? BareSerialMs(o.ptyLink, commands, bytes) : BareTcpMs(sim.tcpPort(), bareCommands);
+        const double bare =
+            serial ? BareSerialMs(o.ptyLink, commands, bytes) : BareTcpMs(sim.tcpPort(), bareCommands);
         if (bare < 0) floorFailed = true;
         const double floor = serial ? bare + double(SerialPauseMs) * commands.size() : bare;
         r.floorMs = r.floorMs > 0 ? std::min(r.floorMs, floor) : floor;
@@ -264,10 +265,12 @@ int main(int argc, char** argv) {
         const Spread q = SpreadOf(ratio), a = SpreadOf(added), c = SpreadOf(cpu), d = SpreadOf(perDay),
                      f = SpreadOf(floorPerDay);
         const QString path = serial ? QStringLiteral("serial") : QStringLiteral("tcp");
-        std::printf("%-6s %d days x %d sensors, %d exchanges, %d round(s): %s\n", qPrintable(path), days, Sensors,
-                    last.exchanges, rounds, complete ? "complete" : "INCOMPLETE");
-        std::printf("  time per day %s; bare client %s\n", qPrintable(d.text("ms", 3)), qPrintable(f.text("ms", 3)));
-        std::printf("  ratio to the %s: %s\n", serial ? "wire limit" : "bare client", qPrintable(q.text("", 3)));
+        std::printf("%-6s %d days x %d sensors, %d exchanges, %d round(s): %s\n", qPrintable(path), days,
+                    Sensors, last.exchanges, rounds, complete ? "complete" : "INCOMPLETE");
+        std::printf("  time per day %s; bare client %s\n", qPrintable(d.text("ms", 3)),
+                    qPrintable(f.text("ms", 3)));
+        std::printf("  ratio to the %s: %s\n", serial ? "wire limit" : "bare client",
+                    qPrintable(q.text("", 3)));
         std::printf("  added per exchange over the bare client %s\n", qPrintable(a.text("ms", 3)));
         std::printf("  window-thread CPU per exchange %s\n", qPrintable(c.text("ms", 3)));
         if (serial) {
@@ -275,7 +278,8 @@ int main(int argc, char** argv) {
             PrintFloorRow(QStringLiteral("serial download, %1 days x 4 sensors, per day").arg(days), d.median,
                           QStringLiteral("wire limit (bytes at 960 B/s + 50 ms pause per exchange)"),
                           d.median / q.median, q.median);
-            PrintRow(QStringLiteral("serial download, CPU per exchange"), c.median, QStringLiteral("limit"), 1.0);
+            PrintRow(QStringLiteral("serial download, CPU per exchange"), c.median, QStringLiteral("limit"),
+                     1.0);
         } else {
             std::printf("  ratio of the median time to the fastest bare client of all rounds: %.3f\n",
                         d.median / f.min);

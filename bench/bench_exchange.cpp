@@ -1,16 +1,16 @@
 // One exchange with a logger that answers at once, over loopback TCP and over a
 // pseudo-terminal, with the pacing of the settings at 0 ("timeout = 0,0,0"), against the floor:
 // a bare client making the same exchange with the same simulator (a raw socket or descriptor; on
-// the serial line plus the prescribed 50 ms pause before each send). Prints the median time per exchange, the CPU time of
-// the window thread per exchange, a table row per measure; then the CPU time spent waiting for a
+// the serial line plus the prescribed 50 ms pause before each send). Prints the median time per exchange, the
+// CPU time of the window thread per exchange, a table row per measure; then the CPU time spent waiting for a
 // silent logger.
-#include "platform/EventWait.h"
-#include "platform/Forms.h"
 #include "BareTcp.h"
 #include "BenchTable.h"
+#include "CommWindow.h"
 #include "Frame.h"
 #include "QlxSim.h"
-#include "CommWindow.h"
+#include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 
@@ -52,7 +52,8 @@ double run(const char* name, CommWindow& comm, const Device_Rec& device, int rou
 }
 
 QByteArray frame(bool serial) {
-    return ((serial ? QStringLiteral("111") : QString()) + CommandFrame(QStringLiteral("AOnline()"), QStringLiteral("a"), false) +
+    return ((serial ? QStringLiteral("111") : QString()) +
+            CommandFrame(QStringLiteral("AOnline()"), QStringLiteral("a"), false) +
             (serial ? QString() : QStringLiteral("\r\n")))
         .toLatin1();
 }
@@ -136,10 +137,12 @@ int main(int argc, char** argv) {
     const double serialOurs = run("serial", comm, serial, 60, serialCpu);
     comm.line->serialPort->setPortOpen(false);
     const double serialFloor = bareSerial(options.ptyLink, 60, 50.0);
-    PrintFloorRow(QStringLiteral("tcp exchange"), tcp, QStringLiteral("bare client"), tcpFloor, tcp / tcpFloor);
-    PrintRow(QStringLiteral("tcp exchange, window-thread CPU"), tcpExchangeCpu, QStringLiteral("bare client's time"), tcpFloor);
-    PrintFloorRow(QStringLiteral("serial exchange"), serialOurs, QStringLiteral("bare client + 50 ms pause"), serialFloor,
-                  serialOurs / serialFloor);
+    PrintFloorRow(QStringLiteral("tcp exchange"), tcp, QStringLiteral("bare client"), tcpFloor,
+                  tcp / tcpFloor);
+    PrintRow(QStringLiteral("tcp exchange, window-thread CPU"), tcpExchangeCpu,
+             QStringLiteral("bare client's time"), tcpFloor);
+    PrintFloorRow(QStringLiteral("serial exchange"), serialOurs, QStringLiteral("bare client + 50 ms pause"),
+                  serialFloor, serialOurs / serialFloor);
     PrintRow(QStringLiteral("serial exchange, window-thread CPU"), serialCpu, QStringLiteral("limit"), 1.0);
 
     // A silent logger: the window thread should sleep through the whole wait.

@@ -8,19 +8,19 @@
 //   (the simulator over loopback TCP, through the communication window), against 5 ms.
 // Prints the median of many runs and a table row per measure.
 //   bench_monitor [runs]   (default 30)
-#include "platform/EventWait.h"
-#include "platform/Forms.h"
 #include "BenchTable.h"
-#include "OnlineMonitor.h"
-#include "QlxSim.h"
 #include "CommWindow.h"
+#include "DeviceTable.h"
+#include "MainWindow.h"
+#include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
+#include "QlxSim.h"
 #include "ReportChartView.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "MainWindow.h"
-#include "DeviceTable.h"
-#include "OnlineMonitorWindow.h"
 #include "platform/Clock.h"
+#include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
                 int(tick.size()));
     PrintRow(QStringLiteral("monitor redraw, 31 full-year sensors, main window present"), r.median,
              QStringLiteral("limit"), RedrawLimitMs);
-    PrintRow(QStringLiteral("monitor tick, one poll of an answering logger"), k.median, QStringLiteral("limit"),
-             TickLimitMs);
+    PrintRow(QStringLiteral("monitor tick, one poll of an answering logger"), k.median,
+             QStringLiteral("limit"), TickLimitMs);
     DestroyTavrinWindows();
     sim.stop();
     return drawn == 31 && polls == int(tick.size()) ? BenchStatus() : 1;

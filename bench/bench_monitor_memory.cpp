@@ -8,17 +8,17 @@
 // set the windows outlive the run, so that a heap profiler (heaptrack, diffing a short and a long
 // run) names what still holds memory.
 //   bench_monitor_memory [days] [polls per hour]   (default 30 and 2)
-#include "platform/Forms.h"
 #include "BenchTable.h"
+#include "DeviceTable.h"
+#include "MainWindow.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "MainWindow.h"
-#include "DeviceTable.h"
-#include "OnlineMonitorWindow.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
+#include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
@@ -26,8 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
                 QStringLiteral("device  =Cold,127.0.0.1,Tc,Hc,,,c,T,lan,"),
                 // Nothing listens there: the cable is out.
                 QStringLiteral("device  =Far,127.0.0.2,Td,,,,d,T,lan,"), QStringLiteral("refresh = 1"),
-                QStringLiteral("timecheak = 1"), QStringLiteral("timeout = 0,0,0"), QStringLiteral("trycnt = 2")});
+                QStringLiteral("timecheak = 1"), QStringLiteral("timeout = 0,0,0"),
+                QStringLiteral("trycnt = 2")});
     SetProgramFolder(root);
     CreateTavrinWindows({});
     mainWindow->show();
@@ -161,8 +162,8 @@ int main(int argc, char** argv) {
     std::printf("heap growth per simulated day: days 1-%d %.1f KB, days %d-%d %.1f KB\n", int(half + 1),
                 perDay(std::vector<double>(heap.begin(), heap.begin() + half + 1), 0), int(half + 1),
                 int(heap.size()), perDay(heap, half));
-    std::printf("resident growth per simulated day: days %d-%d %.1f KB\n", int(half + 1), int(resident.size()),
-                perDay(resident, half));
+    std::printf("resident growth per simulated day: days %d-%d %.1f KB\n", int(half + 1),
+                int(resident.size()), perDay(resident, half));
     PrintRow(QStringLiteral("monitor heap growth per simulated day, second half of the run"),
              std::max(perDay(heap, half), 0.0), QStringLiteral("limit"), GrowthLimitKbPerDay, "KB", 1);
     sim.stop();

@@ -22,8 +22,8 @@ template <class F> void measure(const char* what, F wait) {
     const double cpu = (cpuMs() - before) / 1.0;
     std::printf("%-46s %6.1f ms CPU per second of waiting\n", what, cpu);
     // A wait sleeps: a hundredth of the waiting time is the most it may spend.
-    PrintRow(QStringLiteral("CPU per second of waiting: %1").arg(QLatin1String(what)), cpu, QStringLiteral("limit"), 10.0,
-             "ms", 1);
+    PrintRow(QStringLiteral("CPU per second of waiting: %1").arg(QLatin1String(what)), cpu,
+             QStringLiteral("limit"), 10.0, "ms", 1);
 }
 } // namespace
 

@@ -2,15 +2,15 @@
 // computing the month and filling the chart and the table, then one paint of the chart and of
 // the table into an image (the layout and paint work a shown window would do once per frame).
 // Prints the median of many runs for 1-hour and 3-hour periods.
-#include "platform/EventWait.h"
-#include "platform/Forms.h"
 #include "BenchTable.h"
+#include "DeviceTable.h"
+#include "MainWindow.h"
 #include "QlxSim.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "TextFile.h"
-#include "MainWindow.h"
-#include "DeviceTable.h"
+#include "platform/EventWait.h"
+#include "platform/Forms.h"
 
 #include <QAction>
 #include <QApplication>

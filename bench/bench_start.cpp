@@ -2,12 +2,12 @@
 // Each run is a fresh process (this program started again with --child), so the time includes
 // the application's start and the peak memory is that run's own. Prints the median wall time and
 // the largest peak resident memory of the runs.
-#include "platform/EventWait.h"
-#include "platform/Forms.h"
 #include "BenchTable.h"
+#include "MainWindow.h"
 #include "ProgramFolder.h"
 #include "TavrinApp.h"
-#include "MainWindow.h"
+#include "platform/EventWait.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
         "start to shown main window, 31 devices / 124 sensors: median %.1f ms over %d runs (limit 300 ms)\n",
         ms[ms.size() / 2], runs);
     std::printf("peak resident memory of a run: %.1f MB (limit 80 MB)\n", usage.ru_maxrss / 1024.0);
-    PrintRow(QStringLiteral("start to shown main window, 124 sensors"), ms[ms.size() / 2], QStringLiteral("limit"), 300.0);
-    PrintRow(QStringLiteral("peak resident memory at start"), usage.ru_maxrss / 1024.0, QStringLiteral("limit"), 80.0, "MB", 1);
+    PrintRow(QStringLiteral("start to shown main window, 124 sensors"), ms[ms.size() / 2],
+             QStringLiteral("limit"), 300.0);
+    PrintRow(QStringLiteral("peak resident memory at start"), usage.ru_maxrss / 1024.0,
+             QStringLiteral("limit"), 80.0, "MB", 1);
     return BenchStatus();
 }

@@ -26,7 +26,8 @@
 QPointer<AllSettingsPage> AllSettings;
 
 void InstallAllSettingsPage() {
-    if (commWindow && !commWindow->findChild<AllSettingsPage*>()) AllSettings = new AllSettingsPage(commWindow);
+    if (commWindow && !commWindow->findChild<AllSettingsPage*>())
+        AllSettings = new AllSettingsPage(commWindow);
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ClassicApp.h"
 
 #include "ClassicEdition.h"
-#include "TavrinApp.h"
 #include "DeviceTable.h"
+#include "TavrinApp.h"
 
 void CreateClassicWindows(const QStringList& arguments) {
     InstallEdition(ClassicEditionInstance());

@@ -1,7 +1,7 @@
 #include "ClassicEdition.h"
 
-#include "OnlineMonitor.h"
 #include "DeviceTable.h"
+#include "OnlineMonitor.h"
 
 int ClassicEdition::devicesStored() const {
     return DevTableSize;
@@ -102,7 +102,8 @@ bool ClassicEdition::humidityKnownByName() const {
     return true;
 }
 
-QString ClassicEdition::liveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) const {
+QString ClassicEdition::liveTitle(const QString& sensorName, const QString& id, int slot,
+                                  const QString& value) const {
     return id + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(" : ") + value;
 }
 bool ClassicEdition::monitorBrowsesMonths() const {

@@ -38,7 +38,8 @@ class ClassicEdition : public Edition {
     bool headerClearsWholeChart() const override;
     bool humidityKnownByName() const override;
 
-    QString liveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) const override;
+    QString liveTitle(const QString& sensorName, const QString& id, int slot,
+                      const QString& value) const override;
     bool monitorBrowsesMonths() const override;
     int monitorSeriesLimit() const override;
 };

@@ -3,10 +3,10 @@
 
 #include "Convert.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
 #include "Printing.h"
 #include "ReportChartView.h"
 #include "ReportPrint.h"
-#include "OnlineMonitorWindow.h"
 
 #include <QFont>
 #include <QPrinter>

@@ -3,14 +3,14 @@
 #include "Forms.h"
 
 #include "ClassicApp.h"
+#include "CommWindow.h"
 #include "DeviceList.h"
 #include "NetworkRules.h"
 #include "PortDiscovery.h"
-#include "platform/DropDownComboBox.h"
 #include "ReportPrint.h"
-#include "CommWindow.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
+#include "platform/DropDownComboBox.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
 #include "platform/TextFile.h"
@@ -71,7 +71,8 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm) {
     devices->addItems(DeviceLetterItems());
     devices->setCurrentIndex(-1);
     devices->setEditText(QStringLiteral("Select Device"));
-    connect(devices, &DropDownComboBox::DropDown, this, [this] { Guard([this] { deviceChooserDropDown(); }); });
+    connect(devices, &DropDownComboBox::DropDown, this,
+            [this] { Guard([this] { deviceChooserDropDown(); }); });
     deviceChooser = devices;
     closePortButton = button("Button15", QStringLiteral("Close"), this);
     networkPages = Named(new QTabWidget(this), "PageControl2");

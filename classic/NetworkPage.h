@@ -25,7 +25,7 @@ class NetworkPage : public QWidget {
     // top row
     QPushButton* openPortButton; // open the port named in Cb_Com_net
     QComboBox* Cb_Com_net;
-    QComboBox* deviceChooser;  // the device addressed
+    QComboBox* deviceChooser; // the device addressed
     QPushButton* closePortButton;
     QTabWidget* networkPages;
     QWidget* clientTab;

@@ -1,8 +1,8 @@
 #pragma once
 // The communication window: shows the logger line's traffic and holds the device list and
 // connection pages.
-#include "LoggerLine.h"
 #include "DeviceTable.h"
+#include "LoggerLine.h"
 
 #include <QString>
 #include <QWidget>
@@ -70,9 +70,9 @@ class CommWindow : public QWidget {
     QComboBox* deviceChooser = nullptr;
     QComboBox* CB_Send = nullptr;
     QPushButton* Btn_Send = nullptr;
-    QPushButton* pcDateButton = nullptr; // PC date into the command box
+    QPushButton* pcDateButton = nullptr;     // PC date into the command box
     QPushButton* sendPcDateButton = nullptr; // PC date to the logger
-    QGroupBox* renameGroup = nullptr; // four-sensor rename
+    QGroupBox* renameGroup = nullptr;        // four-sensor rename
     QLineEdit* firstSensorEdit = nullptr;
     QLineEdit* secondSensorEdit = nullptr;
     QLineEdit* thirdSensorEdit = nullptr;
@@ -128,8 +128,8 @@ class CommWindow : public QWidget {
     void ClosePort();
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
     void Mydisconnect() { line->DropTcpClient(); }
-    QComboBox* CB_ComNumber = nullptr; // the earlier build's port box, in place of Edit_ComNumber
-    QStatusBar* sendStatusBar = nullptr;  // the earlier build's send status
+    QComboBox* CB_ComNumber = nullptr;   // the earlier build's port box, in place of Edit_ComNumber
+    QStatusBar* sendStatusBar = nullptr; // the earlier build's send status
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -2,9 +2,9 @@
 
 #include "MemoAppender.h"
 
+#include "CommWindow.h"
 #include "Download.h"
 #include "Forms.h"
-#include "CommWindow.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>

@@ -1,13 +1,13 @@
 // The communication window's two pages: the device list editor and the connection page for
 // talking to a logger by hand.
+#include "CommWindow.h"
 #include "DeviceList.h"
 #include "Frame.h"
 #include "PortDiscovery.h"
-#include "platform/DropDownComboBox.h"
-#include "CommWindow.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
+#include "platform/DropDownComboBox.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
 #include "platform/LineText.h"
@@ -94,12 +94,14 @@ void CommWindow::buildPages() {
     saveDevicesButton = makeButton("Button5", QStringLiteral("ذخیره در نرم افزار"), TabDevices);
     removeDeviceButton = makeButton("Button6", QStringLiteral("حذف  دستگاه انتخاب شده"), TabDevices);
     writeSensorNamesButton = makeButton("Button2", QStringLiteral("ذخیره نام سنسورها در دستگاه"), TabDevices);
-    readSensorNamesButton = makeButton("Button7", QStringLiteral("دریافت نام سنسور ها از دستگاه"), TabDevices);
+    readSensorNamesButton =
+        makeButton("Button7", QStringLiteral("دریافت نام سنسور ها از دستگاه"), TabDevices);
     listPortsButton = makeButton("Button8", QStringLiteral("پورت های سریال را نشان بده"), TabDevices);
     // Two rows of three: one row of six is wider than a small screen.
     auto* deviceButtons = new QGridLayout();
     int placed = 0;
-    for (QPushButton* b : {addDeviceButton, saveDevicesButton, removeDeviceButton, writeSensorNamesButton, readSensorNamesButton, listPortsButton}) {
+    for (QPushButton* b : {addDeviceButton, saveDevicesButton, removeDeviceButton, writeSensorNamesButton,
+                           readSensorNamesButton, listPortsButton}) {
         deviceButtons->addWidget(b, placed / 3, placed % 3);
         ++placed;
     }
@@ -479,8 +481,11 @@ void CommWindow::setNamesClick() {
         deviceChooser->setFocus();
         return;
     }
-    const QString list = SetNameList(firstSensorEdit->text(), secondSensorEdit->text(), thirdSensorEdit->text(), fourthSensorEdit->text());
-    const QString command = QStringLiteral("ASetName(") + (CurrentEdition().renameTakesTypedId() ? deviceIdEdit->text() : CurDevice.ID) + list;
+    const QString list = SetNameList(firstSensorEdit->text(), secondSensorEdit->text(),
+                                     thirdSensorEdit->text(), fourthSensorEdit->text());
+    const QString command = QStringLiteral("ASetName(") +
+                            (CurrentEdition().renameTakesTypedId() ? deviceIdEdit->text() : CurDevice.ID) +
+                            list;
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else if (!refusedOffTheLine(command)) {

@@ -1,7 +1,7 @@
 // The earlier build's serial port discovery on the communication window.
+#include "CommWindow.h"
 #include "DeviceList.h"
 #include "PortDiscovery.h"
-#include "CommWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"

@@ -17,9 +17,15 @@ QStringList DeviceGridHeadings() {
 }
 
 QStringList DeviceGridCells(const Device_Rec& device) {
-    return {
-        device.Name,           device.address, device.Sensor[0].Name, device.Sensor[1].Name, device.Sensor[2].Name,
-        device.Sensor[3].Name, device.ID, device.SenType,        device.Connection};
+    return {device.Name,
+            device.address,
+            device.Sensor[0].Name,
+            device.Sensor[1].Name,
+            device.Sensor[2].Name,
+            device.Sensor[3].Name,
+            device.ID,
+            device.SenType,
+            device.Connection};
 }
 
 QString NextDeviceId(const QString& id, const QStringList& usedIds) {
@@ -34,7 +40,8 @@ QString NextDeviceId(const QString& id, const QStringList& usedIds) {
         if (at >= 0) order = kind->mid(at + 1) + kind->left(at + 1) + (kind == &letters ? digits : letters);
     }
     for (const QChar next : order)
-        if (!std::any_of(usedIds.begin(), usedIds.end(), [&](const QString& u) { return u.startsWith(next); }))
+        if (!std::any_of(usedIds.begin(), usedIds.end(),
+                         [&](const QString& u) { return u.startsWith(next); }))
             return QString(next);
     return id.left(1);
 }
@@ -154,7 +161,9 @@ DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList
             result.row = r;
             return result;
         }
-    if (const int dup = CurrentEdition().idMayRepeatOnOtherPort() ? FindDupIdRow(ids, ports) : FindDupIdRow(ids); dup != 0) {
+    if (const int dup =
+            CurrentEdition().idMayRepeatOnOtherPort() ? FindDupIdRow(ids, ports) : FindDupIdRow(ids);
+        dup != 0) {
         result.outcome = DeviceListSave::DuplicateId;
         result.row = dup;
         return result;

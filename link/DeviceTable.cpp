@@ -479,8 +479,7 @@ bool SaveLastRefreshAt(int y, int m, int d) {
 }
 
 bool SaveLastRefresh() {
-    if (YearChanged != 0)
-        Notice(CurrentEdition().yearChangedMessage());
+    if (YearChanged != 0) Notice(CurrentEdition().yearChangedMessage());
     return writeLastRefresh([](const Sensor_Rec& s) {
         const DateTimeRec& t = s.lastDownload;
         return LastTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute};

@@ -29,7 +29,7 @@ struct Sensor_Rec {
     QString SenType;
     bool Alarm = false;
     DateTimeRec lastDownload;
-    DateTimeRec downloadUntil;  // the next download reads up to here
+    DateTimeRec downloadUntil; // the next download reads up to here
     QString Status;
     bool downloaded = false;
     QString dataFile;
@@ -40,7 +40,7 @@ struct Sensor_Rec {
 
 struct Device_Rec {
     QString Name;
-    QString ID; // one letter: the logger's address in every frame
+    QString ID;      // one letter: the logger's address in every frame
     QString address; // a TCP host when it holds ".", else a serial port text such as COM3
     QString SenType;
     QString Connection; // lower case; "wireless" marks a radio-linked logger, "sms" a SIM module

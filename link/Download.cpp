@@ -207,11 +207,12 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
             DayOfYearToShamsi(day, month, dayOfMonth);
             // Built without a format: at LAN speed a day's command costs as much as its reply.
             const QString dayText = QString::number(dayOfMonth);
-            const QString reply = link.SendCommand(QStringLiteral("AExportDay(") + dayText + u',' +
-                                                     QString::number(SenNum) + u',' + QString::number(month) +
-                                                     u',' + dayText + u')',
-                                                 Dev1);
-            link.SetCounts(QString::number(Settings.sentCount) + u',' + QString::number(Settings.receivedCount));
+            const QString reply =
+                link.SendCommand(QStringLiteral("AExportDay(") + dayText + u',' + QString::number(SenNum) +
+                                     u',' + QString::number(month) + u',' + dayText + u')',
+                                 Dev1);
+            link.SetCounts(QString::number(Settings.sentCount) + u',' +
+                           QString::number(Settings.receivedCount));
             SplitFields(reply);
             link.RxLine(reply);
             const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, Dev1.ID);
@@ -245,7 +246,8 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
 }
 
 namespace {
-Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<QString(const Sensor_Rec&)>& locOf) {
+Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1,
+                      const std::function<QString(const Sensor_Rec&)>& locOf) {
     if (link.ExchangeUnderWay()) return Dev1;
     Device_Rec& D = Dev1;
     try {
@@ -254,8 +256,8 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
             Sensor_Rec& s = D.Sensor[j];
             if (s.Name.isEmpty()) continue;
             // Read within the current clock hour already (the year is not compared).
-            if (s.lastDownload.wMonth == s.downloadUntil.wMonth && s.lastDownload.wDay == s.downloadUntil.wDay &&
-                s.lastDownload.wHour == s.downloadUntil.wHour)
+            if (s.lastDownload.wMonth == s.downloadUntil.wMonth &&
+                s.lastDownload.wDay == s.downloadUntil.wDay && s.lastDownload.wHour == s.downloadUntil.wHour)
                 continue;
             const QString path = RepFilePath(locOf(s), s.Name, D.ID, j);
             if (path.isEmpty()) {
@@ -290,10 +292,12 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1, const std::function<Q
     } catch (const RepFileError& e) {
         // The box below names the link; the message list says what really failed.
         link.MessageLine(e.message());
-        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") + D.address,
+        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") +
+                       D.address,
                    BoxKind::Information, btnOK | btnCancel);
     } catch (const std::exception&) {
-        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") + D.address,
+        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") +
+                       D.address,
                    BoxKind::Information, btnOK | btnCancel);
     }
     return D;
@@ -323,7 +327,8 @@ void DownloadAllDevices(DownloadLink& link) {
         link.SetDayPosition(0);
         // A sensor's days since its last download belong to that download's year (a walk across
         // the new year ends with the old year's last day), whichever sensor crossed first.
-        DevTable[i] = ReadDevice(link, DevTable[i], [](const Sensor_Rec& s) { return YearFolder(s.lastDownload.wYear); });
+        DevTable[i] = ReadDevice(link, DevTable[i],
+                                 [](const Sensor_Rec& s) { return YearFolder(s.lastDownload.wYear); });
         // The earlier build leaves the line open for the next device on the same host.
         if (!CurrentEdition().keepsLanLine() && link.LanConnected()) link.DisconnectLan();
     }

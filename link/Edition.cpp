@@ -100,7 +100,8 @@ bool Edition::humidityKnownByName() const {
     return false;
 }
 
-QString Edition::liveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) const {
+QString Edition::liveTitle(const QString& sensorName, const QString& id, int slot,
+                           const QString& value) const {
     return sensorName + QLatin1Char('_') + id + QString::number(slot) + QStringLiteral(" : ") + value;
 }
 bool Edition::monitorBrowsesMonths() const {

@@ -81,7 +81,8 @@ class Edition {
 
     // --- the online monitor
     // A series' live title.
-    virtual QString liveTitle(const QString& sensorName, const QString& id, int slot, const QString& value) const;
+    virtual QString liveTitle(const QString& sensorName, const QString& id, int slot,
+                              const QString& value) const;
     // Whether the monitor shows a chosen month, drawn once, with month buttons (else today, redrawn).
     virtual bool monitorBrowsesMonths() const;
     // The monitor draws the month of series below this index only, titles live values up to it,

@@ -1,7 +1,7 @@
 #include "Frame.h"
 
-#include "FieldSplit.h"
 #include "DeviceTable.h"
+#include "FieldSplit.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
 
@@ -46,7 +46,8 @@ QString CommandFrame(const QString& command, const QString& id, bool brace) {
     // The earlier build closes the frame itself; Tavrin replaces the first ";", which may
     // stand inside the command.
     if (brace)
-        frame[CurrentEdition().braceReplacesLastSemicolon() ? frame.lastIndexOf(QLatin1Char(';')) : frame.indexOf(QLatin1Char(';'))] =
+        frame[CurrentEdition().braceReplacesLastSemicolon() ? frame.lastIndexOf(QLatin1Char(';'))
+                                                            : frame.indexOf(QLatin1Char(';'))] =
             QLatin1Char('}');
     return frame;
 }

@@ -4,9 +4,9 @@
 #include "Frame.h"
 #include "PortDiscovery.h"
 #include "Unattended.h"
+#include "platform/BusyCursor.h"
 #include "platform/Convert.h"
 #include "platform/EventWait.h"
-#include "platform/BusyCursor.h"
 #include "platform/LineText.h"
 #include "platform/Ports.h"
 #include "platform/SerialPort.h"
@@ -123,7 +123,7 @@ namespace {
 const QString SendBusyMessage = QStringLiteral("دستور قبلی شما در حال اجرا است.  لطفا صبور باشید. ");
 const QString UncarriedMessage =
     QStringLiteral("The command was not sent: the line to the logger cannot carry these characters: ");
-}
+} // namespace
 
 bool LoggerLine::RefusedWhileSending() {
     if (!busy_) return false;
@@ -255,12 +255,14 @@ int LoggerLine::OwnPortNumber(const QString& IP) {
     }
 }
 
-QString LoggerLine::serialAttempt(const QString& frame, const Device_Rec& Device1, int copies, bool& answered) {
+QString LoggerLine::serialAttempt(const QString& frame, const Device_Rec& Device1, int copies,
+                                  bool& answered) {
     if (Device1.address.toUpper().contains(QLatin1String("COM"))) {
         const int own = OwnPortNumber(Device1.address);
         // A logger is only ever asked on its own port: asked on another, a logger of the same
         // ID there would answer and its days would be stored as this one's.
-        if (serialPort->PortOpen() && own > 0 && own != serialPort->CommPort()) serialPort->setPortOpen(false);
+        if (serialPort->PortOpen() && own > 0 && own != serialPort->CommPort())
+            serialPort->setPortOpen(false);
         if (!serialPort->PortOpen()) {
             if (CurrentEdition().discoversPorts()) {
                 openClassicPort(own, Device1.address);

@@ -2,8 +2,8 @@
 // The logger line: the program's one serial port and one TCP client, the send routine every
 // exchange with a logger goes through, and the receive state. No window is needed: a window
 // shows the line's traffic through its signals.
-#include "Download.h"
 #include "DeviceTable.h"
+#include "Download.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ProgressDialog.h"
 
-#include "Forms.h"
 #include "DeviceTable.h"
+#include "Forms.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

@@ -2,11 +2,11 @@
 
 #include "Forms.h"
 
+#include "CommWindow.h"
+#include "CommWindowDownload.h"
 #include "Convert.h"
 #include "Dialogs.h"
 #include "Download.h"
-#include "CommWindow.h"
-#include "CommWindowDownload.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -81,7 +81,8 @@ ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     connect(Btn_read, &QPushButton::clicked, this, [this] { Guard([this] { Btn_readClick(); }); });
     connect(eraseButton, &QPushButton::clicked, this, [this] { Guard([this] { eraseClick(); }); });
     // Enter reads or erases, whichever the dialog is open for.
-    AnswerDialogKeys(this, [this]() -> QAbstractButton* { return eraseButton->isVisible() ? eraseButton : Btn_read; });
+    AnswerDialogKeys(
+        this, [this]() -> QAbstractButton* { return eraseButton->isVisible() ? eraseButton : Btn_read; });
     SetReadMode();
     KeepTitleShown(this);
 }
@@ -196,9 +197,11 @@ void ReadDialog::eraseClick() {
                           BoxKind::Warning, btnOK | btnCancel) == mrOK) {
         StopFlag = 0;
         const Device_Rec copy = DevTable[device];
-        if (DownloadLink* l = link(); l && copy.address.contains(QLatin1Char('.'))) l->ConnectLan(copy.address);
+        if (DownloadLink* l = link(); l && copy.address.contains(QLatin1Char('.')))
+            l->ConnectLan(copy.address);
         // The command destroys the logger's data: silence must not pass for done.
-        if (SendToLogger && SendToLogger(QStringLiteral("AEraseall(9)"), copy).contains(QLatin1String("Time Out")))
+        if (SendToLogger &&
+            SendToLogger(QStringLiteral("AEraseall(9)"), copy).contains(QLatin1String("Time Out")))
             ShowMessage(EraseNotAnswered);
     }
     disconnectLan();

@@ -41,4 +41,3 @@ int MessageDlg(const QString& text, BoxKind kind, int buttons) {
 void ShowErrorBox(const QString& text) {
     runBox({BoxKind::Error, text, btnOK});
 }
-

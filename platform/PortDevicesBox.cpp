@@ -23,7 +23,8 @@ class PortItemDelegate : public QStyledItemDelegate {
 
 void ShowPortDevices(QComboBox* box) {
     if (!box) return;
-    if (!dynamic_cast<PortItemDelegate*>(box->itemDelegate())) box->setItemDelegate(new PortItemDelegate(box));
+    if (!dynamic_cast<PortItemDelegate*>(box->itemDelegate()))
+        box->setItemDelegate(new PortItemDelegate(box));
     const QList<SerialPortEntry> map = ListSerialPortMap();
     for (int i = 0; i < box->count(); ++i) {
         for (const SerialPortEntry& e : map) {

@@ -16,10 +16,10 @@ struct DeviceKind {
     int first;
 };
 const DeviceKind deviceKinds[] = {
-    {QLatin1String("ttyS"), 1},      {QLatin1String("ttyUSB"), 100},  {QLatin1String("ttyACM"), 200},
-    {QLatin1String("rfcomm"), 300},  {QLatin1String("ttyAMA"), 400}, {QLatin1String("ttyO"), 500},
-    {QLatin1String("ttyGS"), 600},   {QLatin1String("ttyMI"), 700},   {QLatin1String("ttymxc"), 800},
-    {QLatin1String("ttyTHS"), 900},  {QLatin1String("ircomm"), 1000}, {QLatin1String("tnt"), 1100},
+    {QLatin1String("ttyS"), 1},     {QLatin1String("ttyUSB"), 100},  {QLatin1String("ttyACM"), 200},
+    {QLatin1String("rfcomm"), 300}, {QLatin1String("ttyAMA"), 400},  {QLatin1String("ttyO"), 500},
+    {QLatin1String("ttyGS"), 600},  {QLatin1String("ttyMI"), 700},   {QLatin1String("ttymxc"), 800},
+    {QLatin1String("ttyTHS"), 900}, {QLatin1String("ircomm"), 1000}, {QLatin1String("tnt"), 1100},
 };
 
 // One past the last COM number of a kind.
@@ -77,7 +77,8 @@ QString ResolveComPort(int n) {
     if (link.isSymLink()) return link.symLinkTarget();
     if (link.exists()) return link.absoluteFilePath();
     for (const DeviceKind& kind : deviceKinds) {
-        if (n >= kind.first && n < BlockEnd(kind)) return DeviceFolder() + kind.name + QString::number(n - kind.first);
+        if (n >= kind.first && n < BlockEnd(kind))
+            return DeviceFolder() + kind.name + QString::number(n - kind.first);
     }
     return DeviceFolder() + QStringLiteral("ttyS%1").arg(n - 1);
 }
@@ -134,5 +135,6 @@ QStringList PortLabels(const QList<SerialPortEntry>& map) {
 }
 
 void SetDeviceFolder(const QString& folder) {
-    deviceFolderSlot() = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    deviceFolderSlot() =
+        folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }

@@ -18,6 +18,8 @@ packages=(
   # testing and benchmarks; wmf2svg loads no font without the URW fonts
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils libwmf-bin fonts-urw-base35
+  # the format check that CI runs (scripts/check-format.sh)
+  clang-format
 )
 
 missing=()

@@ -1,11 +1,11 @@
 #include "HeaderEditor.h"
 
 #include "Convert.h"
+#include "DeviceTable.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "ReportChartView.h"
 #include "MainWindow.h"
-#include "DeviceTable.h"
+#include "ReportChartView.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

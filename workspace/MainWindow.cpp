@@ -1,25 +1,25 @@
 #include "MainWindow.h"
 
+#include "AboutBox.h"
+#include "CommWindow.h"
 #include "Convert.h"
+#include "DeviceTable.h"
 #include "Dialogs.h"
 #include "EventWait.h"
 #include "FixedHeadings.h"
 #include "Forms.h"
 #include "Frame.h"
 #include "MainMenu.h"
+#include "MessageList.h"
+#include "OnlineMonitorWindow.h"
 #include "ProgramFolder.h"
+#include "ProgressDialog.h"
+#include "ReadDialog.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "SerialPort.h"
 #include "Shell.h"
 #include "TextFile.h"
-#include "AboutBox.h"
-#include "CommWindow.h"
-#include "DeviceTable.h"
-#include "OnlineMonitorWindow.h"
-#include "MessageList.h"
-#include "ReadDialog.h"
-#include "ProgressDialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -133,7 +133,8 @@ void MainWindow::FormCreate() {
     Settings.RootDir = ProgramFolder();
     InitReportDefaults();
     LoadDevices();
-    const std::array<QLabel*, 5> labels{correctionCaption, bandCaption, phoneBandCaption, periodCaption, configCaption};
+    const std::array<QLabel*, 5> labels{correctionCaption, bandCaption, phoneBandCaption, periodCaption,
+                                        configCaption};
     for (int i = 0; i < 5; ++i)
         if (!SettingLabels[i].isNull()) labels[i]->setText(SettingLabels[i]);
     deviceChooser->clear();
@@ -320,23 +321,25 @@ void MainWindow::BtnShowOnlineClick() {
 }
 
 QString MainWindow::SendToLogger(QString str1, Device_Rec Device1) {
-    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1) : QStringLiteral("Time Out"));
+    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1)
+                                        : QStringLiteral("Time Out"));
 }
 
 void MainWindow::OpenFirstDevicePort() {
     const Device_Rec& first = DevTable[0];
-    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() || !first.address.toUpper().contains(QLatin1String("COM")))
+    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() ||
+        !first.address.toUpper().contains(QLatin1String("COM")))
         return;
     // A bad number ends the show steps here; the earlier build takes every digit instead.
-    const int port =
-        CurrentEdition().discoversPorts() ? classicComPortNumber(first.address.toUpper()) : ComPortNumber(first.address.toUpper());
+    const int port = CurrentEdition().discoversPorts() ? classicComPortNumber(first.address.toUpper())
+                                                       : ComPortNumber(first.address.toUpper());
     if (commWindow) {
         try {
             commWindow->line->serialPort->OpenWithRts(port);
         } catch (const std::exception&) {
             const QChar cr(13);
-            ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.address.toUpper() + cr + cr +
-                        QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + cr +
+            ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.address.toUpper() + cr +
+                        cr + QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + cr +
                         QStringLiteral("یا شماره پورت سریال تغییر پیدا کرده است؟"));
         }
     }
@@ -344,7 +347,8 @@ void MainWindow::OpenFirstDevicePort() {
 }
 
 void MainWindow::CloseSerialPort() {
-    if (commWindow && commWindow->line->serialPort->PortOpen()) commWindow->line->serialPort->setPortOpen(false);
+    if (commWindow && commWindow->line->serialPort->PortOpen())
+        commWindow->line->serialPort->setPortOpen(false);
 }
 
 // ---------------------------------------------------------------- components
@@ -400,7 +404,7 @@ void MainWindow::buildChart() {
         makeMarks("Series8", QStringLiteral("حداکثر روزانه"), QScatterSeries::MarkerShapeCircle, Qt::black);
     meanSeries = makeLine("Series1", QStringLiteral("گراف سنسور"), QPen(Qt::black, 2));
     dailyMinSeries = makeMarks("Series7", QStringLiteral("حداقل روزانه"),
-                        QScatterSeries::MarkerShapeRotatedRectangle, Qt::blue);
+                               QScatterSeries::MarkerShapeRotatedRectangle, Qt::blue);
     upperBandSeries = makeLine("Series5", QStringLiteral("حد بالا"), QPen(Qt::red, 1, Qt::DotLine));
 
     BottomAxis = new QValueAxis();
@@ -414,7 +418,8 @@ void MainWindow::buildChart() {
     LeftAxis->setTitleText(QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
     chart->addAxis(BottomAxis, Qt::AlignBottom);
     chart->addAxis(LeftAxis, Qt::AlignLeft);
-    for (QXYSeries* s : std::initializer_list<QXYSeries*>{lowerBandSeries, dailyMaxSeries, meanSeries, dailyMinSeries, upperBandSeries}) {
+    for (QXYSeries* s : std::initializer_list<QXYSeries*>{lowerBandSeries, dailyMaxSeries, meanSeries,
+                                                          dailyMinSeries, upperBandSeries}) {
         chart->addSeries(s);
         s->attachAxis(BottomAxis);
         s->attachAxis(LeftAxis);
@@ -498,8 +503,11 @@ void MainWindow::buildMenu() {
     showMinMaxAction = item("ShowMinMax1");
     showMeanSdAction = item("ShowMeanSD1");
 
-    const std::pair<QAction*, int> periods[] = {
-        {hourMeanAction, 1}, {threeHourMeanAction, 3}, {sixHourMeanAction, 6}, {twelveHourMeanAction, 12}, {dayMeanAction, 24}};
+    const std::pair<QAction*, int> periods[] = {{hourMeanAction, 1},
+                                                {threeHourMeanAction, 3},
+                                                {sixHourMeanAction, 6},
+                                                {twelveHourMeanAction, 12},
+                                                {dayMeanAction, 24}};
     for (const auto& [a, hours] : periods) {
         a->setProperty(PeriodProperty, hours);
         connect(a, &QAction::triggered, this, [this, a = a] { meanPeriodClick(a); });
@@ -590,8 +598,10 @@ void MainWindow::headerApplied() {
 }
 
 void MainWindow::drawLimitLines() {
-    lowerBandSeries->replace(QList<QPointF>{{0, double(CurrentChart.hys1L)}, {32, double(CurrentChart.hys1L)}});
-    upperBandSeries->replace(QList<QPointF>{{0, double(CurrentChart.hys1H)}, {32, double(CurrentChart.hys1H)}});
+    lowerBandSeries->replace(
+        QList<QPointF>{{0, double(CurrentChart.hys1L)}, {32, double(CurrentChart.hys1L)}});
+    upperBandSeries->replace(
+        QList<QPointF>{{0, double(CurrentChart.hys1H)}, {32, double(CurrentChart.hys1H)}});
     rescaleLeftAxis();
 }
 
@@ -665,8 +675,11 @@ void MainWindow::DrawMonthReport(int month) {
 }
 
 void MainWindow::OpenMyFile(const QString& path) {
-    const std::pair<QAction*, int> periods[] = {
-        {hourMeanAction, 1}, {threeHourMeanAction, 3}, {sixHourMeanAction, 6}, {twelveHourMeanAction, 12}, {dayMeanAction, 24}};
+    const std::pair<QAction*, int> periods[] = {{hourMeanAction, 1},
+                                                {threeHourMeanAction, 3},
+                                                {sixHourMeanAction, 6},
+                                                {twelveHourMeanAction, 12},
+                                                {dayMeanAction, 24}};
     for (const auto& [action, hours] : periods)
         if (action->isChecked()) CurrentChart.Avr_Hour = hours;
 
@@ -686,14 +699,15 @@ void MainWindow::OpenMyFile(const QString& path) {
 
     const QString H = QStringLiteral("H");
     const QString upper = base.toUpper();
-    const bool humidity =
-        CurrentEdition().humidityKnownByName()
-            ? (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) || CurrentChart.Sensor_Type == H ||
-                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
-                  (CurrentChart.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))
-            : (CurrentChart.Dev_Type == H && CurrentChart.SenNumber == 2) || CurrentChart.Sensor_Type == H ||
-                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
-                  (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
+    const bool humidity = CurrentEdition().humidityKnownByName()
+                              ? (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
+                                    CurrentChart.Sensor_Type == H ||
+                                    (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
+                                    (CurrentChart.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))
+                              : (CurrentChart.Dev_Type == H && CurrentChart.SenNumber == 2) ||
+                                    CurrentChart.Sensor_Type == H ||
+                                    (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
+                                    (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
     LeftAxis->setTitleText(humidity ? QStringLiteral("رطوبت بر حسب درصد غلظت")
                                     : QStringLiteral("دما برحسب سانتیگراد"));
     sensorLine_ = QStringLiteral("Sensor Name : %1 ").arg(base);

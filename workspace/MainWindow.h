@@ -99,7 +99,7 @@ class MainWindow : public QMainWindow {
     ReportChartView* reportChart = nullptr;
     QLineSeries* lowerBandSeries = nullptr;
     QScatterSeries* dailyMaxSeries = nullptr;
-    QLineSeries* meanSeries = nullptr;    // period averages (its first run; later runs follow the five)
+    QLineSeries* meanSeries = nullptr; // period averages (its first run; later runs follow the five)
     QScatterSeries* dailyMinSeries = nullptr;
     QLineSeries* upperBandSeries = nullptr;
     QValueAxis* BottomAxis = nullptr;

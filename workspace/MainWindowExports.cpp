@@ -1,17 +1,17 @@
 // The main window's printing, exports, header editor, notes, background picture and about box.
+#include "AboutBox.h"
 #include "Clock.h"
+#include "DeviceTable.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "HeaderEditor.h"
+#include "MainWindow.h"
 #include "Maker.h"
 #include "Printing.h"
 #include "ReportChartView.h"
 #include "ReportPrint.h"
 #include "Shell.h"
 #include "TextFile.h"
-#include "MainWindow.h"
-#include "AboutBox.h"
-#include "DeviceTable.h"
-#include "HeaderEditor.h"
 #include "WmfPaintDevice.h"
 
 #include <QDir>
@@ -175,7 +175,8 @@ void MainWindow::AddCommentToFile() {
         return;
     }
     reportChart->setFootLines(reportChart->footLines() << text);
-    if (CurrentChart.Curr_Mon >= 1 && CurrentChart.Curr_Mon <= 12) ChartComment[CurrentChart.Curr_Mon - 1] << text;
+    if (CurrentChart.Curr_Mon >= 1 && CurrentChart.Curr_Mon <= 12)
+        ChartComment[CurrentChart.Curr_Mon - 1] << text;
 }
 
 void MainWindow::backImageClick() {

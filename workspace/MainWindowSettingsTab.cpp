@@ -1,14 +1,14 @@
 // The main window's device settings tab: a sensor's correction and bands, the logger's alarm
 // options, clearing an alarm, and the band in the header of the sensor's data file.
+#include "CommWindow.h"
 #include "Convert.h"
 #include "Dialogs.h"
 #include "EventWait.h"
 #include "Forms.h"
 #include "Frame.h"
+#include "MainWindow.h"
 #include "SettingsTab.h"
 #include "TcpClient.h"
-#include "MainWindow.h"
-#include "CommWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -167,7 +167,8 @@ void MainWindow::deviceChooserChange() {
     // The reading takes a second and more; boxes lift the busy cursor while they wait.
     BusyCursor waiting;
     SettingsDevice = DevTable[chosen];
-    if (SettingsDevice.address.contains(QLatin1Char('.')) && commWindow) commWindow->ConnectLan(SettingsDevice.address);
+    if (SettingsDevice.address.contains(QLatin1Char('.')) && commWindow)
+        commWindow->ConnectLan(SettingsDevice.address);
     PauseWithoutInput(1000);
     for (int slot = 0; slot < 4; ++slot)
         ClearSensorSeting(SensorGroups[slot].box, slot);
@@ -222,8 +223,7 @@ void MainWindow::saveSensorClick(QObject* Sender) {
     const Device_Rec device = SettingsDevice;
     const QString reply = SendToLogger(command, device);
     // The data file's band must be the one the logger holds: a save it never took leaves both.
-    if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) ||
-        IsCrcReport(reply, command)) {
+    if (reply.isEmpty() || reply.contains(QLatin1String("Time Out")) || IsCrcReport(reply, command)) {
         ShowMessage(NoConnection);
         return;
     }
@@ -275,7 +275,7 @@ void MainWindow::BTN_Write_ExtClick() {
             return;
         }
         SendToLogger(SetExtParaCommand(cb_per->currentIndex(), SEdit_dur->value(), Cb_Act->currentIndex()),
-                 SettingsDevice);
+                     SettingsDevice);
     }
     DisconnectLan();
 }

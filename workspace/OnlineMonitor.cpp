@@ -1,8 +1,8 @@
 #include "OnlineMonitor.h"
 
 #include "MainWindow.h"
-#include "link/FieldSplit.h"
 #include "link/CommWindow.h"
+#include "link/FieldSplit.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -151,7 +151,8 @@ QString SendToLogger(const QString& str1, const Device_Rec& Device1) {
     // Polls come every second and nobody waits on them: a cursor flickering busy tells nothing.
     QuietExchanges quiet;
     if (mainWindow) return mainWindow->SendToLogger(str1, Device1);
-    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1) : QStringLiteral("Time Out"));
+    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1)
+                                        : QStringLiteral("Time Out"));
 }
 
 MonitorLink CommunicationWindowLink() {

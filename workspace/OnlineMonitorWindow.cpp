@@ -1,12 +1,12 @@
 #include "OnlineMonitorWindow.h"
 
+#include "MainWindow.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
-#include "MainWindow.h"
-#include "link/Frame.h"
 #include "link/CommWindow.h"
-#include "link/Unattended.h"
+#include "link/Frame.h"
 #include "link/MessageList.h"
+#include "link/Unattended.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -171,7 +171,8 @@ void OnlineMonitorWindow::showEvent(QShowEvent* event) {
 }
 
 bool OnlineMonitorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && relistPending_ && windowHandle()->isExposed()) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && relistPending_ &&
+        windowHandle()->isExposed()) {
         relistPending_ = false;
         QTimer::singleShot(0, this, [this] {
             if (isVisible() && messageList && messageList->isVisible()) ShowOverModal(messageList);
@@ -278,8 +279,8 @@ void OnlineMonitorWindow::PumpPending() {
 
 void OnlineMonitorWindow::PollOnline(const Device_Rec& device) {
     const MonitorLink& link = OnlineLink();
-    const QString reply =
-        link.SendToLogger ? link.SendToLogger(QStringLiteral("AOnline()"), device) : QStringLiteral("Time Out");
+    const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AOnline()"), device)
+                                            : QStringLiteral("Time Out");
     const QString packet = CleanPacket(reply);
     const bool answered = PacketCRC(packet) == 0;
     // A serial reply reaches UpdateTemp through the receive event while the command is sent.
@@ -294,7 +295,8 @@ void OnlineMonitorWindow::ShowSilent(const Device_Rec& device) {
     for (int slot = 0; slot < 4; ++slot) {
         const Sensor_Rec& sensor = device.Sensor[slot];
         const int i = sensor.ChartIndex;
-        if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount || i > CurrentEdition().monitorSeriesLimit())
+        if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount ||
+            i > CurrentEdition().monitorSeriesLimit())
             continue;
         series_[i].line->setName(LiveTitle(SeriesNames[i], device.ID, slot, NoSignalText().trimmed()));
     }
@@ -316,7 +318,7 @@ void OnlineMonitorWindow::FirstScanStep(bool& stopped) {
         if (StopFlag == 1) return void(stopped = true);
         if (Settings.clockCheck == 1) {
             const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AGetDate()"), device)
-                                                : QStringLiteral("Time Out");
+                                                    : QStringLiteral("Time Out");
             if (StopFlag == 1) return void(stopped = true);
             cheak_time(reply, device.ID);
         }
@@ -529,7 +531,8 @@ void OnlineMonitorWindow::ShowPoints(int i) {
             run->attachAxis(axisY_);
             for (QLegendMarker* marker : chart->legend()->markers(run))
                 marker->setVisible(false);
-            connect(run, &QLineSeries::clicked, this, [this, i] { Guard([&] { monitorChartClickSeries(i); }); });
+            connect(run, &QLineSeries::clicked, this,
+                    [this, i] { Guard([&] { monitorChartClickSeries(i); }); });
             s.extraRuns.append(run);
         }
         QLineSeries* run = s.extraRuns[r - 1];
@@ -567,7 +570,8 @@ void OnlineMonitorWindow::RescaleLeftAxis() {
     scratch.setTickCount(axisY_->tickCount());
     scratch.setRange(low, high);
     scratch.applyNiceNumbers();
-    if (scratch.min() != axisY_->min() || scratch.max() != axisY_->max()) axisY_->setRange(scratch.min(), scratch.max());
+    if (scratch.min() != axisY_->min() || scratch.max() != axisY_->max())
+        axisY_->setRange(scratch.min(), scratch.max());
     if (scratch.tickCount() != axisY_->tickCount()) axisY_->setTickCount(scratch.tickCount());
 }
 
@@ -592,7 +596,8 @@ void ShowOnlineMonitor() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         onlineMonitorWindow->winId();
         const QWindow* window = onlineMonitorWindow->windowHandle();
-        onlineMonitorWindow->setGeometry(screen->availableGeometry().marginsRemoved(window ? window->frameMargins() : QMargins()));
+        onlineMonitorWindow->setGeometry(
+            screen->availableGeometry().marginsRemoved(window ? window->frameMargins() : QMargins()));
     }
     ShowModal(onlineMonitorWindow);
     // A message list still open was modal only to stay usable over the monitor; it must not

@@ -1,10 +1,10 @@
 #include "ReportEngine.h"
 
 #include "Convert.h"
+#include "DeviceTable.h"
 #include "Dialogs.h"
 #include "Download.h"
 #include "FieldSplit.h"
-#include "DeviceTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,7 +135,8 @@ int dayLineFields(QStringView line, QStringView (&f)[3]) {
 int dayLineNumber(QStringView text) {
     auto digit = [&](qsizetype k) { return text[k].unicode() >= '0' && text[k].unicode() <= '9'; };
     if (text.size() == 1 && digit(0)) return text[0].unicode() - '0';
-    if (text.size() == 2 && digit(0) && digit(1)) return (text[0].unicode() - '0') * 10 + text[1].unicode() - '0';
+    if (text.size() == 2 && digit(0) && digit(1))
+        return (text[0].unicode() - '0') * 10 + text[1].unicode() - '0';
     return StrToInt(text.toString());
 }
 
@@ -145,8 +146,8 @@ const QStringView& field(const QStringView (&f)[3], int n, int i) {
 }
 
 void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHours],
-              int (*hourValid)[ReportDays][ReportHours], ChartState& rec, const std::function<void()>& headerRead,
-              QStringList* comments) {
+              int (*hourValid)[ReportDays][ReportHours], ChartState& rec,
+              const std::function<void()>& headerRead, QStringList* comments) {
     rec.StMon = 13;
     rec.EndMon = 0;
     std::memset(hourValid, 0, sizeof(int) * ReportMonths * ReportDays * ReportHours);

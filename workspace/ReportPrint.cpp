@@ -1,7 +1,7 @@
 #include "ReportPrint.h"
 
-#include "Dialogs.h"
 #include "DeviceTable.h"
+#include "Dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #include "TavrinApp.h"
 
-#include "MainMenu.h"
-#include "MainWindow.h"
 #include "AboutBox.h"
 #include "CommWindow.h"
-#include "OnlineMonitorWindow.h"
 #include "HeaderEditor.h"
+#include "MainMenu.h"
+#include "MainWindow.h"
 #include "MessageList.h"
-#include "ReadDialog.h"
+#include "OnlineMonitorWindow.h"
 #include "ProgressDialog.h"
+#include "ReadDialog.h"
 
 void CreateTavrinWindows(const QStringList& arguments) {
     mainWindow = new MainWindow();

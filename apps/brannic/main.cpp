@@ -1,6 +1,6 @@
+#include "BrannicWindow.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
-#include "BrannicWindow.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
+#include "CarvexWindow.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
-#include "CarvexWindow.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
+#include "MainWindow.h"
+#include "TavrinApp.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
-#include "TavrinApp.h"
-#include "MainWindow.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -16,7 +16,8 @@ int main(int argc, char* argv[]) {
     app.setLayoutDirection(Qt::RightToLeft);
     CreateTavrinWindows(app.arguments().mid(1));
     // Without a window manager "maximized" means nothing; fill the screen ourselves.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) mainWindow->setGeometry(screen->availableGeometry());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        mainWindow->setGeometry(screen->availableGeometry());
     mainWindow->showMaximized();
     CloseOnTerminationSignals(mainWindow);
     const int code = app.exec();

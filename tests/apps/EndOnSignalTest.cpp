@@ -23,9 +23,10 @@ QString LockFileOf(const QString& device, qint64 pid) {
     if (name.startsWith(QLatin1String("/dev/"))) name.remove(0, 5);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     // The folders Qt tries, in its order.
-    const QStringList folders{"/var/lock",         "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
-                              "/var/tmp",          "/var/lock/lockdev", "/run/lock",
-                              QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+    const QStringList folders{
+        "/var/lock",         "/etc/locks", "/var/spool/locks",
+        "/var/spool/uucp",   "/tmp",       "/var/tmp",
+        "/var/lock/lockdev", "/run/lock",  QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
     for (const QString& folder : folders) {
         QFile lock(folder + QStringLiteral("/LCK..") + name);
         if (!lock.open(QIODevice::ReadOnly)) continue;
@@ -92,14 +93,13 @@ TEST_P(EndOnSignal, ReleasesTheSerialPort) {
     EXPECT_FALSE(QFile::exists(lock)) << lock.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, EndOnSignal,
-    ::testing::Values(Case{"Tavrin", SIGTERM, "device  =Store,COM3,T1,,,,b,T,,"},
-                      Case{"TavrinClassic", SIGINT, "device  =Store,COM3,T1,,,,b,T,,"},
-                      Case{"Carvex", SIGHUP, "device  =Store,COM3,T1,T2,,,b,T,sms,"},
-                      Case{"Tavrin", SIGHUP, "device  =Store,COM3,T1,,,,b,T,,"}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        return std::string(info.param.program) + "_" + std::to_string(info.param.signal);
-    });
+INSTANTIATE_TEST_SUITE_P(Programs, EndOnSignal,
+                         ::testing::Values(Case{"Tavrin", SIGTERM, "device  =Store,COM3,T1,,,,b,T,,"},
+                                           Case{"TavrinClassic", SIGINT, "device  =Store,COM3,T1,,,,b,T,,"},
+                                           Case{"Carvex", SIGHUP, "device  =Store,COM3,T1,T2,,,b,T,sms,"},
+                                           Case{"Tavrin", SIGHUP, "device  =Store,COM3,T1,,,,b,T,,"}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.program) + "_" + std::to_string(info.param.signal);
+                         });
 
 } // namespace

@@ -1,10 +1,10 @@
 // Brannic's window against a LAN-module double over TCP on loopback and over a pseudo-terminal.
+#include "BrannicWindow.h"
 #include "EventWait.h"
 #include "LanCommands.h"
 #include "LanModuleDouble.h"
 #include "LineText.h"
 #include "ProgramTest.h"
-#include "BrannicWindow.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <termios.h>
-
 
 namespace {
 

@@ -2,11 +2,11 @@
 // A Carvex window in a temporary folder that is both the program folder (serial port links)
 // and the working folder (DeviceStatus.txt), with boxes recorded and the timer held back so
 // that each test ticks it itself.
+#include "CarvexWindow.h"
+#include "CommWindow.h"
 #include "ProgramTest.h"
 #include "QlxSim.h"
 #include "SimModule.h"
-#include "CarvexWindow.h"
-#include "CommWindow.h"
 #include "platform/EventWait.h"
 
 #include <QByteArray>

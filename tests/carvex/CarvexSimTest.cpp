@@ -320,7 +320,8 @@ TEST_F(CarvexBothLines, ModemLinesBeforeAnAnswerLeaveItReadable) {
 
                 sim.queueModuleLines(lines);
                 form->showSettingsClick();
-                EXPECT_TRUE(WaitUntil([&] { return form->connectPeriodChooser->currentIndex() == row % 14; }, 5000));
+                EXPECT_TRUE(
+                    WaitUntil([&] { return form->connectPeriodChooser->currentIndex() == row % 14; }, 5000));
                 EXPECT_EQ(form->E_Delay->text(), "10");
             }
         }
@@ -466,7 +467,8 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
     form->showNumbersClick();
     EXPECT_EQ(sim.received(), QStringList({"A{RepNum(9),b}"}));
     enter("COM3");
-    ASSERT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen() && form->serialPort->CommPort() == 3; }, 5000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return form->serialPort->PortOpen() && form->serialPort->CommPort() == 3; }, 5000));
     form->versionClick();
     EXPECT_TRUE(com3.waitFor("A{Version(9),b}"));
     EXPECT_EQ(com3.received, "A{Version(9),b}");

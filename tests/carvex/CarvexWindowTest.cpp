@@ -149,7 +149,8 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     EXPECT_EQ(form->portChooser->currentText(), "COM3");
     form->portChooser->setCurrentIndex(com4Index);
     emit form->portChooser->activated(com4Index);
-    EXPECT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen() && form->serialPort->CommPort() == 4; }, 5000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return form->serialPort->PortOpen() && form->serialPort->CommPort() == 4; }, 5000));
     form->showNumbersClick();
     ASSERT_TRUE(com4.waitFor("A{RepNum(9),b}"));
 
@@ -256,7 +257,8 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
              f.cb_calender->setCurrentIndex(0);
          },
          &Form::BtnSaveNetClick, "A{SetSitePara(0,0,0,0):192,b}"},
-        {"empty ID", [](Form& f) { f.cb_ID->setEditText(""); }, &Form::showSerialNumberClick, "A{GetUID(9),}"},
+        {"empty ID", [](Form& f) { f.cb_ID->setEditText(""); }, &Form::showSerialNumberClick,
+         "A{GetUID(9),}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +309,10 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
          &Form::sendCommandClick,
          {}},
         {"site", [](Form& f) { f.e_site->setText("b,1),b}A{activeTX(9"); }, &Form::connectSiteClick, {}},
-        {"device ID", [](Form& f) { f.cb_ID->setEditText("b}A{EraseNum(1),b"); }, &Form::showNumbersClick, {}},
+        {"device ID",
+         [](Form& f) { f.cb_ID->setEditText("b}A{EraseNum(1),b"); },
+         &Form::showNumbersClick,
+         {}},
         {"delay",
          [&](Form& f) {
              lists(f);

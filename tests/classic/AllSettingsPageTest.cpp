@@ -1,9 +1,9 @@
 #include "AllSettingsPage.h"
 #include "ClassicApp.h"
-#include "QlxSim.h"
-#include "SimAllSettings.h"
 #include "ClassicFixtures.h"
 #include "CommWindow.h"
+#include "QlxSim.h"
+#include "SimAllSettings.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
@@ -266,7 +266,8 @@ TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
     sim.setFault(Fault::Crc);
     click(page->readAllButton, "a");
 
-    EXPECT_TRUE(page->responseLabel->text().startsWith("CRC(Error)")) << page->responseLabel->text().toStdString();
+    EXPECT_TRUE(page->responseLabel->text().startsWith("CRC(Error)"))
+        << page->responseLabel->text().toStdString();
     EXPECT_EQ(page->le_name_S->text(), "kept");
     EXPECT_EQ(column(1), QStringList(6, QString()));
     const QStringList memo = page->MemoLines();

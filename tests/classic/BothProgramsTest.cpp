@@ -21,5 +21,6 @@ TEST_P(BothPrograms, MessageListOpenedBeforeTheMonitorStillCloses) {
     scenario::MonitorOverMain(GetParam()).messageListCloses(scenario::MonitorOverMain::clickOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, BothPrograms, ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),
+INSTANTIATE_TEST_SUITE_P(Programs, BothPrograms,
+                         ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),
                          [](const auto& info) { return scenario::ProgramName(info.param); });

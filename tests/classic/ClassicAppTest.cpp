@@ -2,11 +2,11 @@
 // a read that reached the device opens its file and counts as read.
 #include "ClassicApp.h"
 #include "ClassicFixtures.h"
-#include "ReportEngine.h"
-#include "TestSupport.h"
 #include "MainWindow.h"
 #include "OnlineMonitorWindow.h"
 #include "ReadDialog.h"
+#include "ReportEngine.h"
+#include "TestSupport.h"
 
 #include <QPushButton>
 #include <QTimer>

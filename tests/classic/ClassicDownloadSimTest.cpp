@@ -50,13 +50,14 @@ TEST_F(ClassicDownloadSim, TheReportShowsEveryDownloadedDay) {
         ResetReportStore();
         Settings.RootDir = folder.path();
         QDir(folder.path() + "96").removeRecursively();
-        folder.writeLines("DeviceStatus.txt", {"device  =Store," + c.ip + ",Temp,,,,a,T,wired,", "timeout = 0,0,0",
-                                               "trycnt = 1"});
-        folder.writeLines("Last_refresh.txt", {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute",
-                                               "a,T,0,0,96,1,1,1,0,"});
+        folder.writeLines("DeviceStatus.txt", {"device  =Store," + c.ip + ",Temp,,,,a,T,wired,",
+                                               "timeout = 0,0,0", "trycnt = 1"});
+        folder.writeLines("Last_refresh.txt",
+                          {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute", "a,T,0,0,96,1,1,1,0,"});
         LoadDevices();
         comm->BtnGetAllClick();
-        ASSERT_TRUE(messages->linesMemo->toPlainText().isEmpty()) << messages->linesMemo->toPlainText().toStdString();
+        ASSERT_TRUE(messages->linesMemo->toPlainText().isEmpty())
+            << messages->linesMemo->toPlainText().toStdString();
 
         const QStringList lines = folder.readLines("96/a1_Temp.rep");
         ASSERT_EQ(lines.size(), 1 + lastDay);

@@ -1,9 +1,9 @@
 // The earlier build's download: its file names, report lines, open LAN line and the merge that
 // keeps a closing comment; and the read dialog's outcome.
 #include "../link/DownloadFake.h"
+#include "ClassicFixtures.h"
 #include "Clock.h"
 #include "Download.h"
-#include "ClassicFixtures.h"
 #include "ReadDialog.h"
 
 #include <QComboBox>

@@ -1,17 +1,17 @@
 // The earlier build's send routine, LAN connection and manual page against the simulator.
-#include "DeviceList.h"
-#include "Frame.h"
-#include "QlxSim.h"
 #include "ClassicFixtures.h"
 #include "CommWindow.h"
+#include "DeviceList.h"
+#include "Frame.h"
 #include "ProgressDialog.h"
+#include "QlxSim.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPointer>
@@ -101,9 +101,8 @@ TEST_F(ClassicFrame, PausesOfAnAttempt) {
         const char* id;
         int beforeJudging, afterBadReply;
     } cases[] = {
-        {true, "B", 500, 5000}, {true, "1", 500, 5000},
-        {true, "a", 0, 5000},   {true, "", 0, 5000},
-        {false, "B", 0, 500},     {false, "a", 0, 500},
+        {true, "B", 500, 5000}, {true, "1", 500, 5000}, {true, "a", 0, 5000},
+        {true, "", 0, 5000},    {false, "B", 0, 500},   {false, "a", 0, 500},
     };
     for (const auto& c : cases) {
         ScopedEdition edition(c.classic ? ClassicEditionInstance() : TavrinEdition());

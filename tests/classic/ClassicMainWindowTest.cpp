@@ -3,16 +3,16 @@
 // joined print heading and the first device's port number.
 #include "ClassicFixtures.h"
 #include "Clock.h"
+#include "CommWindow.h"
 #include "Download.h"
+#include "MainWindow.h"
 #include "Printing.h"
+#include "ReadDialog.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "ReportPrint.h"
 #include "SettingsTab.h"
 #include "TestSupport.h"
-#include "MainWindow.h"
-#include "CommWindow.h"
-#include "ReadDialog.h"
 
 #include <QAction>
 #include <QLineSeries>

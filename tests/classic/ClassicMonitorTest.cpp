@@ -3,14 +3,14 @@
 #include "ClassicApp.h"
 #include "ClassicFixtures.h"
 #include "Clock.h"
+#include "MainWindow.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
 #include "Printing.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "TestSupport.h"
 #include "tests/workspace/ReportFixtures.h"
-#include "MainWindow.h"
-#include "OnlineMonitorWindow.h"
 
 #include <QFileInfo>
 #include <QLineSeries>
@@ -228,8 +228,9 @@ TEST_F(ClassicMonitor, OpeningEmptiesTheMainChart) {
     main->OpenMyFile(folder.path() + "96/b1_Temp.rep");
     ASSERT_FALSE(main->dailyMaxSeries->points().isEmpty());
     open();
-    for (QXYSeries* s : std::initializer_list<QXYSeries*>{main->lowerBandSeries, main->dailyMaxSeries, main->meanSeries,
-                                                          main->dailyMinSeries, main->upperBandSeries})
+    for (QXYSeries* s :
+         std::initializer_list<QXYSeries*>{main->lowerBandSeries, main->dailyMaxSeries, main->meanSeries,
+                                           main->dailyMinSeries, main->upperBandSeries})
         EXPECT_TRUE(s->points().isEmpty()) << s->objectName().toStdString();
 }
 

@@ -1,12 +1,12 @@
 // The earlier build opens the first device's serial port from every digit of its address, 0
 // asking for the PC's first port; checked against the logger simulator on a pseudo-terminal.
 #include "ClassicFixtures.h"
+#include "CommWindow.h"
+#include "MainWindow.h"
+#include "ProgressDialog.h"
 #include "QlxSim.h"
 #include "SerialPort.h"
 #include "TestSupport.h"
-#include "MainWindow.h"
-#include "CommWindow.h"
-#include "ProgressDialog.h"
 
 #include <QLabel>
 #include <memory>
@@ -102,8 +102,9 @@ TEST_F(ClassicFirstPort, AutomaticChoiceTakesTheUsbConverter) {
     for (const char* address : {"COM0", "COM102"}) {
         SCOPED_TRACE(address);
         if (comm->line->serialPort->PortOpen()) comm->line->serialPort->setPortOpen(false);
-        folder.writeLines("DeviceStatus.txt", {QStringLiteral("device  =Cold room,%1,Cold,,,,c,T,,").arg(address),
-                                               "timeout = 300,300,300", "trycnt = 1"});
+        folder.writeLines("DeviceStatus.txt",
+                          {QStringLiteral("device  =Cold room,%1,Cold,,,,c,T,,").arg(address),
+                           "timeout = 300,300,300", "trycnt = 1"});
         main = std::make_unique<MainWindow>();
         main->FormShow();
         ASSERT_TRUE(comm->line->serialPort->PortOpen()) << boxes.texts().join('|').toStdString();

@@ -2,23 +2,23 @@
 // What a technician does with the sensor line, the online monitor and the message list, in
 // either program. Run offscreen by the classic tests and under a real X server with a window
 // manager by the desktop tests.
-#include "OpenCounter.h"
 #include "ClassicApp.h"
 #include "ClassicFixtures.h"
+#include "CommWindow.h"
+#include "HeaderEditor.h"
 #include "LinkWindows.h"
-#include "link/Download.h"
+#include "MainWindow.h"
+#include "MessageList.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
+#include "OpenCounter.h"
 #include "Printing.h"
 #include "QlxSim.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "MainWindow.h"
-#include "CommWindow.h"
-#include "OnlineMonitorWindow.h"
-#include "HeaderEditor.h"
-#include "MessageList.h"
+#include "link/Download.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
@@ -41,8 +41,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/inotify.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace scenario {
 
@@ -79,8 +79,10 @@ class SensorLine {
     explicit SensorLine(Build kind) : kind_(kind) {
         ResetDeviceTable();
         ResetReportStore();
-        folder.writeLines(DeviceStatusFileName, {"device  =Store,127.0.0.9,Temp,,,,b,T,x,", "Comment0 = Lab A"});
-        folder.writeLines("96/Temp_b0.rep", QStringList{header()} + monthLines(7, 20.0) + monthLines(8, 22.0));
+        folder.writeLines(DeviceStatusFileName,
+                          {"device  =Store,127.0.0.9,Temp,,,,b,T,x,", "Comment0 = Lab A"});
+        folder.writeLines("96/Temp_b0.rep",
+                          QStringList{header()} + monthLines(7, 20.0) + monthLines(8, 22.0));
         previousSetup_ = SetPrinterSetupHook([this](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -168,7 +170,9 @@ class SensorLine {
         });
         mainWindow->MenuItems.value("EditComment1")->trigger();
     }
-    QString tab(QWidget* page) const { return mainWindow->pageTabs->tabText(mainWindow->pageTabs->indexOf(page)); }
+    QString tab(QWidget* page) const {
+        return mainWindow->pageTabs->tabText(mainWindow->pageTabs->indexOf(page));
+    }
     int graphPoints() const {
         int n = 0;
         for (const QLineSeries* run : mainWindow->graphRuns())
@@ -218,26 +222,30 @@ class SilentLogger : protected LinkWindows {
             sim.addLogger(l);
         }
         folder.writeLines("DeviceStatus.txt",
-                          {"device  =Lab,127.0.0.1,Room1,Room2,,,a,T,lan,", "device  =Store,COM3,Temp,,,,b,T,wired,",
-                           "device  =Cold,COM3,Cold,,,,c,T,wired,", "refresh = 1", "timeout = 0,0,0", "trycnt = 1"});
+                          {"device  =Lab,127.0.0.1,Room1,Room2,,,a,T,lan,",
+                           "device  =Store,COM3,Temp,,,,b,T,wired,", "device  =Cold,COM3,Cold,,,,c,T,wired,",
+                           "refresh = 1", "timeout = 0,0,0", "trycnt = 1"});
         LoadDevices();
         std::atomic<bool> quiet{false};
-        sim.addCommand("AOnline", [&quiet, silentId](SimLogger& l, const QStringList&) -> std::optional<QString> {
-            if (quiet && l.ID == QChar(silentId)) return std::nullopt;
-            return QStringLiteral("Online(%1,0,0,%2,0)").arg(values().join(QLatin1Char(',')), l.ID);
-        });
+        sim.addCommand(
+            "AOnline", [&quiet, silentId](SimLogger& l, const QStringList&) -> std::optional<QString> {
+                if (quiet && l.ID == QChar(silentId)) return std::nullopt;
+                return QStringLiteral("Online(%1,0,0,%2,0)").arg(values().join(QLatin1Char(',')), l.ID);
+            });
         struct Sensor {
             int series;
             const char* name;
             const char* id;
             int slot;
         };
-        const Sensor sensors[] = {{0, "Room1", "a", 0}, {1, "Room2", "a", 1}, {2, "Temp", "b", 0}, {3, "Cold", "c", 0}};
+        const Sensor sensors[] = {
+            {0, "Room1", "a", 0}, {1, "Room2", "a", 1}, {2, "Temp", "b", 0}, {3, "Cold", "c", 0}};
         auto expectShown = [&](char silent) {
             for (const Sensor& s : sensors)
                 EXPECT_EQ(monitor->SeriesTitle(s.series),
                           LiveTitle(s.name, s.id, s.slot,
-                                    *s.id == silent ? OnlineMonitorWindow::NoSignalText().trimmed() : values()[s.slot]))
+                                    *s.id == silent ? OnlineMonitorWindow::NoSignalText().trimmed()
+                                                    : values()[s.slot]))
                     << s.name;
         };
         monitor = std::make_unique<OnlineMonitorWindow>();
@@ -300,12 +308,13 @@ class MonitorOverMain {
         savedLink_ = OnlineLink();
         OnlineLink() = MonitorLink(); // every poll times out at once; no download
         yy = ShamsiToday().wYear;
-        folder.writeLines(DeviceStatusFileName,
-                          {"device  =Lab,127.0.0.9,Room1,Room2,,,a,T,lan,", "device  =Store,127.0.0.9,Temp,,,,b,T,lan,"});
+        folder.writeLines(DeviceStatusFileName, {"device  =Lab,127.0.0.9,Room1,Room2,,,a,T,lan,",
+                                                 "device  =Store,127.0.0.9,Temp,,,,b,T,lan,"});
         CreateWindows(kind, {});
         const int month = ShamsiToday().wMonth;
         for (const QString& name : files())
-            folder.writeLines(QStringLiteral("%1/%2").arg(yy).arg(name), QStringList{header()} + monthLines(month, 21.0));
+            folder.writeLines(QStringLiteral("%1/%2").arg(yy).arg(name),
+                              QStringList{header()} + monthLines(month, 21.0));
         ShowAndWait(mainWindow);
     }
     // The sensors' data files of this year, named as the program names them.
@@ -339,7 +348,8 @@ class MonitorOverMain {
     void show() {
         OpenCounter counter(folder.path() + QString::number(yy));
         int blinks = 0;
-        QObject::connect(onlineMonitorWindow->BlinkTimer, &QTimer::timeout, onlineMonitorWindow, [&] { ++blinks; });
+        QObject::connect(onlineMonitorWindow->BlinkTimer, &QTimer::timeout, onlineMonitorWindow,
+                         [&] { ++blinks; });
         withMonitor([&] {
             const QMap<QString, int> opens = counter.take();
             QMap<QString, int> twice;

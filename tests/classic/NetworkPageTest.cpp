@@ -4,14 +4,14 @@
 #include "NetworkPage.h"
 #include "AllSettingsPage.h"
 #include "ClassicApp.h"
+#include "ClassicFixtures.h"
+#include "CommWindow.h"
 #include "DeviceList.h"
 #include "Frame.h"
 #include "QlxSim.h"
 #include "SimAllSettings.h"
 #include "SimLan.h"
 #include "StartDateGroup.h"
-#include "ClassicFixtures.h"
-#include "CommWindow.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/SerialPort.h"
@@ -595,7 +595,8 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
             ASSERT_TRUE(comm->line->tcpClient->Connected());
         }
         choose("b");
-        for (QPushButton* second : {page->ReadMaster, page->eventLogButton, page->Btn_Send_Com, page->Btn_SetIP}) {
+        for (QPushButton* second :
+             {page->ReadMaster, page->eventLogButton, page->Btn_Send_Com, page->Btn_SetIP}) {
             SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
             boxes.boxes.clear();
             sim.clearReceived();

@@ -1,7 +1,7 @@
 #include "PortDiscovery.h"
-#include "DeviceList.h"
 #include "ClassicFixtures.h"
 #include "CommWindow.h"
+#include "DeviceList.h"
 #include "platform/Convert.h"
 
 #include <QDir>

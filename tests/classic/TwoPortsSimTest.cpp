@@ -2,14 +2,14 @@
 // its own port and stored in its own files, whether the two share an ID or not.
 #include "ClassicEdition.h"
 #include "Clock.h"
+#include "CommWindow.h"
 #include "LinkWindows.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
 #include "QlxSim.h"
+#include "ReadDialog.h"
 #include "ScopedEdition.h"
 #include "TestSupport.h"
-#include "CommWindow.h"
-#include "OnlineMonitorWindow.h"
-#include "ReadDialog.h"
 #include "platform/SerialPort.h"
 
 #include <QComboBox>
@@ -89,7 +89,7 @@ class TwoPorts : public ::testing::TestWithParam<Program2>, protected LinkWindow
     QString dataFile(const QString& prefix, const QString& id, const QString& sensor) const {
         return prefix +
                (GetParam().classic ? id + QStringLiteral("1_") + sensor
-                                                : sensor + QLatin1Char('_') + id + QLatin1Char('0')) +
+                                   : sensor + QLatin1Char('_') + id + QLatin1Char('0')) +
                QStringLiteral(".rep");
     }
     QStringList dayLinesOf(const QString& name) const {
@@ -210,8 +210,7 @@ TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TwoPorts,
-                         ::testing::Values(Program2{"Tavrin", false},
-                                           Program2{"TavrinClassic", true}),
+                         ::testing::Values(Program2{"Tavrin", false}, Program2{"TavrinClassic", true}),
                          [](const ::testing::TestParamInfo<Program2>& info) {
                              return std::string(info.param.name);
                          });

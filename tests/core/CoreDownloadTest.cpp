@@ -38,9 +38,10 @@ class CoreDownloadTest : public ::testing::TestWithParam<bool> {
             shown << call.text;
             return int(mrOK);
         });
-        sim.addCommand(QStringLiteral("ASenPara"), [](SimLogger&, const QStringList& a) -> std::optional<QString> {
-            return HeaderPayload(a.value(1).toInt());
-        });
+        sim.addCommand(QStringLiteral("ASenPara"),
+                       [](SimLogger&, const QStringList& a) -> std::optional<QString> {
+                           return HeaderPayload(a.value(1).toInt());
+                       });
     }
     void TearDown() override {
         sim.stop();
@@ -90,7 +91,8 @@ TEST_P(CoreDownloadTest, TwoSensorsOfALoggerAreStoredDayByDay) {
         }
     const QString address = tcp() ? QStringLiteral("127.0.0.1,") : QStringLiteral("COM3,");
     const QString kind = tcp() ? QStringLiteral("lan,") : QStringLiteral("wired,");
-    write("DeviceStatus.txt", {"device  =Lab," + address + "T1,H1,,,a,T," + kind, "timeout = 0,0,0", "trycnt = 1"});
+    write("DeviceStatus.txt",
+          {"device  =Lab," + address + "T1,H1,,,a,T," + kind, "timeout = 0,0,0", "trycnt = 1"});
     write("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,2,8,15,", "a,T,1,0,96,1,4,23,0,"});
     LoadDevices();
 

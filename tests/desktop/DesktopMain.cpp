@@ -79,7 +79,8 @@ struct Session {
         // Xvfb picks a free display itself and writes its number once it accepts clients.
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) return fail("no pipe");
-        xvfb = spawn({"Xvfb", "-displayfd", "9", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {}, pipeFds[1]);
+        xvfb = spawn({"Xvfb", "-displayfd", "9", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {},
+                     pipeFds[1]);
         ::close(pipeFds[1]);
         const QByteArray number = readLine(pipeFds[0], 15000);
         ::close(pipeFds[0]);
@@ -89,7 +90,8 @@ struct Session {
         const QByteArray fifo = QDir(dir.path()).filePath("ready").toLocal8Bit();
         if (::mkfifo(fifo.constData(), 0600) != 0) return fail("no fifo");
         const int readyFd = ::open(fifo.constData(), O_RDWR | O_CLOEXEC);
-        wm = spawn({"openbox", "--sm-disable", "--startup", "/bin/sh -c 'echo ready > " + fifo + "'"}, display, -1);
+        wm = spawn({"openbox", "--sm-disable", "--startup", "/bin/sh -c 'echo ready > " + fifo + "'"},
+                   display, -1);
         const QByteArray ready = readLine(readyFd, 15000);
         ::close(readyFd);
         if (ready != "ready") return fail("openbox did not start");
@@ -119,7 +121,8 @@ void PressCloseBox(QWidget* window) {
     if (!x11 || !window->windowHandle()) return;
     xcb_connection_t* c = x11->connection();
     auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;

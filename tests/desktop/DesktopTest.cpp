@@ -34,5 +34,6 @@ TEST_P(OnTheDesktop, MessageListOpenedBeforeTheMonitorClosesByOkAndByItsCloseBox
     scenario::MonitorOverMain(GetParam()).messageListCloses(PressCloseBox);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, OnTheDesktop, ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),
+INSTANTIATE_TEST_SUITE_P(Programs, OnTheDesktop,
+                         ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),
                          [](const auto& info) { return scenario::ProgramName(info.param); });

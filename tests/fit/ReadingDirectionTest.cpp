@@ -3,9 +3,9 @@
 // dates as they read.
 #include "Dialogs.h"
 #include "EventWait.h"
-#include "TestSupport.h"
 #include "HeaderEditor.h"
 #include "MessageList.h"
+#include "TestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

@@ -1,20 +1,20 @@
 // Every window of the four programs on a small lab screen: this binary runs once on a 1024x768
 // screen and once on a 1400x900 screen at 1.5 times scale (see tests/CMakeLists.txt).
+#include "AboutBox.h"
 #include "AllSettingsPage.h"
 #include "ClassicApp.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
 #include "Dialogs.h"
+#include "HeaderEditor.h"
+#include "MainWindow.h"
+#include "MessageList.h"
+#include "OnlineMonitorWindow.h"
+#include "ProgressDialog.h"
+#include "ReadDialog.h"
 #include "ReportChartView.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
-#include "AboutBox.h"
-#include "CommWindow.h"
-#include "DeviceTable.h"
-#include "OnlineMonitorWindow.h"
-#include "HeaderEditor.h"
-#include "MessageList.h"
-#include "ReadDialog.h"
-#include "ProgressDialog.h"
 #include "tools/brannic/BrannicWindow.h"
 #include "tools/carvex/CarvexWindow.h"
 
@@ -157,7 +157,8 @@ TEST_P(ProgramWindows, CommunicationWindowFitsWithEveryPageInFront) {
         ExpectFitsWithEachTab(commWindow, sub);
     commWindow->pageTabs->setCurrentIndex(0);
     ExpectFits(commWindow);
-    const QRect add(commWindow->addDeviceButton->mapToGlobal(QPoint(0, 0)), commWindow->addDeviceButton->size());
+    const QRect add(commWindow->addDeviceButton->mapToGlobal(QPoint(0, 0)),
+                    commWindow->addDeviceButton->size());
     EXPECT_TRUE(screenArea().contains(add)) << describe(add);
 }
 
@@ -284,9 +285,12 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
     QApplication::processEvents();
     const QRect foot = FootOnView(onlineMonitorWindow->monitorChart, QStringLiteral("Date:"));
     ASSERT_FALSE(foot.isEmpty());
-    const QRect footInWindow(onlineMonitorWindow->monitorChart->viewport()->mapTo(onlineMonitorWindow, foot.topLeft()), foot.size());
+    const QRect footInWindow(
+        onlineMonitorWindow->monitorChart->viewport()->mapTo(onlineMonitorWindow, foot.topLeft()),
+        foot.size());
     EXPECT_TRUE(onlineMonitorWindow->rect().contains(footInWindow)) << describe(footInWindow);
-    for (QPushButton* b : {onlineMonitorWindow->BTN_Back, onlineMonitorWindow->Btn_Next, onlineMonitorWindow->Btn_print}) {
+    for (QPushButton* b :
+         {onlineMonitorWindow->BTN_Back, onlineMonitorWindow->Btn_Next, onlineMonitorWindow->Btn_print}) {
         const QRect button(b->mapTo(onlineMonitorWindow, QPoint(0, 0)), b->size());
         EXPECT_FALSE(button.intersects(footInWindow))
             << b->objectName().toStdString() << " " << describe(button) << " over " << describe(footInWindow);

@@ -2,12 +2,12 @@
 // rows, save and reload, sensor names to and from a logger) and the connection page (port and
 // LAN by hand, device letter, typed commands, the PC's clock, the four-sensor rename).
 #include "Clock.h"
+#include "CommWindow.h"
 #include "DeviceList.h"
 #include "Frame.h"
+#include "ProgressDialog.h"
 #include "QlxSim.h"
 #include "TavrinTest.h"
-#include "CommWindow.h"
-#include "ProgressDialog.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
@@ -162,9 +162,10 @@ TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
     EXPECT_EQ(restarts, 1);
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     // the capitalised line was a device, so it went with the emptied row
-    EXPECT_EQ(folder.readLines(DeviceStatusFileName),
-              (QStringList{"refresh = 5", "timeout = 100,100,100", "device  =Store,COM3,Temp,Hum,,,b,T,wireless,",
-                           "device  =Kept,COM9,Sensor1,Sensor2, P3 ,,r,T,,"}));
+    EXPECT_EQ(
+        folder.readLines(DeviceStatusFileName),
+        (QStringList{"refresh = 5", "timeout = 100,100,100", "device  =Store,COM3,Temp,Hum,,,b,T,wireless,",
+                     "device  =Kept,COM9,Sensor1,Sensor2, P3 ,,r,T,,"}));
     EXPECT_EQ(DevLast, 1);
     EXPECT_EQ(DevTable[1].Sensor[2].Name, " P3 ");
     EXPECT_EQ(Settings.TimeOut1, 100);
@@ -352,8 +353,8 @@ TEST_F(CommPages, PersianNamesFromTheLoggerRoundTrip) {
     const QString dama = QStringLiteral("دما"), rotubat = QStringLiteral("رطوبت");
     // the sensor's history, under its Persian name
     const QString history = QStringLiteral("96/") + dama + QStringLiteral("_b0.rep");
-    folder.writeLines(history, {QlxSimulator::ReplyPacket("SenPara(0,1,Q,0,T,96,1)", "b").mid(1), "1,3,old,",
-                                "1,4,part,"});
+    folder.writeLines(
+        history, {QlxSimulator::ReplyPacket("SenPara(0,1,Q,0,T,96,1)", "b").mid(1), "1,3,old,", "1,4,part,"});
     folder.writeLines(LastRefreshFileName,
                       {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute", "b,T,0,0,96,1,4,9,0,"});
     open({"timecheak = 0", "device  =Store,COM3,Old1,Old2,,,b,T,,"});
@@ -369,8 +370,8 @@ TEST_F(CommPages, PersianNamesFromTheLoggerRoundTrip) {
 
     comm->saveDevicesButton->click();
     EXPECT_EQ(boxes.texts().last(), Saved);
-    const QByteArray saved = "timecheak = 0\r\ndevice  =Store,COM3," + dama.toUtf8() + ',' + rotubat.toUtf8() +
-                             ",,,b,T,,\r\n";
+    const QByteArray saved =
+        "timecheak = 0\r\ndevice  =Store,COM3," + dama.toUtf8() + ',' + rotubat.toUtf8() + ",,,b,T,,\r\n";
     EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
     ASSERT_EQ(DevLast, 0);
     EXPECT_EQ(DevTable[0].Sensor[1].Name, rotubat);
@@ -385,11 +386,13 @@ TEST_F(CommPages, PersianNamesFromTheLoggerRoundTrip) {
     sim.clearReceived();
     comm->writeSensorNamesButton->click();
     EXPECT_EQ(boxes.texts().last(), Renamed);
-    EXPECT_EQ(sim.receivedBytes(), QList<QByteArray>{LineFrame("ASet4Name(b," + Dama + ',' + Rotubat + ",,,)", 'b')});
+    EXPECT_EQ(sim.receivedBytes(),
+              QList<QByteArray>{LineFrame("ASet4Name(b," + Dama + ',' + Rotubat + ",,,)", 'b')});
     chooseLetter("b");
     comm->firstSensorEdit->setText(dama);
     comm->setNamesButton->click();
-    EXPECT_EQ(sim.receivedBytes().last(), LineFrame("ASetName(b," + Dama + ",SENSOR2,SENSOR3,SENSOR4,)", 'b'));
+    EXPECT_EQ(sim.receivedBytes().last(),
+              LineFrame("ASetName(b," + Dama + ",SENSOR2,SENSOR3,SENSOR4,)", 'b'));
 
     // a character the code page lacks would reach the logger as "?": nothing goes out
     sim.clearReceived();

@@ -1,10 +1,10 @@
 #include "ClassicEdition.h"
+#include "CommWindow.h"
 #include "Frame.h"
+#include "ProgressDialog.h"
 #include "QlxSim.h"
 #include "ScopedEdition.h"
 #include "TavrinTest.h"
-#include "CommWindow.h"
-#include "ProgressDialog.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
 #include "platform/SerialPort.h"
@@ -13,10 +13,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QTest>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -545,11 +545,13 @@ TEST_F(LinkTest, AFloodingPeerKeepsMemoryWithinABound) {
         QObject receiver;
         QTimer sample;
         qint64 peak = 0;
-        QObject::connect(&sample, &QTimer::timeout, &receiver, [&] { peak = qMax(peak, ResidentMemory().now); });
+        QObject::connect(&sample, &QTimer::timeout, &receiver,
+                         [&] { peak = qMax(peak, ResidentMemory().now); });
         sample.start(20);
         QTest::qWait(1500);
         const qint64 growth = qMax(peak, ResidentMemory().peak) - idle;
-        RecordProperty(ip.contains('.') ? "tcp_growth_bytes" : "serial_growth_bytes", QString::number(growth).toStdString());
+        RecordProperty(ip.contains('.') ? "tcp_growth_bytes" : "serial_growth_bytes",
+                       QString::number(growth).toStdString());
         EXPECT_LT(growth, Bound);
     }
 }

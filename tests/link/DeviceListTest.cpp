@@ -1,9 +1,9 @@
 // The device list's rules without a window: new rows, the repeated-ID check, the device lines
 // of DeviceStatus.txt, the save, and the sensor-name and clock commands.
 #include "DeviceList.h"
+#include "DeviceTable.h"
 #include "FieldSplit.h"
 #include "ProgramTest.h"
-#include "DeviceTable.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ QStringList row(const QString& csv) {
 
 TEST(DeviceList, NewRowCopiesTheRowAboveOrStartsFromTheDefaults) {
     const QString defaults = "Device|Com1|Sensor1|Sensor2|||x|T|Wireless";
-    const QStringList everyId = row("b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u|v|w|x|y|z|a|0|1|2|3|4|5|6|7|8|9");
+    const QStringList everyId =
+        row("b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u|v|w|x|y|z|a|0|1|2|3|4|5|6|7|8|9");
     struct Case {
         const char* name;
         std::optional<QString> above;
@@ -26,16 +27,33 @@ TEST(DeviceList, NewRowCopiesTheRowAboveOrStartsFromTheDefaults) {
         {"first row of an empty grid", std::nullopt, {}, defaults},
         {"below a row without ID", "Lab|COM3|t|h|p|q||T|w", {""}, defaults},
         {"below an x row: x again", "Device|Com1|Sensor1|Sensor2|||x|T|Wireless", {"x"}, defaults},
-        {"copy: two sensors renamed, ID moved on", "Lab|10.0.0.5|t|h|p|q|b|T|lan", {"b"},
+        {"copy: two sensors renamed, ID moved on",
+         "Lab|10.0.0.5|t|h|p|q|b|T|lan",
+         {"b"},
          "Lab|10.0.0.5|Sensor1|Sensor2|p|q|c|T|lan"},
-        {"IDs in use are passed over", "Lab|COM3|t|h|||b|T|w", {"d", "c", "b"}, "Lab|COM3|Sensor1|Sensor2|||e|T|w"},
-        {"after z comes a, never the brace", "Lab|COM3|t|h|||z|T|w", {"b", "z"}, "Lab|COM3|Sensor1|Sensor2|||a|T|w"},
-        {"after z and a the next free letter", "Lab|COM3|t|h|||z|T|w", {"a", "z", "b"},
+        {"IDs in use are passed over",
+         "Lab|COM3|t|h|||b|T|w",
+         {"d", "c", "b"},
+         "Lab|COM3|Sensor1|Sensor2|||e|T|w"},
+        {"after z comes a, never the brace",
+         "Lab|COM3|t|h|||z|T|w",
+         {"b", "z"},
+         "Lab|COM3|Sensor1|Sensor2|||a|T|w"},
+        {"after z and a the next free letter",
+         "Lab|COM3|t|h|||z|T|w",
+         {"a", "z", "b"},
          "Lab|COM3|Sensor1|Sensor2|||c|T|w"},
-        {"no letter free: a digit", "Lab|COM3|t|h|||z|T|w", everyId.mid(0, 26), "Lab|COM3|Sensor1|Sensor2|||0|T|w"},
+        {"no letter free: a digit", "Lab|COM3|t|h|||z|T|w", everyId.mid(0, 26),
+         "Lab|COM3|Sensor1|Sensor2|||0|T|w"},
         {"after 9 round to 0", "Lab|COM3|t|h|||9|T|w", {"9"}, "Lab|COM3|Sensor1|Sensor2|||0|T|w"},
-        {"a longer ID gives one character", "Lab|COM3|t|h|||bq|T|w", {"bq"}, "Lab|COM3|Sensor1|Sensor2|||c|T|w"},
-        {"used as the loader reads them", "Lab|COM3|t|h|||b|T|w", {"b", "cq"}, "Lab|COM3|Sensor1|Sensor2|||d|T|w"},
+        {"a longer ID gives one character",
+         "Lab|COM3|t|h|||bq|T|w",
+         {"bq"},
+         "Lab|COM3|Sensor1|Sensor2|||c|T|w"},
+        {"used as the loader reads them",
+         "Lab|COM3|t|h|||b|T|w",
+         {"b", "cq"},
+         "Lab|COM3|Sensor1|Sensor2|||d|T|w"},
         {"every ID taken: the save will name the pair", "Lab|COM3|t|h|||k|T|w", everyId,
          "Lab|COM3|Sensor1|Sensor2|||k|T|w"},
     };
@@ -74,9 +92,10 @@ TEST(DeviceList, DeviceLinesReplaceExactlyTheLinesTheLoaderReadsAsDevices) {
                               "devices follow"};
     const QList<QStringList> rows = {row("Lab|COM3| t |h|||b|T|Wireless"), row("||||||||"),
                                      row("Gone|COM4|a||||| T|"), row("Store|10.0.0.5|x|||y|d|T|lan")};
-    EXPECT_EQ(WithDeviceLines(file, rows),
-              (QStringList{"timeout = 500,800,1000", "", "comment = device room 4",
-                           "device  =Lab,COM3, t ,h,,,b,T,Wireless,", "device  =Store,10.0.0.5,x,,,y,d,T,lan,"}));
+    EXPECT_EQ(
+        WithDeviceLines(file, rows),
+        (QStringList{"timeout = 500,800,1000", "", "comment = device room 4",
+                     "device  =Lab,COM3, t ,h,,,b,T,Wireless,", "device  =Store,10.0.0.5,x,,,y,d,T,lan,"}));
 }
 
 // A written row loads back as the device it shows.

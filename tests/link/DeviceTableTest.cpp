@@ -1,7 +1,7 @@
+#include "DeviceTable.h"
 #include "Clock.h"
 #include "FieldSplit.h"
 #include "TavrinTest.h"
-#include "DeviceTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The download's outputs in the progress dialog and the message list.
 #include "DownloadForms.h"
-#include "EventWait.h"
-#include "TestSupport.h"
 #include "CommWindow.h"
 #include "CommWindowDownload.h"
+#include "EventWait.h"
 #include "MessageList.h"
 #include "ProgressDialog.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,13 +2,13 @@
 // a pseudo-terminal, with the clock fixed.
 #include "ClassicEdition.h"
 #include "Clock.h"
-#include "QlxSim.h"
-#include "ScopedEdition.h"
-#include "TavrinTest.h"
 #include "CommWindow.h"
 #include "MessageList.h"
-#include "ReadDialog.h"
 #include "ProgressDialog.h"
+#include "QlxSim.h"
+#include "ReadDialog.h"
+#include "ScopedEdition.h"
+#include "TavrinTest.h"
 #include "platform/TcpClient.h"
 
 #include <QComboBox>
@@ -367,12 +367,15 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
         for (int slot : {0, 1})
             holdDays(id, slot, 1, 6);
     bool silentOnH1Day4 = false;
-    sim.addCommand("AExportDay", [&silentOnH1Day4](SimLogger& l, const QStringList& a) -> std::optional<QString> {
-        if (silentOnH1Day4 && l.ID == "a" && a.value(1) == "1" && a.value(3) == "4") return std::nullopt;
-        return HeldDay(l, a);
-    });
+    sim.addCommand("AExportDay",
+                   [&silentOnH1Day4](SimLogger& l, const QStringList& a) -> std::optional<QString> {
+                       if (silentOnH1Day4 && l.ID == "a" && a.value(1) == "1" && a.value(3) == "4")
+                           return std::nullopt;
+                       return HeldDay(l, a);
+                   });
     QObject::connect(&sim, &QlxSimulator::frameReceived, wait, [&](const QString& frame) {
-        if (silentOnH1Day4 && frame.startsWith("AExportDay(4,1,1,4)")) QTest::mouseClick(wait->BtnOk, Qt::LeftButton);
+        if (silentOnH1Day4 && frame.startsWith("AExportDay(4,1,1,4)"))
+            QTest::mouseClick(wait->BtnOk, Qt::LeftButton);
     });
     const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,2,9,0,", "a,T,1,0,96,1,3,9,0,",
                                   "b,T,0,0,96,1,3,9,0,"};
@@ -406,7 +409,8 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                 if (cutOff) {
                     EXPECT_EQ(StopFlag, 1);
                     EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
-                    EXPECT_EQ(read(names[0]), file("a", 0, {1}) << comment << file("a", 0, Range(2, 5)).mid(1));
+                    EXPECT_EQ(read(names[0]), file("a", 0, {1})
+                                                  << comment << file("a", 0, Range(2, 5)).mid(1));
                 }
                 // The program is started again the next day and downloads.
                 ResetDeviceTable();
@@ -459,7 +463,8 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
         EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
         EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
         EXPECT_TRUE(messages->isVisible());
-        EXPECT_TRUE(messages->linesMemo->toPlainText().contains("Cannot write")) << messages->linesMemo->toPlainText().toStdString();
+        EXPECT_TRUE(messages->linesMemo->toPlainText().contains("Cannot write"))
+            << messages->linesMemo->toPlainText().toStdString();
         EXPECT_EQ(boxes.texts().filter("Software can not connect").size(), 1);
 
         comm->BtnGetAllClick();
@@ -617,7 +622,8 @@ TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
 
         EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, Range(1, 5)));
         EXPECT_EQ(sim.received().size(), 6) << sim.received().join(' ').toStdString();
-        EXPECT_TRUE(messages->linesMemo->toPlainText().isEmpty()) << messages->linesMemo->toPlainText().toStdString();
+        EXPECT_TRUE(messages->linesMemo->toPlainText().isEmpty())
+            << messages->linesMemo->toPlainText().toStdString();
         EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
         EXPECT_FALSE(QFile::exists(folder.path() + "secondTemp_a0.rep"));
     }

@@ -557,7 +557,8 @@ TEST_F(DownloadTest, AllDevicesStoppedKeepsLastRefreshAndSkipsLaterDevices) {
         return QString();
     };
     DownloadAllDevices(link);
-    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 10, 30))); // stored before the stop
+    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[0].lastDownload),
+              Ymdhm(At(96, 1, 5, 10, 30))); // stored before the stop
     EXPECT_EQ(Ymdhm(DevTable[0].Sensor[1].lastDownload), Ymdhm(At(96, 1, 3, 9)));
     EXPECT_TRUE(link.daysAsked("b").isEmpty());
     EXPECT_EQ(folder.readLines(QStringLiteral("Last_refresh.txt")),
@@ -587,10 +588,12 @@ TEST_F(DownloadTest, AllDevicesStoresEachSensorInTheYearItsDaysBelongTo) {
     DownloadAllDevices(link);
     EXPECT_EQ(YearChanged, 1);
     // Device a crossed into 96 first; b's old days still belong to 95.
-    EXPECT_EQ(folder.readLines(QStringLiteral("95/T1_a0.rep")), QStringList{HeaderReply("a", 0)} + Days("a", 0, {366}));
+    EXPECT_EQ(folder.readLines(QStringLiteral("95/T1_a0.rep")),
+              QStringList{HeaderReply("a", 0)} + Days("a", 0, {366}));
     EXPECT_EQ(folder.readLines(QStringLiteral("95/T2_b0.rep")),
               QStringList{HeaderReply("b", 0)} + Days("b", 0, {365, 366}));
-    EXPECT_EQ(folder.readLines(QStringLiteral("96/H2_b1.rep")), QStringList{HeaderReply("b", 1)} + Days("b", 1, {1}));
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/H2_b1.rep")),
+              QStringList{HeaderReply("b", 1)} + Days("b", 1, {1}));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("96/T2_b0.rep")));
     for (int i = 0; i <= DevLast; ++i)
         EXPECT_EQ(Ymdhm(DevTable[i].Sensor[0].lastDownload), Ymdhm(At(96, 1, 1, 1))) << i;

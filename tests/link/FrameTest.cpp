@@ -37,7 +37,8 @@ TEST(Frame, PacketCRC) {
 // with its 16-bit character codes (which would give a sum the logger never computes).
 TEST(Frame, PersianTextCountsWithItsLineBytes) {
     EXPECT_EQ(PacketCRC(QStringLiteral("ASenName(0,دما)")), 56);
-    EXPECT_EQ(CommandFrame(QStringLiteral("ASenName(0,دما)"), "a", false), QStringLiteral("ASenName(0,دما):56,a;"));
+    EXPECT_EQ(CommandFrame(QStringLiteral("ASenName(0,دما)"), "a", false),
+              QStringLiteral("ASenName(0,دما):56,a;"));
     EXPECT_EQ(PacketCRC(QStringLiteral("$MyName(0,دما):150,a#")), 0);
 }
 
@@ -135,6 +136,6 @@ TEST(Frame, CrcReportIsTheLoggersOwnNotAnAnswersData) {
         EXPECT_EQ(IsCrcReport(c.reply, c.command), c.report) << c.reply << " / " << c.command;
     EXPECT_FALSE(IsCrcReport(day, "AExportDay(5,0,12,5)"));
     EXPECT_FALSE(IsCrcReport(day, "A{ExportDay(5,0,12,5)"));
-    EXPECT_TRUE(IsCrcReport(day, "A"));  // no name given: the old rule
+    EXPECT_TRUE(IsCrcReport(day, "A")); // no name given: the old rule
     EXPECT_TRUE(IsCrcReport(day, "ASenPara(0,2)"));
 }

@@ -1,5 +1,5 @@
-#include "Frame.h"
 #include "LoggerLine.h"
+#include "Frame.h"
 #include "QlxSim.h"
 #include "TestSupport.h"
 #include "platform/EventWait.h"
@@ -66,7 +66,8 @@ TEST_P(LoggerLineTest, EachAttemptEndsWithItsStatusAndTheSendRoutineKeepsItsText
         const Attempt one = line->Exchange("AOnline()", device, false, 1);
         EXPECT_EQ(one.status, c.status);
         if (c.status == AttemptStatus::Ok) {
-            EXPECT_TRUE(one.reply.startsWith("Online(") && PacketCRC(one.reply) == 0) << one.reply.toStdString();
+            EXPECT_TRUE(one.reply.startsWith("Online(") && PacketCRC(one.reply) == 0)
+                << one.reply.toStdString();
         }
         const int before = sim.receivedCount();
         const QString text = line->SendCommand("AOnline()", device);
@@ -104,7 +105,7 @@ TEST(ReplyText, IsWhatTheSendRoutineAlwaysReturned) {
         AttemptStatus status;
         QString text;
     } cases[] = {
-        {AttemptStatus::Ok, "Online(1)#"},       {AttemptStatus::CrcReport, "Online(1)#"},
+        {AttemptStatus::Ok, "Online(1)#"},        {AttemptStatus::CrcReport, "Online(1)#"},
         {AttemptStatus::NoReply, "Time Out CRC"}, {AttemptStatus::BadChecksum, "Time Out CRC"},
         {AttemptStatus::SendFailed, "Time Out"},  {AttemptStatus::Stopped, "Time Out"},
         {AttemptStatus::Refused, "Time Out"},     {AttemptStatus::NotTried, "Time Out 2"},

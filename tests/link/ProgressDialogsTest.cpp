@@ -1,7 +1,7 @@
-#include "TavrinTest.h"
 #include "DeviceTable.h"
 #include "MessageList.h"
 #include "ProgressDialog.h"
+#include "TavrinTest.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

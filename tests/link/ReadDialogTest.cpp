@@ -1,8 +1,8 @@
 // The read dialog in read and erase mode, against a scripted logger behind the link seam.
+#include "ReadDialog.h"
 #include "Clock.h"
 #include "DownloadFake.h"
 #include "TavrinTest.h"
-#include "ReadDialog.h"
 
 #include <QComboBox>
 #include <QFile>

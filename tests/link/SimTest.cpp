@@ -1,8 +1,8 @@
 // The simulator's replies in the layouts their readers take apart.
+#include "CommWindow.h"
 #include "Frame.h"
 #include "QlxSim.h"
 #include "TavrinTest.h"
-#include "CommWindow.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "Convert.h"
 #include "LineText.h"
+#include "Convert.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ TEST(LineText, WhatTheLineCannotCarry) {
     } const cases[] = {
         {QStringLiteral("ASenName(0,Temp)"), {}},
         {PersianName, {}},
-        {QStringLiteral("گچپژ €"), {}},               // Persian letters beyond Arabic, and the euro
-        {QStringLiteral("دمای ۱۲"), {}},                // the Persian keyboard's yeh and digits
+        {QStringLiteral("گچپژ €"), {}},  // Persian letters beyond Arabic, and the euro
+        {QStringLiteral("دمای ۱۲"), {}}, // the Persian keyboard's yeh and digits
         {QStringLiteral("a中b中ñü"), QStringLiteral("中ñ")},
     };
     for (const Case& c : cases) {
@@ -42,7 +42,8 @@ TEST(LineText, WhatTheLineCannotCarry) {
     EXPECT_EQ(LineByte(QChar(u'A')), 65);
     EXPECT_EQ(LineByte(QChar(u'د')), 0xCF);
     // Sent as Windows sent them; they come back as the code page's own characters.
-    EXPECT_EQ(ToLine(QStringLiteral("ی۱٢")), QByteArray("\xED" "12"));
+    EXPECT_EQ(ToLine(QStringLiteral("ی۱٢")), QByteArray("\xED"
+                                                        "12"));
     EXPECT_EQ(FromLine("\xED"), QStringLiteral("ي"));
 }
 
@@ -55,4 +56,3 @@ TEST(LineText, PersianAndArabicIndicDigitsAreDigits) {
     EXPECT_EQ(StrToIntDef(QStringLiteral("۳x"), 7), 7);
     EXPECT_DOUBLE_EQ(StrToFloat(QStringLiteral("۲۵.۵")), 25.5);
 }
-

@@ -153,7 +153,8 @@ TEST(TextFile, AWriteThatDoesNotFitLeavesTheOldFileAndFails) {
         EXPECT_FALSE(written);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(folder.readLines("data.rep"), old);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"data.rep"}) << "no temporary file left";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"data.rep"})
+            << "no temporary file left";
     }
 }
 

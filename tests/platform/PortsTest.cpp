@@ -25,9 +25,9 @@ TEST_F(Ports, DeviceNumbersAndPortNumbersAgree) {
         const char* name;
         int number; // 0: outside the numbering
     } cases[] = {
-        {"ttyS0", 1},      {"ttyS98", 99},   {"ttyS99", 0},     {"ttyUSB0", 100}, {"ttyUSB7", 107},
-        {"ttyUSB99", 199}, {"ttyUSB100", 0}, {"ttyACM0", 200},  {"ttyACM12", 212}, {"rfcomm1", 301},
-        {"ttyAMA0", 400},  {"ttyUSB", 0},    {"console", 0},    {"ttyX3", 0},     {"ttyUSB00000000001", 0},
+        {"ttyS0", 1},      {"ttyS98", 99},   {"ttyS99", 0},    {"ttyUSB0", 100},  {"ttyUSB7", 107},
+        {"ttyUSB99", 199}, {"ttyUSB100", 0}, {"ttyACM0", 200}, {"ttyACM12", 212}, {"rfcomm1", 301},
+        {"ttyAMA0", 400},  {"ttyUSB", 0},    {"console", 0},   {"ttyX3", 0},      {"ttyUSB00000000001", 0},
     };
     for (const auto& c : cases) {
         const QString location = dev.path() + c.name;
@@ -56,7 +56,8 @@ TEST_F(Ports, PortListOffersEveryDeviceUnderTheNumberThatOpensIt) {
     QStringList devices;
     for (const SerialPortEntry& e : map)
         devices << e.device;
-    EXPECT_EQ(devices, QStringList({"\\Device\\Serial0", "\\Device\\VCP0", "\\Device\\VCP0", "\\Device\\VCP0"}));
+    EXPECT_EQ(devices,
+              QStringList({"\\Device\\Serial0", "\\Device\\VCP0", "\\Device\\VCP0", "\\Device\\VCP0"}));
     EXPECT_EQ(PortLabels(map),
               QStringList({"COM1  ttyS0", "COM2  ttyUSB0", "COM12  ttyUSB0", "COM100  ttyUSB0"}));
     for (const SerialPortEntry& e : map)

@@ -56,10 +56,12 @@ TEST_F(TcpClientTest, SpeaksTheLineCodePage) {
     const QString name = QStringLiteral("دما|رطوبت");
     client.WriteLn(name);
     QByteArray got;
-    WaitUntil([&] {
-        got += peer->readAll();
-        return got.endsWith("\r\n");
-    }, 2000);
+    WaitUntil(
+        [&] {
+            got += peer->readAll();
+            return got.endsWith("\r\n");
+        },
+        2000);
     EXPECT_EQ(got, bytes + "\r\n");
 
     peer->write(bytes);

@@ -163,7 +163,8 @@ class SimWorker : public QObject {
     // what piles up is on the reader's side.
     void floodSocket(QTcpSocket* socket) {
         auto more = [socket] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < FloodChunk.size())
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < FloodChunk.size())
                 socket->write(FloodChunk);
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, more);
@@ -187,8 +188,9 @@ class SimWorker : public QObject {
         bool carried = false;
     };
 
-    void feed(Input& in, const QByteArray& data, bool serial, const std::function<void(const QByteArray&)>& write,
-              const std::function<void()>& close, const std::function<void()>& flood) {
+    void feed(Input& in, const QByteArray& data, bool serial,
+              const std::function<void(const QByteArray&)>& write, const std::function<void()>& close,
+              const std::function<void()>& flood) {
         QByteArray& buffer = in.buffer;
         buffer += data;
         for (;;) {
@@ -239,10 +241,11 @@ class SimWorker : public QObject {
             if (i > 0) atUs += qint64(a.pauseMs) * 1000;
             if (a.wireTime) atUs += wireUs(chunks[i].size());
             const bool last = i == chunks.size() - 1;
-            QTimer::singleShot(upToMs(atUs), Qt::PreciseTimer, this, [write, close, bytes = chunks[i], last, a] {
-                write(bytes);
-                if (last && a.closeAfter) close();
-            });
+            QTimer::singleShot(upToMs(atUs), Qt::PreciseTimer, this,
+                               [write, close, bytes = chunks[i], last, a] {
+                                   write(bytes);
+                                   if (last && a.closeAfter) close();
+                               });
         }
     }
 

@@ -1,10 +1,10 @@
 // qlx-sim: QLX loggers on TCP and on a pseudo-terminal, for trying the programs without one.
 //   qlx-sim [--address 127.0.0.1] [--port 54321] [--pty <program folder>/ports/COM3]
 //           [--logger a:Store:Temp,Humidity,,] ... [--delay ms] [--wire-time]
-#include "platform/EventWait.h"
 #include "QlxSim.h"
 #include "SimLan.h"
 #include "SimModule.h"
+#include "platform/EventWait.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,13 +2,13 @@
 // The shared set-up of the workspace's and the link's tests: the program folder is the
 // program's root, the device table, the link's receive state and the report store start empty,
 // a test may run as another edition, and the link's windows open as an exchange needs them.
-#include "ProgramTest.h"
-#include "ReportEngine.h"
-#include "ScopedEdition.h"
 #include "CommWindow.h"
 #include "DeviceTable.h"
 #include "MessageList.h"
+#include "ProgramTest.h"
 #include "ProgressDialog.h"
+#include "ReportEngine.h"
+#include "ScopedEdition.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 // Every test binary runs inside one QApplication (offscreen), with message boxes answered by
 // the recorder instead of a person and an empty /dev instead of the machine's serial ports.
-#include "platform/EventWait.h"
-#include "platform/Forms.h"
 #include "Ports.h"
 #include "TestSupport.h"
+#include "platform/EventWait.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The main window's command entry and the progress dialog's Cancel, against the simulator.
+#include "CommWindow.h"
 #include "EventWait.h"
+#include "MainWindow.h"
+#include "ProgressDialog.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
-#include "CommWindow.h"
-#include "ProgressDialog.h"
 
 #include <QDir>
 #include <QPushButton>

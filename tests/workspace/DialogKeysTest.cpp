@@ -1,11 +1,11 @@
 // The keyboard in the dialogs, as the window system delivers keys: Enter presses the default
 // button, Escape closes, Tab in the header editor moves on to its OK button.
-#include "TestSupport.h"
 #include "DeviceTable.h"
 #include "HeaderEditor.h"
 #include "MessageList.h"
-#include "ReadDialog.h"
 #include "ProgressDialog.h"
+#include "ReadDialog.h"
+#include "TestSupport.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
 

@@ -1,21 +1,21 @@
 // The chart's header editor, notes under the chart, the background picture and the about box.
+#include "AboutBox.h"
 #include "ClassicEdition.h"
+#include "DeviceTable.h"
 #include "Dialogs.h"
+#include "HeaderEditor.h"
+#include "MainWindow.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "Shell.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
-#include "AboutBox.h"
-#include "DeviceTable.h"
-#include "HeaderEditor.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
@@ -219,7 +219,7 @@ TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     EXPECT_EQ(inputs.calls[0].prompt, "");
     EXPECT_EQ(inputs.calls[0].defaultText, "Note:");
     EXPECT_EQ(mainWindow->reportChart->footLines(), QStringList(foot) << "Door opened at 10"
-                                                            << "Note:");
+                                                                      << "Note:");
     mainWindow->Btn_Back->click(); // a month step redraws the foot
     EXPECT_EQ(mainWindow->reportChart->footLines(), foot);
 }
@@ -319,10 +319,8 @@ TEST_P(CancelDressing, CancelChangesNothing) {
     EXPECT_EQ(Settings.picFileName, picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CancelDressing,
-                         ::testing::Values(false, true), [](const auto& info) {
-                             return info.param ? "Classic" : "Tavrin";
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, CancelDressing, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Classic" : "Tavrin"; });
 
 TEST_F(Dressing, AboutBoxLinksOpenTheSiteAndStartTheMailProgram) {
     std::vector<std::pair<ShellKind, QString>> opened;

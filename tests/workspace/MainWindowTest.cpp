@@ -1,19 +1,19 @@
 // Tavrin's start: the windows, the main window's creation and show steps, dropped files and the
 // items that start other programs.
+#include "MainWindow.h"
+#include "CommWindow.h"
+#include "DeviceTable.h"
+#include "MessageList.h"
 #include "Printing.h"
+#include "ProgressDialog.h"
 #include "QlxSim.h"
+#include "ReadDialog.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "SerialPort.h"
 #include "Shell.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
-#include "CommWindow.h"
-#include "DeviceTable.h"
-#include "MessageList.h"
-#include "ReadDialog.h"
-#include "ProgressDialog.h"
 
 #include <QAction>
 #include <QComboBox>

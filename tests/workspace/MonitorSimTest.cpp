@@ -1,16 +1,16 @@
 // The online monitor against the logger simulator, over TCP on loopback and over a
 // pseudo-terminal, through the real communication window, with the clock fixed.
 #include "ClassicEdition.h"
+#include "MainWindow.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
 #include "QlxSim.h"
 #include "ScopedEdition.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
-#include "OnlineMonitorWindow.h"
+#include "link/CommWindow.h"
 #include "link/Download.h"
 #include "link/Frame.h"
-#include "link/CommWindow.h"
 #include "link/MessageList.h"
 #include "link/ProgressDialog.h"
 #include "platform/Clock.h"
@@ -21,8 +21,8 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -297,7 +297,8 @@ TEST_F(MonitorSimTest, SilentLoggerShowsNoSignalUntilItAnswersAgain) {
         const char* id;
         int slot;
     };
-    const Sensor sensors[] = {{0, "Room1", "a", 0}, {1, "Room2", "a", 1}, {2, "Temp", "b", 0}, {3, "Cold", "c", 0}};
+    const Sensor sensors[] = {
+        {0, "Room1", "a", 0}, {1, "Room2", "a", 1}, {2, "Temp", "b", 0}, {3, "Cold", "c", 0}};
     auto expectShown = [&](char silentId) {
         for (const Sensor& s : sensors)
             EXPECT_EQ(monitor->SeriesTitle(s.series),
@@ -368,8 +369,9 @@ void MonitorSimTest::faultRun(bool lan, const std::vector<FaultCase>& cases) {
         FirstScan = true;
         open();
         tick();
-        EXPECT_EQ(monitor->SeriesTitle(0),
-                  c.shown ? LiveTitle(name, id, 0, reading(0)) : c.silent ? LiveTitle(name, id, 0, silent()) : name);
+        EXPECT_EQ(monitor->SeriesTitle(0), c.shown    ? LiveTitle(name, id, 0, reading(0))
+                                           : c.silent ? LiveTitle(name, id, 0, silent())
+                                                      : name);
         EXPECT_TRUE(monitor->pollTimer->isActive());
         EXPECT_FALSE(FirstScan);
         monitor.reset();
@@ -480,12 +482,12 @@ TEST_F(MonitorSimTest, UnpluggedLanLoggerIsAListLineAndTheOthersCarryOn) {
         ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
         SCOPED_TRACE(programName(classic).toStdString());
         QDir(folder.path() + "96").removeRecursively();
-        folder.writeLines("DeviceStatus.txt",
-                          {"device  =Lab,127.0.0.1,Room1,,,,a,T,lan,", "device  =Far,127.0.0.2,Cold,,,,d,T,lan,",
-                           "device  =Store,COM3,Temp,,,,b,T,wired,", "refresh = 1", "timeout = 0,0,0",
-                           "trycnt = 1"});
-        folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,5,9,0,", "d,T,0,0,96,1,5,9,0,",
-                                               "b,T,0,0,96,1,5,9,0,"});
+        folder.writeLines("DeviceStatus.txt", {"device  =Lab,127.0.0.1,Room1,,,,a,T,lan,",
+                                               "device  =Far,127.0.0.2,Cold,,,,d,T,lan,",
+                                               "device  =Store,COM3,Temp,,,,b,T,wired,", "refresh = 1",
+                                               "timeout = 0,0,0", "trycnt = 1"});
+        folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,5,9,0,",
+                                               "d,T,0,0,96,1,5,9,0,", "b,T,0,0,96,1,5,9,0,"});
         LoadDevices();
         messages->linesMemo->clear();
         LastDownloadTime = QDateTime();
@@ -506,9 +508,9 @@ TEST_F(MonitorSimTest, UnpluggedLanLoggerIsAListLineAndTheOthersCarryOn) {
             EXPECT_EQ(sim.received().filter("AExportDay").size(), hour == 10 ? 0 : 2);
         }
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
-        const QString cannot =
-            (classic ? QStringLiteral("Cannot connect to this  IP : ") : QStringLiteral("Cannot connect to this  IP: ")) +
-            "127.0.0.2";
+        const QString cannot = (classic ? QStringLiteral("Cannot connect to this  IP : ")
+                                        : QStringLiteral("Cannot connect to this  IP: ")) +
+                               "127.0.0.2";
         EXPECT_EQ(listLines(*messages, cannot), 3) << messages->linesMemo->toPlainText().toStdString();
         EXPECT_EQ(listLines(*messages, QString::fromUtf16(DeviceFailedLine) + "d"), 2);
         EXPECT_EQ(listLines(*messages, QString::fromUtf16(DeviceFailedLine) + "a"), 0);
@@ -567,8 +569,9 @@ TEST_F(MonitorSimTest, YearChangeNoticeIsAListLineAndTheHourlyWorkGoesOn) {
             EXPECT_GE(polledIds().count("b"), 1);
         }
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
-        const QString notice = classic ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
-                                           : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید ");
+        const QString notice = classic
+                                   ? QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید  ")
+                                   : QStringLiteral("سال عوض شده است لطفا برنامه را بسته و مجددا باز کنید ");
         // Each download after the change tells it once.
         EXPECT_EQ(messages->linesMemo->toPlainText(), QStringList(3, notice).join('\n'));
         for (const auto& [id, name] : {std::pair{"a", "Room1"}, std::pair{"b", "Temp"}}) {

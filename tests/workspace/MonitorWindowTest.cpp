@@ -1,12 +1,12 @@
 // The monitor window driven tick by tick with a fixed clock and scripted loggers behind the link
 // seam: scan order, periodic polls, legend, messages, hourly download, closing, drawing.
-#include "OpenCounter.h"
+#include "MainWindow.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
+#include "OpenCounter.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
-#include "OnlineMonitorWindow.h"
 #include "link/Frame.h"
 #include "link/MessageList.h"
 #include "platform/Clock.h"
@@ -15,9 +15,9 @@
 #include <QCoreApplication>
 #include <QLineSeries>
 #include <QMap>
-#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
@@ -369,7 +369,8 @@ TEST_F(MonitorWindow, NoSignalMarkBlinksAfterTwoMinutesOfSilence) {
         at(10, c.m, c.s);
         tick();
         EXPECT_EQ(monitor->windowTitle(),
-                  c.marked ? OnlineMonitorWindow::Title() + OnlineMonitorWindow::NoSignalText() : OnlineMonitorWindow::Title())
+                  c.marked ? OnlineMonitorWindow::Title() + OnlineMonitorWindow::NoSignalText()
+                           : OnlineMonitorWindow::Title())
             << c.m << ":" << c.s;
     }
     monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,a,0)"), "a"));
@@ -395,8 +396,9 @@ TEST_F(MonitorWindow, NoSignalMarkFollowsTheClockWhateverAPollCosts) {
     };
     QList<Seen> seen;
     QObject watcher;
-    QObject::connect(monitor.get(), &QWidget::windowTitleChanged, &watcher,
-                     [&](const QString& title) { seen.append({title, Now().time()}); });
+    QObject::connect(monitor.get(), &QWidget::windowTitleChanged, &watcher, [&](const QString& title) {
+        seen.append({title, Now().time()});
+    });
     monitor->pollTimer->setInterval(1000);
     monitor->pollTimer->start();
     QTest::qWait(6500);
@@ -406,7 +408,8 @@ TEST_F(MonitorWindow, NoSignalMarkFollowsTheClockWhateverAPollCosts) {
     for (const Seen& s : seen) {
         const bool even = s.at.second() % 2 == 0;
         if (s.at.msec() > 5) { // not at the very edge of a second
-            EXPECT_EQ(s.title, even ? OnlineMonitorWindow::Title() + OnlineMonitorWindow::NoSignalText() : OnlineMonitorWindow::Title())
+            EXPECT_EQ(s.title, even ? OnlineMonitorWindow::Title() + OnlineMonitorWindow::NoSignalText()
+                                    : OnlineMonitorWindow::Title())
                 << s.at.toString("ss.zzz").toStdString();
         }
         ++(s.title == OnlineMonitorWindow::Title() ? plain : marked);
@@ -559,7 +562,8 @@ TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
                            QStringLiteral("%1,5,%2,").arg(today.wMonth).arg(dayCodes(30.0))});
     folder.writeLines(QStringLiteral("Opened_x0.rep"),
                       {QStringLiteral("SenPara(0,a,T,x,0,T,12,18,x,x,96,3,0),"),
-                       QStringLiteral("3,1,%1,").arg(dayCodes(15.0)), QStringLiteral("4,2,%1,").arg(dayCodes(16.0))});
+                       QStringLiteral("3,1,%1,").arg(dayCodes(15.0)),
+                       QStringLiteral("4,2,%1,").arg(dayCodes(16.0))});
     auto main = std::make_unique<MainWindow>();
     struct Gone {
         std::unique_ptr<MainWindow>& main;

@@ -1,8 +1,8 @@
 // The monitor's rules without a window: reply fields, legend texts, clock check, no-signal mark,
 // hourly download timing and the month's 3-hour points.
 #include "ClassicEdition.h"
-#include "ScopedEdition.h"
 #include "OnlineMonitor.h"
+#include "ScopedEdition.h"
 #include "platform/Convert.h"
 
 #include <QDateTime>
@@ -233,7 +233,8 @@ TEST(MonitorChartPoints, SegmentsBetweenGaps) {
 TEST(MonitorRules, LiveTitleKeepsNameThenValueForPersianNames) {
     const QString value = QStringLiteral("31.2(Alarm)");
     for (bool classic : {false, true})
-        for (const QString& name : {QStringLiteral("دما"), QStringLiteral("رطوبت اتاق 2"), QStringLiteral("Room1")}) {
+        for (const QString& name :
+             {QStringLiteral("دما"), QStringLiteral("رطوبت اتاق 2"), QStringLiteral("Room1")}) {
             QString title;
             {
                 ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());

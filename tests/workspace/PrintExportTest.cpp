@@ -1,13 +1,13 @@
 // The main window's printing and exports: the table printout's page layout, the printouts read
 // back from PDF, the text export and the metafile export read back through wmf2svg.
+#include "DeviceTable.h"
+#include "MainWindow.h"
 #include "Printing.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "ReportPrint.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
-#include "DeviceTable.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The report engine without a window: decoding, loading, the month's numbers and statistics.
 #include "ReportEngine.h"
 #include "Convert.h"
+#include "DeviceTable.h"
 #include "FieldSplit.h"
 #include "ReportFixtures.h"
 #include "TavrinTest.h"
-#include "DeviceTable.h"
 
 #include <gtest/gtest.h>
 

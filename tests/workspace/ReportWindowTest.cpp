@@ -1,24 +1,24 @@
 // The main window's month report: it shows what the engine computed, and its navigation.
 #include "Convert.h"
+#include "DeviceTable.h"
+#include "MainWindow.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
-#include "DeviceTable.h"
 
 #include <QAction>
 #include <QChart>
+#include <QCoreApplication>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
-#include <QCoreApplication>
-#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,9 +43,7 @@ class ReportWindow : public TavrinTest {
         const QTableWidgetItem* item = form->SG_Table->item(row, col);
         return item ? item->text() : QStringLiteral("<none>");
     }
-    QString tabText(QWidget* page) const {
-        return form->pageTabs->tabText(form->pageTabs->indexOf(page));
-    }
+    QString tabText(QWidget* page) const { return form->pageTabs->tabText(form->pageTabs->indexOf(page)); }
     QList<QList<QPointF>> shownRuns() const {
         QList<QList<QPointF>> runs;
         for (QLineSeries* s : form->graphRuns())
@@ -340,7 +338,8 @@ TEST_F(ReportWindow, HeadingRowAndDayColumnStayWhileTheTableScrolls) {
             QWidget* top = grid->childAt(grid->viewport()->mapTo(grid, p));
             for (QWidget* w = top; w && w != grid; w = w->parentWidget())
                 if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-                    const QModelIndex index = view->indexAt(view->viewport()->mapFrom(grid, grid->viewport()->mapTo(grid, p)));
+                    const QModelIndex index =
+                        view->indexAt(view->viewport()->mapFrom(grid, grid->viewport()->mapTo(grid, p)));
                     return index.data().toString();
                 }
             return QString();

@@ -1,9 +1,9 @@
 // The main window's settings tab against the logger simulator, over TCP on loopback and over a
 // pseudo-terminal, through the real communication window and command entry.
+#include "MainWindow.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
-#include "MainWindow.h"
 #include "link/CommWindow.h"
 #include "platform/TcpClient.h"
 
@@ -78,7 +78,9 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
             out << f.section(QLatin1Char(':'), 0, 0);
         return out;
     }
-    bool lanConnected() const { return commWindow->line->tcpClient && commWindow->line->tcpClient->Connected(); }
+    bool lanConnected() const {
+        return commWindow->line->tcpClient && commWindow->line->tcpClient->Connected();
+    }
     const MainWindow::SensorGroup& group(int slot) const { return mainWindow->SensorGroups[slot]; }
     bool shown(int slot) const { return mainWindow->SensorGroups[slot].box->isVisibleTo(mainWindow->Gb_Dev); }
 

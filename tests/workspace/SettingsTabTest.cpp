@@ -187,7 +187,8 @@ TEST_F(HeaderFile, ANameThatLeadsOutOfTheFolderRewritesNothing) {
           QStringLiteral("vic\x01tim")}) {
         device.Sensor[1].Name = name;
         QString error;
-        EXPECT_FALSE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << name.toStdString();
+        EXPECT_FALSE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error))
+            << name.toStdString();
         EXPECT_EQ(folder.readLines("outside/victim_c1.rep"), victim);
         EXPECT_EQ(folder.readLines("prog/3/..victim_c1.rep"), victim);
     }
@@ -220,7 +221,8 @@ TEST_F(HeaderFile, NewLimitsGoIntoTheYearOfTheSensorsOwnDownloads) {
         folder.writeLines("4/Temp_b1.rep", {header, "1,1,<<,"});
 
         QString error;
-        EXPECT_TRUE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", chosen, &error)) << error.toStdString();
+        EXPECT_TRUE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", chosen, &error))
+            << error.toStdString();
         EXPECT_EQ(folder.readLines("4/Temp_b1.rep")[0], "SenPara,1,T,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
         EXPECT_EQ(folder.readLines("3/Temp_b1.rep")[0], header);
     }

@@ -1,9 +1,9 @@
 // The settings tab with two loggers of one ID, each behind its own serial port: a device's
 // settings are read from its own logger, whichever port is open.
+#include "MainWindow.h"
 #include "QlxSim.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "MainWindow.h"
 #include "link/CommWindow.h"
 #include "platform/SerialPort.h"
 

@@ -1,8 +1,8 @@
 #include "CarvexWindow.h"
 
-#include "Frame.h"
 #include "CommWindow.h"
 #include "DeviceTable.h"
+#include "Frame.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -159,8 +159,8 @@ void CarvexWindow::buildWindow() {
     E_uid = edit("E_uid");
     internetIdEdit = edit("E_id2");
     connectPeriodCaption = Named(new QLabel(QStringLiteral("دوره اتصال")), "Label2");
-    connectPeriodChooser = list("cb_wait2con",
-                       {QStringLiteral("هرگز"), QStringLiteral("1 دقیقه "), QStringLiteral("2 دقیقه "),
+    connectPeriodChooser = list(
+        "cb_wait2con", {QStringLiteral("هرگز"), QStringLiteral("1 دقیقه "), QStringLiteral("2 دقیقه "),
                         QStringLiteral("5 دقیقه"), QStringLiteral("10 دقیقه"), QStringLiteral(" 15 دقیقه"),
                         QStringLiteral("30 دقیقه"), QStringLiteral("1 ساعت "), QStringLiteral("3 ساعت"),
                         QStringLiteral("6 ساعت "), QStringLiteral("12 ساعت "), QStringLiteral("1 روز"),
@@ -253,7 +253,8 @@ void CarvexWindow::buildWindow() {
     connect(portChooser->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { AddressFinished(portChooser->lineEdit()->hasFocus()); });
     connect(portChooser, &QComboBox::activated, this, [this] { AddressFinished(true); });
-    connect(portChooser, &DropDownComboBox::DropDown, this, [this] { Guard([this] { portChooserDropDown(); }); });
+    connect(portChooser, &DropDownComboBox::DropDown, this,
+            [this] { Guard([this] { portChooserDropDown(); }); });
     connect(serialPort, &SerialPort::OnComm, this, [this] { Guard([this] { serialPortReceived(); }); });
     connect(readTimer, &QTimer::timeout, this, &CarvexWindow::readTimerTimeout);
     readTimer->start();
@@ -440,15 +441,15 @@ void CarvexWindow::showSettingsClick() {
 }
 
 void CarvexWindow::BtnSaveNetClick() {
-    if (connectPeriodChooser->currentIndex() < 0 || E_Delay->text().isEmpty() || cb_alType->currentIndex() < 0 ||
-        cb_calender->currentIndex() < 0) {
+    if (connectPeriodChooser->currentIndex() < 0 || E_Delay->text().isEmpty() ||
+        cb_alType->currentIndex() < 0 || cb_calender->currentIndex() < 0) {
         ShowMessage(QStringLiteral("پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید"));
         return;
     }
     QString delay, id;
     if (!Typed(TypedBox::Delay, E_Delay->text(), delay) || !ID(id)) return;
     sendToModule(SetSiteParaCommand(connectPeriodChooser->currentIndex(), delay, cb_alType->currentIndex(),
-                                   cb_calender->currentIndex(), id));
+                                    cb_calender->currentIndex(), id));
 }
 
 void CarvexWindow::showSerialNumberClick() {
