@@ -58,8 +58,8 @@ CommWindow::~CommWindow() {
     if (commWindow == this) commWindow = nullptr;
 }
 
-QString CommWindow::ReadBuffer(TcpClient* IdTCPClient2) {
-    return IdTCPClient2->ReadUntilQuiet(ReceiveLimit);
+QString CommWindow::ReadBuffer(TcpClient* client) {
+    return client->ReadUntilQuiet(ReceiveLimit);
 }
 
 QString CommWindow::CleanStr(const QString& s1) {
@@ -71,10 +71,10 @@ void CommWindow::ProcessLan(const QString& strLan) {
         get_Rx_Packet(packet);
 }
 
-int CommWindow::get_Rx_Packet(const QString& str1) {
-    RxLines->append(str1);
+int CommWindow::get_Rx_Packet(const QString& packet) {
+    RxLines->append(packet);
     RxLines->flush();
-    if (str1.contains(QLatin1String("Message"))) MessageDlg(str1, BoxKind::Information, btnOK | btnCancel);
+    if (packet.contains(QLatin1String("Message"))) MessageDlg(packet, BoxKind::Information, btnOK | btnCancel);
     return 0;
 }
 

@@ -33,18 +33,18 @@ class CommWindow : public QWidget {
     MemoAppender* RxLines;
 
     // The line's send routine and connection, for callers that hold only the window.
-    QString SendCommand(QString str1, Device_Rec Device1) { return line->SendCommand(str1, Device1); }
+    QString SendCommand(QString command, Device_Rec device) { return line->SendCommand(command, device); }
     bool ConnectLan(const QString& IP) { return line->ConnectLan(IP); }
-    QString ReadBuffer(TcpClient* IdTCPClient2);
+    QString ReadBuffer(TcpClient* client);
     QString CleanStr(const QString& s1);
     void ProcessLan(const QString& strLan);
-    int get_Rx_Packet(const QString& str1);
+    int get_Rx_Packet(const QString& packet);
     void tcpClientConnected();
     void tcpClientDisconnected();
 
     // The download (CommWindowDownload.cpp).
     void BtnGetAllClick();
-    Device_Rec GetDeviceData(Device_Rec Dev1, QString Loc);
+    Device_Rec GetDeviceData(Device_Rec dev, QString Loc);
 
     bool ExchangeInProgress() const { return line->ExchangeInProgress(); }
     bool RefusedWhileSending() { return line->RefusedWhileSending(); }

@@ -17,8 +17,8 @@ class CommDownloadLink : public FormsDownloadLink {
     // The last replies are in the memo at the latest when the download ends.
     ~CommDownloadLink() override { comm_.RxLines->flush(); }
 
-    QString SendCommand(const QString& str1, const Device_Rec& Device1) override {
-        return line_.SendCommand(str1, Device1);
+    QString SendCommand(const QString& command, const Device_Rec& device) override {
+        return line_.SendCommand(command, device);
     }
     bool ConnectLan(const QString& IP) override { return line_.ConnectLan(IP); }
     bool LanConnected() override { return line_.LanConnected(); }
@@ -44,7 +44,7 @@ void CommWindow::BtnGetAllClick() {
     DownloadAllDevices(link);
 }
 
-Device_Rec CommWindow::GetDeviceData(Device_Rec Dev1, QString Loc) {
+Device_Rec CommWindow::GetDeviceData(Device_Rec dev, QString Loc) {
     CommDownloadLink link(*this);
-    return ::GetDeviceData(link, Dev1, Loc);
+    return ::GetDeviceData(link, dev, Loc);
 }

@@ -146,8 +146,8 @@ void CommWindow::buildPages() {
     }
     serialLayout->addWidget(BTN_Open);
 
-    auto* devName2 = new DropDownComboBox(TabConnection);
-    deviceChooser = devName2;
+    auto* chooser = new DropDownComboBox(TabConnection);
+    deviceChooser = chooser;
     deviceChooser->setObjectName(QStringLiteral("CB_DevName2"));
     deviceChooser->addItems(DeviceLetterItems());
     deviceChooser->setPlaceholderText(QStringLiteral("Select Device"));
@@ -229,7 +229,7 @@ void CommWindow::buildPages() {
     bind(BtnGetAll, &CommWindow::BtnGetAllClick);
     connect(deviceGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { deviceGridSelectCell(column, row); });
-    connect(devName2, &DropDownComboBox::DropDown, this, [this] {
+    connect(chooser, &DropDownComboBox::DropDown, this, [this] {
         if (CurrentEdition().listsDeviceIdsOnDropDown()) deviceChooserDropDown();
     });
     connect(deviceChooser, &QComboBox::currentIndexChanged, this, [this](int index) {

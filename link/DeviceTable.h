@@ -52,8 +52,8 @@ struct ChartState {
     int StMon = 0;
     int EndMon = 0;
     int Avr_Hour = 0;
-    int hys1L = 0;
-    int hys1H = 0;
+    int bandLow = 0;
+    int bandHigh = 0;
     DateTimeRec LogTime;
     QString Dev_Type;
     QString Sensor_Type;

@@ -173,9 +173,9 @@ std::optional<QString> AskedDayLine(const QString& reply, int month, int day, co
 }
 } // namespace
 
-int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
+int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
     if (SenNum < 0 || SenNum > 3) return 0;
-    Sensor_Rec& sensor = Dev1.Sensor[SenNum];
+    Sensor_Rec& sensor = dev.Sensor[SenNum];
     QStringList lines;
     int result = 0;
 
@@ -183,8 +183,8 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
     int lastDay = ShamsiDayOfYear(sensor.downloadUntil.wMonth, sensor.downloadUntil.wDay);
     if (lastDay < firstDay) lastDay = 366; // the range runs into the new year
 
-    const QString header = link.SendCommand(QStringLiteral("ASenPara(0,%1)").arg(SenNum), Dev1);
-    link.SetStatus(Dev1.Connection.contains(QLatin1String("wireless")) ? QStringLiteral("Wireless")
+    const QString header = link.SendCommand(QStringLiteral("ASenPara(0,%1)").arg(SenNum), dev);
+    link.SetStatus(dev.Connection.contains(QLatin1String("wireless")) ? QStringLiteral("Wireless")
                                                                        : QString());
     SplitFields(header);
     // The header is stored as it came: a line break in it would split the file's first line.
@@ -194,7 +194,7 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
     link.SetDayRange(firstDay, lastDay);
     link.ShowProgress();
 
-    const bool lan = Dev1.address.contains(QLatin1Char('.'));
+    const bool lan = dev.address.contains(QLatin1Char('.'));
     int startDay = firstDay;
     int failures = 0;
     int furthestDay = 0; // the furthest day read so far in this walk
@@ -210,12 +210,12 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
             const QString reply =
                 link.SendCommand(QStringLiteral("AExportDay(") + dayText + u',' + QString::number(SenNum) +
                                      u',' + QString::number(month) + u',' + dayText + u')',
-                                 Dev1);
+                                 dev);
             link.SetCounts(QString::number(Settings.sentCount) + u',' +
                            QString::number(Settings.receivedCount));
             SplitFields(reply);
             link.RxLine(reply);
-            const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, Dev1.ID);
+            const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, dev.ID);
             if (ReplyFields[2] != QLatin1String("2") || !dayLine) {
                 ++failures;
                 result = 0;
@@ -234,7 +234,7 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
         }
         if (result == 1 || StopFlag == 1 || !lan) break;
         link.PauseBeforeRetry(LanRetryPauseMs);
-        link.ConnectLan(Dev1.address);
+        link.ConnectLan(dev.address);
         if (StopFlag == 1 || failures >= LanRetryRuns) break;
     }
 
@@ -246,10 +246,10 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum) {
 }
 
 namespace {
-Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1,
+Device_Rec ReadDevice(DownloadLink& link, Device_Rec dev,
                       const std::function<QString(const Sensor_Rec&)>& locOf) {
-    if (link.ExchangeUnderWay()) return Dev1;
-    Device_Rec& D = Dev1;
+    if (link.ExchangeUnderWay()) return dev;
+    Device_Rec& D = dev;
     try {
         if (D.address.contains(QLatin1Char('.'))) link.ConnectLan(D.address);
         for (int j = 0; j < 4; ++j) {
@@ -304,8 +304,8 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec Dev1,
 }
 } // namespace
 
-Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc) {
-    return ReadDevice(link, std::move(Dev1), [&Loc](const Sensor_Rec&) { return Loc; });
+Device_Rec GetDeviceData(DownloadLink& link, Device_Rec dev, const QString& Loc) {
+    return ReadDevice(link, std::move(dev), [&Loc](const Sensor_Rec&) { return Loc; });
 }
 
 void DownloadAllDevices(DownloadLink& link) {

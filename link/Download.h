@@ -15,7 +15,7 @@ class DownloadLink {
 
     // --- the exchange ---
     // Sends a command and returns the reply packet or a "Time Out" text.
-    virtual QString SendCommand(const QString& str1, const Device_Rec& Device1) = 0;
+    virtual QString SendCommand(const QString& command, const Device_Rec& device) = 0;
     virtual bool ConnectLan(const QString& IP) = 0;
     virtual bool LanConnected() = 0;
     virtual void DisconnectLan() = 0;
@@ -88,11 +88,11 @@ QStringList MergeRepLines(const QStringList& stored, const QStringList& readDays
 void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines);
 
 // Reads one sensor's days from lastDownload to downloadUntil; 1 when they were stored, else 0.
-int DownloadSensorDays(DownloadLink& link, Device_Rec& Dev1, int SenNum);
+int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum);
 
-// Reads the due named sensors of a copy of Dev1 into the files RepFilePath(Loc, ...); returns
-// Dev1 as it came while another exchange is under way.
-Device_Rec GetDeviceData(DownloadLink& link, Device_Rec Dev1, const QString& Loc);
+// Reads the due named sensors of a copy of dev into the files RepFilePath(Loc, ...); returns
+// dev as it came while another exchange is under way.
+Device_Rec GetDeviceData(DownloadLink& link, Device_Rec dev, const QString& Loc);
 
 // Downloads every device of the table and, unless stopped, saves Last_refresh.txt. Does
 // nothing while another exchange is under way.

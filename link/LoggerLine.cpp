@@ -166,14 +166,14 @@ void LoggerLine::CancelExchange() {
     cancelled_ = actions_ > 0;
 }
 
-QString LoggerLine::SendCommand(QString str1, Device_Rec Device1) {
-    return ReplyText(Transfer(str1, Device1));
+QString LoggerLine::SendCommand(QString command, Device_Rec device) {
+    return ReplyText(Transfer(command, device));
 }
 
-Attempt LoggerLine::Transfer(QString str1, const Device_Rec& Device1) {
+Attempt LoggerLine::Transfer(QString command, const Device_Rec& device) {
     // One byte per character on the line: a character without a byte would go out as "?" and
     // the logger would reject the frame without a word.
-    if (const QString uncarried = UncarriedChars(str1 + Device1.ID); !uncarried.isEmpty()) {
+    if (const QString uncarried = UncarriedChars(command + device.ID); !uncarried.isEmpty()) {
         ShowNotice(UncarriedMessage + uncarried);
         return {AttemptStatus::Refused, {}};
     }
@@ -190,13 +190,13 @@ Attempt LoggerLine::Transfer(QString str1, const Device_Rec& Device1) {
     if (CurrentEdition().hasSendStatusBar()) sending.emplace(*this);
 
     const bool brace = Settings.Header == QLatin1String("{");
-    if (brace) str1 = BraceCommand(str1);
-    const int copies = Device1.Connection.contains(QLatin1String("wireless")) ? 5 : 1;
+    if (brace) command = BraceCommand(command);
+    const int copies = device.Connection.contains(QLatin1String("wireless")) ? 5 : 1;
     Attempt result;
 
     for (int attempt = 0; attempt < Settings.tryCnt; ++attempt) {
         if (StopFlag == 1) break;
-        const Attempt last = Exchange(str1, Device1, brace, copies);
+        const Attempt last = Exchange(command, device, brace, copies);
         if (last.status == AttemptStatus::Stopped) break;
         result = last;
         if (last.status == AttemptStatus::SendFailed) {
@@ -215,16 +215,16 @@ Attempt LoggerLine::Transfer(QString str1, const Device_Rec& Device1) {
     return result;
 }
 
-Attempt LoggerLine::Exchange(const QString& command, const Device_Rec& Device1, bool brace, int copies) {
+Attempt LoggerLine::Exchange(const QString& command, const Device_Rec& device, bool brace, int copies) {
     QString reply;
     bool failed = false;
     bool accepted = false;
     bool answered = false;
     try {
-        const QString frame = CommandFrame(command, Device1.ID, brace);
+        const QString frame = CommandFrame(command, device.ID, brace);
         emit frameSent(frame);
-        if (!Device1.address.contains(QLatin1Char('.'))) {
-            reply = serialAttempt(frame, Device1, copies, answered);
+        if (!device.address.contains(QLatin1Char('.'))) {
+            reply = serialAttempt(frame, device, copies, answered);
         } else {
             reply = tcpAttempt(frame, accepted);
             answered = !reply.isEmpty();
@@ -236,7 +236,7 @@ Attempt LoggerLine::Exchange(const QString& command, const Device_Rec& Device1, 
     // A TCP reply that ended its wait was cleaned and judged there already.
     if (!accepted) reply = CleanPacket(reply);
     if (StopFlag == 1) return {AttemptStatus::Stopped, reply};
-    if (const int wait = WaitBeforeJudging(Device1.ID); wait > 0) Pump(wait);
+    if (const int wait = WaitBeforeJudging(device.ID); wait > 0) Pump(wait);
     if (!accepted && !IsAcceptable(reply))
         return {answered ? AttemptStatus::BadChecksum : AttemptStatus::NoReply, reply};
     if (IsCrcReport(reply, command)) return {AttemptStatus::CrcReport, reply};
@@ -255,20 +255,20 @@ int LoggerLine::OwnPortNumber(const QString& IP) {
     }
 }
 
-QString LoggerLine::serialAttempt(const QString& frame, const Device_Rec& Device1, int copies,
+QString LoggerLine::serialAttempt(const QString& frame, const Device_Rec& device, int copies,
                                   bool& answered) {
-    if (Device1.address.toUpper().contains(QLatin1String("COM"))) {
-        const int own = OwnPortNumber(Device1.address);
+    if (device.address.toUpper().contains(QLatin1String("COM"))) {
+        const int own = OwnPortNumber(device.address);
         // A logger is only ever asked on its own port: asked on another, a logger of the same
         // ID there would answer and its days would be stored as this one's.
         if (serialPort->PortOpen() && own > 0 && own != serialPort->CommPort())
             serialPort->setPortOpen(false);
         if (!serialPort->PortOpen()) {
             if (CurrentEdition().discoversPorts()) {
-                openClassicPort(own, Device1.address);
+                openClassicPort(own, device.address);
             } else {
-                serialPort->OpenWithRts(ComPortNumber(Device1.address));
-                emit portShown(Device1.address);
+                serialPort->OpenWithRts(ComPortNumber(device.address));
+                emit portShown(device.address);
             }
         }
     }

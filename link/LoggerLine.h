@@ -51,14 +51,14 @@ class LoggerLine : public QObject {
     // 1 once a serial "Online" reply went to the online monitor in the current poll.
     int onlineDone = 0;
 
-    // Sends command str1 to Device1 and returns the reply packet ("$" dropped, "#" kept) or a
+    // Sends command to device and returns the reply packet ("$" dropped, "#" kept) or a
     // text beginning "Time Out".
-    QString SendCommand(QString str1, Device_Rec Device1);
+    QString SendCommand(QString command, Device_Rec device);
     // The retry policy around Exchange: the attempts of the settings, paused after a failed one;
     // the last attempt's status.
-    Attempt Transfer(QString str1, const Device_Rec& Device1);
+    Attempt Transfer(QString command, const Device_Rec& device);
     // One checked exchange: frame, send, read, verify. command is in brace form when brace is set.
-    Attempt Exchange(const QString& command, const Device_Rec& Device1, bool brace, int copies);
+    Attempt Exchange(const QString& command, const Device_Rec& device, bool brace, int copies);
 
     bool ConnectLan(const QString& IP);
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
@@ -120,7 +120,7 @@ class LoggerLine : public QObject {
     // 0 or less when it names none.
     int OwnPortNumber(const QString& IP);
     void openClassicPort(int number, const QString& IP);
-    QString serialAttempt(const QString& frame, const Device_Rec& Device1, int copies, bool& answered);
+    QString serialAttempt(const QString& frame, const Device_Rec& device, int copies, bool& answered);
     // The reply as received; when accepted is set, the acceptable packet the wait ended on.
     QString tcpAttempt(const QString& frame, bool& accepted);
 
@@ -152,8 +152,8 @@ class LineDownloadLink : public DownloadLink {
   public:
     explicit LineDownloadLink(LoggerLine& line) : line_(line) {}
 
-    QString SendCommand(const QString& str1, const Device_Rec& Device1) override {
-        return line_.SendCommand(str1, Device1);
+    QString SendCommand(const QString& command, const Device_Rec& device) override {
+        return line_.SendCommand(command, device);
     }
     bool ConnectLan(const QString& IP) override { return line_.ConnectLan(IP); }
     bool LanConnected() override;

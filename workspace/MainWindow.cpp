@@ -320,8 +320,8 @@ void MainWindow::BtnShowOnlineClick() {
     ShowOnlineMonitor();
 }
 
-QString MainWindow::SendToLogger(QString str1, Device_Rec Device1) {
-    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1)
+QString MainWindow::SendToLogger(QString command, Device_Rec device) {
+    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(command, device)
                                         : QStringLiteral("Time Out"));
 }
 
@@ -599,9 +599,9 @@ void MainWindow::headerApplied() {
 
 void MainWindow::drawLimitLines() {
     lowerBandSeries->replace(
-        QList<QPointF>{{0, double(CurrentChart.hys1L)}, {32, double(CurrentChart.hys1L)}});
+        QList<QPointF>{{0, double(CurrentChart.bandLow)}, {32, double(CurrentChart.bandLow)}});
     upperBandSeries->replace(
-        QList<QPointF>{{0, double(CurrentChart.hys1H)}, {32, double(CurrentChart.hys1H)}});
+        QList<QPointF>{{0, double(CurrentChart.bandHigh)}, {32, double(CurrentChart.bandHigh)}});
     rescaleLeftAxis();
 }
 

@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow {
 
     // Sends a command to a logger through the communication window; a text message of the
     // logger is shown before the reply is returned.
-    QString SendToLogger(QString str1, Device_Rec Device1);
+    QString SendToLogger(QString command, Device_Rec device);
 
     // The command line's arguments after the program name (set by the program entry).
     QStringList StartArguments;

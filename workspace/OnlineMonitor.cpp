@@ -147,11 +147,11 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
 namespace {
 // Through the main window's command entry, which shows a logger's text message; without the
 // main window (the monitor alone) the same by hand.
-QString SendToLogger(const QString& str1, const Device_Rec& Device1) {
+QString SendToLogger(const QString& command, const Device_Rec& device) {
     // Polls come every second and nobody waits on them: a cursor flickering busy tells nothing.
     QuietExchanges quiet;
-    if (mainWindow) return mainWindow->SendToLogger(str1, Device1);
-    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(str1, Device1)
+    if (mainWindow) return mainWindow->SendToLogger(command, device);
+    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(command, device)
                                         : QStringLiteral("Time Out"));
 }
 

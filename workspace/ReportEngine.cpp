@@ -82,8 +82,8 @@ void readHeader(const QString& line, ChartState& rec) {
             rec.Dev_Type = f[3];
             rec.SenNumber = StrToInt(f[5]);
             rec.Sensor_Type = f[6];
-            rec.hys1L = StrToInt(f[7]);
-            rec.hys1H = StrToInt(f[8]);
+            rec.bandLow = StrToInt(f[7]);
+            rec.bandHigh = StrToInt(f[8]);
             rec.LogTime.wYear = uint16_t(StrToInt(f[11]));
             rec.LogTime.wMonth = uint16_t(StrToInt(f[12]));
         } catch (const EConvertError&) {
@@ -100,8 +100,8 @@ void readHeader(const QString& line, ChartState& rec) {
     rec.Dev_Type = f[3];
     rec.SenNumber = senNumber;
     rec.Sensor_Type = f[6];
-    rec.hys1L = low;
-    rec.hys1H = high;
+    rec.bandLow = low;
+    rec.bandHigh = high;
     rec.LogTime.wYear = uint16_t(year);
     rec.LogTime.wMonth = uint16_t(month);
 }
@@ -274,7 +274,7 @@ MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD, const Q
         return r;
     }
     r.drawn = true;
-    const double low = CurrentChart.hys1L;
+    const double low = CurrentChart.bandLow;
     r.graph.append({1.0, low, true});
     const int days = month <= 6 ? 31 : 30;
     r.table = SetupReportTable(P, days);

@@ -119,14 +119,14 @@ TEST_F(ClassicReport, ABadHeaderFieldKeepsWhatWasReadBeforeIt) {
         CurrentChart.Dev_Type = "Q";
         CurrentChart.SenNumber = 9;
         CurrentChart.Sensor_Type = "P";
-        CurrentChart.hys1L = 1;
-        CurrentChart.hys1H = 2;
+        CurrentChart.bandLow = 1;
+        CurrentChart.bandHigh = 2;
         EXPECT_NO_THROW(ReadReportHeader(c.line));
         EXPECT_EQ(CurrentChart.Dev_Type, c.devType) << c.line.toStdString();
         EXPECT_EQ(CurrentChart.SenNumber, c.senNumber) << c.line.toStdString();
         EXPECT_EQ(CurrentChart.Sensor_Type, c.senType) << c.line.toStdString();
-        EXPECT_EQ(CurrentChart.hys1L, c.low) << c.line.toStdString();
-        EXPECT_EQ(CurrentChart.hys1H, c.high) << c.line.toStdString();
+        EXPECT_EQ(CurrentChart.bandLow, c.low) << c.line.toStdString();
+        EXPECT_EQ(CurrentChart.bandHigh, c.high) << c.line.toStdString();
         const bool bad = c.devType == "H" && (c.senNumber != 2 || c.low != 15 || c.high != 25);
         EXPECT_EQ(boxes.texts(), bad ? QStringList{"نتوانستم تنظیمات را از فایل بخوانم"} : QStringList())
             << c.line.toStdString();

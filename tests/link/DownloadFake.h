@@ -57,21 +57,21 @@ class FakeLink : public DownloadLink {
     QString caption;
     bool connected = false;
 
-    QString SendCommand(const QString& str1, const Device_Rec& Device1) override {
+    QString SendCommand(const QString& command, const Device_Rec& device) override {
         if (StopFlag == 1) return QStringLiteral("Time Out");
-        sent << Device1.ID + QLatin1Char(' ') + str1;
+        sent << device.ID + QLatin1Char(' ') + command;
         ++Settings.sentCount;
         if (fault) {
-            const QString f = fault(Device1.ID, str1, int(sent.count(Device1.ID + QLatin1Char(' ') + str1)));
+            const QString f = fault(device.ID, command, int(sent.count(device.ID + QLatin1Char(' ') + command)));
             if (!f.isEmpty()) return f;
         }
         static const QRegularExpression header(QStringLiteral("^ASenPara\\(0,(\\d)\\)$"));
         static const QRegularExpression day(QStringLiteral("^AExportDay\\((\\d+),(\\d),(\\d+),(\\d+)\\)$"));
         ++Settings.receivedCount;
-        if (auto m = header.match(str1); m.hasMatch()) return HeaderReply(Device1.ID, m.captured(1).toInt());
-        if (auto m = day.match(str1); m.hasMatch()) {
+        if (auto m = header.match(command); m.hasMatch()) return HeaderReply(device.ID, m.captured(1).toInt());
+        if (auto m = day.match(command); m.hasMatch()) {
             if (m.captured(1) != m.captured(4)) return QStringLiteral("Time Out CRC");
-            return DayReply(Device1.ID, m.captured(2).toInt(),
+            return DayReply(device.ID, m.captured(2).toInt(),
                             ShamsiDayOfYear(m.captured(3).toInt(), m.captured(4).toInt()));
         }
         return QStringLiteral("Time Out CRC");

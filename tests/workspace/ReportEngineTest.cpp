@@ -84,14 +84,14 @@ TEST_F(ReportEngine, HeaderIsAppliedOnlyWithThirteenFields) {
     EXPECT_EQ(CurrentChart.Dev_Type, "H");
     EXPECT_EQ(CurrentChart.SenNumber, 2);
     EXPECT_EQ(CurrentChart.Sensor_Type, "P");
-    EXPECT_EQ(CurrentChart.hys1L, -5);
-    EXPECT_EQ(CurrentChart.hys1H, 45);
+    EXPECT_EQ(CurrentChart.bandLow, -5);
+    EXPECT_EQ(CurrentChart.bandHigh, 45);
     EXPECT_EQ(CurrentChart.LogTime.wYear, 96);
     EXPECT_EQ(CurrentChart.LogTime.wMonth, 3);
     // Twelve fields: the previous file's values stay in force.
     ReadReportHeader(QStringLiteral("Para(0,1,X,0,9,X,1,2,0,0,97,"));
     EXPECT_EQ(CurrentChart.Dev_Type, "H");
-    EXPECT_EQ(CurrentChart.hys1L, -5);
+    EXPECT_EQ(CurrentChart.bandLow, -5);
     // A bad limit leaves the whole header as it was.
     EXPECT_EQ(errorOf([] { ReadReportHeader(QStringLiteral("Para(0,1,X,0,1,X,x,5,0,0,96,3,1):1,b#")); }),
               "'x' is not a valid integer value");
@@ -329,7 +329,7 @@ TEST_F(ReportEngine, DamagedFilesStopWithThePlatformErrors) {
                                     [&] { headerSeen = true; });
                  }).isEmpty());
     EXPECT_TRUE(headerSeen);
-    EXPECT_EQ(CurrentChart.hys1H, 9);
+    EXPECT_EQ(CurrentChart.bandHigh, 9);
     EXPECT_EQ(CurrentChart.Curr_Mon, 4);
     EXPECT_EQ(HourValid[3][1][5], 1);
 }

@@ -15,8 +15,8 @@ inline QStringList ReportText(const MainWindow& form) {
                          .arg(CurrentChart.StMon)
                          .arg(CurrentChart.EndMon)
                          .arg(CurrentChart.Curr_Mon)
-                         .arg(CurrentChart.hys1L)
-                         .arg(CurrentChart.hys1H)
+                         .arg(CurrentChart.bandLow)
+                         .arg(CurrentChart.bandHigh)
                          .arg(CurrentChart.Avr_Hour)};
     for (int r = 0; r < form.SG_Table->rowCount(); ++r)
         for (int c = 0; c < form.SG_Table->columnCount(); ++c)

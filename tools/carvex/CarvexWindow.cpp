@@ -583,8 +583,8 @@ void CarvexWindow::selectIndex(QComboBox* box, int index) {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
-QStringList CarvexWindow::split_Para(const QString& str1) {
-    const AnswerFill fill = ReadAnswer(str1);
+QStringList CarvexWindow::split_Para(const QString& answer) {
+    const AnswerFill fill = ReadAnswer(answer);
     if (fill.period) selectIndex(connectPeriodChooser, *fill.period);
     if (fill.delay) E_Delay->setText(*fill.delay);
     if (fill.alarmType) selectIndex(cb_alType, *fill.alarmType);
@@ -592,7 +592,7 @@ QStringList CarvexWindow::split_Para(const QString& str1) {
     if (fill.uid) E_uid->setText(*fill.uid);
     if (fill.id2) internetIdEdit->setText(*fill.id2);
     if (fill.failure) throw EConvertError(*fill.failure);
-    return SplitAnswerTokens(str1);
+    return SplitAnswerTokens(answer);
 }
 
 void CarvexWindow::serialPortReceived() {

@@ -64,7 +64,7 @@ class CarvexWindow : public QMainWindow {
     void sendToModule(const QString& s1);
     bool ConnectLan(const QString& IP);
     QString ReadBuffer(TcpClient* client);
-    QStringList split_Para(const QString& str1);
+    QStringList split_Para(const QString& answer);
     void serialPortReceived();
     void readTimerTimeout();
 
