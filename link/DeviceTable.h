@@ -1,27 +1,13 @@
 #pragma once
 // The data core of the logger link: the records passed around the whole system, the device
-// table and the other globals, the two status files beside the program, and the Solar Hijri
-// date routines.
+// table and the other globals and the two status files beside the program.
 #include "Edition.h"
+#include "SolarDate.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-
-// A date and time; wherever the system keeps a date in it, it is a Solar Hijri date with the
-// two-digit year (the Solar Hijri year modulo 100).
-struct DateTimeRec {
-    uint16_t wYear = 0;
-    uint16_t wMonth = 0;
-    uint16_t wDayOfWeek = 0;
-    uint16_t wDay = 0;
-    uint16_t wHour = 0;
-    uint16_t wMinute = 0;
-    uint16_t wSecond = 0;
-    uint16_t wMilliseconds = 0;
-    bool operator==(const DateTimeRec&) const = default;
-};
 
 struct Sensor_Rec {
     QString Name; // empty: the slot is not in use
@@ -119,16 +105,6 @@ extern bool DeviceTableIncomplete;
 
 // Back to the state at program start (for tests and a fresh load).
 void ResetDeviceTable();
-
-// --- Solar Hijri dates ---
-// Fills result with the Solar Hijri date of gregorian and the current time of day and weekday.
-void GetShamsiDate(DateTimeRec& result, const QDate& gregorian);
-// The Solar Hijri date of today (the injectable clock).
-DateTimeRec ShamsiToday();
-int ShamsiDayOfYear(int month, int day);
-// The twelve month items of the read dialog; the report's date line takes its month name here.
-const QStringList& ShamsiMonthItems();
-void DayOfYearToShamsi(int dayOfYear, int& month, int& day);
 
 // --- The status files ---
 void LoadDevices();
