@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     SetProgramFolder(folder.path() + QLatin1Char('/'));
     ResetDeviceTable();
-    Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+    Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
     Settings.tryCnt = 1;
 
     QlxSimulator sim;

@@ -21,11 +21,11 @@ bool ClassicEdition::braceReplacesLastSemicolon() const {
 }
 int ClassicEdition::pauseBeforeJudging(const QString& id) const {
     // Loggers with IDs below "a" get time after every attempt.
-    if (!id.isEmpty() && id.at(0) < QLatin1Char('a')) return Settings.TimeOut2;
+    if (!id.isEmpty() && id.at(0) < QLatin1Char('a')) return Settings.badReplyPause;
     return 0;
 }
 int ClassicEdition::pauseAfterBadReply() const {
-    return Settings.TimeOut2 * 10;
+    return Settings.badReplyPause * 10;
 }
 bool ClassicEdition::showsBusyMessage() const {
     return true;

@@ -162,9 +162,9 @@ void ReadSettingLine(const QString& line) {
         for (int i = 0; i < 5; ++i)
             SettingLabels[i] = field(f, i + 1);
     if (key.contains(QLatin1String("timeout"))) {
-        Settings.TimeOut1 = number(1);
-        Settings.TimeOut2 = number(2);
-        Settings.TimeOut3 = number(3);
+        Settings.tcpPause = number(1);
+        Settings.badReplyPause = number(2);
+        Settings.resendPause = number(3);
     }
     if (key.contains(QLatin1String("trycnt"))) Settings.tryCnt = number(1);
     if (key.contains(QLatin1String("timecheak"))) Settings.clockCheck = number(1);
@@ -206,7 +206,7 @@ int FindDevById(const QString& id) {
 
 void LoadDevices() {
     Settings.Comment = QStringList();
-    Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 500;
+    Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 500;
     Settings.tryCnt = 3;
     DevicesLeftOut = 0;
     DeviceTableIncomplete = false;

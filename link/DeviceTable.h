@@ -58,9 +58,11 @@ struct ProgramSettings {
     QString picFileName;
     QString textfilename;
     QStringList Comment;
-    int TimeOut1 = 500;
-    int TimeOut2 = 500;
-    int TimeOut3 = 500;
+    // The "timeout" setting's three numbers, in ms: the wait before a TCP attempt, after a bad
+    // reply, and before sending again after a failed send.
+    int tcpPause = 500;
+    int badReplyPause = 500;
+    int resendPause = 500;
     int tryCnt = 3;
     QString RootDir;
     int sentCount = 0;

@@ -25,7 +25,7 @@ int Edition::pauseBeforeJudging(const QString&) const {
     return 0;
 }
 int Edition::pauseAfterBadReply() const {
-    return Settings.TimeOut2;
+    return Settings.badReplyPause;
 }
 bool Edition::showsBusyMessage() const {
     return false;

@@ -200,7 +200,7 @@ Attempt LoggerLine::Transfer(QString command, const Device_Rec& device) {
         if (last.status == AttemptStatus::Stopped) break;
         result = last;
         if (last.status == AttemptStatus::SendFailed) {
-            Pump(Settings.TimeOut3);
+            Pump(Settings.resendPause);
             continue;
         }
         if (last.status == AttemptStatus::NoReply || last.status == AttemptStatus::BadChecksum) {
@@ -304,7 +304,7 @@ void LoggerLine::openClassicPort(int number, const QString& IP) {
 QString LoggerLine::tcpAttempt(const QString& frame, bool& accepted) {
     TcpClient* client = tcpClient;
     if (!client->Connected()) client->Connect();
-    if (Settings.TimeOut1 > 0) Pump(Settings.TimeOut1);
+    if (Settings.tcpPause > 0) Pump(Settings.tcpPause);
     // What is on the line now answers an earlier command that was given up on; taken for this
     // one's reply it would put another command's data in its place.
     client->TakeReceived();

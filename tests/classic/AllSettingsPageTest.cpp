@@ -33,7 +33,7 @@ class AllSettingsPageTest : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
         Settings.tryCnt = 2;
         SetFixedClock(QDateTime(QDate(2016, 5, 29), QTime(14, 5, 33)));
         SimLogger a;

@@ -37,9 +37,9 @@ class ClassicLink : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        Settings.TimeOut1 = 0;
-        Settings.TimeOut2 = 0;
-        Settings.TimeOut3 = 0;
+        Settings.tcpPause = 0;
+        Settings.badReplyPause = 0;
+        Settings.resendPause = 0;
         Settings.tryCnt = 2;
         SimLogger logger;
         logger.ID = "a";
@@ -95,7 +95,7 @@ TEST_F(ClassicFrame, BraceClosesTheFrameItself) {
 }
 
 TEST_F(ClassicFrame, PausesOfAnAttempt) {
-    Settings.TimeOut2 = 500;
+    Settings.badReplyPause = 500;
     const struct {
         bool classic;
         const char* id;
@@ -153,7 +153,7 @@ TEST_F(ClassicLink, PortThatCannotOpenIsToldAtEveryAttempt) {
 }
 
 TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
-    Settings.TimeOut2 = 20;
+    Settings.badReplyPause = 20;
     SimLogger logger;
     logger.ID = "B";
     sim.addLogger(logger);

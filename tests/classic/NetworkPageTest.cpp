@@ -54,7 +54,7 @@ class NetPage : public ClassicTest {
         comm = openWindow(commWindow);
         InstallNetworkPage();
         page = NetworkPageOf(comm);
-        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
         Settings.tryCnt = 1;
         comm->show();
     }

@@ -54,7 +54,7 @@ class CommPages : public TavrinTest {
     void open(const QStringList& status) {
         if (!status.isEmpty()) folder.writeLines(DeviceStatusFileName, status);
         LoadDevices();
-        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
         Settings.tryCnt = 2;
         comm = openWindow(commWindow);
         comm->show();
@@ -168,7 +168,7 @@ TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
                      "device  =Kept,COM9,Sensor1,Sensor2, P3 ,,r,T,,"}));
     EXPECT_EQ(DevLast, 1);
     EXPECT_EQ(DevTable[1].Sensor[2].Name, " P3 ");
-    EXPECT_EQ(Settings.TimeOut1, 100);
+    EXPECT_EQ(Settings.tcpPause, 100);
 }
 
 // Saved, reloaded, shown and saved again, the file stays the same to the byte: each device once,

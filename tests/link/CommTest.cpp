@@ -29,9 +29,9 @@ class LinkTest : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        Settings.TimeOut1 = 0;
-        Settings.TimeOut2 = 0;
-        Settings.TimeOut3 = 0;
+        Settings.tcpPause = 0;
+        Settings.badReplyPause = 0;
+        Settings.resendPause = 0;
         Settings.tryCnt = 3;
         SimLogger logger;
         logger.ID = "a";
@@ -303,7 +303,7 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
         return seen;
     };
     ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
-    Settings.TimeOut1 = 100;
+    Settings.tcpPause = 100;
     struct Case {
         const char* what;
         QString id;

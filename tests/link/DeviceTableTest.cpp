@@ -167,7 +167,7 @@ TEST_F(DeviceTable, MissingOrSettingsOnlyFileGivesNoDevice) {
     LoadDevices();
     EXPECT_EQ(DevLast, -1);
     EXPECT_EQ(Settings.TotalDev, -1);
-    EXPECT_EQ(Settings.TimeOut1, 500);
+    EXPECT_EQ(Settings.tcpPause, 500);
     EXPECT_EQ(Settings.tryCnt, 3);
     EXPECT_EQ(FindDevById("a"), -1);
 
@@ -195,9 +195,9 @@ TEST_F(DeviceTable, SettingsAreMatchedByWordsInTheKey) {
     EXPECT_EQ(SettingLabels[1], " b");
     EXPECT_EQ(SettingLabels[3], "d");
     EXPECT_EQ(SettingLabels[4], "");
-    EXPECT_EQ(Settings.TimeOut1, 100);
-    EXPECT_EQ(Settings.TimeOut2, 200);
-    EXPECT_EQ(Settings.TimeOut3, 300);
+    EXPECT_EQ(Settings.tcpPause, 100);
+    EXPECT_EQ(Settings.badReplyPause, 200);
+    EXPECT_EQ(Settings.resendPause, 300);
     EXPECT_EQ(Settings.tryCnt, 4);
     EXPECT_EQ(Settings.clockCheck, 1);
     EXPECT_EQ(Settings.Header, "{");
@@ -206,7 +206,7 @@ TEST_F(DeviceTable, SettingsAreMatchedByWordsInTheKey) {
     // A second load keeps absent settings but resets time-outs, tries and comments.
     load({"refresh = 2"});
     EXPECT_EQ(Settings.Online, 1);
-    EXPECT_EQ(Settings.TimeOut2, 500);
+    EXPECT_EQ(Settings.badReplyPause, 500);
     EXPECT_EQ(Settings.tryCnt, 3);
     EXPECT_TRUE(Settings.Comment.isEmpty());
 }
@@ -328,7 +328,7 @@ TEST_F(DeviceTable, HeaderLinesComeBackWholeBesideTheDevices) {
     EXPECT_EQ(DevTable[0].Name, "Store");
     EXPECT_EQ(Settings.refresh, 5);
     EXPECT_TRUE(Settings.picFileName.isEmpty());
-    EXPECT_EQ(Settings.TimeOut1, 500);
+    EXPECT_EQ(Settings.tcpPause, 500);
 }
 
 TEST_F(DeviceTable, HeaderLinesTheFileCannotHold) {

@@ -15,9 +15,9 @@ class LoggerLineTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         ResetDeviceTable();
-        Settings.TimeOut1 = 0;
-        Settings.TimeOut2 = 0;
-        Settings.TimeOut3 = 0;
+        Settings.tcpPause = 0;
+        Settings.badReplyPause = 0;
+        Settings.resendPause = 0;
         Settings.tryCnt = 2;
         SimLogger logger;
         logger.ID = "a";

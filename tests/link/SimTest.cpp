@@ -15,7 +15,7 @@ class SimTest : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
         Settings.tryCnt = 1;
         SimLogger l;
         l.ID = "b";

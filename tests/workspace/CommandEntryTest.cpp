@@ -19,7 +19,7 @@ class CommandEntry : public TavrinTest, public ::testing::WithParamInterface<boo
     void SetUp() override {
         TavrinTest::SetUp();
         CreateTavrinWindows({});
-        Settings.TimeOut1 = Settings.TimeOut2 = Settings.TimeOut3 = 0;
+        Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
         Settings.tryCnt = 3;
         SimLogger logger;
         logger.ID = "a";
