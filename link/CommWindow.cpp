@@ -62,8 +62,8 @@ QString CommWindow::ReadBuffer(TcpClient* client) {
     return client->ReadUntilQuiet(ReceiveLimit);
 }
 
-QString CommWindow::CleanStr(const QString& s1) {
-    return CleanPacket(s1);
+QString CommWindow::CleanStr(const QString& packet) {
+    return CleanPacket(packet);
 }
 
 void CommWindow::ProcessLan(const QString& strLan) {

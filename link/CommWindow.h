@@ -36,7 +36,7 @@ class CommWindow : public QWidget {
     QString SendCommand(QString command, Device_Rec device) { return line->SendCommand(command, device); }
     bool ConnectLan(const QString& IP) { return line->ConnectLan(IP); }
     QString ReadBuffer(TcpClient* client);
-    QString CleanStr(const QString& s1);
+    QString CleanStr(const QString& packet);
     void ProcessLan(const QString& strLan);
     int get_Rx_Packet(const QString& packet);
     void tcpClientConnected();

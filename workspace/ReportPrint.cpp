@@ -70,7 +70,7 @@ GridPrintLayout LayOutGridPrint(const GridSnapshot& grid, const QStringList& tit
                 widest = std::max(widest, textWidth(cell, BodyFont) + ColumnGap);
         widths << std::max(2 * grid.columnWidths[c], widest);
     }
-    auto width2 = [&](int c) { return c < grid.colCount() ? widths[c] : 0; };
+    auto columnWidth = [&](int c) { return c < grid.colCount() ? widths[c] : 0; };
     for (int p = 1; p <= N; ++p) {
         QList<PrintOp> ops;
         // A header emptied in the editor leaves no heading line to print.
@@ -95,7 +95,7 @@ GridPrintLayout LayOutGridPrint(const GridSnapshot& grid, const QStringList& tit
             int x = LeftEdge;
             for (int c = 0; c < grid.colCount(); ++c) {
                 ops << text(x, -y, BodyFont, grid.cell(c, g - 1));
-                x += width2(c);
+                x += columnWidth(c);
             }
             y += RowPitch;
             ops << line(LeftEdge, -y + 2, x, -y + 2, GridWidth);
@@ -103,7 +103,7 @@ GridPrintLayout LayOutGridPrint(const GridSnapshot& grid, const QStringList& tit
         int x = LeftEdge;
         for (int c = 0; c <= grid.colCount(); ++c) {
             ops << line(x, -TopMargin, x, -y, GridWidth);
-            x += width2(c);
+            x += columnWidth(c);
         }
         out.pages << ops;
     }

@@ -308,8 +308,8 @@ void CarvexWindow::FormShow() {
 
 // ---------------------------------------------------------------- port and host
 
-void CarvexWindow::OpenPortNum(const QString& s1) {
-    const int number = SerialPortNumber(s1).value_or(0);
+void CarvexWindow::OpenPortNum(const QString& portText) {
+    const int number = SerialPortNumber(portText).value_or(0);
     // The port that is open is always the one the box shows.
     if (serialPort->PortOpen()) {
         if (serialPort->CommPort() == number) return;
@@ -319,7 +319,7 @@ void CarvexWindow::OpenPortNum(const QString& s1) {
         serialPort->setCommPort(number);
         serialPort->setPortOpen(true);
     } catch (const SerialPortError&) {
-        ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + s1 + QLatin1Char('\n') +
+        ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + portText + QLatin1Char('\n') +
                     QStringLiteral("نرم افزار دیگری از این پورت استفاده میکند؟") + QLatin1Char('\n') +
                     QStringLiteral("یا شماره پورت سریال تغییر پیدا کرده است؟"));
     }
@@ -502,7 +502,7 @@ void CarvexWindow::AddLog(const QString& text) {
     logMemo->moveCursor(QTextCursor::End);
 }
 
-void CarvexWindow::sendToModule(const QString& s1) {
+void CarvexWindow::sendToModule(const QString& command) {
     const QString box = portChooser->currentText();
     if (IsSerialText(box)) {
         // A port typed but not yet finished is still the one the command is meant for, and
@@ -511,7 +511,7 @@ void CarvexWindow::sendToModule(const QString& s1) {
         if (box != appliedText_ || (serialPort->PortOpen() && number && serialPort->CommPort() != *number))
             portChooserChange();
         try {
-            serialPort->Output(s1);
+            serialPort->Output(command);
         } catch (const SerialPortError&) {
             ShowMessage(OpenPortFirst);
         }
@@ -536,7 +536,7 @@ void CarvexWindow::sendToModule(const QString& s1) {
     QString answer;
     BusyCursor waiting;
     try {
-        tcpClient->WriteLn(s1);
+        tcpClient->WriteLn(command);
         PauseWithoutInput(AnswerWaitMs);
         QCoreApplication::processEvents();
         // What ran just now may have replaced the client: the answer is read from the current one.

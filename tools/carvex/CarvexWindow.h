@@ -37,7 +37,7 @@ class CarvexWindow : public QMainWindow {
     void portChooserChange();
     void portChooserDropDown();
     void saveSettingsClick();
-    void OpenPortNum(const QString& s1);
+    void OpenPortNum(const QString& portText);
     // The user has finished the box's text: chosen (Enter, the list) or left after a change.
     void AddressFinished(bool chosen);
 
@@ -61,7 +61,7 @@ class CarvexWindow : public QMainWindow {
     void openFolderClick();
 
     // --- transport and answers
-    void sendToModule(const QString& s1);
+    void sendToModule(const QString& command);
     bool ConnectLan(const QString& IP);
     QString ReadBuffer(TcpClient* client);
     QStringList split_Para(const QString& answer);
