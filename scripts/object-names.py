@@ -50,11 +50,15 @@ def rows():
                 found.append((m.group(2), m.group(1)))
             for name, member in found:
                 member = re.sub(r'^(this->|form->|\*)', '', member)
+                # A local that is made first and kept in a member afterwards.
+                if re.search(r'auto\* ' + re.escape(member) + ' =', text):
+                    kept = re.search(r'([\w>.-]+) = ' + re.escape(member) + ';', text)
+                    member = kept.group(1) if kept else member
                 out.add((name, owner_at(text, pos) or OWNER_OF_FILE.get(path, '?'), member, path))
         if path == 'workspace/MainMenu.cpp':
             for m in re.finditer(r'\{' + NAME + r', "', text):
                 out.add((m.group(1), 'MainWindow', f'MenuItems.value("{m.group(1)}")', path))
-    return sorted(out, key=lambda r: (r[1], r[0].lower()))
+    return sorted(out, key=lambda r: (r[1], r[0].lower(), r[0], r[2], r[3]))
 
 
 if __name__ == '__main__':
