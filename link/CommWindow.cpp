@@ -74,7 +74,8 @@ void CommWindow::ProcessLan(const QString& strLan) {
 int CommWindow::get_Rx_Packet(const QString& packet) {
     RxLines->append(packet);
     RxLines->flush();
-    if (packet.contains(QLatin1String("Message"))) MessageDlg(packet, BoxKind::Information, btnOK | btnCancel);
+    if (packet.contains(QLatin1String("Message")))
+        MessageDlg(packet, BoxKind::Information, btnOK | btnCancel);
     return 0;
 }
 

@@ -185,7 +185,7 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
 
     const QString header = link.SendCommand(QStringLiteral("ASenPara(0,%1)").arg(SenNum), dev);
     link.SetStatus(dev.Connection.contains(QLatin1String("wireless")) ? QStringLiteral("Wireless")
-                                                                       : QString());
+                                                                      : QString());
     SplitFields(header);
     // The header is stored as it came: a line break in it would split the file's first line.
     if (ReplyFields[2] != QLatin1String("1") || !OnOneLine(header)) return 0;

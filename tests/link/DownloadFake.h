@@ -62,13 +62,15 @@ class FakeLink : public DownloadLink {
         sent << device.ID + QLatin1Char(' ') + command;
         ++Settings.sentCount;
         if (fault) {
-            const QString f = fault(device.ID, command, int(sent.count(device.ID + QLatin1Char(' ') + command)));
+            const QString f =
+                fault(device.ID, command, int(sent.count(device.ID + QLatin1Char(' ') + command)));
             if (!f.isEmpty()) return f;
         }
         static const QRegularExpression header(QStringLiteral("^ASenPara\\(0,(\\d)\\)$"));
         static const QRegularExpression day(QStringLiteral("^AExportDay\\((\\d+),(\\d),(\\d+),(\\d+)\\)$"));
         ++Settings.receivedCount;
-        if (auto m = header.match(command); m.hasMatch()) return HeaderReply(device.ID, m.captured(1).toInt());
+        if (auto m = header.match(command); m.hasMatch())
+            return HeaderReply(device.ID, m.captured(1).toInt());
         if (auto m = day.match(command); m.hasMatch()) {
             if (m.captured(1) != m.captured(4)) return QStringLiteral("Time Out CRC");
             return DayReply(device.ID, m.captured(2).toInt(),
