@@ -42,7 +42,7 @@ def rows():
                 kept = m.group(1) and re.search(r'(\w+) = ' + member + ';', text)
                 found.append((m.group(3), kept.group(1) if kept else member))
             # A helper that names what it makes takes the name first, as a plain text.
-            m = re.match(r'([\w>.-]+) = \w+\(' + NAME, s)
+            m = re.match(r'([\w>.-]+) = \w+\(\s*' + NAME, s)
             if m:
                 found.append((m.group(2), m.group(1)))
             m = re.match(r'([\w>.-]+) = \w+\(QStringLiteral\("[^"]*"\), ' + NAME, s)
