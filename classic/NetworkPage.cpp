@@ -107,8 +107,8 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm) {
     buildClient();
     buildServers();
 
-    auto bind = [this](QPushButton* b, void (NetworkPage::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+    const auto bind = [this](QPushButton* b, void (NetworkPage::*handler)()) {
+        BindGuarded(b, this, handler);
     };
     bind(openPortButton, &NetworkPage::openPortClick);
     bind(closePortButton, &NetworkPage::closePortClick);

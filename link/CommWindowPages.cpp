@@ -210,9 +210,8 @@ void CommWindow::buildPages() {
     pageTabs->setCurrentWidget(TabDevices);
     resize(980, 520);
 
-    // Every handler runs guarded, as the original's application object ran them.
-    auto bind = [this](QPushButton* button, void (CommWindow::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+    const auto bind = [this](QPushButton* b, void (CommWindow::*handler)()) {
+        BindGuarded(b, this, handler);
     };
     bind(addDeviceButton, &CommWindow::addDeviceClick);
     bind(saveDevicesButton, &CommWindow::saveDevicesClick);

@@ -6,6 +6,7 @@
 #include "Unattended.h"
 #include "platform/BusyCursor.h"
 #include "platform/Convert.h"
+#include "platform/Dialogs.h"
 #include "platform/EventWait.h"
 #include "platform/LineText.h"
 #include "platform/Ports.h"
@@ -81,7 +82,7 @@ void SetLoggerTcpPortForTests(int port) {
 int AutomaticComPort() {
     bool noPorts = false;
     const int n = AutomaticPortNumber(ListSerialPortMap(), &noPorts);
-    if (noPorts) ShowNotice(QStringLiteral("نمی توانم به کنترل پنل دسترسی پیدا کنم"));
+    if (noPorts) ShowMessage(QStringLiteral("نمی توانم به کنترل پنل دسترسی پیدا کنم"));
     return n;
 }
 
@@ -127,14 +128,14 @@ const QString UncarriedMessage =
 
 bool LoggerLine::RefusedWhileSending() {
     if (!busy_) return false;
-    if (CurrentEdition().showsBusyMessage()) ShowNotice(SendBusyMessage);
+    if (CurrentEdition().showsBusyMessage()) ShowMessage(SendBusyMessage);
     return true;
 }
 
 LoggerLine::UserAction::UserAction(LoggerLine* line) {
     if (!line) return;
     if (line->busy_ || line->actions_ > 0 || line->sendBusy != 0) {
-        if (CurrentEdition().showsBusyMessage()) ShowNotice(SendBusyMessage);
+        if (CurrentEdition().showsBusyMessage()) ShowMessage(SendBusyMessage);
         return;
     }
     line_ = line;
@@ -174,13 +175,13 @@ Attempt LoggerLine::Transfer(QString command, const Device_Rec& device) {
     // One byte per character on the line: a character without a byte would go out as "?" and
     // the logger would reject the frame without a word.
     if (const QString uncarried = UncarriedChars(command + device.ID); !uncarried.isEmpty()) {
-        ShowNotice(UncarriedMessage + uncarried);
+        ShowMessage(UncarriedMessage + uncarried);
         return {AttemptStatus::Refused, {}};
     }
     // A command from a click or timer handled inside another exchange's waits would take over
     // its receive state; it is turned away unsent.
     if (CurrentEdition().showsBusyMessage() && (sendBusy != 0 || busy_)) {
-        ShowNotice(SendBusyMessage);
+        ShowMessage(SendBusyMessage);
         return {AttemptStatus::Refused, {}};
     }
     if (busy_) return {AttemptStatus::Refused, {}};
@@ -296,7 +297,7 @@ void LoggerLine::openClassicPort(int number, const QString& IP) {
     try {
         serialPort->OpenWithRts(number);
     } catch (const SerialPortError&) {
-        ShowNotice(PortOpenFailed);
+        ShowMessage(PortOpenFailed);
     }
     emit portShown(IP);
 }

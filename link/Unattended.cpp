@@ -40,7 +40,3 @@ void Notice(const QString& text) {
     if (!sink() || !told()) return ShowMessage(text);
     if (told()->FirstThisHour(text, Now())) sink()(text);
 }
-
-void ShowNotice(const QString& text) {
-    ShowMessage(text);
-}

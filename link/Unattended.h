@@ -35,7 +35,3 @@ class UnattendedNotices {
 // A notice for the user: a box with OK, or while an UnattendedNotices lives, a message list line
 // (the same text once per clock hour) and no wait.
 void Notice(const QString& text);
-
-// A box with OK that the user must answer, attended or not (a command turned away, a port that
-// cannot be opened).
-void ShowNotice(const QString& text);

@@ -1,7 +1,9 @@
 #pragma once
 // Window helpers that the original platform's forms had.
 #include "BusyCursor.h"
+#include "Convert.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <functional>
 
@@ -59,3 +61,10 @@ void AnswerDialogKeys(QWidget* window, std::function<QAbstractButton*()> default
 // The window's busy cursor and message boxes for the windowless parts; each program's main and
 // the tests' call it once its QApplication is made.
 void InstallWindowHooks();
+
+// A click runs the window's handler inside Guard, as the original's application object ran every
+// handler: a conversion error shows its box and ends the handler.
+template <class Window> void BindGuarded(QAbstractButton* button, Window* window, void (Window::*handler)()) {
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [window, handler] { Guard([&] { (window->*handler)(); }); });
+}

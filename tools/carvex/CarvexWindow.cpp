@@ -229,7 +229,7 @@ void CarvexWindow::buildWindow() {
     readTimer->setInterval(1000);
 
     const auto click = [this](QPushButton* b, void (CarvexWindow::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+        BindGuarded(b, this, handler);
     };
     click(showNumbersButton, &CarvexWindow::showNumbersClick);
     click(addNumberButton, &CarvexWindow::addNumberClick);
