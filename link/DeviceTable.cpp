@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <tuple>
 
 Device_Rec DevTable[DevTableSize];
 Device_Rec CurDevice;
@@ -187,15 +188,27 @@ void ReadLastRefLine(const QString& line, Sensor_Rec& scratch) {
     last.wMinute = uint16_t(StrToInt(field(f, 8)));
     scratch.lastDownload = last;
 
-    const int i = FindDevById(scratch.ID);
     const int slot = scratch.SenNumber;
-    if (i == -1 || slot < 0 || slot > 3) return;
-    Sensor_Rec& s = DevTable[i].Sensor[slot];
-    s.ID = scratch.ID;
-    s.SenNumber = slot;
-    s.lastDownload = scratch.lastDownload;
-    s.downloadUntil = ShamsiToday();
-    s.hasLastDownload = true;
+    if (slot < 0 || slot > 3) return;
+    // TavrinClassic lets loggers on two ports share an ID, and the file keys its lines by ID and
+    // slot: a line belongs to every such sensor, and of two lines for one sensor the earlier time
+    // holds (a day asked again is merged; a day skipped would be lost). While the file is read,
+    // `downloaded` marks the sensors that have taken a line.
+    const auto earlier = [](const DateTimeRec& a, const DateTimeRec& b) {
+        return std::tie(a.wYear, a.wMonth, a.wDay, a.wHour, a.wMinute) <
+               std::tie(b.wYear, b.wMonth, b.wDay, b.wHour, b.wMinute);
+    };
+    for (int i = 0; i <= DevLast; ++i) {
+        if (DevTable[i].ID != scratch.ID) continue;
+        Sensor_Rec& s = DevTable[i].Sensor[slot];
+        if (s.downloaded && earlier(s.lastDownload, scratch.lastDownload)) continue;
+        s.ID = scratch.ID;
+        s.SenNumber = slot;
+        s.lastDownload = scratch.lastDownload;
+        s.downloadUntil = ShamsiToday();
+        s.hasLastDownload = true;
+        s.downloaded = true;
+    }
 }
 
 int FindDevById(const QString& id) {
@@ -248,6 +261,9 @@ void LoadDevices() {
         }
         finish();
 
+        for (int d = 0; d <= DevLast; ++d)
+            for (Sensor_Rec& s : DevTable[d].Sensor)
+                s.downloaded = false;
         if (ReadLines(lastRefreshPath(), lines)) {
             Sensor_Rec scratch;
             for (int i = 1; i < lines.size(); ++i)

@@ -122,19 +122,17 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
         folder.writeLines("DeviceStatus.txt", {"device  =Store,COM3,Temp,,,,b,T,wired,",
                                                "device  =Lab,COM4,Hum,,,," + c.id4 + ",T,wired,",
                                                "timeout = 0,0,0", "trycnt = 1"});
-        // With the same ID the table keeps one line per ID and slot: the second device's days
-        // are due from today.
+        // With the same ID the file's one line per ID and slot belongs to both devices.
         folder.writeLines("Last_refresh.txt",
                           {LastRefreshHeader, "b,T,0,0,96,1,2,8,0,", "c,T,0,0,96,1,2,8,0,"});
         LoadDevices();
-        const QList<int> fourthDays = c.id3 == c.id4 ? QList<int>{5} : Days(2, 5);
 
         // the download of all devices
         comm->BtnGetAllClick();
         EXPECT_EQ(dayLinesOf(dataFile("96/", c.id3, "Temp")), DayLines("COM3", 0, Days(2, 5)));
-        EXPECT_EQ(dayLinesOf(dataFile("96/", c.id4, "Hum")), DayLines("COM4", 0, fourthDays));
+        EXPECT_EQ(dayLinesOf(dataFile("96/", c.id4, "Hum")), DayLines("COM4", 0, Days(2, 5)));
         EXPECT_EQ(com3->received().filter("AExportDay").size(), 4);
-        EXPECT_EQ(com4->received().filter("AExportDay").size(), fourthDays.size());
+        EXPECT_EQ(com4->received().filter("AExportDay").size(), 4);
 
         // the read dialog, with the other logger's port open
         for (int device : {0, 1}) {

@@ -1,6 +1,8 @@
 #include "DeviceTable.h"
+#include "ClassicEdition.h"
 #include "Clock.h"
 #include "FieldSplit.h"
+#include "ScopedEdition.h"
 #include "TavrinTest.h"
 
 #include <QDir>
@@ -405,6 +407,25 @@ TEST_F(DeviceTable, LastRefreshIsFoundWhateverTheCaseOfItsName) {
         EXPECT_EQ(folder.readLines(name), (QStringList{kHeader, "b,T,0,0,96,8,27,14,5,"}));
         EXPECT_EQ(QDir(folder.path()).entryList({"*.txt"}, QDir::Files).size(), 2);
         QFile::remove(folder.path() + name);
+    }
+}
+
+// The earlier build lets loggers on two ports share an ID, and Last_refresh.txt keys its lines by
+// ID and slot: both loggers' sensors take the line, and of two lines the earlier time holds, so
+// neither logger skips a day the other one had already read.
+TEST_F(DeviceTable, ALastDownloadLineOfASharedIdHoldsForBothLoggersAtItsEarliest) {
+    const QStringList devices{"device  =Store,COM3,Temp,,,,b,T,x,", "device  =Lab,COM4,Hum,,,,b,T,x,"};
+    const QString early = "b,T,0,0,96,8,20,9,15,", late = "b,T,0,0,96,8,25,11,0,";
+    for (const QStringList& lines : {QStringList{kHeader, early}, QStringList{kHeader, early, late},
+                                     QStringList{kHeader, late, early}}) {
+        SCOPED_TRACE(lines.join(" | ").toStdString());
+        ScopedEdition classic(ClassicEditionInstance());
+        load(devices, lines);
+        ASSERT_EQ(DevLast, 1);
+        for (int d : {0, 1}) {
+            EXPECT_EQ(DevTable[d].Sensor[0].lastDownload.wDay, 20) << d;
+            EXPECT_EQ(DevTable[d].Sensor[0].lastDownload.wHour, 9) << d;
+        }
     }
 }
 
