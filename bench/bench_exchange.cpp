@@ -40,7 +40,7 @@ double run(const char* name, CommWindow& comm, const Device_Rec& device, int rou
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        const QString reply = comm.SendCommand(QStringLiteral("AOnline()"), device);
+        const QString reply = comm.line->SendCommand(QStringLiteral("AOnline()"), device);
         times.push_back(t.nsecsElapsed() / 1e6);
         if (reply.contains(QLatin1String("Time Out"))) ++failures;
     }
@@ -121,7 +121,9 @@ int main(int argc, char** argv) {
     }
     SetLoggerTcpPortForTests(sim.tcpPort());
 
-    CommWindow comm;
+    LoggerLine line;
+    loggerLine = &line;
+    CommWindow comm(line);
     commWindow = &comm;
     Device_Rec lan;
     lan.ID = QStringLiteral("a");
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
     serial.address = QStringLiteral("COM7");
 
     const double tcpFloor = bareTcp(sim.tcpPort(), 500);
-    if (!comm.ConnectLan(lan.address)) return 1;
+    if (!comm.line->ConnectLan(lan.address)) return 1;
     double tcpExchangeCpu = 0, serialCpu = 0;
     const double tcp = run("tcp", comm, lan, 500, tcpExchangeCpu);
     // The serial path keeps its prescribed 50 ms pause before each send.
@@ -150,12 +152,12 @@ int main(int argc, char** argv) {
     const double cpuStart = threadCpuMs();
     QElapsedTimer t;
     t.start();
-    comm.SendCommand(QStringLiteral("AOnline()"), lan);
+    comm.line->SendCommand(QStringLiteral("AOnline()"), lan);
     const double tcpWait = t.elapsed();
     const double tcpCpu = threadCpuMs() - cpuStart;
     const double cpuSerial = threadCpuMs();
     t.restart();
-    comm.SendCommand(QStringLiteral("AOnline()"), serial);
+    comm.line->SendCommand(QStringLiteral("AOnline()"), serial);
     std::printf("silent   tcp wait %.0f ms, CPU %.3f ms; serial wait %.0f ms, CPU %.3f ms\n", tcpWait, tcpCpu,
                 double(t.elapsed()), threadCpuMs() - cpuSerial);
     return BenchStatus();

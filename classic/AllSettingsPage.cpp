@@ -2,6 +2,7 @@
 
 #include "ClassicApp.h"
 #include "CommWindow.h"
+#include "PortDiscovery.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -73,7 +74,7 @@ const QString ColumnHeaders[5] = {
 
 } // namespace
 
-AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm) {
+AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm), line_(comm->line) {
     setObjectName(QStringLiteral("Tab_AllSetting"));
 
     readAllButton = makeButton("Button17", QStringLiteral("دریافت تمام تنظیمات از دستگاه"), this);
@@ -230,7 +231,7 @@ void AllSettingsPage::readAllClick() {
     // port) under it.
     if (running_) return;
     // Another exchange's reply would be taken as this read's.
-    const LoggerLine::UserAction action(comm_->line);
+    const LoggerLine::UserAction action(line_);
     if (action.Refused()) return;
     RunningScope running(running_);
     Guard([this] {
@@ -245,14 +246,14 @@ void AllSettingsPage::readAllClick() {
 
 void AllSettingsPage::saveAllClick() {
     if (running_) return;
-    const LoggerLine::UserAction action(comm_->line);
+    const LoggerLine::UserAction action(line_);
     if (action.Refused()) return;
     RunningScope running(running_);
     Guard([this] { saveAll(); });
 }
 
 void AllSettingsPage::cancelClick() {
-    comm_->CancelExchange();
+    line_->CancelExchange();
 }
 
 void AllSettingsPage::Read_SFileClick() {
@@ -268,16 +269,16 @@ QString askDeviceId() {
 } // namespace
 
 bool AllSettingsPage::readPhoneNumbers(const QString& id) {
-    SerialPort* port = comm_->line->serialPort;
+    SerialPort* port = line_->serialPort;
     // The request bypasses the send routine; while it waits no other command may go out, or
     // that command's reply would be taken for the numbers.
-    const LoggerLine::LineHold hold(comm_->line);
+    const LoggerLine::LineHold hold(line_);
     for (int attempt = 0; attempt < PhoneTries; ++attempt) {
-        comm_->line->rxBuffer.clear();
+        line_->rxBuffer.clear();
         port->Output(PhoneRequestText(id));
         PauseWithoutInput(PhoneAnswerWait);
         QCoreApplication::processEvents();
-        if (const QString answer = PhoneAnswer(comm_->line->rxBuffer); !answer.isEmpty()) {
+        if (const QString answer = PhoneAnswer(line_->rxBuffer); !answer.isEmpty()) {
             addMemoText(answer);
             FillSettingRow(answer);
             return true;
@@ -295,9 +296,9 @@ void AllSettingsPage::readAll() {
     const QString path = ProgramFolder() + DeviceSettingsFileName(ShamsiToday());
     Filllable();
 
-    SerialPort* port = comm_->line->serialPort;
+    SerialPort* port = line_->serialPort;
     if (port->PortOpen()) port->setPortOpen(false);
-    const int number = comm_->FindNumber(deviceChooser->currentText());
+    const int number = PortNumberOfText(deviceChooser->currentText());
     if (number >= 0) {
         try {
             port->OpenWithRts(number);
@@ -319,7 +320,7 @@ void AllSettingsPage::readAll() {
             commandLabel->setText(command);
             ProgressBar_Server->setValue(step++);
             report += QStringLiteral("\r\n") + command;
-            const QString reply = comm_->SendCommand(command, CurDevice);
+            const QString reply = line_->SendCommand(command, CurDevice);
             responseLabel->setText(reply);
             if (AnswersReadCommand(reply, command)) {
                 report += QStringLiteral("OK");
@@ -353,7 +354,7 @@ void AllSettingsPage::saveAll() {
         if (s.progress) ProgressBar_Server->setValue(step++);
         if (s.command.isEmpty()) continue;
         QString reply;
-        if (!s.refused) reply = comm_->SendCommand(s.command, CurDevice);
+        if (!s.refused) reply = line_->SendCommand(s.command, CurDevice);
         if (s.reportText.isEmpty()) continue;
         report += QStringLiteral("\r\n") + s.reportText + QStringLiteral("...") +
                   (SaveStepOk(s, reply) ? QStringLiteral("OK") : QStringLiteral("Error"));

@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class CommWindow;
+class LoggerLine;
 
 class AllSettingsPage : public QWidget {
     Q_OBJECT
@@ -63,6 +64,8 @@ class AllSettingsPage : public QWidget {
     bool readPhoneNumbers(const QString& id);
 
     CommWindow* comm_;
+    // The line the page's commands go through: the one its window shows.
+    LoggerLine* line_;
     QString lastFile_;
     // A read or save is under way: its waits let further clicks in.
     bool running_ = false;

@@ -52,7 +52,7 @@ void setClamped(QProgressBar* bar, int value) {
 }
 } // namespace
 
-NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm) {
+NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm), line(comm->line) {
     setObjectName(QStringLiteral("TabSheet_Net"));
     openPortButton = button("Button16", QStringLiteral("Open COM port"), this);
     auto* ports = Named(new DropDownComboBox(this), "Cb_Com_net");
@@ -247,7 +247,7 @@ void NetworkPage::SetServerCell(int col, int row, const QString& text) {
 
 QString NetworkPage::CheckAndSend(QString command) {
     QString reply;
-    if (!Comm->line->serialPort->PortOpen()) {
+    if (!line->serialPort->PortOpen()) {
         ShowMessage(QStringLiteral("پورت سریال باز نشده است "));
         return reply;
     }
@@ -259,14 +259,14 @@ QString NetworkPage::CheckAndSend(QString command) {
     command = LanCommand(command);
     // Turned away while another exchange runs: the busy box is the whole answer, the reply
     // stays empty and no failed link is reported.
-    if (Comm->RefusedWhileSending()) return reply;
-    reply = Comm->SendCommand(command, CurDevice);
+    if (line->RefusedWhileSending()) return reply;
+    reply = line->SendCommand(command, CurDevice);
     if (reply.contains(QLatin1String("Message"))) MessageDlg(reply, BoxKind::Information, btnOK | btnCancel);
     return reply;
 }
 
 void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button) {
-    const LoggerLine::UserAction action(Comm->line);
+    const LoggerLine::UserAction action(line);
     if (action.Refused()) return;
     const std::optional<QString> address = LanAddress(box->text());
     if (!address) {
@@ -293,7 +293,7 @@ void NetworkPage::Btn_Mac_comClick() {
 }
 
 void NetworkPage::Btn_Send_ComClick() {
-    const LoggerLine::UserAction action(Comm->line);
+    const LoggerLine::UserAction action(line);
     Memo_Com->appendPlainText(action.Refused() ? QString()
                                                : CheckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
 }
@@ -322,13 +322,13 @@ void NetworkPage::Cb_Com_netDropDown() {
 }
 
 void NetworkPage::openPortClick() {
-    if (Comm->line->serialPort->PortOpen()) Comm->line->serialPort->setPortOpen(false);
-    const int n = Comm->FindNumber(Cb_Com_net->currentText());
+    if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
+    const int n = PortNumberOfText(Cb_Com_net->currentText());
     if (n < 0) return;
     try {
-        Comm->line->serialPort->setCommPort(n);
-        Comm->line->serialPort->setPortOpen(true);
-        Comm->line->serialPort->setRTSEnable(true);
+        line->serialPort->setCommPort(n);
+        line->serialPort->setPortOpen(true);
+        line->serialPort->setRTSEnable(true);
     } catch (const SerialPortError& e) {
         ShowErrorBox(QString::fromStdString(e.what()));
         return;
@@ -337,13 +337,13 @@ void NetworkPage::openPortClick() {
 }
 
 void NetworkPage::closePortClick() {
-    Comm->line->serialPort->setPortOpen(false);
+    line->serialPort->setPortOpen(false);
 }
 
 // ---------------------------------------------------------------- Servers
 
 void NetworkPage::ReadMasterClick() {
-    const LoggerLine::UserAction action(Comm->line);
+    const LoggerLine::UserAction action(line);
     if (action.Refused()) return;
     const QString reply = CheckAndSend(QStringLiteral("ALan_SendIPs()"));
     if (reply.contains(QLatin1String("Time Out"))) {
@@ -374,7 +374,7 @@ void NetworkPage::WriteMasterClick() {
                     QStringLiteral("نویسه های , ( ) : ; $ # در جدول سرورها مجاز نیستند\nسطر %1").arg(r));
                 return;
             }
-    const LoggerLine::UserAction action(Comm->line);
+    const LoggerLine::UserAction action(line);
     if (action.Refused()) return;
     ProgressBar_Server->setMaximum(ServerSlots);
     bool allAnswered = true;
@@ -391,7 +391,7 @@ void NetworkPage::WriteMasterClick() {
 void NetworkPage::eventLogClick() {
     // Its waits between entries let a second click in; one reading at a time.
     if (eventLogRunning_) return;
-    const LoggerLine::UserAction action(Comm->line);
+    const LoggerLine::UserAction action(line);
     if (action.Refused()) return;
     eventLogRunning_ = true;
     struct Running {
@@ -408,8 +408,8 @@ void NetworkPage::eventLogClick() {
             ProgressBar_Server->setMaximum(EventLastEntry);
             // A request turned away because another exchange is under way ends the reading;
             // asking again would only repeat the refusal.
-            if (Comm->ExchangeInProgress()) refused = true;
-            const QString reply = Comm->SendCommand(command, CurDevice);
+            if (line->ExchangeInProgress()) refused = true;
+            const QString reply = line->SendCommand(command, CurDevice);
             return refused ? QStringLiteral("Time Out") : reply;
         },
         [this](int n) {

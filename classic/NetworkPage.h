@@ -13,6 +13,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class CommWindow;
+class LoggerLine;
 
 class NetworkPage : public QWidget {
     Q_OBJECT
@@ -21,6 +22,8 @@ class NetworkPage : public QWidget {
     explicit NetworkPage(CommWindow* comm);
 
     CommWindow* Comm;
+    // The line the page's commands go through: the one its window shows.
+    LoggerLine* line;
 
     // top row
     QPushButton* openPortButton; // open the port named in Cb_Com_net

@@ -28,8 +28,8 @@ void ShowLinkStatus(const QString& text) {
 }
 } // namespace
 
-CommWindow::CommWindow(QWidget* parent)
-    : QWidget(parent), line(new LoggerLine(this)), Memo_Send(new QPlainTextEdit(this)),
+CommWindow::CommWindow(LoggerLine& shownLine, QWidget* parent)
+    : QWidget(parent), line(&shownLine), Memo_Send(new QPlainTextEdit(this)),
       Memo_Rx(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("Form_Comm"));
     Memo_Send->setObjectName(QStringLiteral("Memo_Send"));
@@ -81,11 +81,6 @@ int CommWindow::get_Rx_Packet(const QString& packet) {
 
 void ResetCommWindow() {
     OnlineReplyHook = nullptr;
-}
-
-QString ShowDeviceMessage(const QString& reply) {
-    if (reply.contains(QLatin1String("Message"))) ShowMessage(reply);
-    return reply;
 }
 
 void CommWindow::tcpClientConnected() {

@@ -2,7 +2,7 @@
 // The communication window: shows the logger line's traffic and holds the device list and
 // connection pages.
 #include "DeviceTable.h"
-#include "LoggerLine.h"
+#include "ProgramLine.h"
 
 #include <QString>
 #include <QWidget>
@@ -22,7 +22,8 @@ class TcpClient;
 class CommWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit CommWindow(QWidget* parent = nullptr);
+    // The window shows line's traffic; the line outlives it.
+    explicit CommWindow(LoggerLine& line, QWidget* parent = nullptr);
     ~CommWindow() override;
 
     LoggerLine* line;
@@ -32,9 +33,6 @@ class CommWindow : public QWidget {
     MemoAppender* SendLines;
     MemoAppender* RxLines;
 
-    // The line's send routine and connection, for callers that hold only the window.
-    QString SendCommand(QString command, Device_Rec device) { return line->SendCommand(command, device); }
-    bool ConnectLan(const QString& IP) { return line->ConnectLan(IP); }
     QString ReadBuffer(TcpClient* client);
     QString CleanStr(const QString& packet);
     void ProcessLan(const QString& strLan);
@@ -46,9 +44,7 @@ class CommWindow : public QWidget {
     void BtnGetAllClick();
     Device_Rec GetDeviceData(Device_Rec dev, QString Loc);
 
-    bool ExchangeInProgress() const { return line->ExchangeInProgress(); }
     bool RefusedWhileSending() { return line->RefusedWhileSending(); }
-    void CancelExchange() { line->CancelExchange(); }
 
     // --- the device list page and the connection page (CommWindowPages.cpp)
     QTabWidget* pageTabs = nullptr;
@@ -126,8 +122,6 @@ class CommWindow : public QWidget {
     // Opens port number with RTS on for commands by hand; a failure shows the error box.
     void OpenPortByHand(int number);
     void ClosePort();
-    // Disconnects and replaces the TCP client, then lets 200 ms pass.
-    void Mydisconnect() { line->DropTcpClient(); }
     QComboBox* CB_ComNumber = nullptr;   // the earlier build's port box, in place of Edit_ComNumber
     QStatusBar* sendStatusBar = nullptr; // the earlier build's send status
 
@@ -149,7 +143,3 @@ extern int SelRow;
 
 // Runs the main window's start-up steps again after the device list was saved.
 extern std::function<void()> RestartMainWindowHook;
-
-// A reply that carries a text message of the logger is shown to the user, whole, before the
-// caller gets it back.
-QString ShowDeviceMessage(const QString& reply);

@@ -314,7 +314,7 @@ void CommWindow::removeDeviceClick() {
 void CommWindow::saveDevicesClick() {
     // Closing the port or reloading the table under a waiting exchange would pull them away
     // from it.
-    if (ExchangeInProgress()) return;
+    if (line->ExchangeInProgress()) return;
     QList<QStringList> rows;
     for (int r = 1; r < deviceGrid->rowCount(); ++r)
         rows << GridRow(r);
@@ -380,7 +380,7 @@ void CommWindow::writeSensorNamesClick() {
         return;
     }
     CurDevice.ID = cells[GridIdColumn];
-    const QString reply = SendCommand(command, CurDevice);
+    const QString reply = line->SendCommand(command, CurDevice);
     if (!reply.contains(QLatin1String("Time Out")) && reply.contains(QLatin1String("Rename OK")))
         ShowMessage(QStringLiteral("نام ها با موفقیت در دستگاه ثبت شد "));
     disconnectLan();
@@ -395,7 +395,7 @@ void CommWindow::readSensorNamesClick() {
     }
     const int row = SelRow;
     CurDevice.ID = GridRow(row).at(GridIdColumn);
-    const QString reply = SendCommand(QStringLiteral("AGetName()"), CurDevice);
+    const QString reply = line->SendCommand(QStringLiteral("AGetName()"), CurDevice);
     if (!reply.contains(QLatin1String("Time Out")) && PacketCRC(reply) == 0) {
         // The row may have gone while the reply was awaited.
         if (const auto names = ParseMyName(reply); names && row < deviceGrid->rowCount()) {
@@ -431,7 +431,7 @@ void CommWindow::deviceChooserChange() {
 
 void CommWindow::Btn_ConnectClick() {
     CurDevice.address = ediAddress->text();
-    ConnectLan(CurDevice.address);
+    line->ConnectLan(CurDevice.address);
 }
 
 void CommWindow::BTN_OpenClick() {
@@ -454,7 +454,7 @@ void CommWindow::Btn_SendClick() {
         deviceChooser->setFocus();
         return;
     }
-    const QString reply = SendCommand(CB_Send->currentText(), CurDevice);
+    const QString reply = line->SendCommand(CB_Send->currentText(), CurDevice);
     if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     if (line->rxBuffer.contains(QLatin1String("ATalarm"))) ShowMessage(line->rxBuffer);
     disconnectLan();
@@ -488,7 +488,7 @@ void CommWindow::setNamesClick() {
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else if (!refusedOffTheLine(command)) {
-        const QString reply = SendCommand(command, CurDevice);
+        const QString reply = line->SendCommand(command, CurDevice);
         if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
     }
     disconnectLan();

@@ -12,7 +12,9 @@
 #include "MainMenu.h"
 #include "MessageList.h"
 #include "OnlineMonitorWindow.h"
+#include "PortDiscovery.h"
 #include "ProgramFolder.h"
+#include "ProgramLine.h"
 #include "ProgressDialog.h"
 #include "ReadDialog.h"
 #include "ReportChartView.h"
@@ -82,9 +84,9 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
 // Device 0's port in the earlier build: the number of all digits of the address (-1 without any),
 // 0 asking for the automatic choice.
 int classicComPortNumber(const QString& address) {
-    if (!commWindow) return -1;
-    const int n = commWindow->FindNumber(address);
-    return n == 0 ? commWindow->automaticComPort() : n;
+    if (!loggerLine) return -1;
+    const int n = PortNumberOfText(address);
+    return n == 0 ? AutomaticComPort() : n;
 }
 } // namespace
 
@@ -321,8 +323,7 @@ void MainWindow::BtnShowOnlineClick() {
 }
 
 QString MainWindow::SendToLogger(QString command, Device_Rec device) {
-    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(command, device)
-                                        : QStringLiteral("Time Out"));
+    return SendShowingMessage(command, device);
 }
 
 void MainWindow::OpenFirstDevicePort() {
@@ -333,9 +334,9 @@ void MainWindow::OpenFirstDevicePort() {
     // A bad number ends the show steps here; the earlier build takes every digit instead.
     const int port = CurrentEdition().discoversPorts() ? classicComPortNumber(first.address.toUpper())
                                                        : ComPortNumber(first.address.toUpper());
-    if (commWindow) {
+    if (loggerLine) {
         try {
-            commWindow->line->serialPort->OpenWithRts(port);
+            loggerLine->serialPort->OpenWithRts(port);
         } catch (const std::exception&) {
             const QChar cr(13);
             ShowMessage(QStringLiteral("امکان باز شدن این پورت وجود ندارد ") + first.address.toUpper() + cr +
@@ -347,8 +348,7 @@ void MainWindow::OpenFirstDevicePort() {
 }
 
 void MainWindow::CloseSerialPort() {
-    if (commWindow && commWindow->line->serialPort->PortOpen())
-        commWindow->line->serialPort->setPortOpen(false);
+    if (loggerLine && loggerLine->serialPort->PortOpen()) loggerLine->serialPort->setPortOpen(false);
 }
 
 // ---------------------------------------------------------------- components

@@ -1,12 +1,12 @@
 // The main window's device settings tab: a sensor's correction and bands, the logger's alarm
 // options, clearing an alarm, and the band in the header of the sensor's data file.
-#include "CommWindow.h"
 #include "Convert.h"
 #include "Dialogs.h"
 #include "EventWait.h"
 #include "Forms.h"
 #include "Frame.h"
 #include "MainWindow.h"
+#include "ProgramLine.h"
 #include "SettingsTab.h"
 #include "TcpClient.h"
 
@@ -37,9 +37,8 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name) {
 // The tab's buttons end their exchange by closing the TCP link, but never under another
 // exchange that is still waiting for its reply (a click handled inside its waits).
 void DisconnectLan() {
-    if (!commWindow || commWindow->ExchangeInProgress()) return;
-    if (commWindow->line->tcpClient && commWindow->line->tcpClient->Connected())
-        commWindow->line->tcpClient->Disconnect();
+    if (!loggerLine || loggerLine->ExchangeInProgress()) return;
+    if (loggerLine->tcpClient && loggerLine->tcpClient->Connected()) loggerLine->tcpClient->Disconnect();
 }
 } // namespace
 
@@ -167,8 +166,8 @@ void MainWindow::deviceChooserChange() {
     // The reading takes a second and more; boxes lift the busy cursor while they wait.
     BusyCursor waiting;
     SettingsDevice = DevTable[chosen];
-    if (SettingsDevice.address.contains(QLatin1Char('.')) && commWindow)
-        commWindow->ConnectLan(SettingsDevice.address);
+    if (SettingsDevice.address.contains(QLatin1Char('.')) && loggerLine)
+        loggerLine->ConnectLan(SettingsDevice.address);
     PauseWithoutInput(1000);
     for (int slot = 0; slot < 4; ++slot)
         ClearSensorSeting(SensorGroups[slot].box, slot);

@@ -1,11 +1,10 @@
 #include "OnlineMonitor.h"
 
-#include "MainWindow.h"
 #include "link/CommWindow.h"
 #include "link/FieldSplit.h"
+#include "link/ProgramLine.h"
+#include "platform/BusyCursor.h"
 #include "platform/Convert.h"
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
 #include "platform/TcpClient.h"
 
 #include <QPointF>
@@ -145,40 +144,34 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
 }
 
 namespace {
-// Through the main window's command entry, which shows a logger's text message; without the
-// main window (the monitor alone) the same by hand.
-QString SendToLogger(const QString& command, const Device_Rec& device) {
-    // Polls come every second and nobody waits on them: a cursor flickering busy tells nothing.
-    QuietExchanges quiet;
-    if (mainWindow) return mainWindow->SendToLogger(command, device);
-    return ShowDeviceMessage(commWindow ? commWindow->SendCommand(command, device)
-                                        : QStringLiteral("Time Out"));
-}
-
-MonitorLink CommunicationWindowLink() {
+MonitorLink ProgramLineLink() {
     MonitorLink link;
-    link.SendToLogger = SendToLogger;
+    link.SendToLogger = [](const QString& command, const Device_Rec& device) {
+        // Polls come every second and nobody waits on them: a cursor flickering busy tells nothing.
+        QuietExchanges quiet;
+        return SendShowingMessage(command, device);
+    };
     link.ConnectLan = [](const QString& ip) {
         QuietExchanges quiet;
-        return commWindow && commWindow->ConnectLan(ip);
+        return loggerLine && loggerLine->ConnectLan(ip);
     };
     link.BtnGetAllClick = [] {
         if (commWindow) commWindow->BtnGetAllClick();
     };
     link.TcpConnected = [] {
-        return commWindow && commWindow->line->tcpClient && commWindow->line->tcpClient->Connected();
+        return loggerLine && loggerLine->tcpClient && loggerLine->tcpClient->Connected();
     };
     link.TcpDisconnect = [] {
-        if (commWindow && commWindow->line->tcpClient) commWindow->line->tcpClient->Disconnect();
+        if (loggerLine && loggerLine->tcpClient) loggerLine->tcpClient->Disconnect();
     };
     link.ClearOnlineDone = [] {
-        if (commWindow) commWindow->line->onlineDone = 0;
+        if (loggerLine) loggerLine->onlineDone = 0;
     };
     return link;
 }
 } // namespace
 
 MonitorLink& OnlineLink() {
-    static MonitorLink link = CommunicationWindowLink();
+    static MonitorLink link = ProgramLineLink();
     return link;
 }

@@ -11,6 +11,8 @@
 #include "ReadDialog.h"
 
 void CreateTavrinWindows(const QStringList& arguments) {
+    // The line first: the windows are given it.
+    loggerLine = new LoggerLine();
     mainWindow = new MainWindow();
     mainWindow->StartArguments = arguments;
     aboutBox = new AboutBox(mainWindow);
@@ -21,7 +23,7 @@ void CreateTavrinWindows(const QStringList& arguments) {
     };
     headerEditor = new HeaderEditor(mainWindow);
     onlineMonitorWindow = new OnlineMonitorWindow();
-    commWindow = new CommWindow();
+    commWindow = new CommWindow(*loggerLine);
     progressDialog = new ProgressDialog();
     messageList = new MessageList();
 }
@@ -40,4 +42,6 @@ void DestroyTavrinWindows() {
     aboutBox = nullptr;
     readDialog = nullptr;
     headerEditor = nullptr;
+    delete loggerLine;
+    loggerLine = nullptr;
 }

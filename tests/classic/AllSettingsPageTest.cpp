@@ -63,7 +63,7 @@ class AllSettingsPageTest : public ClassicTest {
         });
         module.update("b", [](SimModuleState& m) { m.Numbers = {"09350000000"}; });
 
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
         page = new AllSettingsPage(comm);
         CurDevice = Device_Rec{};
     }
@@ -487,7 +487,7 @@ TEST_F(AllSettingsPageTest, OpenFromFileStopsAtABadSlotOrAnUnreadableFile) {
 
 TEST_F(AllSettingsPageTest, InstalledOnceOnTheProgramsWindow) {
     closeWindows();
-    comm = openWindow(commWindow);
+    comm = openCommWindow();
     InstallAllSettingsPage();
     ASSERT_NE(AllSettings, nullptr);
     EXPECT_EQ(AllSettings->parentWidget()->parentWidget(), comm->pageTabs);

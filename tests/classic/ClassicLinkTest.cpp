@@ -45,7 +45,7 @@ class ClassicLink : public ClassicTest {
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
         sim.addLogger(logger);
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
         wait2 = openWindow(progressDialog);
     }
     void TearDown() override {
@@ -113,16 +113,16 @@ TEST_F(ClassicFrame, PausesOfAnAttempt) {
 
 TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
     startTcp();
-    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
+    ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
     ASSERT_NE(comm->sendStatusBar, nullptr);
     EXPECT_EQ(comm->sendStatusBar->currentMessage(), "Ready");
     sim.setReplyDelay(200);
     QString inner = "not run", during;
     QTimer::singleShot(50, [&] {
         during = comm->sendStatusBar->currentMessage();
-        inner = comm->SendCommand("AGetDate()", device("127.0.0.1"));
+        inner = comm->line->SendCommand("AGetDate()", device("127.0.0.1"));
     });
-    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("127.0.0.1"))));
     EXPECT_EQ(during, "Sending...");
     EXPECT_TRUE(inner.contains("Time Out"));
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
@@ -133,20 +133,20 @@ TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
 
 TEST_F(ClassicLink, PortZeroTakesTheAutomaticChoiceAndNoDigitOpensNothing) {
     startSerial();
-    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("COM0"))));
+    EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("COM0"))));
     EXPECT_TRUE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(comm->line->serialPort->CommPort(), 1);
     EXPECT_EQ(wait2->Label_port->text(), "COM0");
 
     comm->line->serialPort->setPortOpen(false);
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("COMX")), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COMX")), "Time Out");
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(sim.receivedCount(), 1);
 }
 
 TEST_F(ClassicLink, PortThatCannotOpenIsToldAtEveryAttempt) {
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("com250")), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("com250")), "Time Out");
     EXPECT_EQ(boxes.texts(), QStringList({PortMessage, PortMessage}));
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(wait2->Label_port->text(), "com250");
@@ -171,7 +171,7 @@ TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
             arrivals.push_back(clock.elapsed());
         },
         Qt::DirectConnection);
-    EXPECT_TRUE(comm->SendCommand("AOnline()", device("COM1", "B")).startsWith("Online("));
+    EXPECT_TRUE(comm->line->SendCommand("AOnline()", device("COM1", "B")).startsWith("Online("));
     const qint64 returned = clock.elapsed();
     EXPECT_EQ(sim.receivedCount(), 2);
     QMutexLocker lock(&mutex);
@@ -184,24 +184,24 @@ TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
 
 TEST_F(ClassicLink, LanLineIsKeptForTheSameHostAndReplacedForAnother) {
     startTcp();
-    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
+    ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
     QPointer<TcpClient> first = comm->line->tcpClient;
     comm->setWindowTitle("kept");
-    EXPECT_TRUE(comm->ConnectLan("127.0.0.1"));
+    EXPECT_TRUE(comm->line->ConnectLan("127.0.0.1"));
     EXPECT_EQ(comm->line->tcpClient, first.data());
     EXPECT_EQ(comm->windowTitle(), "kept");
-    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("127.0.0.1"))));
 
     // Another name of the same machine is another host; a short form of the address needs no
     // name service.
-    EXPECT_TRUE(comm->ConnectLan("127.1"));
+    EXPECT_TRUE(comm->line->ConnectLan("127.1"));
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(comm->line->tcpClient->Connected());
     EXPECT_EQ(comm->line->tcpClient->Host, "127.1");
-    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("127.0.0.1"))));
     EXPECT_TRUE(boxes.boxes.empty());
 
-    comm->Mydisconnect();
+    comm->line->DropTcpClient();
     EXPECT_FALSE(comm->line->tcpClient->Connected());
     comm->tcpClientDisconnected();
     EXPECT_TRUE(boxes.boxes.empty());
@@ -212,7 +212,7 @@ TEST_F(ClassicLink, FailedConnectionNamesTheAddress) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     SetLoggerTcpPortForTests(probe.serverPort());
     probe.close();
-    EXPECT_FALSE(comm->ConnectLan("127.0.0.1"));
+    EXPECT_FALSE(comm->line->ConnectLan("127.0.0.1"));
     EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP : 127.0.0.1"});
 }
 
@@ -321,21 +321,21 @@ TEST_F(ClassicLink, NetworkPagePortButtons) {
 
 TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
     startTcp();
-    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
+    ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
     sim.setReplyDelay(200);
     QTimer::singleShot(50, [&] {
         comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText("a"));
         comm->CB_Send->setEditText("AGetDate()");
         comm->Btn_SendClick();
     });
-    EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("127.0.0.1"))));
+    EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("127.0.0.1"))));
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
 }
 
 TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
     startTcp();
-    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
+    ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
     CurDevice.address = "127.0.0.1";
     comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText("a"));
     comm->firstSensorEdit->setText("temp");
@@ -358,7 +358,7 @@ TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
         SCOPED_TRACE(name);
         boxes.boxes.clear();
         QTimer::singleShot(50, comm, [&, click = click] { click(*comm); });
-        EXPECT_TRUE(isOnline(comm->SendCommand("AOnline()", device("COM1"))));
+        EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("COM1"))));
         EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
         EXPECT_TRUE(comm->line->serialPort->PortOpen());
     }

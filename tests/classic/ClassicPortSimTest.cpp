@@ -16,7 +16,7 @@ class ClassicFirstPort : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
         wait = openWindow(progressDialog);
         QlxSimulator::Options o;
         o.tcpPort = 0;

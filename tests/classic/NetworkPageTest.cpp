@@ -51,7 +51,7 @@ class NetPage : public ClassicTest {
         SimLogger logger;
         logger.ID = "b";
         sim.addLogger(logger);
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
         InstallNetworkPage();
         page = NetworkPageOf(comm);
         Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;

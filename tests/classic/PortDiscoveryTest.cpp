@@ -93,7 +93,7 @@ class ClassicComm : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
     }
 };
 
@@ -140,7 +140,7 @@ TEST_F(ClassicComm, PortsOfThePcFillThePortBoxAndTheAutomaticChoice) {
 class TavrinComm : public TavrinTest {};
 
 TEST_F(TavrinComm, KeepsItsTypedPortNumber) {
-    comm = openWindow(commWindow);
+    comm = openCommWindow();
     EXPECT_EQ(comm->CB_ComNumber, nullptr);
     const int letters = comm->deviceChooser->count();
     comm->deviceChooser->showPopup();

@@ -28,7 +28,7 @@ class StartDate : public ClassicTest {
                           {"device  =Store,COM3,Temp,,Hum,,b,T,,", "device  =Lab,COM4,,T1,,,c,H,,"});
         folder.writeLines(LastRefreshFileName, OldFile);
         LoadDevices();
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
         InstallStartDateGroup();
         group = StartDateGroupOf(comm);
     }

@@ -56,7 +56,7 @@ class CommPages : public TavrinTest {
         LoadDevices();
         Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
         Settings.tryCnt = 2;
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
         comm->show();
     }
     void startTcp() { ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString(); }

@@ -38,7 +38,7 @@ class LinkTest : public TavrinTest {
         logger.Sensor[0].Name = "Temp";
         logger.Sensor[1].Name = "Hum";
         sim.addLogger(logger);
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
         wait2 = openWindow(progressDialog);
     }
     void TearDown() override {
@@ -59,7 +59,7 @@ class LinkTest : public TavrinTest {
         return d;
     }
     Device_Rec lan() {
-        EXPECT_TRUE(comm->ConnectLan("127.0.0.1"));
+        EXPECT_TRUE(comm->line->ConnectLan("127.0.0.1"));
         return device("127.0.0.1");
     }
     static QString online() { return "Online"; }
@@ -87,7 +87,7 @@ TEST_F(LinkTest, TcpExchange) {
     EXPECT_EQ(statusLabel(), "Status:Connected");
     EXPECT_EQ(portLabel(), "IP:127.0.0.1");
 
-    const QString reply = comm->SendCommand("AOnline()", d);
+    const QString reply = comm->line->SendCommand("AOnline()", d);
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
     // The frame reaches the memo soon after it went out.
@@ -97,7 +97,7 @@ TEST_F(LinkTest, TcpExchange) {
 
     // the brace form goes out as such and is answered as the command it stands for
     Settings.Header = "{";
-    EXPECT_TRUE(comm->SendCommand("AGetPara(1)", d).startsWith("Para(1,"));
+    EXPECT_TRUE(comm->line->SendCommand("AGetPara(1)", d).startsWith("Para(1,"));
     EXPECT_EQ(sim.received().last(), QStringLiteral("A{GetPara(1):%1,a}").arg(PacketCRC("A{GetPara(1)")));
 }
 
@@ -130,7 +130,7 @@ TEST_F(LinkTest, TcpRetriesByFailureKind) {
         sim.clearReceived();
         sim.queueFaults(c.faults);
         Settings.tryCnt = c.tryCnt;
-        const QString reply = comm->SendCommand("AOnline()", d);
+        const QString reply = comm->line->SendCommand("AOnline()", d);
         if (c.expect == online())
             EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
         else
@@ -165,7 +165,7 @@ TEST_F(LinkTest, ADayWhoseHoursSpellCrcIsTheAnswer) {
             SCOPED_TRACE(c.name);
             sim.clearReceived();
             sim.queueFaults(c.faults);
-            EXPECT_EQ(comm->SendCommand("AExportDay(5,0,12,5)", d), QString::fromLatin1(day.mid(1)));
+            EXPECT_EQ(comm->line->SendCommand("AExportDay(5,0,12,5)", d), QString::fromLatin1(day.mid(1)));
             EXPECT_EQ(sim.receivedCount(), c.frames);
             sim.clearQueuedFaults();
         }
@@ -191,20 +191,20 @@ TEST_F(LinkTest, TcpBadInput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim.setFault(Fault::Raw, c.bytes);
-        EXPECT_EQ(comm->SendCommand("AOnline()", d), "Time Out CRC");
+        EXPECT_EQ(comm->line->SendCommand("AOnline()", d), "Time Out CRC");
     }
     sim.setFault(Fault::None);
-    EXPECT_TRUE(isOnlineReply(comm->SendCommand("AOnline()", d)));
+    EXPECT_TRUE(isOnlineReply(comm->line->SendCommand("AOnline()", d)));
 }
 
 TEST_F(LinkTest, NothingIsSentWithoutTriesOrWithTheStopFlag) {
     startTcp();
     const Device_Rec d = lan();
     Settings.tryCnt = 0;
-    EXPECT_EQ(comm->SendCommand("AOnline()", d), "Time Out 2");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", d), "Time Out 2");
     Settings.tryCnt = 3;
     StopFlag = 1;
-    EXPECT_EQ(comm->SendCommand("AOnline()", d), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", d), "Time Out");
     EXPECT_EQ(sim.receivedCount(), 0);
     EXPECT_EQ(Settings.sentCount, 0);
 }
@@ -214,7 +214,7 @@ TEST_F(LinkTest, StopFlagEndsTheWaitWithTimeOut) {
     const Device_Rec d = lan();
     sim.setFault(Fault::Silent);
     QTimer::singleShot(50, [] { StopFlag = 1; });
-    EXPECT_EQ(comm->SendCommand("AOnline()", d), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", d), "Time Out");
     EXPECT_EQ(sim.receivedCount(), 1);
 }
 
@@ -226,16 +226,16 @@ TEST_F(LinkTest, SecondCommandDuringAnExchangeIsRefused) {
     QString inner = "not run";
     bool innerConnect = true;
     QTimer::singleShot(50, [&] {
-        inner = comm->SendCommand("AGetDate()", d);
-        innerConnect = comm->ConnectLan("127.0.0.1");
+        inner = comm->line->SendCommand("AGetDate()", d);
+        innerConnect = comm->line->ConnectLan("127.0.0.1");
     });
-    const QString reply = comm->SendCommand("AOnline()", d);
+    const QString reply = comm->line->SendCommand("AOnline()", d);
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
     EXPECT_EQ(inner, "Time Out");
     EXPECT_FALSE(innerConnect);
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
     // afterwards the link is free again
-    EXPECT_TRUE(comm->SendCommand("AGetDate()", d).startsWith("MyDate("));
+    EXPECT_TRUE(comm->line->SendCommand("AGetDate()", d).startsWith("MyDate("));
 }
 
 // Persian text goes out in the line's code page; a character that has no byte there is refused
@@ -250,8 +250,8 @@ TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
             sim.clearReceived();
             boxes.boxes.clear();
             const Device_Rec d = ip.contains('.') ? lan() : device(ip);
-            EXPECT_EQ(comm->SendCommand(QStringLiteral("ASetName(0,Жара)"), d), "Time Out");
-            EXPECT_EQ(comm->SendCommand(QStringLiteral("ASetName(0,温度)"), d), "Time Out");
+            EXPECT_EQ(comm->line->SendCommand(QStringLiteral("ASetName(0,Жара)"), d), "Time Out");
+            EXPECT_EQ(comm->line->SendCommand(QStringLiteral("ASetName(0,温度)"), d), "Time Out");
             EXPECT_EQ(boxes.texts().size(), 2);
             EXPECT_TRUE(boxes.texts().value(0).endsWith(QStringLiteral("Жар")));
             EXPECT_TRUE(boxes.texts().value(1).endsWith(QStringLiteral("温度")));
@@ -259,7 +259,7 @@ TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
             EXPECT_FALSE(comm->line->serialPort->PortOpen());
         }
         boxes.boxes.clear();
-        comm->SendCommand(QStringLiteral("ASetName(0,دما)"), lan());
+        comm->line->SendCommand(QStringLiteral("ASetName(0,دما)"), lan());
         EXPECT_TRUE(waitForFrames(1));
         EXPECT_TRUE(sim.received().value(0).startsWith(QStringLiteral("ASetName(0,دما):")));
         EXPECT_TRUE(boxes.texts().filter("cannot carry").isEmpty());
@@ -269,7 +269,7 @@ TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
 
 TEST_F(LinkTest, LanDeviceWithoutConnectLanTimesOut) {
     startTcp();
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("127.0.0.1")), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("127.0.0.1")), "Time Out");
     EXPECT_EQ(sim.receivedCount(), 0);
 }
 
@@ -278,7 +278,7 @@ TEST_F(LinkTest, ConnectLanFailureIsReported) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     SetLoggerTcpPortForTests(probe.serverPort());
     probe.close();
-    EXPECT_FALSE(comm->ConnectLan("127.0.0.1"));
+    EXPECT_FALSE(comm->line->ConnectLan("127.0.0.1"));
     EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP: 127.0.0.1"});
     EXPECT_EQ(statusLabel(), "Status:Disconnected");
     EXPECT_EQ(portLabel(), "IP:127.0.0.1");
@@ -302,7 +302,7 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
         watch.stop();
         return seen;
     };
-    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
+    ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
     Settings.tcpPause = 100;
     struct Case {
         const char* what;
@@ -317,7 +317,7 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
         const QList<int> cursors = during([&] {
             std::optional<QuietExchanges> quiet;
             if (c.quiet) quiet.emplace();
-            comm->SendCommand("AOnline()", d);
+            comm->line->SendCommand("AOnline()", d);
         });
         ASSERT_FALSE(cursors.isEmpty()) << c.what;
         EXPECT_EQ(cursors.contains(int(Qt::WaitCursor)), c.busy) << c.what;
@@ -329,14 +329,14 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
     SetLoggerTcpPortForTests(probe.serverPort());
     probe.close();
     BoxRecorder refusal;
-    EXPECT_FALSE(comm->ConnectLan("127.0.0.1"));
+    EXPECT_FALSE(comm->line->ConnectLan("127.0.0.1"));
     EXPECT_EQ(refusal.texts().size(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LinkTest, ReadBufferReadsUntilSilence) {
     startTcp();
-    ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
+    ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
     comm->line->tcpClient->WriteLn("AGetExPa(9):128,a;");
     // The read starts once the reply is under way; how long a busy machine takes to answer is
     // not what this checks.
@@ -357,7 +357,7 @@ TEST_F(LinkTest, ProcessLanShowsPacketsAndMessages) {
 
 TEST_F(LinkTest, SerialExchangeOpensThePort) {
     startSerial();
-    const QString reply = comm->SendCommand("AOnline()", device("COM3"));
+    const QString reply = comm->line->SendCommand("AOnline()", device("COM3"));
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
     EXPECT_TRUE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(comm->line->serialPort->CommPort(), 3);
@@ -366,16 +366,16 @@ TEST_F(LinkTest, SerialExchangeOpensThePort) {
     EXPECT_EQ(Settings.receivedCount, 1);
 
     // an address that names no port takes the open one
-    EXPECT_TRUE(comm->SendCommand("AGetExPa(9)", device("")).startsWith("Ex_para("));
+    EXPECT_TRUE(comm->line->SendCommand("AGetExPa(9)", device("")).startsWith("Ex_para("));
     EXPECT_EQ(sim.receivedCount(), 2);
     // a device on another port is never asked on this one; its own port is not there
-    EXPECT_TRUE(comm->SendCommand("AGetExPa(9)", device("COM4")).contains("Time Out"));
+    EXPECT_TRUE(comm->line->SendCommand("AGetExPa(9)", device("COM4")).contains("Time Out"));
     EXPECT_EQ(sim.receivedCount(), 2);
 }
 
 TEST_F(LinkTest, SerialWirelessCopies) {
     startSerial();
-    const QString reply = comm->SendCommand("AOnline()", device("COM3", "wireless"));
+    const QString reply = comm->line->SendCommand("AOnline()", device("COM3", "wireless"));
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
     EXPECT_TRUE(waitForFrames(5));
     EXPECT_EQ(sim.received(), QStringList(5, "AOnline():30,a;"));
@@ -399,7 +399,7 @@ TEST_F(LinkTest, SerialRetriesAndSplitReplies) {
         SCOPED_TRACE(c.name);
         sim.clearReceived();
         sim.queueFaults(c.faults);
-        const QString reply = comm->SendCommand("AOnline()", device("COM3"));
+        const QString reply = comm->line->SendCommand("AOnline()", device("COM3"));
         if (c.expect == online())
             EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
         else
@@ -412,9 +412,9 @@ TEST_F(LinkTest, SerialSilenceAndEndlessGarbage) {
     startSerial();
     Settings.tryCnt = 1;
     sim.setFault(Fault::Silent);
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("COM3")), "Time Out CRC");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM3")), "Time Out CRC");
     sim.setFault(Fault::Raw, "$" + QByteArray(100 * 1024, 'x'));
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("COM3")), "Time Out CRC");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM3")), "Time Out CRC");
     EXPECT_LE(comm->line->rxBuffer.size(), ReceiveLimit);
     EXPECT_EQ(sim.receivedCount(), 2);
 }
@@ -422,9 +422,9 @@ TEST_F(LinkTest, SerialSilenceAndEndlessGarbage) {
 TEST_F(LinkTest, SerialPortTroubleGivesTimeOut) {
     // no "COM" in the address and no port open; then a port that does not exist
     Settings.tryCnt = 2;
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("XYZ")), "Time Out");
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("COM9x")), "Time Out");
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("COM250")), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("XYZ")), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM9x")), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM250")), "Time Out");
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(Settings.sentCount, 0);
 }
@@ -434,17 +434,17 @@ TEST_F(LinkTest, SerialOnlineReplyGoesToTheMonitorOncePerPoll) {
     QStringList handed;
     OnlineReplyHook = [&](const QString& reply) { handed << reply; };
     const Device_Rec d = device("COM3");
-    const QString first = comm->SendCommand("AOnline()", d);
+    const QString first = comm->line->SendCommand("AOnline()", d);
     EXPECT_EQ(handed, QStringList{first});
     EXPECT_EQ(comm->line->onlineDone, 1);
-    comm->SendCommand("AOnline()", d);
+    comm->line->SendCommand("AOnline()", d);
     EXPECT_EQ(handed.size(), 1);
     comm->line->onlineDone = 0;
-    comm->SendCommand("AOnline()", d);
+    comm->line->SendCommand("AOnline()", d);
     EXPECT_EQ(handed.size(), 2);
     // other replies are not handed over
     comm->line->onlineDone = 0;
-    comm->SendCommand("AGetDate()", d);
+    comm->line->SendCommand("AGetDate()", d);
     EXPECT_EQ(handed.size(), 2);
 }
 
@@ -457,7 +457,7 @@ TEST_F(LinkTest, SerialStopFlagDuringTheWait) {
         if (sim.receivedCount() > 0) StopFlag = 1;
     });
     stopper.start(5);
-    EXPECT_EQ(comm->SendCommand("AOnline()", device("COM3")), "Time Out");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM3")), "Time Out");
     EXPECT_EQ(sim.receivedCount(), 1);
 }
 
@@ -470,8 +470,8 @@ TEST_F(LinkTest, SerialSecondCommandDoesNotTouchTheWaitingExchange) {
     sim.queueFaults({{Fault::Split}});
     QString inner = "not run";
     // runs while the first half of the reply waits for the second
-    QTimer::singleShot(100, [&] { inner = comm->SendCommand("AGetDate()", device("COM3")); });
-    const QString reply = comm->SendCommand("AOnline()", device("COM3"));
+    QTimer::singleShot(100, [&] { inner = comm->line->SendCommand("AGetDate()", device("COM3")); });
+    const QString reply = comm->line->SendCommand("AOnline()", device("COM3"));
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
     EXPECT_EQ(inner, "Time Out");
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
@@ -481,7 +481,7 @@ TEST_F(LinkTest, SerialSecondCommandDoesNotTouchTheWaitingExchange) {
 TEST_F(LinkTest, SerialLoggerUnpluggedAndPluggedBackIn) {
     startSerial();
     const Device_Rec d = device("COM3");
-    ASSERT_TRUE(isOnlineReply(comm->SendCommand("AOnline()", d)));
+    ASSERT_TRUE(isOnlineReply(comm->line->SendCommand("AOnline()", d)));
 
     // The far end goes away (a USB converter pulled out): the line keeps signalling an error
     // that reading cannot clear, so the port is given up rather than watched in a busy loop.
@@ -490,7 +490,7 @@ TEST_F(LinkTest, SerialLoggerUnpluggedAndPluggedBackIn) {
 
     // Plugged back in: the next command opens the port again.
     startSerial();
-    EXPECT_TRUE(isOnlineReply(comm->SendCommand("AOnline()", d)));
+    EXPECT_TRUE(isOnlineReply(comm->line->SendCommand("AOnline()", d)));
 }
 
 TEST_F(LinkTest, TcpReplyThatCameTooLateIsNotTakenForTheNextCommand) {
@@ -499,13 +499,13 @@ TEST_F(LinkTest, TcpReplyThatCameTooLateIsNotTakenForTheNextCommand) {
     Settings.tryCnt = 1;
     // The date reply comes after the exchange has given up on it ...
     sim.setReplyDelay(1500);
-    EXPECT_EQ(comm->SendCommand("AGetDate()", d), "Time Out CRC");
+    EXPECT_EQ(comm->line->SendCommand("AGetDate()", d), "Time Out CRC");
     auto* socket = comm->line->tcpClient->findChild<QTcpSocket*>();
     ASSERT_TRUE(socket);
     ASSERT_TRUE(WaitUntil([&] { return socket->bytesAvailable() > 0; }, 10000));
     // ... and waits on the line when the next command goes out.
     sim.setReplyDelay(0);
-    const QString reply = comm->SendCommand("AOnline()", d);
+    const QString reply = comm->line->SendCommand("AOnline()", d);
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
 }
 
@@ -538,10 +538,10 @@ TEST_F(LinkTest, AFloodingPeerKeepsMemoryWithinABound) {
     for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
         SCOPED_TRACE(ip.toStdString());
         if (ip.contains(QLatin1Char('.'))) {
-            ASSERT_TRUE(comm->ConnectLan(ip));
+            ASSERT_TRUE(comm->line->ConnectLan(ip));
         }
         sim.queueFaults({{Fault::Flood}});
-        comm->SendCommand("AOnline()", device(ip));
+        comm->line->SendCommand("AOnline()", device(ip));
         QObject receiver;
         QTimer sample;
         qint64 peak = 0;

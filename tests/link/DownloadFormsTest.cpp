@@ -158,7 +158,8 @@ TEST(DownloadForms, FastSensorsRepaintTheBarsAtTheDialogsPace) {
 }
 
 TEST(DownloadForms, RepliesReachTheCommunicationWindowInOrder) {
-    CommWindow comm;
+    LoggerLine line;
+    CommWindow comm(line);
     auto link = MakeCommDownloadLink(comm);
     for (const char* line : {"ExportDay(0,2,1,1,x):1,a#", "ExportDay(0,2,1,2,y):2,a#", "Time Out CRC"})
         link->RxLine(QString::fromLatin1(line));

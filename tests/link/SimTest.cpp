@@ -34,12 +34,12 @@ class SimTest : public TavrinTest {
         o.tcpPort = 0;
         ASSERT_TRUE(sim.start(o));
         SetLoggerTcpPortForTests(sim.tcpPort());
-        comm = openWindow(commWindow);
-        ASSERT_TRUE(comm->ConnectLan("127.0.0.1"));
+        comm = openCommWindow();
+        ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
         device.ID = "b";
         device.address = "127.0.0.1";
     }
-    QString send(const QString& command) { return comm->SendCommand(command, device); }
+    QString send(const QString& command) { return comm->line->SendCommand(command, device); }
     static double decode(const QString& code, bool pressure) {
         const int raw = (code[0].unicode() - 60) * 60 + (code[1].unicode() - 60);
         return raw / 10.0 - (pressure ? 200 : 100);
@@ -134,7 +134,7 @@ TEST_F(SimTest, SettingsCommandsChangeTheLogger) {
 TEST_F(SimTest, OtherLoggersAndUnknownCommandsGetNoAnswer) {
     Device_Rec other = device;
     other.ID = "z";
-    EXPECT_EQ(comm->SendCommand("AOnline()", other), "Time Out CRC");
+    EXPECT_EQ(comm->line->SendCommand("AOnline()", other), "Time Out CRC");
     EXPECT_EQ(send("ANoSuch(1)"), "Time Out CRC");
     // later commands plug in
     sim.addCommand("AGetUID", [](SimLogger& l, const QStringList&) {
@@ -154,12 +154,12 @@ TEST_F(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
     o.tcp = false;
     o.ptyLink = folder.path() + "ports/COM2";
     ASSERT_TRUE(sim.start(o));
-    comm = openWindow(commWindow);
+    comm = openCommWindow();
     Device_Rec d;
     d.ID = "a";
     d.address = "COM2";
     d.Connection = "wireless";
-    EXPECT_TRUE(comm->SendCommand("AGetExPa(9)", d).startsWith("Ex_para("));
+    EXPECT_TRUE(comm->line->SendCommand("AGetExPa(9)", d).startsWith("Ex_para("));
     sim.stop();
     EXPECT_FALSE(QFileInfo::exists(o.ptyLink));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The link's windows as a test of exchanges needs them: the communication window, the progress
-// dialog and the message list, each also reachable through its global.
+// The link's windows as a test of exchanges needs them: the logger line, the communication window
+// that shows it, the progress dialog and the message list, each also reachable through its global.
 #include "CommWindow.h"
 #include "MessageList.h"
 #include "ProgressDialog.h"
@@ -10,7 +10,9 @@
 class LinkWindows {
   protected:
     void openLinkWindows() {
-        comm = std::make_unique<CommWindow>();
+        line = std::make_unique<LoggerLine>();
+        loggerLine = line.get();
+        comm = std::make_unique<CommWindow>(*line);
         wait = std::make_unique<ProgressDialog>();
         messages = std::make_unique<MessageList>();
         commWindow = comm.get();
@@ -21,11 +23,14 @@ class LinkWindows {
         commWindow = nullptr;
         progressDialog = nullptr;
         messageList = nullptr;
+        loggerLine = nullptr;
         comm.reset();
         wait.reset();
         messages.reset();
+        line.reset();
     }
 
+    std::unique_ptr<LoggerLine> line;
     std::unique_ptr<CommWindow> comm;
     std::unique_ptr<ProgressDialog> wait;
     std::unique_ptr<MessageList> messages;

@@ -32,9 +32,16 @@ class TavrinTest : public ProgramTest {
     // The communication window, the progress dialog and the message list, each also reachable
     // through its global.
     void openLinkWindows() {
-        comm = openWindow(commWindow);
+        comm = openCommWindow();
         wait = openWindow(progressDialog);
         messages = openWindow(messageList);
+    }
+
+    // The program's logger line and the communication window that shows it, each also reachable
+    // through its global; the line is closed after the window.
+    CommWindow* openCommWindow() {
+        openWindow(loggerLine);
+        return openWindow(commWindow, *loggerLine);
     }
 
     CommWindow* comm = nullptr;

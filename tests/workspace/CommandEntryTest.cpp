@@ -28,7 +28,7 @@ class CommandEntry : public TavrinTest, public ::testing::WithParamInterface<boo
         ASSERT_TRUE(serial() ? sim.startForTest(false, folder.path(), "COM3") : sim.startForTest(true))
             << sim.errorString().toStdString();
         if (!serial()) {
-            ASSERT_TRUE(commWindow->ConnectLan("127.0.0.1"));
+            ASSERT_TRUE(commWindow->line->ConnectLan("127.0.0.1"));
         }
         device.ID = "a";
         device.address = serial() ? "COM3" : "127.0.0.1";

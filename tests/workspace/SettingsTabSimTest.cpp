@@ -354,7 +354,7 @@ TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
     mainWindow->deviceChooser->setCurrentIndex(0);
     SettingsDevice = DevTable[0];
     if (!serial()) {
-        ASSERT_TRUE(commWindow->ConnectLan("127.0.0.1"));
+        ASSERT_TRUE(commWindow->line->ConnectLan("127.0.0.1"));
     }
     for (const Case& c : cases) {
         boxes.boxes.clear();
