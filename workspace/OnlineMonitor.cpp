@@ -1,13 +1,23 @@
 #include "OnlineMonitor.h"
 
-#include "link/CommWindow.h"
+#include "link/Edition.h"
 #include "link/FieldSplit.h"
+#include "link/Frame.h"
 #include "link/ProgramLine.h"
+#include "link/SolarDate.h"
 #include "platform/BusyCursor.h"
+#include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/TcpClient.h"
 
+#include <QCoreApplication>
 #include <QPointF>
+
+QString SeriesNames[MonitorSeriesCount];
+int LastOnlineMinute = 0;
+QDateTime LastOnlineTime;
+bool FirstScan = true;
+QDateTime LastDownloadTime;
 
 QStringList CutReplyFields(const QString& text) {
     QStringList fields = SplitKeepingTheRest(text, QStringLiteral(",()"), MonitorReplyFields);
@@ -97,6 +107,20 @@ bool HourlyDownloadDue(const QDateTime& lastDownload, const QDateTime& now) {
     return served(now) != served(lastDownload);
 }
 
+QString MonitorTitle() {
+    return QStringLiteral("نمایش آنلاین دستگاهها");
+}
+
+QString MonitorNoSignalText() {
+    return QStringLiteral(" No Signal Please cheak cable");
+}
+
+QString MonitorCaption(bool shown, const QDateTime& now) {
+    const bool noSignal =
+        shown && StopFlag == 0 && NoSignal(LastOnlineTime, now) && now.time().second() % 2 == 0;
+    return noSignal ? MonitorTitle() + MonitorNoSignalText() : MonitorTitle();
+}
+
 QString MonitorFoot(const DateTimeRec& today) {
     return QStringLiteral("Date: %1 / %2").arg(today.wYear).arg(today.wMonth);
 }
@@ -144,6 +168,151 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
 }
 
 namespace {
+bool isTcp(const Device_Rec& device) {
+    return device.address.contains(QLatin1Char('.'));
+}
+
+void pumpPending() {
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+void MonitorPolls::PollOnline(const Device_Rec& device) {
+    const MonitorLink& link = OnlineLink();
+    const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AOnline()"), device)
+                                            : QStringLiteral("Time Out");
+    const QString packet = CleanPacket(reply);
+    const bool answered = PacketCRC(packet) == 0;
+    // A serial reply reaches UpdateTemp through the receive event while the command is sent.
+    // As on the serial line, only an "Online" reply is one: a text message or a "CRC" report has
+    // no alarm field and would raise a conversion error at every poll.
+    if (isTcp(device) && answered && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
+    // A poll given up because the monitor closed says nothing about the logger.
+    if (!answered && StopFlag == 0) ShowSilent(device);
+}
+
+void MonitorPolls::ShowSilent(const Device_Rec& device) {
+    for (int slot = 0; slot < 4; ++slot) {
+        const Sensor_Rec& sensor = device.Sensor[slot];
+        const int i = sensor.ChartIndex;
+        if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount ||
+            i > CurrentEdition().monitorSeriesLimit())
+            continue;
+        view_.ShowSeriesTitle(i, LiveTitle(SeriesNames[i], device.ID, slot, MonitorNoSignalText().trimmed()));
+    }
+}
+
+void MonitorPolls::FirstScanStep(bool& stopped) {
+    const MonitorLink& link = OnlineLink();
+    view_.StopPolls();
+    view_.ShowWaitingMessages();
+    for (int d = 0; d <= std::min(Settings.TotalDev, DevicesStored() - 1); ++d) {
+        Settings.CurDev = d;
+        const Device_Rec device = DevTable[d];
+        if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
+        if (link.ClearOnlineDone) link.ClearOnlineDone();
+        pumpPending();
+        if (StopFlag == 1) return void(stopped = true);
+        PollOnline(device);
+        pumpPending();
+        if (StopFlag == 1) return void(stopped = true);
+        if (Settings.clockCheck == 1) {
+            const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AGetDate()"), device)
+                                                    : QStringLiteral("Time Out");
+            if (StopFlag == 1) return void(stopped = true);
+            CheckClock(reply, device.ID);
+        }
+    }
+    FirstScan = false;
+    view_.StartPolls();
+}
+
+bool MonitorPolls::Tick() {
+    const MonitorLink& link = OnlineLink();
+    if (FirstScan) {
+        bool stopped = false;
+        FirstScanStep(stopped);
+        if (stopped) return false;
+    }
+    if (StopFlag == 1) view_.StopPolls();
+
+    if (view_.Shown() && StopFlag == 0) {
+        const QDateTime now = Now();
+        if (HourlyDownloadDue(LastDownloadTime, now)) {
+            view_.StopPolls();
+            pumpPending();
+            LastDownloadTime = now;
+            if (link.BtnGetAllClick) link.BtnGetAllClick();
+            view_.ShowAgain();
+            pumpPending();
+            view_.StartPolls();
+        }
+        if (Settings.refresh > 0 && Settings.TotalDev >= 0) {
+            ++Settings.TimeCnt;
+            if (Settings.TimeCnt >= Settings.refresh) {
+                Settings.TimeCnt = 0;
+                const int devices = std::min(Settings.TotalDev, DevicesStored() - 1) + 1;
+                Settings.CurDev = ((Settings.CurDev + 1) % devices + devices) % devices;
+                const Device_Rec device = DevTable[Settings.CurDev];
+                if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
+                view_.StopPolls();
+                if (link.ClearOnlineDone) link.ClearOnlineDone();
+                PollOnline(device);
+                pumpPending();
+                view_.StartPolls();
+                if (StopFlag == 1) return false;
+            }
+        }
+    }
+    return true;
+}
+
+void MonitorPolls::EndTick() {
+    const MonitorLink& link = OnlineLink();
+    if (link.TcpConnected && link.TcpConnected() && link.TcpDisconnect) link.TcpDisconnect();
+}
+
+void MonitorPolls::UpdateTemp(const QString& reply) {
+    Guard([&] {
+        QStringList fields = CutOnlineReply(reply);
+        MarkDisconnected(fields);
+        if (MemoryFullFlag(fields)) view_.AddMessageLines({MemoryFullMessage(fields[7])}, true);
+        MarkAlarms(fields);
+        if (fields[0] == QLatin1String("Online"))
+            for (int slot = 0; slot < 4; ++slot)
+                SetOnLineTemp(fields[slot + 1], fields[7], slot);
+    });
+}
+
+void MonitorPolls::SetOnLineTemp(const QString& value, const QString& id, int slot) {
+    // Entries past DevLast are left over from an earlier device list.
+    for (int d = 0; d <= std::min(DevLast, MaxDevices - 1); ++d) {
+        const Device_Rec& device = DevTable[d];
+        if (device.ID != id) continue;
+        const Sensor_Rec& sensor = device.Sensor[slot];
+        if (sensor.Name.isEmpty()) return;
+        const int i = sensor.ChartIndex;
+        if (i < 0 || i >= MonitorSeriesCount || i > CurrentEdition().monitorSeriesLimit()) return;
+        view_.ShowSeriesTitle(i, LiveTitle(SeriesNames[i], device.ID, slot, value));
+        const QDateTime now = Now();
+        LastOnlineMinute = now.time().minute();
+        LastOnlineTime = now;
+        return;
+    }
+}
+
+void MonitorPolls::CheckClock(const QString& reply, const QString& id) {
+    Guard([&] {
+        if (PacketCRC(reply) != 0) return;
+        const QStringList fields = CutReplyFields(reply);
+        if (fields[0] != QLatin1String("MyDate")) return;
+        const DateTimeRec pc = ShamsiToday();
+        if (ClocksAgree(fields, pc)) return;
+        view_.AddMessageLines(ClockMismatchLines(id, pc, fields), false);
+    });
+}
+
+namespace {
 MonitorLink ProgramLineLink() {
     MonitorLink link;
     link.SendToLogger = [](const QString& command, const Device_Rec& device) {
@@ -154,9 +323,6 @@ MonitorLink ProgramLineLink() {
     link.ConnectLan = [](const QString& ip) {
         QuietExchanges quiet;
         return loggerLine && loggerLine->ConnectLan(ip);
-    };
-    link.BtnGetAllClick = [] {
-        if (commWindow) commWindow->BtnGetAllClick();
     };
     link.TcpConnected = [] {
         return loggerLine && loggerLine->tcpClient && loggerLine->tcpClient->Connected();

@@ -1,8 +1,9 @@
 #pragma once
-// The online monitor's rules without its window: reading the loggers' "Online" and "MyDate"
-// replies, the legend texts, the clock check, the no-signal mark, the hourly download's timing
-// and the points of a sensor's month. The window (OnlineMonitorWindow) calls these; tests call them with
-// a fixed clock.
+// The online monitor's rules without its window: which loggers a tick polls and when, reading
+// the loggers' "Online" and "MyDate" replies, the legend texts, the clock check, the no-signal
+// mark, the hourly download's timing and the points of a sensor's month. The window
+// (OnlineMonitorWindow) shows what they decide; tests call them with a fixed clock, with or
+// without the window.
 #include "link/DeviceTable.h"
 
 #include <QDateTime>
@@ -59,6 +60,14 @@ bool NoSignal(const QDateTime& lastValue, const QDateTime& now);
 // download at minute 0 still counts for the hour before. lastDownload is when the last one began.
 bool HourlyDownloadDue(const QDateTime& lastDownload, const QDateTime& now);
 
+// The caption's fixed part and the no-signal text appended to it (a silent logger's sensors
+// show it trimmed in place of a value).
+QString MonitorTitle();
+QString MonitorNoSignalText();
+// The caption for the moment now: the no-signal text on even seconds of the clock while the
+// last live value is too old, the monitor shows and the stop flag is clear.
+QString MonitorCaption(bool shown, const QDateTime& now);
+
 // The chart foot: "Date: yy / m".
 QString MonitorFoot(const DateTimeRec& today);
 
@@ -81,8 +90,68 @@ QList<MonitorPoint> MonitorMonthPoints(int month, const double (*data)[24], cons
 // The runs of points between gaps.
 QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points);
 
-// What the monitor needs of the logger link. The window calls only these, so tests can script
-// the loggers; the program wires them to the communication window.
+// The monitor's state between ticks.
+// The sensor name of each series, by series index.
+extern QString SeriesNames[MonitorSeriesCount];
+// The minute of the hour of the last live value shown (or of the window's creation).
+extern int LastOnlineMinute;
+// When the last live value was shown (or the window was created): the no-signal mark's clock.
+extern QDateTime LastOnlineTime;
+// True: the next tick polls every device once before anything else.
+extern bool FirstScan;
+// When the last download of all devices began; the hourly one runs once per clock hour.
+extern QDateTime LastDownloadTime;
+
+// What the polls show. The window draws it; a test without a window records it.
+class MonitorView {
+  public:
+    virtual ~MonitorView() = default;
+    // A sensor's legend title: its live value or the no-signal text.
+    virtual void ShowSeriesTitle(int series, const QString& title) = 0;
+    // Lines for the message list; shown brings the list up over the monitor.
+    virtual void AddMessageLines(const QStringList& lines, bool shown) = 0;
+    // The message list over the monitor, when it holds lines.
+    virtual void ShowWaitingMessages() = 0;
+    // The poll timer, stopped around work that may outlast a tick.
+    virtual void StopPolls() = 0;
+    virtual void StartPolls() = 0;
+    virtual bool Shown() const = 0;
+    // After the hourly download: the month drawn again and the polls begun afresh.
+    virtual void ShowAgain() = 0;
+};
+
+// The monitor's ticks: the first scan of every logger, the hourly download and the poll of the
+// next logger every "refresh" ticks, through OnlineLink().
+class MonitorPolls {
+  public:
+    explicit MonitorPolls(MonitorView& view) : view_(view) {}
+
+    // One tick of the poll timer. False when the stop flag ended it early: the tick ends there.
+    bool Tick();
+    // The end of a tick that ran through: an open LAN link is closed.
+    void EndTick();
+
+    // One "Online" reply that passed the checksum. A damaged alarm field ends it with the error
+    // box; nothing is thrown to the caller.
+    void UpdateTemp(const QString& reply);
+    // The live value of sensor slot of the logger id.
+    void SetOnLineTemp(const QString& value, const QString& id, int slot);
+    // The clock check of one device; a damaged field ends it with the error box.
+    void CheckClock(const QString& reply, const QString& id);
+
+  private:
+    void FirstScanStep(bool& stopped);
+    void PollOnline(const Device_Rec& device);
+    // A logger that missed its poll: its sensors show the no-signal text in place of a value.
+    void ShowSilent(const Device_Rec& device);
+
+    MonitorView& view_;
+};
+
+// What the monitor needs of the logger link. The polls call only these, so tests can script
+// the loggers; by default they go through the program's logger line, and the download through
+// the communication window's "Get all" (it needs the window's forms), which the window library
+// wires in.
 struct MonitorLink {
     std::function<QString(const QString& command, const Device_Rec& device)> SendToLogger;
     std::function<bool(const QString& ip)> ConnectLan;
@@ -93,6 +162,6 @@ struct MonitorLink {
     std::function<void()> ClearOnlineDone;
 };
 
-// The link the monitor uses: the communication window commWindow, unless a test replaced it.
+// The link the monitor uses: the program's line, unless a test replaced it.
 // Empty entries do nothing (SendToLogger then answers "Time Out").
 MonitorLink& OnlineLink();

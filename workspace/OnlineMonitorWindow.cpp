@@ -30,18 +30,18 @@
 #include <cmath>
 #include <utility>
 
-QString SeriesNames[MonitorSeriesCount];
-int LastOnlineMinute = 0;
-QDateTime LastOnlineTime;
-bool FirstScan = true;
-QDateTime LastDownloadTime;
 DateTimeRec ShownDate;
 OnlineMonitorWindow* onlineMonitorWindow = nullptr;
 
 namespace {
-bool isTcp(const Device_Rec& device) {
-    return device.address.contains(QLatin1Char('.'));
-}
+// The hourly download needs the communication window's forms: the monitor's link runs its
+// "Get all" wherever the monitor's window is part of the program.
+[[maybe_unused]] const bool downloadWired = [] {
+    OnlineLink().BtnGetAllClick = [] {
+        if (commWindow) commWindow->BtnGetAllClick();
+    };
+    return true;
+}();
 
 QColor seriesColour(int i) {
     // Sixteen well-separated colours, then the same again a shade darker.
@@ -134,19 +134,8 @@ OnlineMonitorWindow::~OnlineMonitorWindow() {
     if (onlineMonitorWindow == this) onlineMonitorWindow = nullptr;
 }
 
-QString OnlineMonitorWindow::Title() {
-    return QStringLiteral("نمایش آنلاین دستگاهها");
-}
-
-QString OnlineMonitorWindow::NoSignalText() {
-    return QStringLiteral(" No Signal Please cheak cable");
-}
-
 QString OnlineMonitorWindow::Caption() const {
-    const QDateTime now = Now();
-    const bool noSignal =
-        isVisible() && StopFlag == 0 && NoSignal(LastOnlineTime, now) && now.time().second() % 2 == 0;
-    return noSignal ? Title() + NoSignalText() : Title();
+    return MonitorCaption(isVisible(), Now());
 }
 
 void OnlineMonitorWindow::FormCreate() {
@@ -277,53 +266,26 @@ void OnlineMonitorWindow::PumpPending() {
     QCoreApplication::processEvents();
 }
 
-void OnlineMonitorWindow::PollOnline(const Device_Rec& device) {
-    const MonitorLink& link = OnlineLink();
-    const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AOnline()"), device)
-                                            : QStringLiteral("Time Out");
-    const QString packet = CleanPacket(reply);
-    const bool answered = PacketCRC(packet) == 0;
-    // A serial reply reaches UpdateTemp through the receive event while the command is sent.
-    // As on the serial line, only an "Online" reply is one: a text message or a "CRC" report has
-    // no alarm field and would raise a conversion error at every poll.
-    if (isTcp(device) && answered && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
-    // A poll given up because the monitor closed says nothing about the logger.
-    if (!answered && StopFlag == 0) ShowSilent(device);
+void OnlineMonitorWindow::ShowSeriesTitle(int series, const QString& title) {
+    series_[series].line->setName(title);
 }
 
-void OnlineMonitorWindow::ShowSilent(const Device_Rec& device) {
-    for (int slot = 0; slot < 4; ++slot) {
-        const Sensor_Rec& sensor = device.Sensor[slot];
-        const int i = sensor.ChartIndex;
-        if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount ||
-            i > CurrentEdition().monitorSeriesLimit())
-            continue;
-        series_[i].line->setName(LiveTitle(SeriesNames[i], device.ID, slot, NoSignalText().trimmed()));
-    }
+void OnlineMonitorWindow::AddMessageLines(const QStringList& lines, bool shown) {
+    if (!messageList) return;
+    for (const QString& line : lines)
+        messageList->AddLine(line);
+    if (shown) ShowOverModal(messageList);
 }
 
-void OnlineMonitorWindow::FirstScanStep(bool& stopped) {
-    const MonitorLink& link = OnlineLink();
-    pollTimer->stop();
+void OnlineMonitorWindow::ShowWaitingMessages() {
     if (messageList && messageList->HasLines()) ShowOverModal(messageList);
-    for (int d = 0; d <= std::min(Settings.TotalDev, DevicesStored() - 1); ++d) {
-        Settings.CurDev = d;
-        const Device_Rec device = DevTable[d];
-        if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
-        if (link.ClearOnlineDone) link.ClearOnlineDone();
-        PumpPending();
-        if (StopFlag == 1) return void(stopped = true);
-        PollOnline(device);
-        PumpPending();
-        if (StopFlag == 1) return void(stopped = true);
-        if (Settings.clockCheck == 1) {
-            const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AGetDate()"), device)
-                                                    : QStringLiteral("Time Out");
-            if (StopFlag == 1) return void(stopped = true);
-            cheak_time(reply, device.ID);
-        }
-    }
-    FirstScan = false;
+}
+
+void OnlineMonitorWindow::StopPolls() {
+    pollTimer->stop();
+}
+
+void OnlineMonitorWindow::StartPolls() {
     pollTimer->start();
 }
 
@@ -336,91 +298,10 @@ void OnlineMonitorWindow::pollTimerTimeout() {
     });
     showing_ = false;
     Guard([this] {
-        const MonitorLink& link = OnlineLink();
-        if (FirstScan) {
-            bool stopped = false;
-            FirstScanStep(stopped);
-            if (stopped) return;
-        }
-        if (StopFlag == 1) pollTimer->stop();
-
-        if (isVisible() && StopFlag == 0) {
-            const QDateTime now = Now();
-            if (HourlyDownloadDue(LastDownloadTime, now)) {
-                pollTimer->stop();
-                PumpPending();
-                LastDownloadTime = now;
-                if (link.BtnGetAllClick) link.BtnGetAllClick();
-                FormShow();
-                PumpPending();
-                pollTimer->start();
-            }
-            if (Settings.refresh > 0 && Settings.TotalDev >= 0) {
-                ++Settings.TimeCnt;
-                if (Settings.TimeCnt >= Settings.refresh) {
-                    Settings.TimeCnt = 0;
-                    const int devices = std::min(Settings.TotalDev, DevicesStored() - 1) + 1;
-                    Settings.CurDev = ((Settings.CurDev + 1) % devices + devices) % devices;
-                    const Device_Rec device = DevTable[Settings.CurDev];
-                    if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
-                    pollTimer->stop();
-                    if (link.ClearOnlineDone) link.ClearOnlineDone();
-                    PollOnline(device);
-                    PumpPending();
-                    pollTimer->start();
-                    if (StopFlag == 1) return;
-                }
-            }
-        }
+        if (!polls.Tick()) return;
         // The clock after the poll, not before it.
         setWindowTitle(Caption());
-        if (link.TcpConnected && link.TcpConnected() && link.TcpDisconnect) link.TcpDisconnect();
-    });
-}
-
-// ---------------------------------------------------------------- replies
-
-void OnlineMonitorWindow::UpdateTemp(const QString& reply) {
-    Guard([&] {
-        QStringList fields = CutOnlineReply(reply);
-        MarkDisconnected(fields);
-        if (MemoryFullFlag(fields) && messageList) {
-            messageList->AddLine(MemoryFullMessage(fields[7]));
-            ShowOverModal(messageList);
-        }
-        MarkAlarms(fields);
-        if (fields[0] == QLatin1String("Online"))
-            for (int slot = 0; slot < 4; ++slot)
-                SetOnLineTemp(fields[slot + 1], fields[7], slot);
-    });
-}
-
-void OnlineMonitorWindow::SetOnLineTemp(const QString& value, const QString& id, int slot) {
-    // Entries past DevLast are left over from an earlier device list.
-    for (int d = 0; d <= std::min(DevLast, MaxDevices - 1); ++d) {
-        const Device_Rec& device = DevTable[d];
-        if (device.ID != id) continue;
-        const Sensor_Rec& sensor = device.Sensor[slot];
-        if (sensor.Name.isEmpty()) return;
-        const int i = sensor.ChartIndex;
-        if (i < 0 || i >= MonitorSeriesCount || i > CurrentEdition().monitorSeriesLimit()) return;
-        series_[i].line->setName(LiveTitle(SeriesNames[i], device.ID, slot, value));
-        const QDateTime now = Now();
-        LastOnlineMinute = now.time().minute();
-        LastOnlineTime = now;
-        return;
-    }
-}
-
-void OnlineMonitorWindow::cheak_time(const QString& reply, const QString& id) {
-    Guard([&] {
-        if (PacketCRC(reply) != 0) return;
-        const QStringList fields = CutReplyFields(reply);
-        if (fields[0] != QLatin1String("MyDate")) return;
-        const DateTimeRec pc = ShamsiToday();
-        if (ClocksAgree(fields, pc) || !messageList) return;
-        for (const QString& line : ClockMismatchLines(id, pc, fields))
-            messageList->AddLine(line);
+        polls.EndTick();
     });
 }
 

@@ -16,20 +16,10 @@ class QValueAxis;
 class ReportChartView;
 struct ReportStore;
 
-// The sensor name of each series, by series index.
-extern QString SeriesNames[MonitorSeriesCount];
-// The minute of the hour of the last live value shown (or of the window's creation).
-extern int LastOnlineMinute;
-// When the last live value was shown (or the window was created): the no-signal mark's clock.
-extern QDateTime LastOnlineTime;
-// True: the next tick polls every device once before anything else.
-extern bool FirstScan;
-// When the last download of all devices began; the hourly one runs once per clock hour.
-extern QDateTime LastDownloadTime;
 // The month the earlier build's monitor shows (only its year and month are read).
 extern DateTimeRec ShownDate;
 
-class OnlineMonitorWindow : public QWidget {
+class OnlineMonitorWindow : public QWidget, private MonitorView {
     Q_OBJECT
   public:
     explicit OnlineMonitorWindow(QWidget* parent = nullptr);
@@ -50,12 +40,10 @@ class OnlineMonitorWindow : public QWidget {
     void pollTimerTimeout();
     void monitorChartClickSeries(int seriesIndex);
 
-    // One "Online" reply that passed the checksum. A damaged alarm field ends it with the error
-    // box; nothing is thrown to the caller.
-    void UpdateTemp(const QString& reply);
-    void SetOnLineTemp(const QString& value, const QString& id, int slot);
-    // The clock check of one device; a damaged field ends it with the error box.
-    void cheak_time(const QString& reply, const QString& id);
+    // The ticks' rules; the window shows what they decide.
+    MonitorPolls polls{*this};
+    // A serial logger's "Online" reply, handed on by the line's receive event.
+    void UpdateTemp(const QString& reply) { polls.UpdateTemp(reply); }
     // Draws the month of today (the earlier build: of ShownDate).
     void DrawALLChart();
     void DrawALLChart(const DateTimeRec& date);
@@ -78,10 +66,9 @@ class OnlineMonitorWindow : public QWidget {
     QValueAxis* LeftAxis() const { return axisY_; }
 
     // The fixed part of the caption and the no-signal text appended to it.
-    static QString Title();
-    static QString NoSignalText();
-    // The caption for this moment: the no-signal text on even seconds of the clock while the
-    // last live value is too old, the window shows and the stop flag is clear.
+    static QString Title() { return MonitorTitle(); }
+    static QString NoSignalText() { return MonitorNoSignalText(); }
+    // The caption for this moment.
     QString Caption() const;
 
   protected:
@@ -98,10 +85,14 @@ class OnlineMonitorWindow : public QWidget {
         bool active = false;
     };
 
-    void FirstScanStep(bool& stopped);
-    void PollOnline(const Device_Rec& device);
-    // A logger that missed its poll: its sensors show the no-signal text in place of a value.
-    void ShowSilent(const Device_Rec& device);
+    // What the polls show.
+    void ShowSeriesTitle(int series, const QString& title) override;
+    void AddMessageLines(const QStringList& lines, bool shown) override;
+    void ShowWaitingMessages() override;
+    void StopPolls() override;
+    void StartPolls() override;
+    bool Shown() const override { return isVisible(); }
+    void ShowAgain() override { FormShow(); }
     void SetActive(int i, bool active);
     void ShowPoints(int i);
     void RescaleLeftAxis();

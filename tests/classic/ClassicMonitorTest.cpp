@@ -204,8 +204,8 @@ TEST_F(ClassicMonitor, Series29IsTitledButEmptyAndSeries30HasNone) {
         EXPECT_EQ(lastX(c.series) > 0, c.points) << c.series;
     }
     // Live values: series 29 shows one, series 30 none.
-    monitor->SetOnLineTemp("23.5", "h", 1);
-    monitor->SetOnLineTemp("24.5", "h", 2);
+    monitor->polls.SetOnLineTemp("23.5", "h", 1);
+    monitor->polls.SetOnLineTemp("24.5", "h", 2);
     EXPECT_EQ(monitor->SeriesTitle(29), "h2_S29 : 23.5");
     EXPECT_FALSE(monitor->SeriesTitle(30).contains("24.5"));
     EXPECT_FALSE(monitor->SeriesActive(30));
@@ -214,8 +214,8 @@ TEST_F(ClassicMonitor, Series29IsTitledButEmptyAndSeries30HasNone) {
 TEST_F(ClassicMonitor, LiveTitlesNameDeviceSlotThenSensor) {
     twoDevices();
     open();
-    monitor->SetOnLineTemp("23.5", "b", 0);
-    monitor->SetOnLineTemp("21.0(Alarm)", "a", 1);
+    monitor->polls.SetOnLineTemp("23.5", "b", 0);
+    monitor->polls.SetOnLineTemp("21.0(Alarm)", "a", 1);
     EXPECT_EQ(monitor->SeriesTitle(2), "b1_Temp : 23.5");
     EXPECT_EQ(monitor->SeriesTitle(1), "a2_Room2 : 21.0(Alarm)");
     EXPECT_EQ(LiveTitle("Room1", "b", 0, "23.5"), "b1_Room1 : 23.5");
