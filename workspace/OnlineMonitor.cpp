@@ -167,6 +167,20 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
     return runs;
 }
 
+std::array<bool, MonitorSeriesCount> NameMonitorSeries() {
+    std::array<bool, MonitorSeriesCount> named = {};
+    for (int d = 0; d <= std::min(DevLast, MaxDevices - 1); ++d)
+        for (int slot = 0; slot < 4; ++slot) {
+            const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
+            const int i = sensor.ChartIndex;
+            if (!sensor.Name.isEmpty() && i > CurrentEdition().monitorSeriesLimit()) break;
+            if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
+            named[i] = true;
+            SeriesNames[i] = sensor.Name;
+        }
+    return named;
+}
+
 namespace {
 bool isTcp(const Device_Rec& device) {
     return device.address.contains(QLatin1Char('.'));

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 // Series on the online chart; a sensor with a higher ChartIndex is neither drawn nor shown live.
@@ -101,6 +102,10 @@ extern QDateTime LastOnlineTime;
 extern bool FirstScan;
 // When the last download of all devices began; the hourly one runs once per clock hour.
 extern QDateTime LastDownloadTime;
+
+// Names the series of the device table's sensors in SeriesNames; true for each series named.
+// The earlier build ends a device at its first sensor beyond its last drawn series.
+std::array<bool, MonitorSeriesCount> NameMonitorSeries();
 
 // What the polls show. The window draws it; a test without a window records it.
 class MonitorView {

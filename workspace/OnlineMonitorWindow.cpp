@@ -4,7 +4,6 @@
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "link/CommWindow.h"
-#include "link/Frame.h"
 #include "link/MessageList.h"
 #include "link/Unattended.h"
 #include "platform/Clock.h"
@@ -335,22 +334,16 @@ void OnlineMonitorWindow::DrawALLChart() {
 
 void OnlineMonitorWindow::DrawALLChart(const DateTimeRec& date) {
     const int lastDevice = std::min(DevLast, MaxDevices - 1);
-    bool named[MonitorSeriesCount] = {};
-    for (int d = 0; d <= lastDevice; ++d)
-        for (int slot = 0; slot < 4; ++slot) {
-            const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
-            const int i = sensor.ChartIndex;
-            // The earlier build ends a device at its first sensor beyond series 29.
-            if (!sensor.Name.isEmpty() && i > CurrentEdition().monitorSeriesLimit()) break;
-            if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
-            named[i] = true;
-            SeriesNames[i] = sensor.Name;
-            series_[i].line->setName(sensor.Name);
+    const std::array<bool, MonitorSeriesCount> named = NameMonitorSeries();
+    for (int i = 0; i < MonitorSeriesCount; ++i) {
+        if (named[i]) {
+            series_[i].line->setName(SeriesNames[i]);
             SetActive(i, true);
+        } else if (series_[i].active) {
+            // A sensor that left the device list takes its series with it.
+            SetActive(i, false);
         }
-    // A sensor that left the device list takes its series with it.
-    for (int i = 0; i < MonitorSeriesCount; ++i)
-        if (!named[i] && series_[i].active) SetActive(i, false);
+    }
 
     const DateTimeRec& today = date;
     drawing_ = true;

@@ -1,0 +1,133 @@
+// The monitor's polls with the core alone: the program's logger line and the poll rules against
+// the simulator over TCP and over a pseudo-terminal; no window, what they show recorded.
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Frame.h"
+#include "LoggerLine.h"
+#include "ProgramLine.h"
+#include "QlxSim.h"
+#include "SolarDate.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TcpClient.h"
+#include "workspace/OnlineMonitor.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordedView : public MonitorView {
+  public:
+    void ShowSeriesTitle(int series, const QString& title) override { titles[series] = title; }
+    void AddMessageLines(const QStringList& lines, bool) override { messages << lines; }
+    void ShowWaitingMessages() override {}
+    void StopPolls() override { polling = false; }
+    void StartPolls() override { polling = true; }
+    bool Shown() const override { return true; }
+    void ShowAgain() override {}
+
+    QMap<int, QString> titles;
+    QStringList messages;
+    bool polling = false;
+};
+
+class CoreMonitorTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SetProgramFolder(dir.path() + QLatin1Char('/'));
+        ResetDeviceTable();
+        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+        Settings.RootDir = dir.path() + QLatin1Char('/');
+        boxes = SetBoxHook([this](const BoxCall& call) {
+            shown << call.text;
+            return int(mrOK);
+        });
+        loggerLine = &line;
+        // As the monitor's window does: a serial reply comes through the line's receive event.
+        OnlineReplyHook = [this](const QString& reply) { polls.UpdateTemp(reply); };
+        FirstScan = true;
+        LastDownloadTime = Now();
+    }
+    void TearDown() override {
+        OnlineReplyHook = nullptr;
+        loggerLine = nullptr;
+        sim.stop();
+        SetBoxHook(boxes);
+        SetClock({});
+        ResetDeviceTable();
+        SetProgramFolder(QString());
+    }
+    bool tcp() const { return GetParam(); }
+
+    // Logger a with two sensors (series 0 and 1) on the transport of the test.
+    void oneLogger() {
+        ASSERT_TRUE(sim.startForTest(tcp(), dir.path() + QLatin1Char('/'),
+                                     tcp() ? QString() : QStringLiteral("COM3")))
+            << sim.errorString().toStdString();
+        SimLogger logger;
+        logger.ID = "a";
+        logger.Sensor[0].Name = "Room1";
+        logger.Sensor[1].Name = "Room2";
+        sim.addLogger(logger);
+        const QString address = tcp() ? QStringLiteral("127.0.0.1,") : QStringLiteral("COM3,");
+        const QString kind = tcp() ? QStringLiteral("lan,") : QStringLiteral("wired,");
+        QFile f(dir.path() + QStringLiteral("/DeviceStatus.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("device  =Lab," + address + "Room1,Room2,,,a,T," + kind +
+                 "\r\ntimeout = 0,0,0\r\ntrycnt = 1\r\n")
+                    .toLatin1());
+        f.close();
+        LoadDevices();
+        Settings.clockCheck = 1;
+        NameMonitorSeries();
+    }
+
+    // The live value the simulator reports for a slot now.
+    static QString reading(int slot) {
+        const DateTimeRec now = ShamsiToday();
+        return QString::number(QlxSimulator::Reading(slot, now.wMonth, now.wDay, now.wHour), 'f', 1);
+    }
+
+    QTemporaryDir dir;
+    QlxSimulator sim;
+    LoggerLine line;
+    RecordedView view;
+    MonitorPolls polls{view};
+    BoxHook boxes;
+    QStringList shown;
+};
+
+TEST_P(CoreMonitorTest, OnePollShowsTheLiveValuesOfAnAnsweringLogger) {
+    oneLogger();
+    ASSERT_TRUE(polls.Tick());
+    polls.EndTick();
+    EXPECT_EQ(sim.received(),
+              QStringList({CommandFrame("AOnline()", "a", false), CommandFrame("AGetDate()", "a", false)}));
+    EXPECT_EQ(view.titles.value(0), LiveTitle("Room1", "a", 0, reading(0)));
+    EXPECT_EQ(view.titles.value(1), LiveTitle("Room2", "a", 1, reading(1)));
+    EXPECT_EQ(LastOnlineTime, Now());
+    EXPECT_FALSE(FirstScan);
+    EXPECT_TRUE(view.polling);
+    // The clocks agree; the LAN connection does not outlive the tick.
+    EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('|').toStdString();
+    EXPECT_FALSE(line.tcpClient && line.tcpClient->Connected());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+TEST_P(CoreMonitorTest, ASilentLoggerShowsNoSignal) {
+    oneLogger();
+    sim.setFault(Fault::Silent);
+    ASSERT_TRUE(polls.Tick());
+    polls.EndTick();
+    EXPECT_EQ(view.titles.value(0), LiveTitle("Room1", "a", 0, MonitorNoSignalText().trimmed()));
+    EXPECT_EQ(view.titles.value(1), LiveTitle("Room2", "a", 1, MonitorNoSignalText().trimmed()));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, CoreMonitorTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Tcp" : "Serial"; });
+
+} // namespace
