@@ -1,7 +1,7 @@
 // Download of all devices as the user starts it, with the program's windows up (main window,
 // communication window, progress dialog, message list): a year of four sensors from the simulator, over
 // loopback TCP with "timeout = 0,0,0", and over a pseudo-terminal with the simulator emulating 9600-baud wire
-// time. Compares with a bare client making the same exchanges with the same simulator (a raw
+// time. Compares with a bare client making the same connection and exchanges with the same simulator (a raw
 // socket or descriptor doing only the exchanges: frame, send, read until a complete verified
 // reply), and on the serial line with the wire limit: the bytes of both frames of every
 // exchange at 960 bytes/s plus the prescribed 50 ms pause before each send. Prints the time per
@@ -68,13 +68,13 @@ QStringList Commands(int days) {
     return out;
 }
 
-// A bare TCP client: each frame, then the reply read until it is a complete packet with a good
-// checksum.
+// A bare TCP client: the connection the program opens too, each frame, then the reply read until
+// it is a complete packet with a good checksum.
 double BareTcpMs(int port, const std::vector<std::string>& commands) {
     BareTcpClient client;
-    if (!client.connect(port)) return -1;
     QElapsedTimer t;
     t.start();
+    if (!client.connect(port)) return -1;
     for (const std::string& c : commands)
         if (!client.exchange(c, 'a')) return -1;
     return t.nsecsElapsed() / 1e6;
@@ -245,7 +245,8 @@ void PrintTcpDecomposition(int rounds, int exchanges, const std::vector<double>&
     std::printf("  a download of 1 day a sensor: %.2f ms over its floor (the fixed work of a download)\n",
                 fixedMs);
     std::printf("  each further exchange: %.4f ms, bare client %.4f ms, ratio %.3f\n",
-                (yearMs - SpreadOf(oneDay).median) / more, (yearFloorMs - SpreadOf(oneDayFloor).median) / more,
+                (yearMs - SpreadOf(oneDay).median) / more,
+                (yearFloorMs - SpreadOf(oneDayFloor).median) / more,
                 (yearMs - SpreadOf(oneDay).median) / (yearFloorMs - SpreadOf(oneDayFloor).median));
 }
 
