@@ -1,7 +1,7 @@
 // Download of all devices as the user starts it, with the program's windows up (main window,
 // communication window, progress dialog, message list): a year of four sensors from the simulator, over
 // loopback TCP with "timeout = 0,0,0", and over a pseudo-terminal with the simulator emulating 9600-baud wire
-// time. Compares with a bare client making the same exchanges with the same simulator (a raw
+// time. Compares with a bare client making the same connection and exchanges with the same simulator (a raw
 // socket or descriptor doing only the exchanges: frame, send, read until a complete verified
 // reply), and on the serial line with the wire limit: the bytes of both frames of every
 // exchange at 960 bytes/s plus the prescribed 50 ms pause before each send. Prints the time per
@@ -68,13 +68,13 @@ QStringList Commands(int days) {
     return out;
 }
 
-// A bare TCP client: each frame, then the reply read until it is a complete packet with a good
-// checksum.
+// A bare TCP client: the connection the program opens too, each frame, then the reply read until
+// it is a complete packet with a good checksum.
 double BareTcpMs(int port, const std::vector<std::string>& commands) {
     BareTcpClient client;
-    if (!client.connect(port)) return -1;
     QElapsedTimer t;
     t.start();
+    if (!client.connect(port)) return -1;
     for (const std::string& c : commands)
         if (!client.exchange(c, 'a')) return -1;
     return t.nsecsElapsed() / 1e6;
@@ -135,7 +135,7 @@ double BareSerialMs(const QString& device, const QStringList& commands, qint64& 
         }
         bytes += reply.size();
     }
-    const double ms = double(t.elapsed());
+    const double ms = t.nsecsElapsed() / 1e6;
     ::close(fd);
     return ms;
 }
@@ -211,7 +211,7 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     t.start();
     const double cpuStart = threadCpuMs();
     commWindow->BtnGetAllClick();
-    r.downloadMs = double(t.elapsed());
+    r.downloadMs = t.nsecsElapsed() / 1e6;
     r.cpuPerExchangeMs = (threadCpuMs() - cpuStart) / r.exchanges;
     r.complete = true;
     for (int s = 0; s < Sensors; ++s)
@@ -221,6 +221,33 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     if (floorFailed) r.floorMs = -1;
     sim.stop();
     return r;
+}
+
+// Where the time added to the floor goes: downloads of one day a sensor are nearly all the
+// download's fixed work (the dialog shown and painted, the connection, the data files written and
+// synced, the reply memo filled), the year's extra days nearly all exchanges.
+void PrintTcpDecomposition(int rounds, int exchanges, const std::vector<double>& perDay,
+                           const std::vector<double>& floorPerDay, int days) {
+    std::vector<double> oneDay, oneDayFloor;
+    int shortExchanges = 0;
+    for (int round = 0; round < rounds; ++round) {
+        TempProgramFolder folder;
+        const Result r = Run(false, 1, folder, round % 2 == 0);
+        if (r.floorMs <= 0 || !r.complete) return;
+        shortExchanges = r.exchanges;
+        oneDay.push_back(r.downloadMs);
+        oneDayFloor.push_back(r.floorMs);
+    }
+    const double fixedMs = SpreadOf(oneDay).median - SpreadOf(oneDayFloor).median;
+    const double yearMs = SpreadOf(perDay).median * days * Sensors;
+    const double yearFloorMs = SpreadOf(floorPerDay).median * days * Sensors;
+    const int more = exchanges - shortExchanges;
+    std::printf("  a download of 1 day a sensor: %.2f ms over its floor (the fixed work of a download)\n",
+                fixedMs);
+    std::printf("  each further exchange: %.4f ms, bare client %.4f ms, ratio %.3f\n",
+                (yearMs - SpreadOf(oneDay).median) / more,
+                (yearFloorMs - SpreadOf(oneDayFloor).median) / more,
+                (yearMs - SpreadOf(oneDay).median) / (yearFloorMs - SpreadOf(oneDayFloor).median));
 }
 
 } // namespace
@@ -288,6 +315,7 @@ int main(int argc, char** argv) {
                           TcpMaxRatio);
             PrintRow(QStringLiteral("tcp download, time added per exchange over the bare client"), a.median,
                      QStringLiteral("limit"), 0.03);
+            if (days > 1) PrintTcpDecomposition(rounds, last.exchanges, perDay, floorPerDay, days);
         }
         if (!complete) return 1;
     }

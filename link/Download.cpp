@@ -195,6 +195,11 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
     link.ShowProgress();
 
     const bool lan = dev.address.contains(QLatin1Char('.'));
+    // "AExportDay(" day "," sensor "," month "," day ")": the sensor's part is made once.
+    const QString exportPrefix = QStringLiteral("AExportDay(");
+    const QString sensorPart = u',' + QString::number(SenNum) + u',';
+    QString command;
+    QString counts;
     int startDay = firstDay;
     int failures = 0;
     int furthestDay = 0; // the furthest day read so far in this walk
@@ -205,14 +210,15 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
             link.SetDayPosition(day);
             int month = 0, dayOfMonth = 0;
             DayOfYearToShamsi(day, month, dayOfMonth);
-            // Built without a format: at LAN speed a day's command costs as much as its reply.
+            // Built in place, without a format: at LAN speed a day's command costs as much as its reply.
             const QString dayText = QString::number(dayOfMonth);
-            const QString reply =
-                link.SendCommand(QStringLiteral("AExportDay(") + dayText + u',' + QString::number(SenNum) +
-                                     u',' + QString::number(month) + u',' + dayText + u')',
-                                 dev);
-            link.SetCounts(QString::number(Settings.sentCount) + u',' +
-                           QString::number(Settings.receivedCount));
+            command.resize(0);
+            command.append(exportPrefix).append(dayText).append(sensorPart).append(QString::number(month));
+            command.append(u',').append(dayText).append(u')');
+            const QString reply = link.SendCommand(command, dev);
+            counts.setNum(Settings.sentCount);
+            counts.append(u',').append(QString::number(Settings.receivedCount));
+            link.SetCounts(counts);
             SplitFields(reply);
             link.RxLine(reply);
             const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, dev.ID);

@@ -42,7 +42,11 @@ QString BraceCommand(const QString& command) {
 }
 
 QString CommandFrame(const QString& command, const QString& id, bool brace) {
-    QString frame = command + u':' + QString::number(PacketCRC(command)) + u',' + id + u';';
+    // Built in place: at LAN speed a frame is made hundreds of times a second.
+    const QString crc = QString::number(PacketCRC(command));
+    QString frame;
+    frame.reserve(command.size() + crc.size() + id.size() + 3);
+    frame.append(command).append(u':').append(crc).append(u',').append(id).append(u';');
     // The earlier build closes the frame itself; Tavrin replaces the first ";", which may
     // stand inside the command.
     if (brace)
@@ -59,21 +63,42 @@ QString SerialOutput(const QString& frame, int copies) {
     return out;
 }
 
-QString CleanPacket(const QString& received) {
-    // What was collected since the last "$" or rejected "#" is received[start, i]; no copies
-    // are made until a packet is judged (replies arrive many times per second while polling).
-    const QStringView all(received);
-    qsizetype start = 0;
+namespace {
+// Where the first acceptable packet of received lies; false, with start after the last "$"
+// or rejected "#", when there is none. No copies are made until a packet is judged (replies
+// arrive many times per second while polling).
+bool FindAcceptable(QStringView all, qsizetype& start, qsizetype& length) {
+    start = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QChar c = all.at(i);
         if (c == QLatin1Char('$')) {
             start = i + 1;
         } else if (c == QLatin1Char('#')) {
-            if (ViewAcceptable(all.mid(start, i - start + 1))) return received.mid(start, i - start + 1);
+            if (ViewAcceptable(all.mid(start, i - start + 1))) {
+                length = i - start + 1;
+                return true;
+            }
             start = i + 1;
         }
     }
-    return received.mid(start);
+    length = all.size() - start;
+    return false;
+}
+} // namespace
+
+QString CleanPacket(const QString& received) {
+    qsizetype start = 0, length = 0;
+    FindAcceptable(received, start, length);
+    return received.mid(start, length);
+}
+
+bool TakeAcceptablePacket(const QString& received, QString& packet) {
+    qsizetype start = 0, length = 0;
+    // What follows the last "#" counts too when it is acceptable on its own (a message).
+    if (!FindAcceptable(received, start, length) && !ViewAcceptable(QStringView(received).mid(start, length)))
+        return false;
+    packet = received.mid(start, length);
+    return true;
 }
 
 bool IsAcceptable(const QString& reply) {

@@ -25,6 +25,8 @@ constexpr int SerialFirstPiece = 32;
 // The first acceptable packet of received text, "$" dropped and "#" kept; without one, what
 // came after the last "$" or rejected "#".
 QString CleanPacket(const QString& received);
+// IsAcceptable(CleanPacket(received)), the packet in packet when true; judged once.
+bool TakeAcceptablePacket(const QString& received, QString& packet);
 
 // A reply that ends an exchange: a valid packet, or a text message from the logger.
 bool IsAcceptable(const QString& reply);

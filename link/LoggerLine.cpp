@@ -167,11 +167,11 @@ void LoggerLine::CancelExchange() {
     cancelled_ = actions_ > 0;
 }
 
-QString LoggerLine::SendCommand(QString command, Device_Rec device) {
-    return ReplyText(Transfer(command, device));
+QString LoggerLine::SendCommand(QString command, const LineAddress& device) {
+    return ReplyText(Transfer(std::move(command), device));
 }
 
-Attempt LoggerLine::Transfer(QString command, const Device_Rec& device) {
+Attempt LoggerLine::Transfer(QString command, const LineAddress& device) {
     // One byte per character on the line: a character without a byte would go out as "?" and
     // the logger would reject the frame without a word.
     if (const QString uncarried = UncarriedChars(command + device.ID); !uncarried.isEmpty()) {
@@ -216,7 +216,7 @@ Attempt LoggerLine::Transfer(QString command, const Device_Rec& device) {
     return result;
 }
 
-Attempt LoggerLine::Exchange(const QString& command, const Device_Rec& device, bool brace, int copies) {
+Attempt LoggerLine::Exchange(const QString& command, const LineAddress& device, bool brace, int copies) {
     QString reply;
     bool failed = false;
     bool accepted = false;
@@ -256,7 +256,7 @@ int LoggerLine::OwnPortNumber(const QString& IP) {
     }
 }
 
-QString LoggerLine::serialAttempt(const QString& frame, const Device_Rec& device, int copies,
+QString LoggerLine::serialAttempt(const QString& frame, const LineAddress& device, int copies,
                                   bool& answered) {
     if (device.address.toUpper().contains(QLatin1String("COM"))) {
         const int own = OwnPortNumber(device.address);
@@ -324,10 +324,7 @@ QString LoggerLine::tcpAttempt(const QString& frame, bool& accepted) {
             if (!more.isEmpty()) {
                 received += more;
                 LimitReceived(received);
-                if (more.contains(QLatin1Char('#'))) {
-                    packet = CleanPacket(received);
-                    accepted = IsAcceptable(packet);
-                }
+                if (more.contains(QLatin1Char('#'))) accepted = TakeAcceptablePacket(received, packet);
             }
             return accepted || StopFlag == 1 || !client->Connected();
         },

@@ -24,6 +24,16 @@ enum class AttemptStatus {
     NotTried,    // no attempt was made
 };
 
+// What an exchange needs of a device: its own copies, so that an edit of the device table
+// during the exchange's waits changes nothing under it (and no whole device is copied).
+struct LineAddress {
+    LineAddress(const Device_Rec& device)
+        : ID(device.ID), address(device.address), Connection(device.Connection) {}
+    QString ID;
+    QString address; // a COM port or an IP address
+    QString Connection;
+};
+
 struct Attempt {
     AttemptStatus status = AttemptStatus::NotTried;
     QString reply; // the cleaned reply, when one came
@@ -53,12 +63,12 @@ class LoggerLine : public QObject {
 
     // Sends command to device and returns the reply packet ("$" dropped, "#" kept) or a
     // text beginning "Time Out".
-    QString SendCommand(QString command, Device_Rec device);
+    QString SendCommand(QString command, const LineAddress& device);
     // The retry policy around Exchange: the attempts of the settings, paused after a failed one;
     // the last attempt's status.
-    Attempt Transfer(QString command, const Device_Rec& device);
+    Attempt Transfer(QString command, const LineAddress& device);
     // One checked exchange: frame, send, read, verify. command is in brace form when brace is set.
-    Attempt Exchange(const QString& command, const Device_Rec& device, bool brace, int copies);
+    Attempt Exchange(const QString& command, const LineAddress& device, bool brace, int copies);
 
     bool ConnectLan(const QString& IP);
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
@@ -120,7 +130,7 @@ class LoggerLine : public QObject {
     // 0 or less when it names none.
     int OwnPortNumber(const QString& IP);
     void openClassicPort(int number, const QString& IP);
-    QString serialAttempt(const QString& frame, const Device_Rec& device, int copies, bool& answered);
+    QString serialAttempt(const QString& frame, const LineAddress& device, int copies, bool& answered);
     // The reply as received; when accepted is set, the acceptable packet the wait ended on.
     QString tcpAttempt(const QString& frame, bool& accepted);
 
