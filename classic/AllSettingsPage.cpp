@@ -1,6 +1,7 @@
 #include "AllSettingsPage.h"
 
 #include "ClassicApp.h"
+#include "ClassicCommPieces.h"
 #include "CommWindow.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -161,7 +162,7 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm) {
 }
 
 void AllSettingsPage::deviceChooserDropDown() {
-    comm_->FillPortDropDown(deviceChooser);
+    FillPortDropDown(deviceChooser);
 }
 
 AllSettingsValues AllSettingsPage::Values() const {
@@ -297,7 +298,7 @@ void AllSettingsPage::readAll() {
 
     SerialPort* port = comm_->line->serialPort;
     if (port->PortOpen()) port->setPortOpen(false);
-    const int number = comm_->FindNumber(deviceChooser->currentText());
+    const int number = PortNumberOfText(deviceChooser->currentText());
     if (number >= 0) {
         try {
             port->OpenWithRts(number);

@@ -1,7 +1,10 @@
 #include "ClassicEdition.h"
 
+#include "ClassicCommPieces.h"
+#include "CommWindow.h"
 #include "DeviceTable.h"
 #include "OnlineMonitor.h"
+#include "PortDiscovery.h"
 
 int ClassicEdition::devicesStored() const {
     return DevTableSize;
@@ -36,8 +39,10 @@ bool ClassicEdition::hasSendStatusBar() const {
 bool ClassicEdition::discoversPorts() const {
     return true;
 }
-bool ClassicEdition::offersPortList() const {
-    return true;
+int ClassicEdition::serialPortNumber(const QString& address) const {
+    // Every digit of the text; 0 asks for the automatic choice.
+    const int number = PortNumberOfText(address.toUpper());
+    return number == 0 ? AutomaticComPort() : number;
 }
 QString ClassicEdition::serialPortListMessage(const QStringList& labels) const {
     return ClassicSerialPortListMessage(labels);
@@ -53,9 +58,6 @@ bool ClassicEdition::showsLanDisconnect() const {
 }
 bool ClassicEdition::renameTakesTypedId() const {
     return false;
-}
-bool ClassicEdition::listsDeviceIdsOnDropDown() const {
-    return true;
 }
 
 QString ClassicEdition::dataFileName(const QString& sensorName, const QString& deviceId, int slot) const {
@@ -111,6 +113,10 @@ bool ClassicEdition::monitorBrowsesMonths() const {
 }
 int ClassicEdition::monitorSeriesLimit() const {
     return ClassicDrawnSeries;
+}
+
+void ClassicEdition::addWindowPieces(QWidget& window) const {
+    if (auto* comm = qobject_cast<CommWindow*>(&window)) new ClassicCommPieces(comm);
 }
 
 QString ClassicSerialPortListMessage(const QStringList& ports) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class Edition {
   public:
     virtual ~Edition() = default;
@@ -32,8 +34,8 @@ class Edition {
     virtual bool hasSendStatusBar() const;
     // Whether a serial port is found from its text's digits, none asking the PC for its port.
     virtual bool discoversPorts() const;
-    // Whether the connection page offers the PC's ports in a drop-down in place of a typed number.
-    virtual bool offersPortList() const;
+    // The serial port an address names ("COM3"); 0 or less when it names none.
+    virtual int serialPortNumber(const QString& address) const;
     // The box that lists the PC's serial ports (labels as PortLabels gives them).
     virtual QString serialPortListMessage(const QStringList& labels) const;
     // Whether a LAN line stays open for the next exchange with the same host.
@@ -44,8 +46,6 @@ class Edition {
     virtual bool showsLanDisconnect() const;
     // Whether Set Name sends the ID typed beside the names (else the chosen device's).
     virtual bool renameTakesTypedId() const;
-    // Whether the connection page's device chooser lists the grid's IDs when it drops down.
-    virtual bool listsDeviceIdsOnDropDown() const;
 
     // --- the download
     // A sensor's data file name in its year folder (the name and ID already checked).
@@ -88,6 +88,11 @@ class Edition {
     // The monitor draws the month of series below this index only, titles live values up to it,
     // and ends a device at its first named sensor beyond it.
     virtual int monitorSeriesLimit() const;
+
+    // --- the windows
+    // Adds the edition's own widgets and routines to a window just built (the communication
+    // window, the online monitor); Tavrin's windows have none.
+    virtual void addWindowPieces(QWidget& window) const;
 };
 
 // The edition installed: Tavrin's unless another was installed.

@@ -78,14 +78,6 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
     s->setPointLabelsColor(color);
     return s;
 }
-
-// Device 0's port in the earlier build: the number of all digits of the address (-1 without any),
-// 0 asking for the automatic choice.
-int classicComPortNumber(const QString& address) {
-    if (!commWindow) return -1;
-    const int n = commWindow->FindNumber(address);
-    return n == 0 ? commWindow->automaticComPort() : n;
-}
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -331,8 +323,10 @@ void MainWindow::OpenFirstDevicePort() {
         !first.address.toUpper().contains(QLatin1String("COM")))
         return;
     // A bad number ends the show steps here; the earlier build takes every digit instead.
-    const int port = CurrentEdition().discoversPorts() ? classicComPortNumber(first.address.toUpper())
-                                                       : ComPortNumber(first.address.toUpper());
+    const QString address = first.address.toUpper();
+    const int port = !CurrentEdition().discoversPorts() ? ComPortNumber(address)
+                     : commWindow                       ? CurrentEdition().serialPortNumber(address)
+                                                        : -1;
     if (commWindow) {
         try {
             commWindow->line->serialPort->OpenWithRts(port);
