@@ -2,6 +2,8 @@
 
 #include "ClassicCommPieces.h"
 #include "CommWindow.h"
+#include "MonitorMonthPages.h"
+#include "OnlineMonitorWindow.h"
 #include "DeviceTable.h"
 #include "OnlineMonitor.h"
 #include "PortDiscovery.h"
@@ -108,15 +110,15 @@ QString ClassicEdition::liveTitle(const QString& sensorName, const QString& id, 
                                   const QString& value) const {
     return id + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(" : ") + value;
 }
-bool ClassicEdition::monitorBrowsesMonths() const {
-    return true;
-}
 int ClassicEdition::monitorSeriesLimit() const {
     return ClassicDrawnSeries;
 }
 
 void ClassicEdition::addWindowPieces(QWidget& window) const {
-    if (auto* comm = qobject_cast<CommWindow*>(&window)) new ClassicCommPieces(comm);
+    if (auto* comm = qobject_cast<CommWindow*>(&window))
+        new ClassicCommPieces(comm);
+    else if (auto* monitor = qobject_cast<OnlineMonitorWindow*>(&window))
+        new MonitorMonthPages(monitor);
 }
 
 QString ClassicSerialPortListMessage(const QStringList& ports) {

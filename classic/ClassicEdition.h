@@ -39,7 +39,6 @@ class ClassicEdition : public Edition {
 
     QString liveTitle(const QString& sensorName, const QString& id, int slot,
                       const QString& value) const override;
-    bool monitorBrowsesMonths() const override;
     int monitorSeriesLimit() const override;
 
     void addWindowPieces(QWidget& window) const override;

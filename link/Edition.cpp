@@ -106,9 +106,6 @@ QString Edition::liveTitle(const QString& sensorName, const QString& id, int slo
                            const QString& value) const {
     return sensorName + QLatin1Char('_') + id + QString::number(slot) + QStringLiteral(" : ") + value;
 }
-bool Edition::monitorBrowsesMonths() const {
-    return false;
-}
 int Edition::monitorSeriesLimit() const {
     return INT_MAX;
 }

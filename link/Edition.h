@@ -83,8 +83,6 @@ class Edition {
     // A series' live title.
     virtual QString liveTitle(const QString& sensorName, const QString& id, int slot,
                               const QString& value) const;
-    // Whether the monitor shows a chosen month, drawn once, with month buttons (else today, redrawn).
-    virtual bool monitorBrowsesMonths() const;
     // The monitor draws the month of series below this index only, titles live values up to it,
     // and ends a device at its first named sensor beyond it.
     virtual int monitorSeriesLimit() const;
