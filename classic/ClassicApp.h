@@ -8,6 +8,6 @@ void CreateClassicWindows(const QStringList& arguments);
 void DestroyClassicWindows();
 
 // Each page adds itself to the windows that exist by then; called in this order.
-void InstallNetworkPage();       // the network page with its Client and Servers sub-tabs
-void InstallAllSettingsPage();   // the all-settings page
-void InstallStartDateGroup();    // the hidden change of the download start date
+void InstallNetworkPage();     // the network page with its Client and Servers sub-tabs
+void InstallAllSettingsPage(); // the all-settings page
+void InstallStartDateGroup();  // the hidden change of the download start date

@@ -2,10 +2,10 @@
 
 #include "ClassicCommPieces.h"
 #include "CommWindow.h"
-#include "MonitorMonthPages.h"
-#include "OnlineMonitorWindow.h"
 #include "DeviceTable.h"
+#include "MonitorMonthPages.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
 #include "PortDiscovery.h"
 
 int ClassicEdition::devicesStored() const {

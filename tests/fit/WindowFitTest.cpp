@@ -292,8 +292,7 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
         onlineMonitorWindow->monitorChart->viewport()->mapTo(onlineMonitorWindow, foot.topLeft()),
         foot.size());
     EXPECT_TRUE(onlineMonitorWindow->rect().contains(footInWindow)) << describe(footInWindow);
-    for (QPushButton* b :
-         {pages->BTN_Back, pages->Btn_Next, pages->Btn_print}) {
+    for (QPushButton* b : {pages->BTN_Back, pages->Btn_Next, pages->Btn_print}) {
         const QRect button(b->mapTo(onlineMonitorWindow, QPoint(0, 0)), b->size());
         EXPECT_FALSE(button.intersects(footInWindow))
             << b->objectName().toStdString() << " " << describe(button) << " over " << describe(footInWindow);
