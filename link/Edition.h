@@ -32,7 +32,8 @@ class Edition {
     virtual bool showsBusyMessage() const;
     // Whether the communication window has a status bar that shows a send under way.
     virtual bool hasSendStatusBar() const;
-    // Whether a serial port is found from its text's digits, none asking the PC for its port.
+    // Whether a serial port is found by serialPortNumber (else by the number after "COM", a bad
+    // one an error), and a port the send routine cannot open is told with a box.
     virtual bool discoversPorts() const;
     // The serial port an address names ("COM3"); 0 or less when it names none.
     virtual int serialPortNumber(const QString& address) const;
