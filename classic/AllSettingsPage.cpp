@@ -1,6 +1,7 @@
 #include "AllSettingsPage.h"
 
 #include "ClassicApp.h"
+#include "ClassicCommPieces.h"
 #include "CommWindow.h"
 #include "PortDiscovery.h"
 #include "platform/Convert.h"
@@ -162,7 +163,7 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm), lin
 }
 
 void AllSettingsPage::deviceChooserDropDown() {
-    comm_->FillPortDropDown(deviceChooser);
+    FillPortDropDown(deviceChooser);
 }
 
 AllSettingsValues AllSettingsPage::Values() const {

@@ -10,7 +10,6 @@ void CreateClassicWindows(const QStringList& arguments) {
     InstallNetworkPage();
     InstallAllSettingsPage();
     InstallStartDateGroup();
-    InstallMonitorMonthPages();
 }
 
 void DestroyClassicWindows() {

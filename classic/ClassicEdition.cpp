@@ -1,7 +1,12 @@
 #include "ClassicEdition.h"
 
+#include "ClassicCommPieces.h"
+#include "CommWindow.h"
 #include "DeviceTable.h"
+#include "MonitorMonthPages.h"
 #include "OnlineMonitor.h"
+#include "OnlineMonitorWindow.h"
+#include "PortDiscovery.h"
 
 int ClassicEdition::devicesStored() const {
     return DevTableSize;
@@ -36,8 +41,10 @@ bool ClassicEdition::hasSendStatusBar() const {
 bool ClassicEdition::discoversPorts() const {
     return true;
 }
-bool ClassicEdition::offersPortList() const {
-    return true;
+int ClassicEdition::serialPortNumber(const QString& address) const {
+    // Every digit of the text; 0 asks for the automatic choice.
+    const int number = PortNumberOfText(address.toUpper());
+    return number == 0 ? AutomaticComPort() : number;
 }
 QString ClassicEdition::serialPortListMessage(const QStringList& labels) const {
     return ClassicSerialPortListMessage(labels);
@@ -53,9 +60,6 @@ bool ClassicEdition::showsLanDisconnect() const {
 }
 bool ClassicEdition::renameTakesTypedId() const {
     return false;
-}
-bool ClassicEdition::listsDeviceIdsOnDropDown() const {
-    return true;
 }
 
 QString ClassicEdition::dataFileName(const QString& sensorName, const QString& deviceId, int slot) const {
@@ -106,11 +110,15 @@ QString ClassicEdition::liveTitle(const QString& sensorName, const QString& id, 
                                   const QString& value) const {
     return id + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(" : ") + value;
 }
-bool ClassicEdition::monitorBrowsesMonths() const {
-    return true;
-}
 int ClassicEdition::monitorSeriesLimit() const {
     return ClassicDrawnSeries;
+}
+
+void ClassicEdition::addWindowPieces(QWidget& window) const {
+    if (auto* comm = qobject_cast<CommWindow*>(&window))
+        new ClassicCommPieces(comm);
+    else if (auto* monitor = qobject_cast<OnlineMonitorWindow*>(&window))
+        new MonitorMonthPages(monitor);
 }
 
 QString ClassicSerialPortListMessage(const QStringList& ports) {

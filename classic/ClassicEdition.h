@@ -15,13 +15,12 @@ class ClassicEdition : public Edition {
     bool showsBusyMessage() const override;
     bool hasSendStatusBar() const override;
     bool discoversPorts() const override;
-    bool offersPortList() const override;
+    int serialPortNumber(const QString& address) const override;
     QString serialPortListMessage(const QStringList& labels) const override;
     bool keepsLanLine() const override;
     QString cannotConnectText() const override;
     bool showsLanDisconnect() const override;
     bool renameTakesTypedId() const override;
-    bool listsDeviceIdsOnDropDown() const override;
 
     QString dataFileName(const QString& sensorName, const QString& deviceId, int slot) const override;
     QString readingLine(const QString& sensorName, const QString& deviceId, int slot) const override;
@@ -40,8 +39,9 @@ class ClassicEdition : public Edition {
 
     QString liveTitle(const QString& sensorName, const QString& id, int slot,
                       const QString& value) const override;
-    bool monitorBrowsesMonths() const override;
     int monitorSeriesLimit() const override;
+
+    void addWindowPieces(QWidget& window) const override;
 };
 
 // The earlier build's whole serial port message.

@@ -3,6 +3,7 @@
 #include "Forms.h"
 
 #include "ClassicApp.h"
+#include "ClassicCommPieces.h"
 #include "CommWindow.h"
 #include "DeviceList.h"
 #include "NetworkRules.h"
@@ -96,8 +97,8 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm), line(
     ProgressBar_Server = comm->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
     if (!ProgressBar_Server) {
         ProgressBar_Server = Named(new QProgressBar(comm), "ProgressBar_Server");
-        if (comm->sendStatusBar)
-            comm->sendStatusBar->addPermanentWidget(ProgressBar_Server);
+        if (ClassicCommPieces* pieces = ClassicCommPiecesOf(comm))
+            pieces->sendStatusBar->addPermanentWidget(ProgressBar_Server);
         else if (auto* box = qobject_cast<QBoxLayout*>(comm->layout()))
             box->addWidget(ProgressBar_Server);
     }
@@ -313,12 +314,12 @@ void NetworkPage::deviceChooserChange() {
 void NetworkPage::deviceChooserDropDown() {
     // The box keeps showing its text until a choice is made.
     const QString text = deviceChooser->currentText();
-    Comm->FillDeviceIdDropDown(deviceChooser, NetworkPageIdSeparator);
+    FillDeviceIdDropDown(deviceChooser, *Comm, NetworkPageIdSeparator);
     if (deviceChooser->currentIndex() < 0) deviceChooser->setEditText(text);
 }
 
 void NetworkPage::Cb_Com_netDropDown() {
-    Comm->FillPortDropDown(Cb_Com_net);
+    FillPortDropDown(Cb_Com_net);
 }
 
 void NetworkPage::openPortClick() {

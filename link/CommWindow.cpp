@@ -2,6 +2,7 @@
 
 #include "MemoAppender.h"
 
+#include "Edition.h"
 #include "Frame.h"
 #include "ProgressDialog.h"
 #include "platform/Dialogs.h"
@@ -10,7 +11,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QStatusBar>
 
 CommWindow* commWindow = nullptr;
 
@@ -45,13 +45,11 @@ CommWindow::CommWindow(LoggerLine& shownLine, QWidget* parent)
     connect(line, &LoggerLine::frameSent, this, [this](const QString& frame) { SendLines->append(frame); });
     connect(line, &LoggerLine::portShown, this, &ShowLinkPort);
     connect(line, &LoggerLine::statusShown, this, &ShowLinkStatus);
-    connect(line, &LoggerLine::sendStatusShown, this, [this](const QString& text) {
-        if (sendStatusBar) sendStatusBar->showMessage(text);
-    });
     connect(line, &LoggerLine::captionShown, this, &CommWindow::setWindowTitle);
     connect(line, &LoggerLine::tcpConnected, this, &CommWindow::tcpClientConnected);
     connect(line, &LoggerLine::tcpDisconnected, this, &CommWindow::tcpClientDisconnected);
     FormCreate();
+    CurrentEdition().addWindowPieces(*this);
 }
 
 CommWindow::~CommWindow() {

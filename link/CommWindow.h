@@ -15,9 +15,16 @@ class MemoAppender;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QStatusBar;
 class QTableWidget;
 class TcpClient;
+
+// An edition's own port box on the connection page, standing in for the typed port number.
+class PortChooser {
+  public:
+    virtual ~PortChooser() = default;
+    // "Open port": opens the port the box names.
+    virtual void openChosenPort() = 0;
+};
 
 class CommWindow : public QWidget {
     Q_OBJECT
@@ -101,29 +108,10 @@ class CommWindow : public QWidget {
     QStringList GridRow(int r) const;
     void SetGridRow(int r, const QStringList& cells);
 
-    // --- the earlier build's serial port discovery (CommWindowPorts.cpp)
-    // The COM names of the PC's serial ports, in the order the system lists them.
-    QStringList FindComPort();
-    // The number formed by all digits of the text; -1 without a digit.
-    int FindNumber(const QString& text);
-    // The port to use when none was given; never 0. Tells the user when there is no port.
-    int automaticComPort() { return AutomaticComPort(); }
-    // Fills a port drop-down afresh from FindComPort; the text in the box stays.
-    void FillPortDropDown(QComboBox* box);
-    // Builds a device drop-down's ID list at its first drop-down.
-    void FillDeviceIdDropDown(QComboBox* box, const QString& separator);
-    void deviceChooserDropDown();
-    void CB_ComNumberDropDown();
-    // The network page's port buttons: any open port is closed, then the port whose number the
-    // text holds is opened (0 too, no automatic choice) and CurDevice's address emptied, so that the
-    // page's commands take the serial line; a text without digits leaves the port closed.
-    // Refused while an exchange waits.
-    void OpenPortOfText(const QString& text);
     // Opens port number with RTS on for commands by hand; a failure shows the error box.
     void OpenPortByHand(int number);
-    void ClosePort();
-    QComboBox* CB_ComNumber = nullptr;   // the earlier build's port box, in place of Edit_ComNumber
-    QStatusBar* sendStatusBar = nullptr; // the earlier build's send status
+    // The edition's port box, when it has one (owned by the window); "Open port" asks it.
+    PortChooser* portChooser = nullptr;
 
   protected:
     void showEvent(QShowEvent* event) override;

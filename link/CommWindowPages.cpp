@@ -3,7 +3,6 @@
 #include "CommWindow.h"
 #include "DeviceList.h"
 #include "Frame.h"
-#include "PortDiscovery.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -25,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -71,13 +69,6 @@ void CommWindow::buildPages() {
     pageTabs->setObjectName(QStringLiteral("PageControl1"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageTabs);
-    if (CurrentEdition().hasSendStatusBar()) {
-        sendStatusBar = new QStatusBar(this);
-        sendStatusBar->setObjectName(QStringLiteral("StatusBar1"));
-        sendStatusBar->setSizeGripEnabled(false);
-        sendStatusBar->showMessage(QStringLiteral("Ready"));
-        layout->addWidget(sendStatusBar);
-    }
 
     // --- device names
     TabDevices = new QWidget();
@@ -132,22 +123,10 @@ void CommWindow::buildPages() {
     BTN_Open = makeButton("BTN_Open", QStringLiteral("Open port"), serialGroup);
     auto* serialLayout = new QHBoxLayout(serialGroup);
     serialLayout->addWidget(Edit_ComNumber);
-    if (CurrentEdition().offersPortList()) {
-        // The earlier build offers the PC's ports in place of a typed number.
-        auto* comNumber = new DropDownComboBox(serialGroup);
-        comNumber->setObjectName(QStringLiteral("CB_ComNumber"));
-        comNumber->setEditable(true);
-        comNumber->setEditText(QStringLiteral("1"));
-        connect(comNumber, &DropDownComboBox::DropDown, this,
-                [this] { Guard([this] { CB_ComNumberDropDown(); }); });
-        CB_ComNumber = comNumber;
-        serialLayout->addWidget(CB_ComNumber);
-        Edit_ComNumber->hide();
-    }
     serialLayout->addWidget(BTN_Open);
 
-    auto* chooser = new DropDownComboBox(TabConnection);
-    deviceChooser = chooser;
+    // An edition may fill the chooser as it drops down.
+    deviceChooser = new DropDownComboBox(TabConnection);
     deviceChooser->setObjectName(QStringLiteral("CB_DevName2"));
     deviceChooser->addItems(DeviceLetterItems());
     deviceChooser->setPlaceholderText(QStringLiteral("Select Device"));
@@ -228,9 +207,6 @@ void CommWindow::buildPages() {
     bind(BtnGetAll, &CommWindow::BtnGetAllClick);
     connect(deviceGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { deviceGridSelectCell(column, row); });
-    connect(chooser, &DropDownComboBox::DropDown, this, [this] {
-        if (CurrentEdition().listsDeviceIdsOnDropDown()) deviceChooserDropDown();
-    });
     connect(deviceChooser, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) deviceChooserChange();
     });
@@ -435,16 +411,19 @@ void CommWindow::Btn_ConnectClick() {
 }
 
 void CommWindow::BTN_OpenClick() {
-    if (CurrentEdition().offersPortList()) {
-        // Closing the port would take it from the exchange that waits on it.
-        if (RefusedWhileSending()) return;
-        if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
-        int number = FindNumber(CB_ComNumber->currentText());
-        if (number == 0) number = automaticComPort();
-        if (number > 0) OpenPortByHand(number);
+    if (portChooser) return portChooser->openChosenPort();
+    OpenPortByHand(StrToInt(Edit_ComNumber->text()));
+}
+
+void CommWindow::OpenPortByHand(int number) {
+    try {
+        line->serialPort->OpenWithRts(number);
+    } catch (const SerialPortError& e) {
+        ShowErrorBox(QString::fromStdString(e.what()));
         return;
     }
-    OpenPortByHand(StrToInt(Edit_ComNumber->text()));
+    // Commands by hand now go to the serial line.
+    CurDevice.address.clear();
 }
 
 void CommWindow::Btn_SendClick() {

@@ -2,6 +2,7 @@
 
 #include "DeviceList.h"
 #include "DeviceTable.h"
+#include "Frame.h"
 
 #include <climits>
 
@@ -36,8 +37,12 @@ bool Edition::hasSendStatusBar() const {
 bool Edition::discoversPorts() const {
     return false;
 }
-bool Edition::offersPortList() const {
-    return false;
+int Edition::serialPortNumber(const QString& address) const {
+    try {
+        return ComPortNumber(address);
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 QString Edition::serialPortListMessage(const QStringList& labels) const {
     return QStringLiteral("پورت های موجود در این کامپیوتر:") + SerialPortListText(labels);
@@ -53,9 +58,6 @@ bool Edition::showsLanDisconnect() const {
 }
 bool Edition::renameTakesTypedId() const {
     return true;
-}
-bool Edition::listsDeviceIdsOnDropDown() const {
-    return false;
 }
 
 QString Edition::dataFileName(const QString& sensorName, const QString& deviceId, int slot) const {
@@ -104,12 +106,11 @@ QString Edition::liveTitle(const QString& sensorName, const QString& id, int slo
                            const QString& value) const {
     return sensorName + QLatin1Char('_') + id + QString::number(slot) + QStringLiteral(" : ") + value;
 }
-bool Edition::monitorBrowsesMonths() const {
-    return false;
-}
 int Edition::monitorSeriesLimit() const {
     return INT_MAX;
 }
+
+void Edition::addWindowPieces(QWidget&) const {}
 
 namespace {
 const Edition*& installed() {

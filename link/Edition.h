@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class Edition {
   public:
     virtual ~Edition() = default;
@@ -30,10 +32,11 @@ class Edition {
     virtual bool showsBusyMessage() const;
     // Whether the communication window has a status bar that shows a send under way.
     virtual bool hasSendStatusBar() const;
-    // Whether a serial port is found from its text's digits, none asking the PC for its port.
+    // Whether a serial port is found by serialPortNumber (else by the number after "COM", a bad
+    // one an error), and a port the send routine cannot open is told with a box.
     virtual bool discoversPorts() const;
-    // Whether the connection page offers the PC's ports in a drop-down in place of a typed number.
-    virtual bool offersPortList() const;
+    // The serial port an address names ("COM3"); 0 or less when it names none.
+    virtual int serialPortNumber(const QString& address) const;
     // The box that lists the PC's serial ports (labels as PortLabels gives them).
     virtual QString serialPortListMessage(const QStringList& labels) const;
     // Whether a LAN line stays open for the next exchange with the same host.
@@ -44,8 +47,6 @@ class Edition {
     virtual bool showsLanDisconnect() const;
     // Whether Set Name sends the ID typed beside the names (else the chosen device's).
     virtual bool renameTakesTypedId() const;
-    // Whether the connection page's device chooser lists the grid's IDs when it drops down.
-    virtual bool listsDeviceIdsOnDropDown() const;
 
     // --- the download
     // A sensor's data file name in its year folder (the name and ID already checked).
@@ -83,11 +84,14 @@ class Edition {
     // A series' live title.
     virtual QString liveTitle(const QString& sensorName, const QString& id, int slot,
                               const QString& value) const;
-    // Whether the monitor shows a chosen month, drawn once, with month buttons (else today, redrawn).
-    virtual bool monitorBrowsesMonths() const;
     // The monitor draws the month of series below this index only, titles live values up to it,
     // and ends a device at its first named sensor beyond it.
     virtual int monitorSeriesLimit() const;
+
+    // --- the windows
+    // Adds the edition's own widgets and routines to a window just built (the communication
+    // window, the online monitor); Tavrin's windows have none.
+    virtual void addWindowPieces(QWidget& window) const;
 };
 
 // The edition installed: Tavrin's unless another was installed.

@@ -2,7 +2,6 @@
 
 #include "Edition.h"
 #include "Frame.h"
-#include "PortDiscovery.h"
 #include "Unattended.h"
 #include "platform/BusyCursor.h"
 #include "platform/Convert.h"
@@ -77,13 +76,6 @@ int LoggerTcpPort() {
 }
 void SetLoggerTcpPortForTests(int port) {
     loggerPort = port;
-}
-
-int AutomaticComPort() {
-    bool noPorts = false;
-    const int n = AutomaticPortNumber(ListSerialPortMap(), &noPorts);
-    if (noPorts) ShowMessage(QStringLiteral("نمی توانم به کنترل پنل دسترسی پیدا کنم"));
-    return n;
 }
 
 QString ReplyText(const Attempt& attempt) {
@@ -245,15 +237,7 @@ Attempt LoggerLine::Exchange(const QString& command, const LineAddress& device, 
 }
 
 int LoggerLine::OwnPortNumber(const QString& IP) {
-    if (CurrentEdition().discoversPorts()) {
-        const int number = PortNumberOfText(IP.toUpper());
-        return number == 0 ? AutomaticComPort() : number;
-    }
-    try {
-        return ComPortNumber(IP);
-    } catch (const std::exception&) {
-        return -1;
-    }
+    return CurrentEdition().serialPortNumber(IP);
 }
 
 QString LoggerLine::serialAttempt(const QString& frame, const LineAddress& device, int copies,

@@ -126,8 +126,7 @@ class LoggerLine : public QObject {
 
   private:
     void serialReceived();
-    // The port a serial address names: its number, TavrinClassic's automatic choice for 0;
-    // 0 or less when it names none.
+    // The port a serial address names, as the edition reads it; 0 or less when it names none.
     int OwnPortNumber(const QString& IP);
     void openClassicPort(int number, const QString& IP);
     QString serialAttempt(const QString& frame, const LineAddress& device, int copies, bool& answered);
@@ -144,9 +143,6 @@ class LoggerLine : public QObject {
 // The online monitor's entry for a valid "Online" reply from the serial line; empty until the
 // monitor fills it.
 extern std::function<void(const QString&)> OnlineReplyHook;
-
-// The port to use when none was given; never 0. Tells the user when there is no port.
-int AutomaticComPort();
 
 // The pauses of one send attempt, in ms: before its reply is judged, and after a reply that is
 // neither a valid packet nor a device message.

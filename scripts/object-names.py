@@ -6,7 +6,7 @@ import subprocess
 
 DIRS = ['link', 'workspace', 'classic', 'tools']
 # Files whose widgets are built by free functions for another class's window.
-OWNER_OF_FILE = {'classic/MonitorMonthPages.cpp': 'OnlineMonitorWindow', 'workspace/MainMenu.cpp': 'MainWindow'}
+OWNER_OF_FILE = {'workspace/MainMenu.cpp': 'MainWindow'}
 NAME = r'"([A-Za-z_][A-Za-z0-9_]*)"'
 
 

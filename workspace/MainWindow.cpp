@@ -12,7 +12,6 @@
 #include "MainMenu.h"
 #include "MessageList.h"
 #include "OnlineMonitorWindow.h"
-#include "PortDiscovery.h"
 #include "ProgramFolder.h"
 #include "ProgramLine.h"
 #include "ProgressDialog.h"
@@ -79,14 +78,6 @@ QScatterSeries* makeMarks(const char* name, const QString& title, QScatterSeries
     s->setBorderColor(color);
     s->setPointLabelsColor(color);
     return s;
-}
-
-// Device 0's port in the earlier build: the number of all digits of the address (-1 without any),
-// 0 asking for the automatic choice.
-int classicComPortNumber(const QString& address) {
-    if (!loggerLine) return -1;
-    const int n = PortNumberOfText(address);
-    return n == 0 ? AutomaticComPort() : n;
 }
 } // namespace
 
@@ -332,8 +323,10 @@ void MainWindow::OpenFirstDevicePort() {
         !first.address.toUpper().contains(QLatin1String("COM")))
         return;
     // A bad number ends the show steps here; the earlier build takes every digit instead.
-    const int port = CurrentEdition().discoversPorts() ? classicComPortNumber(first.address.toUpper())
-                                                       : ComPortNumber(first.address.toUpper());
+    const QString address = first.address.toUpper();
+    const int port = !CurrentEdition().discoversPorts() ? ComPortNumber(address)
+                     : loggerLine                       ? CurrentEdition().serialPortNumber(address)
+                                                        : -1;
     if (loggerLine) {
         try {
             loggerLine->serialPort->OpenWithRts(port);

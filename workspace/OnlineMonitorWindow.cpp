@@ -1,6 +1,5 @@
 #include "OnlineMonitorWindow.h"
 
-#include "MainWindow.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "link/CommWindow.h"
@@ -29,7 +28,6 @@
 #include <cmath>
 #include <utility>
 
-DateTimeRec ShownDate;
 OnlineMonitorWindow* onlineMonitorWindow = nullptr;
 
 namespace {
@@ -126,6 +124,7 @@ OnlineMonitorWindow::OnlineMonitorWindow(QWidget* parent)
     OnlineReplyHook = [](const QString& reply) {
         if (onlineMonitorWindow) onlineMonitorWindow->UpdateTemp(reply);
     };
+    CurrentEdition().addWindowPieces(*this);
 }
 
 OnlineMonitorWindow::~OnlineMonitorWindow() {
@@ -187,17 +186,20 @@ void OnlineMonitorWindow::resizeEvent(QResizeEvent* event) {
 
 void OnlineMonitorWindow::PlaceChart() {
     monitorChart->setGeometry(rect());
-    if (CurrentEdition().monitorBrowsesMonths()) PlaceMonthButtons();
+    if (pieces) pieces->place();
 }
 
 void OnlineMonitorWindow::FormShow() {
-    if (CurrentEdition().monitorBrowsesMonths()) return FormShowClassic();
     // The first download decides the hour from which the hourly ones count.
     if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
-    // A damaged data file ends its drawing with the error box; the monitor still starts.
-    Guard([this] { DrawALLChart(); });
-    Guard([this] { FormResize(); });
-    monitorChart->setFootLines({MonitorFoot(ShamsiToday())});
+    if (pieces) {
+        pieces->showChart();
+    } else {
+        // A damaged data file ends its drawing with the error box; the monitor still starts.
+        Guard([this] { DrawALLChart(); });
+        Guard([this] { FormResize(); });
+        monitorChart->setFootLines({MonitorFoot(ShamsiToday())});
+    }
     pollTimer->start();
     StartBlink();
     FirstScan = true;
@@ -207,36 +209,6 @@ void OnlineMonitorWindow::FormShow() {
 void OnlineMonitorWindow::FormResize() {
     PlaceChart();
     DrawALLChart();
-}
-
-void OnlineMonitorWindow::PlaceMonthButtons() {
-    const int W = monitorChart->width();
-    const int H = monitorChart->height();
-    const int L = monitorChart->x();
-    if (Btn_Next) Btn_Next->move(L + W - Btn_Next->width(), H - Btn_Next->height());
-    if (BTN_Back) BTN_Back->move(L, H - BTN_Back->height());
-    if (Btn_print) Btn_print->move((L + W - Btn_print->width()) / 2, H - Btn_print->height());
-}
-
-// The earlier build's show: today's month, drawn once, with the main chart emptied.
-void OnlineMonitorWindow::FormShowClassic() {
-    if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
-    ShownDate = ShamsiToday();
-    Guard([this] { FormResize(); });
-    if (mainWindow) {
-        mainWindow->lowerBandSeries->clear();
-        mainWindow->dailyMaxSeries->clear();
-        for (QLineSeries* run : mainWindow->graphRuns())
-            run->clear();
-        mainWindow->dailyMinSeries->clear();
-        mainWindow->upperBandSeries->clear();
-    }
-    PumpPending();
-    monitorChart->setFootLines({MonitorFoot(ShownDate)});
-    pollTimer->start();
-    StartBlink();
-    FirstScan = true;
-    showing_ = true;
 }
 
 // Once a second, just after the clock's second has turned, so that every second is seen once.
@@ -329,7 +301,7 @@ void OnlineMonitorWindow::SetActive(int i, bool active) {
 }
 
 void OnlineMonitorWindow::DrawALLChart() {
-    DrawALLChart(CurrentEdition().monitorBrowsesMonths() ? ShownDate : ShamsiToday());
+    DrawALLChart(pieces ? pieces->shownMonth() : ShamsiToday());
 }
 
 void OnlineMonitorWindow::DrawALLChart(const DateTimeRec& date) {

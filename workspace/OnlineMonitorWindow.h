@@ -16,8 +16,18 @@ class QValueAxis;
 class ReportChartView;
 struct ReportStore;
 
-// The month the earlier build's monitor shows (only its year and month are read).
-extern DateTimeRec ShownDate;
+// An edition's own pieces of the monitor (TavrinClassic's month browsing): its own drawing of
+// the chart as the window shows, the month drawn, and the placing of its widgets.
+class MonitorPieces {
+  public:
+    virtual ~MonitorPieces() = default;
+    // Draws the chart and its foot as the window shows, in place of today's month redrawn.
+    virtual void showChart() = 0;
+    // The month the chart shows (only its year and month are read).
+    virtual DateTimeRec shownMonth() const = 0;
+    // Places the pieces once the chart was placed.
+    virtual void place() = 0;
+};
 
 class OnlineMonitorWindow : public QWidget, private MonitorView {
     Q_OBJECT
@@ -44,18 +54,13 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
     MonitorPolls polls{*this};
     // A serial logger's "Online" reply, handed on by the line's receive event.
     void UpdateTemp(const QString& reply) { polls.UpdateTemp(reply); }
-    // Draws the month of today (the earlier build: of ShownDate).
+    // Draws the month of today, or the month the edition's pieces show.
     void DrawALLChart();
     void DrawALLChart(const DateTimeRec& date);
     void AddSensorDataToChart(ReportChartView* chart, int m, int i);
 
-    // --- the earlier build's pages: month buttons and print (null in Tavrin)
-    QPushButton* BTN_Back = nullptr;
-    QPushButton* Btn_Next = nullptr;
-    QPushButton* Btn_print = nullptr;
-    void BTN_BackClick();
-    void Btn_NextClick();
-    void Btn_printClick();
+    // The edition's pieces, when it has them (owned by the window).
+    MonitorPieces* pieces = nullptr;
 
     // What the chart shows, for tests and the legend.
     QString SeriesTitle(int i) const;
@@ -98,8 +103,6 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
     void RescaleLeftAxis();
     void showDrawn();
     void PumpPending();
-    void FormShowClassic();
-    void PlaceMonthButtons();
     void PlaceChart();
     void StartBlink();
 

@@ -3,6 +3,7 @@
 #include "ClassicApp.h"
 #include "ClassicFixtures.h"
 #include "MainWindow.h"
+#include "MonitorMonthPages.h"
 #include "OnlineMonitorWindow.h"
 #include "ReadDialog.h"
 #include "ReportEngine.h"
@@ -28,9 +29,11 @@ class ClassicApp : public ClassicTest {
 TEST_F(ClassicApp, MonitorHasItsMonthButtons) {
     ASSERT_EQ(&CurrentEdition(), &ClassicEditionInstance());
     ASSERT_NE(onlineMonitorWindow, nullptr);
-    EXPECT_NE(onlineMonitorWindow->BTN_Back, nullptr);
-    EXPECT_NE(onlineMonitorWindow->Btn_Next, nullptr);
-    EXPECT_NE(onlineMonitorWindow->Btn_print, nullptr);
+    MonitorMonthPages* pages = MonitorMonthPagesOf(onlineMonitorWindow);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_NE(pages->BTN_Back, nullptr);
+    EXPECT_NE(pages->Btn_Next, nullptr);
+    EXPECT_NE(pages->Btn_print, nullptr);
 }
 
 TEST_F(ClassicApp, AReadThatReachedTheDeviceOpensItsFileWithoutTheMessage) {

@@ -1,4 +1,5 @@
 // The earlier build's send routine, LAN connection and manual page against the simulator.
+#include "ClassicCommPieces.h"
 #include "ClassicFixtures.h"
 #include "CommWindow.h"
 #include "DeviceList.h"
@@ -114,12 +115,13 @@ TEST_F(ClassicFrame, PausesOfAnAttempt) {
 TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
     startTcp();
     ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
-    ASSERT_NE(comm->sendStatusBar, nullptr);
-    EXPECT_EQ(comm->sendStatusBar->currentMessage(), "Ready");
+    ASSERT_NE(ClassicCommPiecesOf(comm), nullptr);
+    QStatusBar* sendStatusBar = ClassicCommPiecesOf(comm)->sendStatusBar;
+    EXPECT_EQ(sendStatusBar->currentMessage(), "Ready");
     sim.setReplyDelay(200);
     QString inner = "not run", during;
     QTimer::singleShot(50, [&] {
-        during = comm->sendStatusBar->currentMessage();
+        during = sendStatusBar->currentMessage();
         inner = comm->line->SendCommand("AGetDate()", device("127.0.0.1"));
     });
     EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("127.0.0.1"))));
@@ -127,7 +129,7 @@ TEST_F(ClassicLink, SecondCommandIsTurnedAwayWithTheBusyMessage) {
     EXPECT_TRUE(inner.contains("Time Out"));
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
-    EXPECT_EQ(comm->sendStatusBar->currentMessage(), "Ready");
+    EXPECT_EQ(sendStatusBar->currentMessage(), "Ready");
     EXPECT_EQ(comm->line->sendBusy, 0);
 }
 
@@ -225,7 +227,7 @@ TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
     } cases[] = {{"COM1", true}, {"0", true}, {"Select Port", false}, {"", false}};
     for (const auto& c : cases) {
         comm->line->serialPort->setPortOpen(true); // an open port is closed first
-        comm->CB_ComNumber->setEditText(c.text);
+        ClassicCommPiecesOf(comm)->portBox->setEditText(c.text);
         comm->BTN_OpenClick();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens) << c.text;
         if (c.opens) {
@@ -308,14 +310,14 @@ TEST_F(ClassicLink, NetworkPagePortButtons) {
         comm->line->serialPort->setPortOpen(false);
         comm->line->serialPort->setCommPort(1);
         comm->line->serialPort->setPortOpen(true);
-        comm->OpenPortOfText(c.text);
+        ClassicCommPiecesOf(comm)->OpenPortOfText(c.text);
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens) << c.text;
         EXPECT_EQ(CurDevice.address.isEmpty(), c.opens) << c.text;
         EXPECT_EQ(caseBoxes.boxes.size(), c.errorBox ? 1u : 0u) << c.text;
     }
-    comm->ClosePort();
+    ClassicCommPiecesOf(comm)->ClosePort();
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
-    comm->ClosePort();
+    ClassicCommPiecesOf(comm)->ClosePort();
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
 }
 
@@ -347,11 +349,12 @@ TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
 TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
     const QList<std::pair<const char*, std::function<void(CommWindow&)>>> clicks = {
         {"Open port", [](CommWindow& c) { c.BTN_OpenClick(); }},
-        {"a port button of the network page", [](CommWindow& c) { c.OpenPortOfText("COM2"); }},
+        {"a port button of the network page",
+         [](CommWindow& c) { ClassicCommPiecesOf(&c)->OpenPortOfText("COM2"); }},
     };
     // The click asks for another port than the one the exchange waits on.
     startSerial();
-    comm->CB_ComNumber->setEditText("COM2");
+    ClassicCommPiecesOf(comm)->portBox->setEditText("COM2");
     sim.setReplyDelay(200);
     Settings.tryCnt = 1;
     for (const auto& [name, click] : clicks) {

@@ -1,9 +1,9 @@
 // The earlier build's online monitor: the shown month and its buttons, its series limits, its
 // live titles, its print, and the main chart emptied when it opens.
-#include "ClassicApp.h"
 #include "ClassicFixtures.h"
 #include "Clock.h"
 #include "MainWindow.h"
+#include "MonitorMonthPages.h"
 #include "OnlineMonitor.h"
 #include "OnlineMonitorWindow.h"
 #include "Printing.h"
@@ -58,7 +58,8 @@ class ClassicMonitor : public ClassicTest {
     void open() {
         monitor = std::make_unique<OnlineMonitorWindow>();
         onlineMonitorWindow = monitor.get();
-        InstallMonitorMonthPages();
+        pages = MonitorMonthPagesOf(monitor.get());
+        ASSERT_NE(pages, nullptr);
         monitor->pollTimer->setInterval(3600 * 1000); // ticks only from the test
         monitor->resize(1000, 700);
         monitor->show();
@@ -80,6 +81,7 @@ class ClassicMonitor : public ClassicTest {
     MonitorLink savedLink;
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<OnlineMonitorWindow> monitor;
+    MonitorMonthPages* pages = nullptr;
 };
 } // namespace
 
@@ -92,9 +94,9 @@ TEST_F(ClassicMonitor, ButtonsSitOnTheChartsBottomEdge) {
         QString caption;
         QWidget* parent;
     } cases[] = {
-        {monitor->BTN_Back, "BTN_Back", QStringLiteral("ماه قبل"), monitor.get()},
-        {monitor->Btn_Next, "Btn_Next", QStringLiteral("ماه بعد"), monitor.get()},
-        {monitor->Btn_print, "Btn_print", QStringLiteral("چاپ "), monitor->monitorChart},
+        {pages->BTN_Back, "BTN_Back", QStringLiteral("ماه قبل"), monitor.get()},
+        {pages->Btn_Next, "Btn_Next", QStringLiteral("ماه بعد"), monitor.get()},
+        {pages->Btn_print, "Btn_print", QStringLiteral("چاپ "), monitor->monitorChart},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.button, nullptr) << c.name;
@@ -105,9 +107,9 @@ TEST_F(ClassicMonitor, ButtonsSitOnTheChartsBottomEdge) {
         EXPECT_TRUE(c.button->font().bold());
     }
     const QRect chart = monitor->monitorChart->geometry();
-    EXPECT_EQ(monitor->BTN_Back->pos(), QPoint(chart.x(), chart.height() - 25));
-    EXPECT_EQ(monitor->Btn_Next->pos(), QPoint(chart.x() + chart.width() - 75, chart.height() - 25));
-    EXPECT_EQ(monitor->Btn_print->pos(), QPoint((chart.x() + chart.width() - 75) / 2, chart.height() - 25));
+    EXPECT_EQ(pages->BTN_Back->pos(), QPoint(chart.x(), chart.height() - 25));
+    EXPECT_EQ(pages->Btn_Next->pos(), QPoint(chart.x() + chart.width() - 75, chart.height() - 25));
+    EXPECT_EQ(pages->Btn_print->pos(), QPoint((chart.x() + chart.width() - 75) / 2, chart.height() - 25));
 }
 
 TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls) {
@@ -135,7 +137,7 @@ TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls
         SCOPED_TRACE(s.month);
         monitor->pollTimer->start();
         if (s.from) ShownDate.wMonth = uint16_t(s.from);
-        (s.back ? monitor->BTN_Back : monitor->Btn_Next)->click();
+        (s.back ? pages->BTN_Back : pages->Btn_Next)->click();
         EXPECT_EQ(ShownDate.wMonth, s.month);
         EXPECT_EQ(ShownDate.wYear, 96);
         EXPECT_EQ(monitor->FootLines(), QStringList{QStringLiteral("Date: 96 / %1").arg(s.month)});
@@ -152,7 +154,7 @@ TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls
 TEST_F(ClassicMonitor, AResizeDrawsTheNavigatedMonthAndAShowStartsAtToday) {
     twoDevices();
     open();
-    monitor->BTN_Back->click();
+    pages->BTN_Back->click();
     ASSERT_EQ(ShownDate.wMonth, 6);
     monitor->resize(900, 650);
     EXPECT_EQ(lastX(0), 32.0);
@@ -276,7 +278,7 @@ TEST_F(ClassicMonitor, PrintsTheChartOnlyWhenConfirmed) {
             printer.setOutputFileName(pdf);
             return true;
         });
-        monitor->Btn_print->click();
+        pages->Btn_print->click();
         SetPrinterSetupHook(previous);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(QFileInfo::exists(pdf), confirm);

@@ -3,6 +3,7 @@
 #include "ClassicFixtures.h"
 #include "CommWindow.h"
 #include "MainWindow.h"
+#include "PortDiscovery.h"
 #include "ProgressDialog.h"
 #include "QlxSim.h"
 #include "SerialPort.h"
@@ -66,7 +67,7 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
         main->FormShow();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens);
         if (c.opens) {
-            const int port = c.port ? c.port : comm->automaticComPort();
+            const int port = c.port ? c.port : AutomaticComPort();
             EXPECT_EQ(comm->line->serialPort->CommPort(), port);
             EXPECT_TRUE(boxes.boxes.empty());
             // The logger answers on the port that was opened.

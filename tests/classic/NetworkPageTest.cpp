@@ -4,6 +4,7 @@
 #include "NetworkPage.h"
 #include "AllSettingsPage.h"
 #include "ClassicApp.h"
+#include "ClassicCommPieces.h"
 #include "ClassicFixtures.h"
 #include "CommWindow.h"
 #include "DeviceList.h"
@@ -115,8 +116,8 @@ TEST_F(NetPage, PageSitsOnTheWindowWithItsDefaults) {
     EXPECT_FALSE(page->serverGrid->item(3, 0)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(page->serverGrid->item(3, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_EQ(page->ProgressBar_Server->maximum(), 15);
-    ASSERT_NE(comm->sendStatusBar, nullptr);
-    EXPECT_TRUE(comm->sendStatusBar->isAncestorOf(page->ProgressBar_Server));
+    ASSERT_NE(ClassicCommPiecesOf(comm), nullptr);
+    EXPECT_TRUE(ClassicCommPiecesOf(comm)->sendStatusBar->isAncestorOf(page->ProgressBar_Server));
     // installed once
     InstallNetworkPage();
     EXPECT_EQ(comm->findChildren<NetworkPage*>().size(), 1);

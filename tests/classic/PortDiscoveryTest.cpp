@@ -1,4 +1,5 @@
 #include "PortDiscovery.h"
+#include "ClassicCommPieces.h"
 #include "ClassicFixtures.h"
 #include "CommWindow.h"
 #include "DeviceList.h"
@@ -116,7 +117,7 @@ TEST_F(ClassicComm, ManualPageDeviceListIsBuiltAtTheFirstDropDownOnly) {
 
     row[GridIdColumn] = "d";
     comm->SetGridRow(2, row);
-    comm->deviceChooserDropDown();
+    ClassicCommPiecesOf(comm)->deviceChooserDropDown();
     EXPECT_EQ(comm->deviceChooser->count(), letters + 4);
 }
 
@@ -124,24 +125,25 @@ TEST_F(ClassicComm, PortsOfThePcFillThePortBoxAndTheAutomaticChoice) {
     QDir().mkpath(folder.path() + "ports");
     ASSERT_TRUE(QFile::link("/dev/null", folder.path() + "ports/COM1"));
     ASSERT_TRUE(QFile::link("/dev/null", folder.path() + "ports/COM14"));
-    const QStringList ports = comm->FindComPort();
+    const QStringList ports = PcPortNames();
     EXPECT_TRUE(ports.contains("COM1"));
     EXPECT_TRUE(ports.contains("COM14"));
-    EXPECT_EQ(comm->automaticComPort(), 1);
+    EXPECT_EQ(AutomaticComPort(), 1);
     EXPECT_TRUE(boxes.boxes.empty());
 
-    ASSERT_NE(comm->CB_ComNumber, nullptr);
-    comm->CB_ComNumber->setEditText("COM0");
-    comm->CB_ComNumberDropDown();
-    EXPECT_EQ(comm->CB_ComNumber->currentText(), "COM0");
-    EXPECT_NE(comm->CB_ComNumber->findText("COM14"), -1);
+    ClassicCommPieces* pieces = ClassicCommPiecesOf(comm);
+    ASSERT_NE(pieces, nullptr);
+    pieces->portBox->setEditText("COM0");
+    pieces->portBoxDropDown();
+    EXPECT_EQ(pieces->portBox->currentText(), "COM0");
+    EXPECT_NE(pieces->portBox->findText("COM14"), -1);
 }
 
 class TavrinComm : public TavrinTest {};
 
 TEST_F(TavrinComm, KeepsItsTypedPortNumber) {
     comm = openCommWindow();
-    EXPECT_EQ(comm->CB_ComNumber, nullptr);
+    EXPECT_EQ(ClassicCommPiecesOf(comm), nullptr);
     const int letters = comm->deviceChooser->count();
     comm->deviceChooser->showPopup();
     comm->deviceChooser->hidePopup();

@@ -9,6 +9,7 @@
 #include "HeaderEditor.h"
 #include "MainWindow.h"
 #include "MessageList.h"
+#include "MonitorMonthPages.h"
 #include "OnlineMonitorWindow.h"
 #include "ProgressDialog.h"
 #include "ReadDialog.h"
@@ -281,7 +282,9 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
     onlineMonitorWindow->setGeometry(screenArea());
     ExpectFits(onlineMonitorWindow);
     onlineMonitorWindow->pollTimer->stop();
-    onlineMonitorWindow->BTN_BackClick();
+    MonitorMonthPages* pages = MonitorMonthPagesOf(onlineMonitorWindow);
+    ASSERT_NE(pages, nullptr);
+    pages->BTN_BackClick();
     QApplication::processEvents();
     const QRect foot = FootOnView(onlineMonitorWindow->monitorChart, QStringLiteral("Date:"));
     ASSERT_FALSE(foot.isEmpty());
@@ -289,8 +292,7 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
         onlineMonitorWindow->monitorChart->viewport()->mapTo(onlineMonitorWindow, foot.topLeft()),
         foot.size());
     EXPECT_TRUE(onlineMonitorWindow->rect().contains(footInWindow)) << describe(footInWindow);
-    for (QPushButton* b :
-         {onlineMonitorWindow->BTN_Back, onlineMonitorWindow->Btn_Next, onlineMonitorWindow->Btn_print}) {
+    for (QPushButton* b : {pages->BTN_Back, pages->Btn_Next, pages->Btn_print}) {
         const QRect button(b->mapTo(onlineMonitorWindow, QPoint(0, 0)), b->size());
         EXPECT_FALSE(button.intersects(footInWindow))
             << b->objectName().toStdString() << " " << describe(button) << " over " << describe(footInWindow);

@@ -19,6 +19,9 @@ QStringList PortNamesOf(const QList<SerialPortEntry>& map);
 // when the map is empty.
 int AutomaticPortNumber(const QList<SerialPortEntry>& map, bool* noPorts = nullptr);
 
+// AutomaticPortNumber of the PC's ports; never 0. Tells the user when there is no port.
+int AutomaticComPort();
+
 // A device name that marks a USB serial converter ("USBSER" or "VCP", in that case).
 bool IsUsbConverterName(const QString& device);
 

@@ -1,6 +1,7 @@
 #include "PortDiscovery.h"
 
 #include "platform/Convert.h"
+#include "platform/Dialogs.h"
 
 int PortNumberOfText(const QString& text) {
     QString digits;
@@ -29,6 +30,13 @@ int AutomaticPortNumber(const QList<SerialPortEntry>& map, bool* noPorts) {
         if (IsUsbConverterName(e.device)) result = PortNumberOfText(e.port);
     if (result == 0 && !map.isEmpty()) result = PortNumberOfText(map.first().port);
     return result == 0 ? 1 : result;
+}
+
+int AutomaticComPort() {
+    bool noPorts = false;
+    const int n = AutomaticPortNumber(ListSerialPortMap(), &noPorts);
+    if (noPorts) ShowMessage(QStringLiteral("نمی توانم به کنترل پنل دسترسی پیدا کنم"));
+    return n;
 }
 
 bool DeviceIdListBuilt(const QStringList& items) {
