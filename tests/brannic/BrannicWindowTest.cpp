@@ -42,9 +42,9 @@ class BrannicWindow : public ProgramTest {
     void connectLan() {
         ASSERT_TRUE(module.listen());
         form->lanReadTimer->stop();
-        form->E_Host_IP_Lan->setText(QStringLiteral("127.0.0.1"));
-        form->E_Port_Lan->setText(QString::number(module.port()));
-        Click(form->Btn_Connect_Lan);
+        form->hostEdit->setText(QStringLiteral("127.0.0.1"));
+        form->lanModulePortEdit->setText(QString::number(module.port()));
+        Click(form->connectButton);
         ASSERT_TRUE(form->tcpClient->Connected());
         ASSERT_TRUE(WaitUntil([&] { return module.peerConnected(); }, Patience));
     }
@@ -56,14 +56,14 @@ class BrannicWindow : public ProgramTest {
     // The double on a pseudo-terminal as COM4, the window's port open on it.
     void openSerial() {
         ASSERT_TRUE(module.openPty(folder.path() + QStringLiteral("ports/COM4")));
-        form->Edit_commport->setText(QStringLiteral("4"));
-        Click(form->Btn_Open_Com);
+        form->portEdit->setText(QStringLiteral("4"));
+        Click(form->openPortButton);
         ASSERT_TRUE(form->serialPort->PortOpen()) << boxes.texts().join(' ').toStdString();
     }
     // Serial text waits for an end; the test says when the quiet time is over.
     void holdQuietTime() { form->serialShowTimer->setInterval(3600 * 1000); }
     bool waitPending(const QString& text) {
-        return WaitUntil([&] { return brannic::ComPending == text; }, Patience);
+        return WaitUntil([&] { return brannic::pendingSerialText == text; }, Patience);
     }
 
     LanModuleDouble module;
@@ -73,39 +73,39 @@ class BrannicWindow : public ProgramTest {
 TEST_F(BrannicWindow, StartsWithItsTextsAndTimers) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("QLX_LAN Setting"));
     EXPECT_EQ(form->layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(form->GB_Com->title(), QStringLiteral("Serial Port"));
-    EXPECT_EQ(form->GB_Lan->title(), QStringLiteral("Lan"));
-    EXPECT_EQ(Lines(form->Memo_Com), QStringList{"Serial"});
-    EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", ""}));
+    EXPECT_EQ(form->serialGroup->title(), QStringLiteral("Serial Port"));
+    EXPECT_EQ(form->lanGroup->title(), QStringLiteral("Lan"));
+    EXPECT_EQ(Lines(form->serialLog), QStringList{"Serial"});
+    EXPECT_EQ(Lines(form->lanLog), (QStringList{"Lan", ""}));
     EXPECT_TRUE(form->findChild<QStatusBar*>(QStringLiteral("StatusBar1")));
     for (const char* hidden : {"Btn_Port_Com", "E_port_Com", "Btn_Port_Lan", "E_Port_Lan", "Button4"}) {
         auto* w = form->findChild<QWidget*>(QLatin1String(hidden));
         ASSERT_TRUE(w) << hidden;
         EXPECT_FALSE(w->isVisible()) << hidden;
     }
-    EXPECT_TRUE(form->Btn_SetIP->isVisible());
+    EXPECT_TRUE(form->setSerialAddressButton->isVisible());
     EXPECT_TRUE(form->lanReadTimer->isActive());
     EXPECT_EQ(form->lanReadTimer->interval(), 500);
     EXPECT_TRUE(form->serialShowTimer->isActive());
     EXPECT_EQ(form->serialShowTimer->interval(), 600);
     EXPECT_FALSE(form->serialPort->PortOpen());
     EXPECT_FALSE(form->tcpClient->Connected());
-    EXPECT_TRUE(brannic::ComPending.isEmpty());
+    EXPECT_TRUE(brannic::pendingSerialText.isEmpty());
 }
 
 TEST_F(BrannicWindow, LanButtonsSendTheirLines) {
     connectLan();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Connected"));
-    form->E_Mac_Lan->setText(QStringLiteral("0.1.2.3.4.5"));
+    form->lanMacEdit->setText(QStringLiteral("0.1.2.3.4.5"));
     struct Case {
         QPushButton* button;
         const char* line;
     } cases[] = {
-        {form->Btn_IP_Lan, "@!myip(192.168.1.10.);\r\n"},
-        {form->BTN_MASK_LAN, "@!myMask(255.255.255.0.);\r\n"},
-        {form->BtnGateWay_lan, "@!myGateWay(192.168.1.1.);\r\n"},
-        {form->Btn_Mac_Lan, "@!mymac(0.1.2.3.4.5.);\r\n"},
-        {form->Btn_Send_Lan, "test\r\n"},
+        {form->setLanAddressButton, "@!myip(192.168.1.10.);\r\n"},
+        {form->setLanMaskButton, "@!myMask(255.255.255.0.);\r\n"},
+        {form->setLanGatewayButton, "@!myGateWay(192.168.1.1.);\r\n"},
+        {form->setLanMacButton, "@!mymac(0.1.2.3.4.5.);\r\n"},
+        {form->sendLanButton, "test\r\n"},
     };
     QByteArray expected;
     for (const Case& c : cases) {
@@ -116,7 +116,7 @@ TEST_F(BrannicWindow, LanButtonsSendTheirLines) {
         EXPECT_EQ(module.tcpReceived(), expected);
     }
     // the hidden port command, with the port number the connection used
-    form->Btn_Port_LanClick();
+    form->setLanModulePort();
     expected += "@!myport(" + QByteArray::number(module.port()) + ".);\r\n";
     EXPECT_TRUE(WaitUntil([&] { return module.tcpReceived().size() >= expected.size(); }, Patience));
     EXPECT_EQ(module.tcpReceived(), expected);
@@ -125,8 +125,8 @@ TEST_F(BrannicWindow, LanButtonsSendTheirLines) {
 
 TEST_F(BrannicWindow, LanCommandWithoutConnectionShowsTheErrorBox) {
     ASSERT_TRUE(module.listen());
-    Click(form->Btn_IP_Lan);
-    Click(form->Btn_Send_Lan);
+    Click(form->setLanAddressButton);
+    Click(form->sendLanButton);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(module.connections(), 0);
@@ -152,9 +152,9 @@ TEST_F(BrannicWindow, ConnectFailuresSayWhichHost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
         boxes.boxes.clear();
-        form->E_Host_IP_Lan->setText(QLatin1String(c.host));
-        form->E_Port_Lan->setText(c.port);
-        Click(form->Btn_Connect_Lan);
+        form->hostEdit->setText(QLatin1String(c.host));
+        form->lanModulePortEdit->setText(c.port);
+        Click(form->connectButton);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         if (c.box) {
             EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Message);
@@ -171,7 +171,7 @@ TEST_F(BrannicWindow, ConnectFailuresSayWhichHost) {
 TEST_F(BrannicWindow, ReconnectPassesThroughDisconnected) {
     connectLan();
     QSignalSpy titles(form.get(), &QWidget::windowTitleChanged);
-    Click(form->Btn_Connect_Lan);
+    Click(form->connectButton);
     ASSERT_TRUE(form->tcpClient->Connected());
     ASSERT_EQ(titles.size(), 2);
     EXPECT_EQ(titles[0][0].toString(), QStringLiteral("dis Connected"));
@@ -188,10 +188,10 @@ TEST_F(BrannicWindow, ModuleClosingTheConnectionIsShownAndReadsStaySilent) {
     module.dropTcp();
     ASSERT_TRUE(WaitUntil([&] { return !form->tcpClient->Connected(); }, Patience));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("dis Connected"));
-    Click(form->Btn_IP_Lan); // error box, nothing sent
-    form->readLanClick();    // silent
+    Click(form->setLanAddressButton); // error box, nothing sent
+    form->readLanClick();             // silent
     EXPECT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", ""}));
+    EXPECT_EQ(Lines(form->lanLog), (QStringList{"Lan", ""}));
 }
 
 TEST_F(BrannicWindow, EachReadOfTheLanInputAddsItsEntries) {
@@ -207,7 +207,7 @@ TEST_F(BrannicWindow, EachReadOfTheLanInputAddsItsEntries) {
         {"def#", {"def", ""}},
         {"ok\r\n", {"ok", ""}},
     };
-    QStringList expected = Lines(form->Memo_lan);
+    QStringList expected = Lines(form->lanLog);
     for (const Case& t : ticks) {
         SCOPED_TRACE(t.sent ? t.sent : "silence");
         if (t.sent) {
@@ -216,10 +216,10 @@ TEST_F(BrannicWindow, EachReadOfTheLanInputAddsItsEntries) {
         }
         form->readLanClick();
         expected << t.added;
-        EXPECT_EQ(Lines(form->Memo_lan), expected);
+        EXPECT_EQ(Lines(form->lanLog), expected);
     }
     Click(form->clearLanButton);
-    EXPECT_EQ(form->Memo_lan->toPlainText(), QString());
+    EXPECT_EQ(form->lanLog->toPlainText(), QString());
 }
 
 TEST_F(BrannicWindow, TimerReadsWhatTheModuleAnswers) {
@@ -227,26 +227,26 @@ TEST_F(BrannicWindow, TimerReadsWhatTheModuleAnswers) {
         return command == "@!myip(10.1.1.7.);" ? "$IP=10.1.1.7#" : "";
     };
     connectLan();
-    form->E_IP_Lan->setText(QStringLiteral("10.1.1.7"));
-    Click(form->Btn_IP_Lan);
+    form->lanAddressEdit->setText(QStringLiteral("10.1.1.7"));
+    Click(form->setLanAddressButton);
     form->lanReadTimer->start();
     ASSERT_TRUE(
-        WaitUntil([&] { return Lines(form->Memo_lan).contains(QStringLiteral("IP=10.1.1.7")); }, Patience));
+        WaitUntil([&] { return Lines(form->lanLog).contains(QStringLiteral("IP=10.1.1.7")); }, Patience));
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(BrannicWindow, SerialButtonsWriteTheirTextWithoutLineEnd) {
     openSerial();
-    form->E_GateWay_com->setText(QStringLiteral("10.0.0.254"));
+    form->serialGatewayEdit->setText(QStringLiteral("10.0.0.254"));
     struct Case {
         QPushButton* button;
         const char* text;
     } cases[] = {
-        {form->Btn_SetIP, "!myip(192.168.1.10.);"},
-        {form->BTN_MASK_Com, "!myMask(255.255.255.0.);"},
-        {form->BTN_GateWay_Com, "!myGateWay(10.0.0.254.);"},
-        {form->Btn_Mac_com, "!mymac(0.22.33.44.55.66.);"},
-        {form->Btn_Send_Com, "!setting();"},
+        {form->setSerialAddressButton, "!myip(192.168.1.10.);"},
+        {form->setSerialMaskButton, "!myMask(255.255.255.0.);"},
+        {form->setSerialGatewayButton, "!myGateWay(10.0.0.254.);"},
+        {form->setSerialMacButton, "!mymac(0.22.33.44.55.66.);"},
+        {form->sendSerialButton, "!setting();"},
     };
     QByteArray expected;
     for (const Case& c : cases) {
@@ -256,7 +256,7 @@ TEST_F(BrannicWindow, SerialButtonsWriteTheirTextWithoutLineEnd) {
         EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= expected.size(); }, Patience));
         EXPECT_EQ(module.ptyReceived(), expected);
     }
-    form->Btn_Port_ComClick();
+    form->setSerialModulePort();
     expected += "!myport(54321.);";
     EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= expected.size(); }, Patience));
     EXPECT_EQ(module.ptyReceived(), expected);
@@ -264,7 +264,7 @@ TEST_F(BrannicWindow, SerialButtonsWriteTheirTextWithoutLineEnd) {
 
     Click(form->closePortButton);
     EXPECT_FALSE(form->serialPort->PortOpen());
-    Click(form->Btn_SetIP);
+    Click(form->setSerialAddressButton);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     Click(form->closePortButton); // closing a closed port is no error
@@ -282,23 +282,25 @@ TEST_F(BrannicWindow, TypedValuesCannotAddACommand) {
         const char* typed;
         const char* sent; // the command without "@" and line end; nullptr: refused
     } cases[] = {
-        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "1.2.3.4.);!mymac(0.1.2.3.4.5",
-         nullptr},
-        {form->BTN_MASK_Com, form->BTN_MASK_LAN, form->E_Mask_com, form->E_Mask_lan, "255.0.);!myip(1.1.1.1",
-         nullptr},
-        {form->BTN_GateWay_Com, form->BtnGateWay_lan, form->E_GateWay_com, form->E_Gateway_lan, "10.0.0.1 ",
-         nullptr},
-        {form->Btn_Mac_com, form->Btn_Mac_Lan, form->E_Mac_Com, form->E_Mac_Lan, "0.1.2.3.4.5.);@!myip(9",
-         nullptr},
-        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "10.1.1.7", "!myip(10.1.1.7.);"},
-        {form->BTN_MASK_Com, form->BTN_MASK_LAN, form->E_Mask_com, form->E_Mask_lan, "255.255.0.0",
-         "!myMask(255.255.0.0.);"},
-        {form->BTN_GateWay_Com, form->BtnGateWay_lan, form->E_GateWay_com, form->E_Gateway_lan, "10.1.1.1",
-         "!myGateWay(10.1.1.1.);"},
-        {form->Btn_Mac_com, form->Btn_Mac_Lan, form->E_Mac_Com, form->E_Mac_Lan, "0.1.2.3.4.5",
-         "!mymac(0.1.2.3.4.5.);"},
+        {form->setSerialAddressButton, form->setLanAddressButton, form->serialAddressEdit,
+         form->lanAddressEdit, "1.2.3.4.);!mymac(0.1.2.3.4.5", nullptr},
+        {form->setSerialMaskButton, form->setLanMaskButton, form->serialMaskEdit, form->lanMaskEdit,
+         "255.0.);!myip(1.1.1.1", nullptr},
+        {form->setSerialGatewayButton, form->setLanGatewayButton, form->serialGatewayEdit,
+         form->lanGatewayEdit, "10.0.0.1 ", nullptr},
+        {form->setSerialMacButton, form->setLanMacButton, form->serialMacEdit, form->lanMacEdit,
+         "0.1.2.3.4.5.);@!myip(9", nullptr},
+        {form->setSerialAddressButton, form->setLanAddressButton, form->serialAddressEdit,
+         form->lanAddressEdit, "10.1.1.7", "!myip(10.1.1.7.);"},
+        {form->setSerialMaskButton, form->setLanMaskButton, form->serialMaskEdit, form->lanMaskEdit,
+         "255.255.0.0", "!myMask(255.255.0.0.);"},
+        {form->setSerialGatewayButton, form->setLanGatewayButton, form->serialGatewayEdit,
+         form->lanGatewayEdit, "10.1.1.1", "!myGateWay(10.1.1.1.);"},
+        {form->setSerialMacButton, form->setLanMacButton, form->serialMacEdit, form->lanMacEdit,
+         "0.1.2.3.4.5", "!mymac(0.1.2.3.4.5.);"},
         // the Persian keyboard's digits are digits
-        {form->Btn_SetIP, form->Btn_IP_Lan, form->E_IP_Com, form->E_IP_Lan, "۱۰.۱.۱.۸", "!myip(10.1.1.8.);"},
+        {form->setSerialAddressButton, form->setLanAddressButton, form->serialAddressEdit,
+         form->lanAddressEdit, "۱۰.۱.۱.۸", "!myip(10.1.1.8.);"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -328,18 +330,18 @@ TEST_F(BrannicWindow, TypedValuesCannotAddACommand) {
     // Free text goes as typed, in the line's code page; what the line cannot carry is refused.
     boxes.boxes.clear();
     const QByteArray serialBefore = module.ptyReceived();
-    form->E_Send_Com->setText(QStringLiteral("!name(انبار ۲);"));
-    Click(form->Btn_Send_Com);
+    form->serialCommandEdit->setText(QStringLiteral("!name(انبار ۲);"));
+    Click(form->sendSerialButton);
     const QByteArray named = serialBefore + ToLine(QStringLiteral("!name(انبار 2);"));
     EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= named.size(); }, Patience));
     EXPECT_EQ(module.ptyReceived(), named);
-    form->E_Send_Lan->setText(QStringLiteral("✓"));
-    Click(form->Btn_Send_Lan);
+    form->lanCommandEdit->setText(QStringLiteral("✓"));
+    Click(form->sendLanButton);
     Pump(50);
     EXPECT_FALSE(module.tcpReceived().contains("?"));
     EXPECT_EQ(boxes.texts(), QStringList{"The line cannot carry these characters: ✓\nNothing was sent."});
-    ASSERT_FALSE(brannic::RefusedValue(brannic::CmdPort, "54321").has_value());
-    EXPECT_TRUE(brannic::RefusedValue(brannic::CmdPort, "5432.1").has_value());
+    ASSERT_FALSE(brannic::RefusedValue(brannic::PortKeyword, "54321").has_value());
+    EXPECT_TRUE(brannic::RefusedValue(brannic::PortKeyword, "5432.1").has_value());
 }
 
 // An address the module cannot read as one (too few numbers, a number over 255, an empty box)
@@ -358,37 +360,37 @@ TEST_F(BrannicWindow, OnlyWholeAddressesAreSent) {
         const char* taken;
     } boxes_[] = {
         {"IP",
-         form->Btn_SetIP,
-         form->Btn_IP_Lan,
-         form->E_IP_Com,
-         form->E_IP_Lan,
+         form->setSerialAddressButton,
+         form->setLanAddressButton,
+         form->serialAddressEdit,
+         form->lanAddressEdit,
          "myip",
          "four numbers from 0 to 255 separated by \".\"",
          {"300.1.2", "", "1.2.3.256", "1..2.3", "1.2.3.4.5", "192.168.1", "192.168.1.10."},
          "10.0.0.255"},
         {"mask",
-         form->BTN_MASK_Com,
-         form->BTN_MASK_LAN,
-         form->E_Mask_com,
-         form->E_Mask_lan,
+         form->setSerialMaskButton,
+         form->setLanMaskButton,
+         form->serialMaskEdit,
+         form->lanMaskEdit,
          "myMask",
          "four numbers from 0 to 255 separated by \".\"",
          {"255.255.255", "", "255.255.256.0"},
          "255.255.0.0"},
         {"gateway",
-         form->BTN_GateWay_Com,
-         form->BtnGateWay_lan,
-         form->E_GateWay_com,
-         form->E_Gateway_lan,
+         form->setSerialGatewayButton,
+         form->setLanGatewayButton,
+         form->serialGatewayEdit,
+         form->lanGatewayEdit,
          "myGateWay",
          "four numbers from 0 to 255 separated by \".\"",
          {"10.0.0", "", "10.0.0.1000"},
          "10.0.0.1"},
         {"MAC",
-         form->Btn_Mac_com,
-         form->Btn_Mac_Lan,
-         form->E_Mac_Com,
-         form->E_Mac_Lan,
+         form->setSerialMacButton,
+         form->setLanMacButton,
+         form->serialMacEdit,
+         form->lanMacEdit,
          "mymac",
          "six numbers from 0 to 255 separated by \".\", such as 0.22.33.44.55.66",
          {"00:1A:2B:3C:4D:5E", "00-1A-2B-3C-4D-5E", "1.2.3", "", "0.22.33.44.55.666"},
@@ -443,18 +445,18 @@ TEST_F(BrannicWindow, AnswersAreShownHoweverTheLineCutsThem) {
         module.delivery = d;
         Click(form->clearSerialButton);
         Click(form->clearLanButton);
-        Click(form->Btn_Send_Com);
-        EXPECT_TRUE(WaitUntil([&] { return Lines(form->Memo_Com).size() > 1; }, Patience));
+        Click(form->sendSerialButton);
+        EXPECT_TRUE(WaitUntil([&] { return Lines(form->serialLog).size() > 1; }, Patience));
         Pump(100); // nothing more comes
-        EXPECT_EQ(Lines(form->Memo_Com), (QStringList{"IP=192.168.1.10", ""}));
-        EXPECT_TRUE(brannic::ComPending.isEmpty());
+        EXPECT_EQ(Lines(form->serialLog), (QStringList{"IP=192.168.1.10", ""}));
+        EXPECT_TRUE(brannic::pendingSerialText.isEmpty());
 
         const qsizetype before = module.tcpReceived().size();
-        Click(form->Btn_IP_Lan);
+        Click(form->setLanAddressButton);
         ASSERT_TRUE(WaitUntil([&] { return module.tcpReceived().size() > before; }, Patience));
         ASSERT_TRUE(arrived(qstrlen("$IP=192.168.1.10#\r\n")));
         form->readLanClick();
-        EXPECT_EQ(Lines(form->Memo_lan).mid(0, 2), (QStringList{"IP=192.168.1.10", ""}));
+        EXPECT_EQ(Lines(form->lanLog).mid(0, 2), (QStringList{"IP=192.168.1.10", ""}));
     }
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -464,20 +466,20 @@ TEST_F(BrannicWindow, TheLastAnswerIsShownWhenTheModuleClosesRightAfterIt) {
     module.lineEnd = "";
     module.closeAfterAnswer = true;
     connectLan();
-    form->E_IP_Lan->setText(QStringLiteral("10.1.1.7"));
-    Click(form->Btn_IP_Lan);
+    form->lanAddressEdit->setText(QStringLiteral("10.1.1.7"));
+    Click(form->setLanAddressButton);
     ASSERT_TRUE(WaitUntil([&] { return !form->tcpClient->Connected(); }, Patience));
     form->readLanClick();
-    EXPECT_EQ(Lines(form->Memo_lan), (QStringList{"Lan", "", "IP=10.1.1.7", ""}));
+    EXPECT_EQ(Lines(form->lanLog), (QStringList{"Lan", "", "IP=10.1.1.7", ""}));
     // Nothing is left: later reads add nothing.
     form->readLanClick();
-    EXPECT_EQ(Lines(form->Memo_lan).size(), 4);
+    EXPECT_EQ(Lines(form->lanLog).size(), 4);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(BrannicWindow, OpenTakesTheLineSettingsFromTheEdit) {
     ASSERT_TRUE(module.openPty(folder.path() + QStringLiteral("ports/COM4")));
-    form->Edit_commport->setText(QStringLiteral("4"));
+    form->portEdit->setText(QStringLiteral("4"));
     // A pseudo-terminal keeps speed and stop bits; it always has 8 data bits and no parity.
     struct Case {
         const char* settings;
@@ -491,8 +493,8 @@ TEST_F(BrannicWindow, OpenTakesTheLineSettingsFromTheEdit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         Click(form->closePortButton);
-        form->Edit_Setting->setText(QLatin1String(c.settings));
-        Click(form->Btn_Open_Com);
+        form->portSettingsEdit->setText(QLatin1String(c.settings));
+        Click(form->openPortButton);
         ASSERT_TRUE(form->serialPort->PortOpen()) << boxes.texts().join(' ').toStdString();
         termios t{};
         ASSERT_EQ(::tcgetattr(module.ptySlave(), &t), 0);
@@ -516,15 +518,15 @@ TEST_F(BrannicWindow, OpenFailuresShowTheErrorBoxAndKeepThePortAsItWas) {
         SCOPED_TRACE(std::string(c.port) + " " + c.settings);
         Click(form->closePortButton);
         if (c.openBefore) {
-            form->Edit_commport->setText(QStringLiteral("4"));
-            form->Edit_Setting->setText(QStringLiteral("9600,n,8,1"));
-            Click(form->Btn_Open_Com);
+            form->portEdit->setText(QStringLiteral("4"));
+            form->portSettingsEdit->setText(QStringLiteral("9600,n,8,1"));
+            Click(form->openPortButton);
             ASSERT_TRUE(form->serialPort->PortOpen());
         }
         boxes.boxes.clear();
-        form->Edit_commport->setText(QLatin1String(c.port));
-        form->Edit_Setting->setText(QLatin1String(c.settings));
-        Click(form->Btn_Open_Com);
+        form->portEdit->setText(QLatin1String(c.port));
+        form->portSettingsEdit->setText(QLatin1String(c.settings));
+        Click(form->openPortButton);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
         EXPECT_EQ(form->serialPort->PortOpen(), c.openBefore);
@@ -532,12 +534,12 @@ TEST_F(BrannicWindow, OpenFailuresShowTheErrorBoxAndKeepThePortAsItWas) {
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     // a port number of many digits is said plainly
     boxes.boxes.clear();
-    form->Edit_commport->setText(QStringLiteral("99999999999"));
-    Click(form->Btn_Open_Com);
+    form->portEdit->setText(QStringLiteral("99999999999"));
+    Click(form->openPortButton);
     EXPECT_EQ(boxes.texts(), QStringList{"99999999999 is too large to be a port number."});
     EXPECT_TRUE(form->serialPort->PortOpen());
     // the port still works after a refused second open
-    Click(form->Btn_Send_Com);
+    Click(form->sendSerialButton);
     EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived() == "!setting();"; }, Patience));
 }
 
@@ -555,7 +557,7 @@ TEST_F(BrannicWindow, SerialAnswersAreShownWhenTheyEnd) {
         {"fifty in one chunk", {QByteArray(50, 'f')}, {QString(50, 'f')}},
         {"three twenties", {twenty, twenty, twenty}, {QString(60, 'z')}},
     };
-    QStringList expected = Lines(form->Memo_Com);
+    QStringList expected = Lines(form->serialLog);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString pending;
@@ -564,16 +566,16 @@ TEST_F(BrannicWindow, SerialAnswersAreShownWhenTheyEnd) {
             if (i + 1 < c.chunks.size()) {
                 pending += QString::fromLatin1(c.chunks[i]);
                 ASSERT_TRUE(waitPending(pending));
-                EXPECT_EQ(Lines(form->Memo_Com), expected) << "shown before its end";
+                EXPECT_EQ(Lines(form->serialLog), expected) << "shown before its end";
             }
         }
         expected << c.added;
-        EXPECT_TRUE(WaitUntil([&] { return Lines(form->Memo_Com).size() >= expected.size(); }, Patience));
-        EXPECT_EQ(Lines(form->Memo_Com), expected);
-        EXPECT_TRUE(brannic::ComPending.isEmpty());
+        EXPECT_TRUE(WaitUntil([&] { return Lines(form->serialLog).size() >= expected.size(); }, Patience));
+        EXPECT_EQ(Lines(form->serialLog), expected);
+        EXPECT_TRUE(brannic::pendingSerialText.isEmpty());
     }
     Click(form->clearSerialButton);
-    EXPECT_EQ(form->Memo_Com->toPlainText(), QString());
+    EXPECT_EQ(form->serialLog->toPlainText(), QString());
 }
 
 TEST_F(BrannicWindow, ShortSerialAnswerIsShownAfterTheQuietTime) {
@@ -582,11 +584,11 @@ TEST_F(BrannicWindow, ShortSerialAnswerIsShownAfterTheQuietTime) {
     module.answer = [](const QByteArray& command) -> QByteArray {
         return command == "!setting();" ? "IP=192.168.1.10" : "";
     };
-    Click(form->Btn_Send_Com);
-    ASSERT_TRUE(WaitUntil([&] { return Lines(form->Memo_Com).contains(QStringLiteral("IP=192.168.1.10")); },
+    Click(form->sendSerialButton);
+    ASSERT_TRUE(WaitUntil([&] { return Lines(form->serialLog).contains(QStringLiteral("IP=192.168.1.10")); },
                           Patience));
-    EXPECT_EQ(Lines(form->Memo_Com), (QStringList{"Serial", "IP=192.168.1.10"}));
-    EXPECT_TRUE(brannic::ComPending.isEmpty());
+    EXPECT_EQ(Lines(form->serialLog), (QStringList{"Serial", "IP=192.168.1.10"}));
+    EXPECT_TRUE(brannic::pendingSerialText.isEmpty());
 }
 
 } // namespace

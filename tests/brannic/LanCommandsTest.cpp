@@ -13,15 +13,15 @@ TEST(LanCommands, SetCommandsCarryPrefixValueAndDot) {
         const char* value;
         const char* serial;
     } cases[] = {
-        {CmdIP, "192.168.1.10", "!myip(192.168.1.10.);"},
-        {CmdMask, "255.255.255.0", "!myMask(255.255.255.0.);"},
-        {CmdGateway, "192.168.1.1", "!myGateWay(192.168.1.1.);"},
-        {CmdMac, "0.22.33.44.55.66", "!mymac(0.22.33.44.55.66.);"},
-        {CmdPort, "54321", "!myport(54321.);"},
+        {AddressKeyword, "192.168.1.10", "!myip(192.168.1.10.);"},
+        {MaskKeyword, "255.255.255.0", "!myMask(255.255.255.0.);"},
+        {GatewayKeyword, "192.168.1.1", "!myGateWay(192.168.1.1.);"},
+        {MacKeyword, "0.22.33.44.55.66", "!mymac(0.22.33.44.55.66.);"},
+        {PortKeyword, "54321", "!myport(54321.);"},
         // the value goes as typed, a dot of its own included
-        {CmdIP, "", "!myip(.);"},
-        {CmdIP, "10.0.0.1.", "!myip(10.0.0.1..);"},
-        {CmdMac, " a b ", "!mymac( a b .);"},
+        {AddressKeyword, "", "!myip(.);"},
+        {AddressKeyword, "10.0.0.1.", "!myip(10.0.0.1..);"},
+        {MacKeyword, " a b ", "!mymac( a b .);"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serial);
@@ -37,24 +37,25 @@ TEST(LanCommands, AddressesAreTakenOnlyWhole) {
         const char* value;
         const char* says; // nullptr: taken
     } cases[] = {
-        {CmdIP, "192.168.1.10", nullptr},
-        {CmdIP, "0.0.0.0", nullptr},
-        {CmdMask, "255.255.255.255", nullptr},
-        {CmdGateway, "10.0.0.1", nullptr},
-        {CmdMac, "0.22.33.44.55.66", nullptr},
-        {CmdMac, "255.255.255.255.255.255", nullptr},
-        {CmdIP, "300.1.2", "takes four numbers from 0 to 255"},
-        {CmdIP, "", "takes four numbers from 0 to 255"},
-        {CmdIP, "1.2.3.256", "takes four numbers from 0 to 255"},
-        {CmdIP, "1..2.3", "takes four numbers from 0 to 255"},
-        {CmdIP, "1.2.3.4.", "takes four numbers from 0 to 255"},
-        {CmdMask, "255.255.255", "The mask takes four numbers"},
-        {CmdGateway, "1.2.3.4.5", "The gateway takes four numbers"},
-        {CmdMac, "1.2.3.4.5",
+        {AddressKeyword, "192.168.1.10", nullptr},
+        {AddressKeyword, "0.0.0.0", nullptr},
+        {MaskKeyword, "255.255.255.255", nullptr},
+        {GatewayKeyword, "10.0.0.1", nullptr},
+        {MacKeyword, "0.22.33.44.55.66", nullptr},
+        {MacKeyword, "255.255.255.255.255.255", nullptr},
+        {AddressKeyword, "300.1.2", "takes four numbers from 0 to 255"},
+        {AddressKeyword, "", "takes four numbers from 0 to 255"},
+        {AddressKeyword, "1.2.3.256", "takes four numbers from 0 to 255"},
+        {AddressKeyword, "1..2.3", "takes four numbers from 0 to 255"},
+        {AddressKeyword, "1.2.3.4.", "takes four numbers from 0 to 255"},
+        {MaskKeyword, "255.255.255", "The mask takes four numbers"},
+        {GatewayKeyword, "1.2.3.4.5", "The gateway takes four numbers"},
+        {MacKeyword, "1.2.3.4.5",
          "The MAC address takes six numbers from 0 to 255 separated by \".\", such as "
          "0.22.33.44.55.66"},
-        {CmdMac, "00:1A:2B:3C:4D:5E", "The MAC address takes six numbers from 0 to 255 separated by \".\""},
-        {CmdMac, "", "The MAC address takes six numbers"},
+        {MacKeyword, "00:1A:2B:3C:4D:5E",
+         "The MAC address takes six numbers from 0 to 255 separated by \".\""},
+        {MacKeyword, "", "The MAC address takes six numbers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keyword) + " " + c.value);
@@ -67,7 +68,7 @@ TEST(LanCommands, AddressesAreTakenOnlyWhole) {
         EXPECT_TRUE(refused->contains(QString::fromLatin1(c.says))) << refused->toStdString();
     }
     // A port is a number, not an address.
-    EXPECT_FALSE(RefusedValue(CmdPort, QStringLiteral("54321")));
+    EXPECT_FALSE(RefusedValue(PortKeyword, QStringLiteral("54321")));
 }
 
 TEST(LanCommands, SerialTextIsGatheredUntilItEnds) {

@@ -54,9 +54,9 @@ TEST(CarvexCommands, SetSiteParaCarriesTheFrameChecksum) {
          QString("A{SetSitePara(13,120,3,1):%1,}").arg(PacketCRC("A{SetSitePara(13,120,3,1)"))},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SetSiteParaCommand(c.period, c.delay, c.alarm, c.calendar, c.id), c.expected);
+        EXPECT_EQ(SiteSettingsCommand(c.period, c.delay, c.alarm, c.calendar, c.id), c.expected);
     // A ":" in the delay ends the summed part: the checksum routine then gives a verdict.
-    const QString withColon = SetSiteParaCommand(0, "1:5", 0, 0, "b");
+    const QString withColon = SiteSettingsCommand(0, "1:5", 0, 0, "b");
     const QString number = withColon.section(':', 2).section(',', 0, 0);
     EXPECT_TRUE(number == "0" || number == "1") << withColon.toStdString();
 }
@@ -227,20 +227,20 @@ TEST(CarvexAnswers, TwoKindsOfAnswerFillTheWindow) {
         std::optional<int> period;
         std::optional<QString> delay;
         std::optional<int> alarm, calendar;
-        std::optional<QString> uid, id2;
+        std::optional<QString> uniqueId, internetId;
         bool fails;
     } cases[] = {
-        {"$Site_para(3,10,1,0)", AnswerFill::SitePara, 3, "10", 1, 0, {}, {}, false},
-        {"$Site_para(20,5,9,0)", AnswerFill::SitePara, 20, "5", 9, 0, {}, {}, false},
+        {"$Site_para(3,10,1,0)", AnswerFill::SiteSettings, 3, "10", 1, 0, {}, {}, false},
+        {"$Site_para(20,5,9,0)", AnswerFill::SiteSettings, 20, "5", 9, 0, {}, {}, false},
         // Stops at the missing or bad token; what came before stays.
-        {"$Site_para(3)", AnswerFill::SitePara, 3, "", {}, {}, {}, {}, true},
-        {"$Site_para(x,1,1,1)", AnswerFill::SitePara, {}, {}, {}, {}, {}, {}, true},
-        {"$Site_para(2,7,1,z)", AnswerFill::SitePara, 2, "7", 1, {}, {}, {}, true},
-        {"$Site_para", AnswerFill::SitePara, {}, {}, {}, {}, {}, {}, true},
+        {"$Site_para(3)", AnswerFill::SiteSettings, 3, "", {}, {}, {}, {}, true},
+        {"$Site_para(x,1,1,1)", AnswerFill::SiteSettings, {}, {}, {}, {}, {}, {}, true},
+        {"$Site_para(2,7,1,z)", AnswerFill::SiteSettings, 2, "7", 1, {}, {}, {}, true},
+        {"$Site_para", AnswerFill::SiteSettings, {}, {}, {}, {}, {}, {}, true},
         // A framed answer reads the same.
-        {"$Site_para(1,0,2,1):77,b#", AnswerFill::SitePara, 1, "0", 2, 1, {}, {}, false},
-        {"$MyUID(A,123456789)", AnswerFill::MyUID, {}, {}, {}, {}, "123456789", "A", false},
-        {"$MyUID(A", AnswerFill::MyUID, {}, {}, {}, {}, {}, {}, true},
+        {"$Site_para(1,0,2,1):77,b#", AnswerFill::SiteSettings, 1, "0", 2, 1, {}, {}, false},
+        {"$MyUID(A,123456789)", AnswerFill::UniqueId, {}, {}, {}, {}, "123456789", "A", false},
+        {"$MyUID(A", AnswerFill::UniqueId, {}, {}, {}, {}, {}, {}, true},
         {"$site_para(1,0,0,0)", AnswerFill::Other, {}, {}, {}, {}, {}, {}, false},
         {"$phoneNumber(1,2)", AnswerFill::PhoneNumber, {}, {}, {}, {}, {}, {}, false},
         {"", AnswerFill::Other, {}, {}, {}, {}, {}, {}, false},
@@ -254,8 +254,8 @@ TEST(CarvexAnswers, TwoKindsOfAnswerFillTheWindow) {
         EXPECT_EQ(f.delay, c.delay);
         EXPECT_EQ(f.alarmType, c.alarm);
         EXPECT_EQ(f.calendar, c.calendar);
-        EXPECT_EQ(f.uid, c.uid);
-        EXPECT_EQ(f.id2, c.id2);
+        EXPECT_EQ(f.uniqueId, c.uniqueId);
+        EXPECT_EQ(f.internetId, c.internetId);
         EXPECT_EQ(f.failure.has_value(), c.fails);
     }
 }

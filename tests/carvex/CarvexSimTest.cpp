@@ -21,33 +21,33 @@ class CarvexTcp : public CarvexTest {
         CarvexTest::SetUp();
         startTcp();
         create();
-        form->cb_ID->setEditText("b");
+        form->deviceIdChooser->setEditText("b");
         form->portChooser->setEditText("127.0.0.1");
     }
 };
 
 TEST_F(CarvexTcp, CommandsAndAnswersOverTcp) {
-    using Form = carvex::CarvexWindow;
+    using Window = carvex::CarvexWindow;
     struct Case {
         const char* name;
-        std::function<void(Form&)> prepare;
-        void (Form::*click)();
+        std::function<void(Window&)> prepare;
+        void (Window::*click)();
         QString frame, answer;
     } cases[] = {
-        {"add number", [](Form& f) { f.E_ADD_Num->setText("09121234567"); }, &Form::addNumberClick,
+        {"add number", [](Window& f) { f.newNumberEdit->setText("09121234567"); }, &Window::addNumberClick,
          "A{SaveNum(09121234567),b}", "$phoneNumber(09121234567)"},
-        {"numbers", {}, &Form::showNumbersClick, "A{RepNum(9),b}", "$phoneNumber(09121234567)"},
-        {"delete number", [](Form& f) { f.E_Clear_num->setText("09121234567"); }, &Form::removeNumberClick,
-         "A{EraseNum(09121234567),b}", "$phoneNumber()"},
-        {"credit", {}, &Form::showCreditClick, "A{GSM(ATD*141*1#;),b}", "$GSM(Credit 25000 Rials)"},
-        {"top-up", [](Form& f) { f.Edit_etabar->setText("1111222233334444"); }, &Form::addCreditClick,
+        {"numbers", {}, &Window::showNumbersClick, "A{RepNum(9),b}", "$phoneNumber(09121234567)"},
+        {"delete number", [](Window& f) { f.numberToDeleteEdit->setText("09121234567"); },
+         &Window::removeNumberClick, "A{EraseNum(09121234567),b}", "$phoneNumber()"},
+        {"credit", {}, &Window::showCreditClick, "A{GSM(ATD*141*1#;),b}", "$GSM(Credit 25000 Rials)"},
+        {"top-up", [](Window& f) { f.creditCodeEdit->setText("1111222233334444"); }, &Window::addCreditClick,
          "A{GSM(ATD*141*1111222233334444#;),b}", "$GSM(Charged; credit 35000 Rials)"},
-        {"AT command", [](Form& f) { f.CB_ATCMD->setEditText("AT+CSQ"); }, &Form::sendCommandClick,
-         "A{GSM(AT+CSQ),b}", "$GSM(OK)"},
-        {"site", [](Form& f) { f.e_site->setText("b,1,1,1,2"); }, &Form::connectSiteClick,
+        {"AT command", [](Window& f) { f.atCommandChooser->setEditText("AT+CSQ"); },
+         &Window::sendCommandClick, "A{GSM(AT+CSQ),b}", "$GSM(OK)"},
+        {"site", [](Window& f) { f.siteEdit->setText("b,1,1,1,2"); }, &Window::connectSiteClick,
          "A{datatosite(b,1,1,1,2),b}", "$Message(Sending to site)"},
-        {"active", {}, &Form::activeRxClick, "A{activeTX(9),b}", "$Message(RX active)"},
-        {"version", {}, &Form::versionClick, "A{Version(9),b}", "$Version(GSM 2.4)"},
+        {"active", {}, &Window::activeRxClick, "A{activeTX(9),b}", "$Message(RX active)"},
+        {"version", {}, &Window::versionClick, "A{Version(9),b}", "$Version(GSM 2.4)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,15 +80,15 @@ TEST_F(CarvexTcp, SiteSettingsAndIdentityRoundTrip) {
     });
     form->showSettingsClick();
     EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 7);
-    EXPECT_EQ(form->E_Delay->text(), "45");
-    EXPECT_EQ(form->cb_alType->currentIndex(), 3);
-    EXPECT_EQ(form->cb_calender->currentIndex(), 1);
+    EXPECT_EQ(form->connectDelayEdit->text(), "45");
+    EXPECT_EQ(form->alarmTypeChooser->currentIndex(), 3);
+    EXPECT_EQ(form->calendarChooser->currentIndex(), 1);
 
     form->connectPeriodChooser->setCurrentIndex(3);
-    form->E_Delay->setText("10");
-    form->cb_alType->setCurrentIndex(1);
-    form->cb_calender->setCurrentIndex(0);
-    form->BtnSaveNetClick();
+    form->connectDelayEdit->setText("10");
+    form->alarmTypeChooser->setCurrentIndex(1);
+    form->calendarChooser->setCurrentIndex(0);
+    form->saveInternetSettingsClick();
     EXPECT_EQ(sim.received().last(), "A{SetSitePara(3,10,1,0):245,b}");
     const SimModuleState m = module.state("b");
     EXPECT_EQ(m.Period, 3);
@@ -97,7 +97,7 @@ TEST_F(CarvexTcp, SiteSettingsAndIdentityRoundTrip) {
     EXPECT_EQ(m.Calendar, 0);
 
     form->showSerialNumberClick();
-    EXPECT_EQ(form->E_uid->text(), "860123456789012");
+    EXPECT_EQ(form->uniqueIdEdit->text(), "860123456789012");
     EXPECT_EQ(form->internetIdEdit->text(), "b");
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -141,7 +141,7 @@ TEST_F(CarvexTcp, FaultyAnswers) {
         EXPECT_TRUE(form->readTimer->isActive());
     }
     EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 3);
-    EXPECT_EQ(form->E_Delay->text(), "");
+    EXPECT_EQ(form->connectDelayEdit->text(), "");
 }
 
 TEST_F(CarvexTcp, ALateAnswerIsShownByTheTimerUnparsed) {
@@ -194,7 +194,7 @@ TEST_F(CarvexTcp, AnOpenConnectionCarriesNoCommandTheBoxDoesNotName) {
     form->portChooser->setEditText("127.0.0.1");
     form->versionClick();
     EXPECT_EQ(sim.received(), QStringList({"A{Version(9),b}"}));
-    EXPECT_EQ(form->E_uid->text(), "");
+    EXPECT_EQ(form->uniqueIdEdit->text(), "");
 }
 
 // A module that answers late and closes the connection right after: the timer still shows it.
@@ -213,7 +213,7 @@ TEST_F(CarvexTest, ALateAnswerBeforeTheModuleClosesIsShown) {
         });
     });
     create();
-    form->cb_ID->setEditText("b");
+    form->deviceIdChooser->setEditText("b");
     form->portChooser->setEditText("127.0.0.3");
     form->versionClick();
     ASSERT_EQ(log(), QStringList({""}));
@@ -236,15 +236,15 @@ TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
         sim.clearReceived();
         form->logMemo->clear();
         form->connectPeriodChooser->setCurrentIndex(-1);
-        form->E_uid->clear();
+        form->uniqueIdEdit->clear();
 
         form->showSettingsClick();
         ASSERT_TRUE(waitLog("$Site_para(3,10,1,0)"));
         EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 3);
-        EXPECT_EQ(form->E_Delay->text(), "10");
+        EXPECT_EQ(form->connectDelayEdit->text(), "10");
         form->showSerialNumberClick();
         ASSERT_TRUE(waitLog("$MyUID(b,860123456789012)"));
-        EXPECT_EQ(form->E_uid->text(), "860123456789012");
+        EXPECT_EQ(form->uniqueIdEdit->text(), "860123456789012");
         EXPECT_EQ(log(), QStringList({"$Site_para(3,10,1,0)", "$MyUID(b,860123456789012)"}));
         EXPECT_EQ(sim.received(), QStringList({"A{GetSitePara(9),b}", "A{GetUID(9),b}"}));
     }
@@ -255,12 +255,12 @@ TEST_F(CarvexTest, CommandsAndAnswersOverTheSerialLine) {
 
     // The checksummed command gets a framed answer ended by "#": read as well.
     form->connectPeriodChooser->setCurrentIndex(3);
-    form->cb_alType->setCurrentIndex(2);
-    form->cb_calender->setCurrentIndex(0);
-    form->BtnSaveNetClick();
+    form->alarmTypeChooser->setCurrentIndex(2);
+    form->calendarChooser->setCurrentIndex(0);
+    form->saveInternetSettingsClick();
     ASSERT_TRUE(WaitUntil([&] { return log().last().startsWith("$Site_para(3,10,2,0):"); }, 5000));
     EXPECT_EQ(module.state("b").AlarmType, 2);
-    EXPECT_EQ(form->cb_alType->currentIndex(), 2);
+    EXPECT_EQ(form->alarmTypeChooser->currentIndex(), 2);
 
     // Silence: nothing arrives, nothing is logged.
     const int entries = int(log().size());
@@ -306,23 +306,23 @@ TEST_F(CarvexBothLines, ModemLinesBeforeAnAnswerLeaveItReadable) {
             module.setDelivery(d, 50);
             for (const QByteArray& lines : modemLines) {
                 SCOPED_TRACE(lines.toStdString());
-                const QString uid = QString::number(860100000000000LL + ++row);
+                const QString uniqueId = QString::number(860100000000000LL + ++row);
                 module.update("b", [&](SimModuleState& m) {
-                    m.UID = uid;
+                    m.UID = uniqueId;
                     m.Period = row % 14;
                 });
-                form->E_uid->clear();
+                form->uniqueIdEdit->clear();
                 form->internetIdEdit->clear();
                 sim.queueModuleLines(lines);
                 form->showSerialNumberClick();
-                EXPECT_TRUE(WaitUntil([&] { return form->E_uid->text() == uid; }, 5000));
+                EXPECT_TRUE(WaitUntil([&] { return form->uniqueIdEdit->text() == uniqueId; }, 5000));
                 EXPECT_EQ(form->internetIdEdit->text(), "b");
 
                 sim.queueModuleLines(lines);
                 form->showSettingsClick();
                 EXPECT_TRUE(
                     WaitUntil([&] { return form->connectPeriodChooser->currentIndex() == row % 14; }, 5000));
-                EXPECT_EQ(form->E_Delay->text(), "10");
+                EXPECT_EQ(form->connectDelayEdit->text(), "10");
             }
         }
     }
@@ -375,12 +375,12 @@ TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
         };
         for (const Added& a : added) {
             SCOPED_TRACE(a.typed.toStdString());
-            form->E_ADD_Num->setText(a.typed);
+            form->newNumberEdit->setText(a.typed);
             form->addNumberClick();
             EXPECT_TRUE(WaitUntil([&] { return numbers().contains(a.stored); }, 5000))
                 << numbers().join(' ').toStdString();
         }
-        form->E_Clear_num->setText(" 0912-123-4567");
+        form->numberToDeleteEdit->setText(" 0912-123-4567");
         form->removeNumberClick();
         EXPECT_TRUE(WaitUntil([&] { return !numbers().contains("09121234567"); }, 5000));
         EXPECT_EQ(numbers(), QStringList({"+989121234567", "09125550000"}));
@@ -393,9 +393,9 @@ TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {
             void (carvex::CarvexWindow::*click)();
             QString typed;
         } refused[] = {
-            {form->E_ADD_Num, &carvex::CarvexWindow::addNumberClick, "+"},
-            {form->E_ADD_Num, &carvex::CarvexWindow::addNumberClick, ""},
-            {form->E_Clear_num, &carvex::CarvexWindow::removeNumberClick, " - "},
+            {form->newNumberEdit, &carvex::CarvexWindow::addNumberClick, "+"},
+            {form->newNumberEdit, &carvex::CarvexWindow::addNumberClick, ""},
+            {form->numberToDeleteEdit, &carvex::CarvexWindow::removeNumberClick, " - "},
         };
         for (const Refused& r : refused) {
             SCOPED_TRACE(r.typed.toStdString());
@@ -420,7 +420,7 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
     RawPty com3(folder.path() + "ports/COM3"); // another logger's line
     ASSERT_TRUE(com3.ok());
     create();
-    form->cb_ID->setEditText("b");
+    form->deviceIdChooser->setEditText("b");
     form->show();
     form->portChooser->setFocus();
     const auto enter = [&](const QString& text) {
@@ -439,7 +439,7 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
         enter(port);
         ASSERT_TRUE(WaitUntil([&] { return form->serialPort->PortOpen(); }, 5000));
         EXPECT_EQ(form->serialPort->CommPort(), 3);
-        form->E_ADD_Num->setText("09121234567");
+        form->newNumberEdit->setText("09121234567");
         form->addNumberClick();
         EXPECT_TRUE(com3.waitFor("A{SaveNum(09121234567),b}"));
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
@@ -457,7 +457,7 @@ TEST_F(CarvexTest, TheBoxNamesTheOnlyConnectionUsed) {
         EXPECT_TRUE(boxes.boxes[0].text.contains("نه پورت سریال است و نه نشانی دستگاه"))
             << boxes.boxes[0].text.toStdString();
         EXPECT_TRUE(boxes.boxes[0].text.contains(text)) << boxes.boxes[0].text.toStdString();
-        form->E_Clear_num->setText("09121234567");
+        form->numberToDeleteEdit->setText("09121234567");
         form->removeNumberClick();
         EXPECT_EQ(boxes.texts().value(1), NotConnected);
     }

@@ -27,13 +27,13 @@ QStringList items(const QComboBox* box) {
 
 TEST_F(CarvexTest, WithoutDeviceFileNothingIsChosenOrOpened) {
     create();
-    EXPECT_EQ(form->cb_ID->count(), 0);
-    EXPECT_EQ(form->cb_ID->currentText(), "");
+    EXPECT_EQ(form->deviceIdChooser->count(), 0);
+    EXPECT_EQ(form->deviceIdChooser->currentText(), "");
     EXPECT_EQ(form->portChooser->currentText(), "شماره پورت");
     EXPECT_FALSE(form->serialPort->PortOpen());
     form->show();
     EXPECT_FALSE(form->tcpClient->Connected());
-    EXPECT_TRUE(form->LanList.isEmpty());
+    EXPECT_TRUE(form->deviceHosts.isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form->windowTitle(), "Carvex Ver: 94/12/1");
     EXPECT_EQ(form->layoutDirection(), Qt::RightToLeft);
@@ -45,12 +45,12 @@ TEST_F(CarvexTest, SmsLinesGiveIdsPortAndHostAndTheHostIsConnectedOnShow) {
     ASSERT_TRUE(com3.ok());
     deviceFile({"timeout=1,500", StoreLine, "device  =Hall,COM5,T1,,,,d,T,lan,", LabLine});
     create();
-    EXPECT_EQ(items(form->cb_ID), QStringList({"b", "c"}));
-    EXPECT_EQ(form->cb_ID->currentText(), "c");
+    EXPECT_EQ(items(form->deviceIdChooser), QStringList({"b", "c"}));
+    EXPECT_EQ(form->deviceIdChooser->currentText(), "c");
     EXPECT_TRUE(form->serialPort->PortOpen());
     EXPECT_EQ(form->serialPort->CommPort(), 3);
     EXPECT_EQ(form->portChooser->currentText(), "127.0.0.1");
-    EXPECT_EQ(form->LanList, QStringList({"127.0.0.1"}));
+    EXPECT_EQ(form->deviceHosts, QStringList({"127.0.0.1"}));
     EXPECT_FALSE(form->tcpClient->Connected());
     form->show();
     EXPECT_TRUE(form->tcpClient->Connected());
@@ -64,7 +64,7 @@ TEST_F(CarvexTest, TheShownPortAndDeviceAreTheOnesUsed) {
     deviceFile({StoreLine, "device  =Hall,COM5,T1,,,,d,T,sms,"});
     create();
     EXPECT_EQ(form->portChooser->currentText(), "COM5");
-    EXPECT_EQ(form->cb_ID->currentText(), "d");
+    EXPECT_EQ(form->deviceIdChooser->currentText(), "d");
     EXPECT_EQ(form->serialPort->CommPort(), 5);
     form->versionClick();
     ASSERT_TRUE(com5.waitFor("A{Version(9),d}"));
@@ -110,7 +110,7 @@ TEST_F(CarvexTest, ABadDeviceLineIsSkippedAndSaidAndTheLinesAfterItAreRead) {
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Message);
         EXPECT_TRUE(boxes.boxes[0].text.endsWith(c.skipped)) << boxes.boxes[0].text.toStdString();
-        EXPECT_EQ(items(form->cb_ID), c.ids);
+        EXPECT_EQ(items(form->deviceIdChooser), c.ids);
         EXPECT_EQ(form->portChooser->currentText(), "COM3");
         EXPECT_TRUE(form->serialPort->PortOpen());
         form.reset();
@@ -137,7 +137,7 @@ TEST_F(CarvexTest, ChoosingOrTypingAPortReopensTheSerialPort) {
     create();
     ASSERT_EQ(form->serialPort->CommPort(), 3);
 
-    form->LanList = QStringList({"192.168.1.10"});
+    form->deviceHosts = QStringList({"192.168.1.10"});
     form->show();
     form->portChooser->showPopup();
     form->portChooser->hidePopup();
@@ -228,36 +228,36 @@ TEST_F(CarvexTest, SerialCommandsGoOutExactlyAsBuilt) {
     RawPty com3(folder.path() + "ports/COM3");
     deviceFile({StoreLine});
     create();
-    using Form = carvex::CarvexWindow;
+    using Window = carvex::CarvexWindow;
     struct Case {
         const char* name;
-        std::function<void(Form&)> prepare;
-        void (Form::*click)();
+        std::function<void(Window&)> prepare;
+        void (Window::*click)();
         QByteArray sent;
     } cases[] = {
-        {"numbers", {}, &Form::showNumbersClick, "A{RepNum(9),b}"},
-        {"add number", [](Form& f) { f.E_ADD_Num->setText("09121234567"); }, &Form::addNumberClick,
+        {"numbers", {}, &Window::showNumbersClick, "A{RepNum(9),b}"},
+        {"add number", [](Window& f) { f.newNumberEdit->setText("09121234567"); }, &Window::addNumberClick,
          "A{SaveNum(09121234567),b}"},
-        {"delete number", [](Form& f) { f.E_Clear_num->setText("0912"); }, &Form::removeNumberClick,
-         "A{EraseNum(0912),b}"},
-        {"credit", {}, &Form::showCreditClick, "A{GSM(ATD*141*1#;),b}"},
-        {"top-up", [](Form& f) { f.Edit_etabar->setText("1234567890123456"); }, &Form::addCreditClick,
+        {"delete number", [](Window& f) { f.numberToDeleteEdit->setText("0912"); },
+         &Window::removeNumberClick, "A{EraseNum(0912),b}"},
+        {"credit", {}, &Window::showCreditClick, "A{GSM(ATD*141*1#;),b}"},
+        {"top-up", [](Window& f) { f.creditCodeEdit->setText("1234567890123456"); }, &Window::addCreditClick,
          "A{GSM(ATD*141*1234567890123456#;),b}"},
-        {"site", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::connectSiteClick,
+        {"site", [](Window& f) { f.siteEdit->setText("b,1,2,1,9"); }, &Window::connectSiteClick,
          "A{datatosite(b,1,2,1,9),b}"},
-        {"AT command", {}, &Form::sendCommandClick, "A{GSM(AT Command),b}"},
-        {"site settings", {}, &Form::showSettingsClick, "A{GetSitePara(9),b}"},
-        {"serial number", {}, &Form::showSerialNumberClick, "A{GetUID(9),b}"},
-        {"active", {}, &Form::activeRxClick, "A{activeTX(9),b}"},
-        {"version", {}, &Form::versionClick, "A{Version(9),b}"},
+        {"AT command", {}, &Window::sendCommandClick, "A{GSM(AT Command),b}"},
+        {"site settings", {}, &Window::showSettingsClick, "A{GetSitePara(9),b}"},
+        {"serial number", {}, &Window::showSerialNumberClick, "A{GetUID(9),b}"},
+        {"active", {}, &Window::activeRxClick, "A{activeTX(9),b}"},
+        {"version", {}, &Window::versionClick, "A{Version(9),b}"},
         {"save settings",
-         [](Form& f) {
+         [](Window& f) {
              f.connectPeriodChooser->setCurrentIndex(0);
-             f.cb_alType->setCurrentIndex(0);
-             f.cb_calender->setCurrentIndex(0);
+             f.alarmTypeChooser->setCurrentIndex(0);
+             f.calendarChooser->setCurrentIndex(0);
          },
-         &Form::BtnSaveNetClick, "A{SetSitePara(0,0,0,0):192,b}"},
-        {"empty ID", [](Form& f) { f.cb_ID->setEditText(""); }, &Form::showSerialNumberClick,
+         &Window::saveInternetSettingsClick, "A{SetSitePara(0,0,0,0):192,b}"},
+        {"empty ID", [](Window& f) { f.deviceIdChooser->setEditText(""); }, &Window::showSerialNumberClick,
          "A{GetUID(9),}"},
     };
     for (const Case& c : cases) {
@@ -287,65 +287,73 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
     });
     deviceFile({StoreLine});
     create();
-    using Form = carvex::CarvexWindow;
-    const auto lists = [](Form& f) {
+    using Window = carvex::CarvexWindow;
+    const auto lists = [](Window& f) {
         f.connectPeriodChooser->setCurrentIndex(0);
-        f.cb_alType->setCurrentIndex(0);
-        f.cb_calender->setCurrentIndex(0);
+        f.alarmTypeChooser->setCurrentIndex(0);
+        f.calendarChooser->setCurrentIndex(0);
     };
     struct Case {
         const char* name;
-        std::function<void(Form&)> prepare;
-        void (Form::*click)();
+        std::function<void(Window&)> prepare;
+        void (Window::*click)();
         QByteArray sent; // empty: refused
     } cases[] = {
-        {"add number", [](Form& f) { f.E_ADD_Num->setText("1),b}A{EraseNum(2"); }, &Form::addNumberClick, {}},
+        {"add number",
+         [](Window& f) { f.newNumberEdit->setText("1),b}A{EraseNum(2"); },
+         &Window::addNumberClick,
+         {}},
         {"remove number",
-         [](Form& f) { f.E_Clear_num->setText("1),b}A{SaveNum(2"); },
-         &Form::removeNumberClick,
+         [](Window& f) { f.numberToDeleteEdit->setText("1),b}A{SaveNum(2"); },
+         &Window::removeNumberClick,
          {}},
         {"AT command",
-         [](Form& f) { f.CB_ATCMD->setEditText("AT),b}A{EraseNum(2"); },
-         &Form::sendCommandClick,
+         [](Window& f) { f.atCommandChooser->setEditText("AT),b}A{EraseNum(2"); },
+         &Window::sendCommandClick,
          {}},
-        {"site", [](Form& f) { f.e_site->setText("b,1),b}A{activeTX(9"); }, &Form::connectSiteClick, {}},
+        {"site",
+         [](Window& f) { f.siteEdit->setText("b,1),b}A{activeTX(9"); },
+         &Window::connectSiteClick,
+         {}},
         {"device ID",
-         [](Form& f) { f.cb_ID->setEditText("b}A{EraseNum(1),b"); },
-         &Form::showNumbersClick,
+         [](Window& f) { f.deviceIdChooser->setEditText("b}A{EraseNum(1),b"); },
+         &Window::showNumbersClick,
          {}},
         {"delay",
-         [&](Form& f) {
+         [&](Window& f) {
              lists(f);
-             f.cb_ID->setEditText("b");
-             f.E_Delay->setText("0,0,0):1,b}A{Version(9");
+             f.deviceIdChooser->setEditText("b");
+             f.connectDelayEdit->setText("0,0,0):1,b}A{Version(9");
          },
-         &Form::BtnSaveNetClick,
+         &Window::saveInternetSettingsClick,
          {}},
         {"credit code",
-         [](Form& f) { f.Edit_etabar->setText("1234),b}A{GSM(ATD"); },
-         &Form::addCreditClick,
+         [](Window& f) { f.creditCodeEdit->setText("1234),b}A{GSM(ATD"); },
+         &Window::addCreditClick,
          {}},
-        {"number with its leading +", [](Form& f) { f.E_ADD_Num->setText("+989121234567"); },
-         &Form::addNumberClick, "A{SaveNum(+989121234567),b}"},
+        {"number with its leading +", [](Window& f) { f.newNumberEdit->setText("+989121234567"); },
+         &Window::addNumberClick, "A{SaveNum(+989121234567),b}"},
         {"AT command with its own marks",
-         [](Form& f) { f.CB_ATCMD->setEditText("AT+CCLK=\"26/12/14,09:00:00+14\";#*?"); },
-         &Form::sendCommandClick, "A{GSM(AT+CCLK=\"26/12/14,09:00:00+14\";#*?),b}"},
-        {"site request", [](Form& f) { f.e_site->setText("b,1,2,1,9"); }, &Form::connectSiteClick,
+         [](Window& f) { f.atCommandChooser->setEditText("AT+CCLK=\"26/12/14,09:00:00+14\";#*?"); },
+         &Window::sendCommandClick, "A{GSM(AT+CCLK=\"26/12/14,09:00:00+14\";#*?),b}"},
+        {"site request", [](Window& f) { f.siteEdit->setText("b,1,2,1,9"); }, &Window::connectSiteClick,
          "A{datatosite(b,1,2,1,9),b}"},
-        {"delay of digits", [&](Form& f) { f.E_Delay->setText("45"); }, &Form::BtnSaveNetClick,
+        {"delay of digits", [&](Window& f) { f.connectDelayEdit->setText("45"); },
+         &Window::saveInternetSettingsClick,
          "A{SetSitePara(0,45,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,45,0,0)")) + ",b}"},
         // The Persian keyboard's digits go as the digits they are.
-        {"Persian number", [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲۱۲۳۴۵۶۷"); }, &Form::addNumberClick,
-         "A{SaveNum(09121234567),b}"},
-        {"Persian credit code", [](Form& f) { f.Edit_etabar->setText("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"); },
-         &Form::addCreditClick, "A{GSM(ATD*141*1234567890123456#;),b}"},
-        {"Persian delay", [&](Form& f) { f.E_Delay->setText("۱۰"); }, &Form::BtnSaveNetClick,
+        {"Persian number", [](Window& f) { f.newNumberEdit->setText("۰۹۱۲۱۲۳۴۵۶۷"); },
+         &Window::addNumberClick, "A{SaveNum(09121234567),b}"},
+        {"Persian credit code", [](Window& f) { f.creditCodeEdit->setText("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"); },
+         &Window::addCreditClick, "A{GSM(ATD*141*1234567890123456#;),b}"},
+        {"Persian delay", [&](Window& f) { f.connectDelayEdit->setText("۱۰"); },
+         &Window::saveInternetSettingsClick,
          "A{SetSitePara(0,10,0,0):" + QByteArray::number(PacketCRC("A{SetSitePara(0,10,0,0)")) + ",b}"},
-        {"Persian digits in an AT command", [](Form& f) { f.CB_ATCMD->setEditText("ATD۰۹۱۲;"); },
-         &Form::sendCommandClick, "A{GSM(ATD0912;),b}"},
+        {"Persian digits in an AT command", [](Window& f) { f.atCommandChooser->setEditText("ATD۰۹۱۲;"); },
+         &Window::sendCommandClick, "A{GSM(ATD0912;),b}"},
         {"Persian letters in a number",
-         [](Form& f) { f.E_ADD_Num->setText("۰۹۱۲الف"); },
-         &Form::addNumberClick,
+         [](Window& f) { f.newNumberEdit->setText("۰۹۱۲الف"); },
+         &Window::addNumberClick,
          {}},
     };
     struct Line {
@@ -356,7 +364,7 @@ TEST_F(CarvexTest, TypedTextNeverChangesWhatTheCommandIs) {
     for (const Line& line : lines) {
         SCOPED_TRACE(line.box);
         form->portChooser->setEditText(line.box);
-        form->cb_ID->setEditText("b");
+        form->deviceIdChooser->setEditText("b");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             boxes.boxes.clear();
@@ -397,35 +405,35 @@ TEST_F(CarvexTest, BadCreditCodesAndMissingSettingsSendNothing) {
     create();
     const QString credit = "ابتدا کد 16 رقمی را وارد کنید";
     const QString settings = "پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید";
-    using Form = carvex::CarvexWindow;
+    using Window = carvex::CarvexWindow;
     struct Case {
         const char* name;
-        std::function<void(Form&)> prepare;
-        void (Form::*click)();
+        std::function<void(Window&)> prepare;
+        void (Window::*click)();
         QString box;
     } cases[] = {
-        {"15 characters", [](Form& f) { f.Edit_etabar->setText("123456789012345"); }, &Form::addCreditClick,
-         credit},
-        {"17 characters", [](Form& f) { f.Edit_etabar->setText("12345678901234567"); }, &Form::addCreditClick,
-         credit},
-        {"16 characters with blanks", [](Form& f) { f.Edit_etabar->setText("1234 5678 9012 3"); },
-         &Form::addCreditClick,
+        {"15 characters", [](Window& f) { f.creditCodeEdit->setText("123456789012345"); },
+         &Window::addCreditClick, credit},
+        {"17 characters", [](Window& f) { f.creditCodeEdit->setText("12345678901234567"); },
+         &Window::addCreditClick, credit},
+        {"16 characters with blanks", [](Window& f) { f.creditCodeEdit->setText("1234 5678 9012 3"); },
+         &Window::addCreditClick,
          "«رمز شارژ» این نویسه ها را نمی پذیرد: فاصله\nتنها رقم پذیرفته است؛ چیزی فرستاده نشد."},
-        {"nothing chosen", {}, &Form::BtnSaveNetClick, settings},
+        {"nothing chosen", {}, &Window::saveInternetSettingsClick, settings},
         {"no delay",
-         [](Form& f) {
+         [](Window& f) {
              f.connectPeriodChooser->setCurrentIndex(2);
-             f.cb_alType->setCurrentIndex(1);
-             f.cb_calender->setCurrentIndex(1);
-             f.E_Delay->clear();
+             f.alarmTypeChooser->setCurrentIndex(1);
+             f.calendarChooser->setCurrentIndex(1);
+             f.connectDelayEdit->clear();
          },
-         &Form::BtnSaveNetClick, settings},
+         &Window::saveInternetSettingsClick, settings},
         {"no calendar",
-         [](Form& f) {
-             f.E_Delay->setText("5");
-             f.cb_calender->setCurrentIndex(-1);
+         [](Window& f) {
+             f.connectDelayEdit->setText("5");
+             f.calendarChooser->setCurrentIndex(-1);
          },
-         &Form::BtnSaveNetClick, settings},
+         &Window::saveInternetSettingsClick, settings},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,27 +451,27 @@ TEST_F(CarvexTest, TheAtListFileReplacesTheItemsAndKeepsTheText) {
     FileDialogRecorder dialogs;
     folder.writeLines("at.txt", {"AT+CSQ", "AT+CREG?", "", "ATI"});
     folder.write("empty.txt", "");
-    form->CB_ATCMD->setEditText("AT+COPS?");
+    form->atCommandChooser->setEditText("AT+COPS?");
 
     dialogs.answers = {folder.path() + "at.txt"};
-    form->Open_ATClick();
+    form->loadAtCommandsClick();
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].filter, "text file(*.txt)");
-    EXPECT_EQ(items(form->CB_ATCMD), QStringList({"AT+CSQ", "AT+CREG?", "", "ATI"}));
-    EXPECT_EQ(form->CB_ATCMD->currentText(), "AT+COPS?");
+    EXPECT_EQ(items(form->atCommandChooser), QStringList({"AT+CSQ", "AT+CREG?", "", "ATI"}));
+    EXPECT_EQ(form->atCommandChooser->currentText(), "AT+COPS?");
 
     // Cancelled, and a file that cannot be read: the list stays.
-    form->Open_ATClick();
+    form->loadAtCommandsClick();
     dialogs.answers = {folder.path() + "missing.txt"};
-    form->Open_ATClick();
-    EXPECT_EQ(items(form->CB_ATCMD).size(), 4);
+    form->loadAtCommandsClick();
+    EXPECT_EQ(items(form->atCommandChooser).size(), 4);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
 
     dialogs.answers = {folder.path() + "empty.txt"};
-    form->Open_ATClick();
-    EXPECT_EQ(form->CB_ATCMD->count(), 0);
-    EXPECT_EQ(form->CB_ATCMD->currentText(), "AT+COPS?");
+    form->loadAtCommandsClick();
+    EXPECT_EQ(form->atCommandChooser->count(), 0);
+    EXPECT_EQ(form->atCommandChooser->currentText(), "AT+COPS?");
 }
 
 TEST_F(CarvexTest, LogClearAndWorkingFolder) {
@@ -491,9 +499,9 @@ TEST_F(CarvexTest, SerialAnswersAreReadHoweverTheyAreCut) {
     deviceFile({StoreLine});
     create();
     auto send = [&](const QByteArray& chunk) {
-        form->Rx.RxArrived = false;
+        form->serialLines.arrivedSinceTick = false;
         com3.write(chunk);
-        ASSERT_TRUE(WaitUntil([&] { return form->Rx.RxArrived; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return form->serialLines.arrivedSinceTick; }, 5000));
     };
     struct Case {
         const char* name;
@@ -509,7 +517,7 @@ TEST_F(CarvexTest, SerialAnswersAreReadHoweverTheyAreCut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form->logMemo->clear();
-        form->E_uid->clear();
+        form->uniqueIdEdit->clear();
         form->internetIdEdit->clear();
         for (const QByteArray& chunk : c.chunks) {
             send(chunk);
@@ -518,7 +526,7 @@ TEST_F(CarvexTest, SerialAnswersAreReadHoweverTheyAreCut) {
         form->readTimerTimeout();
         form->readTimerTimeout();
         EXPECT_EQ(log(), QStringList({"$MyUID(A,123456789)"}));
-        EXPECT_EQ(form->E_uid->text(), "123456789");
+        EXPECT_EQ(form->uniqueIdEdit->text(), "123456789");
         EXPECT_EQ(form->internetIdEdit->text(), "A");
     }
 
@@ -527,10 +535,10 @@ TEST_F(CarvexTest, SerialAnswersAreReadHoweverTheyAreCut) {
     send("$Site_para(3,10,1,0)\r\n$MyUID(B,77)\r\n");
     EXPECT_EQ(log(), QStringList({"$Site_para(3,10,1,0)", "$MyUID(B,77)"}));
     EXPECT_EQ(form->connectPeriodChooser->currentText(), "5 دقیقه");
-    EXPECT_EQ(form->E_Delay->text(), "10");
-    EXPECT_EQ(form->cb_alType->currentText(), "پیامک");
-    EXPECT_EQ(form->cb_calender->currentText(), "شمسی ");
-    EXPECT_EQ(form->E_uid->text(), "77");
+    EXPECT_EQ(form->connectDelayEdit->text(), "10");
+    EXPECT_EQ(form->alarmTypeChooser->currentText(), "پیامک");
+    EXPECT_EQ(form->calendarChooser->currentText(), "شمسی ");
+    EXPECT_EQ(form->uniqueIdEdit->text(), "77");
 
     // Text that never ends is shown, unread, once a tick has passed without more of it.
     form->logMemo->clear();
@@ -539,7 +547,7 @@ TEST_F(CarvexTest, SerialAnswersAreReadHoweverTheyAreCut) {
     EXPECT_TRUE(log().isEmpty());
     form->readTimerTimeout();
     EXPECT_EQ(log(), QStringList({"$MyUID(C,1"}));
-    EXPECT_EQ(form->E_uid->text(), "77");
+    EXPECT_EQ(form->uniqueIdEdit->text(), "77");
 
     // Other answers are only logged.
     form->logMemo->clear();
@@ -553,24 +561,24 @@ TEST_F(CarvexTest, ASerialAnswerThatCannotBeReadGivesTheErrorBoxAndTheLineGoesOn
     RawPty com3(folder.path() + "ports/COM3");
     deviceFile({StoreLine});
     create();
-    form->cb_alType->setCurrentIndex(2);
+    form->alarmTypeChooser->setCurrentIndex(2);
     com3.write("$Site_para(3)");
-    ASSERT_TRUE(WaitUntil([&] { return !form->Rx.RxLine.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !form->serialLines.pendingLine.isEmpty(); }, 5000));
     com3.write("\r\n");
     ASSERT_TRUE(WaitUntil([&] { return !boxes.boxes.empty(); }, 5000));
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(form->connectPeriodChooser->currentIndex(), 3);
-    EXPECT_EQ(form->E_Delay->text(), "");
-    EXPECT_EQ(form->cb_alType->currentIndex(), 2);
-    EXPECT_TRUE(form->Rx.RxLine.isEmpty());
+    EXPECT_EQ(form->connectDelayEdit->text(), "");
+    EXPECT_EQ(form->alarmTypeChooser->currentIndex(), 2);
+    EXPECT_TRUE(form->serialLines.pendingLine.isEmpty());
 
     // One that cannot be read does not keep the next one of the same chunk from being read.
     com3.write("$Site_para(x)\r\n$Site_para(20,5,9,1)#");
     ASSERT_TRUE(waitLog("$Site_para(20,5,9,1)"));
     EXPECT_EQ(form->connectPeriodChooser->currentIndex(), -1);
-    EXPECT_EQ(form->E_Delay->text(), "5");
-    EXPECT_EQ(form->cb_alType->currentIndex(), -1);
-    EXPECT_EQ(form->cb_calender->currentIndex(), 1);
+    EXPECT_EQ(form->connectDelayEdit->text(), "5");
+    EXPECT_EQ(form->alarmTypeChooser->currentIndex(), -1);
+    EXPECT_EQ(form->calendarChooser->currentIndex(), 1);
     EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 

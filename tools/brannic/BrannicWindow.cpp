@@ -21,7 +21,7 @@
 
 namespace brannic {
 
-QString ComPending;
+QString pendingSerialText;
 BrannicWindow* brannicWindow = nullptr;
 
 namespace {
@@ -66,7 +66,7 @@ QPlainTextEdit* Memo(const char* name, const char* text) {
 
 BrannicWindow::BrannicWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
-    ComPending.clear();
+    pendingSerialText.clear();
     buildWindow();
 
     serialPort = Named(new SerialPort(this), "MSComm1");
@@ -88,7 +88,7 @@ BrannicWindow::BrannicWindow(QWidget* parent) : QMainWindow(parent) {
     lanReadTimer->start();
     serialShowTimer->start();
 
-    FormCreate();
+    updateReadButton();
 }
 
 BrannicWindow::~BrannicWindow() {
@@ -99,88 +99,91 @@ void BrannicWindow::buildWindow() {
     setWindowTitle(QStringLiteral("QLX_LAN Setting"));
     setLayoutDirection(Qt::LeftToRight);
 
-    GB_Com = Named(new QGroupBox(QStringLiteral("Serial Port")), "GB_Com");
-    Edit_commport = Edit("Edit_commport", "1");
-    Edit_Setting = Edit("Edit_Setting", "9600,n,8,1");
-    Btn_Open_Com = Button("Btn_Open_Com", "Open");
+    serialGroup = Named(new QGroupBox(QStringLiteral("Serial Port")), "GB_Com");
+    portEdit = Edit("Edit_commport", "1");
+    portSettingsEdit = Edit("Edit_Setting", "9600,n,8,1");
+    openPortButton = Button("Btn_Open_Com", "Open");
     closePortButton = Button("Button3", "Close");
-    Btn_SetIP = Button("Btn_SetIP", "Set IP");
-    E_IP_Com = Edit("E_IP_Com", "192.168.1.10");
-    BTN_MASK_Com = Button("BTN_MASK_Com", "Set Mask");
-    E_Mask_com = Edit("E_Mask_com", "255.255.255.0");
-    BTN_GateWay_Com = Button("BTN_GateWay_Com", "GateWay");
-    E_GateWay_com = Edit("E_GateWay_com", "192.168.1.1");
-    Btn_Mac_com = Button("Btn_Mac_com", "Set MAC");
-    E_Mac_Com = Edit("E_Mac_Com", "0.22.33.44.55.66");
-    Btn_Send_Com = Button("Btn_Send_Com", "Send");
-    E_Send_Com = Edit("E_Send_Com", "!setting();");
-    Btn_Port_Com = Button("Btn_Port_Com", "Set Port");
-    E_port_Com = Edit("E_port_Com", "54321");
-    Memo_Com = Memo("Memo_Com", "Serial");
+    setSerialAddressButton = Button("Btn_SetIP", "Set IP");
+    serialAddressEdit = Edit("E_IP_Com", "192.168.1.10");
+    setSerialMaskButton = Button("BTN_MASK_Com", "Set Mask");
+    serialMaskEdit = Edit("E_Mask_com", "255.255.255.0");
+    setSerialGatewayButton = Button("BTN_GateWay_Com", "GateWay");
+    serialGatewayEdit = Edit("E_GateWay_com", "192.168.1.1");
+    setSerialMacButton = Button("Btn_Mac_com", "Set MAC");
+    serialMacEdit = Edit("E_Mac_Com", "0.22.33.44.55.66");
+    sendSerialButton = Button("Btn_Send_Com", "Send");
+    serialCommandEdit = Edit("E_Send_Com", "!setting();");
+    setSerialModulePortButton = Button("Btn_Port_Com", "Set Port");
+    serialModulePortEdit = Edit("E_port_Com", "54321");
+    serialLog = Memo("Memo_Com", "Serial");
     clearSerialButton = Button("Button1", "Clear");
 
-    auto* com = new QGridLayout(GB_Com);
-    com->addWidget(Edit_commport, 0, 0);
-    com->addWidget(Edit_Setting, 0, 1);
-    com->addWidget(Btn_Open_Com, 0, 2);
+    auto* com = new QGridLayout(serialGroup);
+    com->addWidget(portEdit, 0, 0);
+    com->addWidget(portSettingsEdit, 0, 1);
+    com->addWidget(openPortButton, 0, 2);
     com->addWidget(closePortButton, 0, 3);
     const std::pair<QPushButton*, QLineEdit*> comRows[] = {
-        {Btn_SetIP, E_IP_Com},    {BTN_MASK_Com, E_Mask_com}, {BTN_GateWay_Com, E_GateWay_com},
-        {Btn_Mac_com, E_Mac_Com}, {Btn_Port_Com, E_port_Com}, {Btn_Send_Com, E_Send_Com},
+        {setSerialAddressButton, serialAddressEdit},       {setSerialMaskButton, serialMaskEdit},
+        {setSerialGatewayButton, serialGatewayEdit},       {setSerialMacButton, serialMacEdit},
+        {setSerialModulePortButton, serialModulePortEdit}, {sendSerialButton, serialCommandEdit},
     };
     int row = 1;
     for (const auto& [button, edit] : comRows) {
         com->addWidget(button, row, 0);
         com->addWidget(edit, row++, 1, 1, 3);
     }
-    com->addWidget(Memo_Com, row++, 0, 1, 4);
+    com->addWidget(serialLog, row++, 0, 1, 4);
     com->addWidget(clearSerialButton, row, 0);
 
-    GB_Lan = Named(new QGroupBox(QStringLiteral("Lan")), "GB_Lan");
-    Btn_Connect_Lan = Button("Btn_Connect_Lan", "Connect");
-    E_Host_IP_Lan = Edit("E_Host_IP_Lan", "192.168.1.10");
+    lanGroup = Named(new QGroupBox(QStringLiteral("Lan")), "GB_Lan");
+    connectButton = Button("Btn_Connect_Lan", "Connect");
+    hostEdit = Edit("E_Host_IP_Lan", "192.168.1.10");
     disconnectButton = Button("Button5", "Disconnect");
-    Btn_IP_Lan = Button("Btn_IP_Lan", "Set IP");
-    E_IP_Lan = Edit("E_IP_Lan", "192.168.1.10");
-    BTN_MASK_LAN = Button("BTN_MASK_LAN", "Set Mask");
-    E_Mask_lan = Edit("E_Mask_lan", "255.255.255.0");
-    BtnGateWay_lan = Button("BtnGateWay_lan", "Gateway");
-    E_Gateway_lan = Edit("E_Gateway_lan", "192.168.1.1");
-    Btn_Mac_Lan = Button("Btn_Mac_Lan", "Set MAC");
-    E_Mac_Lan = Edit("E_Mac_Lan", "0.22.33.44.55.66");
-    Btn_Send_Lan = Button("Btn_Send_Lan", "Send");
-    E_Send_Lan = Edit("E_Send_Lan", "test");
-    Btn_Port_Lan = Button("Btn_Port_Lan", "Set Port");
-    E_Port_Lan = Edit("E_Port_Lan", "54321");
-    Memo_lan = Memo("Memo_lan", "Lan\n");
+    setLanAddressButton = Button("Btn_IP_Lan", "Set IP");
+    lanAddressEdit = Edit("E_IP_Lan", "192.168.1.10");
+    setLanMaskButton = Button("BTN_MASK_LAN", "Set Mask");
+    lanMaskEdit = Edit("E_Mask_lan", "255.255.255.0");
+    setLanGatewayButton = Button("BtnGateWay_lan", "Gateway");
+    lanGatewayEdit = Edit("E_Gateway_lan", "192.168.1.1");
+    setLanMacButton = Button("Btn_Mac_Lan", "Set MAC");
+    lanMacEdit = Edit("E_Mac_Lan", "0.22.33.44.55.66");
+    sendLanButton = Button("Btn_Send_Lan", "Send");
+    lanCommandEdit = Edit("E_Send_Lan", "test");
+    setLanModulePortButton = Button("Btn_Port_Lan", "Set Port");
+    lanModulePortEdit = Edit("E_Port_Lan", "54321");
+    lanLog = Memo("Memo_lan", "Lan\n");
     clearLanButton = Button("Button2", "Clear");
     readLanButton = Button("Button4", "read lan");
 
-    auto* lan = new QGridLayout(GB_Lan);
-    lan->addWidget(Btn_Connect_Lan, 0, 0);
-    lan->addWidget(E_Host_IP_Lan, 0, 1, 1, 2);
+    auto* lan = new QGridLayout(lanGroup);
+    lan->addWidget(connectButton, 0, 0);
+    lan->addWidget(hostEdit, 0, 1, 1, 2);
     lan->addWidget(disconnectButton, 0, 3);
     const std::pair<QPushButton*, QLineEdit*> lanRows[] = {
-        {Btn_IP_Lan, E_IP_Lan},   {BTN_MASK_LAN, E_Mask_lan}, {BtnGateWay_lan, E_Gateway_lan},
-        {Btn_Mac_Lan, E_Mac_Lan}, {Btn_Port_Lan, E_Port_Lan}, {Btn_Send_Lan, E_Send_Lan},
+        {setLanAddressButton, lanAddressEdit},       {setLanMaskButton, lanMaskEdit},
+        {setLanGatewayButton, lanGatewayEdit},       {setLanMacButton, lanMacEdit},
+        {setLanModulePortButton, lanModulePortEdit}, {sendLanButton, lanCommandEdit},
     };
     row = 1;
     for (const auto& [button, edit] : lanRows) {
         lan->addWidget(button, row, 0);
         lan->addWidget(edit, row++, 1, 1, 3);
     }
-    lan->addWidget(Memo_lan, row++, 0, 1, 4);
+    lan->addWidget(lanLog, row++, 0, 1, 4);
     lan->addWidget(clearLanButton, row, 0);
     lan->addWidget(readLanButton, row, 3);
 
     // The port commands exist on the module but are kept out of reach.
-    for (QWidget* w : std::initializer_list<QWidget*>{Btn_Port_Com, E_port_Com, Btn_Port_Lan, E_Port_Lan})
+    for (QWidget* w : std::initializer_list<QWidget*>{setSerialModulePortButton, serialModulePortEdit,
+                                                      setLanModulePortButton, lanModulePortEdit})
         w->hide();
 
     auto* central = new QWidget(this);
     auto* halves = new QHBoxLayout(central);
-    halves->addWidget(GB_Com);
-    halves->addWidget(GB_Lan);
+    halves->addWidget(serialGroup);
+    halves->addWidget(lanGroup);
     setCentralWidget(central);
 
     portStatusBar = Named(new QStatusBar(this), "StatusBar1");
@@ -189,23 +192,23 @@ void BrannicWindow::buildWindow() {
     resize(760, 480);
 
     const std::pair<QPushButton*, void (BrannicWindow::*)()> handlers[] = {
-        {Btn_Open_Com, &BrannicWindow::Btn_Open_ComClick},
+        {openPortButton, &BrannicWindow::openPort},
         {closePortButton, &BrannicWindow::closePortClick},
-        {Btn_SetIP, &BrannicWindow::Btn_},
-        {BTN_MASK_Com, &BrannicWindow::BTN_MASK_ComClick},
-        {BTN_GateWay_Com, &BrannicWindow::BTN_GateWay_ComClick},
-        {Btn_Mac_com, &BrannicWindow::Btn_Mac_comClick},
-        {Btn_Port_Com, &BrannicWindow::Btn_Port_ComClick},
-        {Btn_Send_Com, &BrannicWindow::Btn_Send_ComClick},
+        {setSerialAddressButton, &BrannicWindow::setSerialAddress},
+        {setSerialMaskButton, &BrannicWindow::setSerialMask},
+        {setSerialGatewayButton, &BrannicWindow::setSerialGateway},
+        {setSerialMacButton, &BrannicWindow::setSerialMac},
+        {setSerialModulePortButton, &BrannicWindow::setSerialModulePort},
+        {sendSerialButton, &BrannicWindow::sendSerialCommand},
         {clearSerialButton, &BrannicWindow::clearSerialClick},
-        {Btn_Connect_Lan, &BrannicWindow::Btn_Connect_LanClick},
+        {connectButton, &BrannicWindow::connectToHost},
         {disconnectButton, &BrannicWindow::disconnectClick},
-        {Btn_IP_Lan, &BrannicWindow::Btn_IP_LanClick},
-        {BTN_MASK_LAN, &BrannicWindow::BTN_MASK_LANClick},
-        {BtnGateWay_lan, &BrannicWindow::BtnGateWay_lanClick},
-        {Btn_Mac_Lan, &BrannicWindow::Btn_Mac_LanClick},
-        {Btn_Port_Lan, &BrannicWindow::Btn_Port_LanClick},
-        {Btn_Send_Lan, &BrannicWindow::Btn_Send_LanClick},
+        {setLanAddressButton, &BrannicWindow::setLanAddress},
+        {setLanMaskButton, &BrannicWindow::setLanMask},
+        {setLanGatewayButton, &BrannicWindow::setLanGateway},
+        {setLanMacButton, &BrannicWindow::setLanMac},
+        {setLanModulePortButton, &BrannicWindow::setLanModulePort},
+        {sendLanButton, &BrannicWindow::sendLanCommand},
         {clearLanButton, &BrannicWindow::clearLanClick},
         {readLanButton, &BrannicWindow::readLanClick},
     };
@@ -214,15 +217,15 @@ void BrannicWindow::buildWindow() {
                 [this, h = handler] { Handle([this, h] { (this->*h)(); }); });
 }
 
-void BrannicWindow::FormCreate() {
+void BrannicWindow::updateReadButton() {
     // Reading by hand is only needed when the timer does not read.
     if (lanReadTimer->isActive()) readLanButton->hide();
 }
 
 // ---- serial side
 
-void BrannicWindow::Btn_Open_ComClick() {
-    const QString text = AsciiDigits(Edit_commport->text()).trimmed();
+void BrannicWindow::openPort() {
+    const QString text = AsciiDigits(portEdit->text()).trimmed();
     bool fits = false;
     text.toInt(&fits);
     if (!fits && !text.isEmpty() && RefusedChars(text, IsAsciiDigit).isEmpty()) {
@@ -231,7 +234,7 @@ void BrannicWindow::Btn_Open_ComClick() {
     }
     const int port = StrToInt(text);
     serialPort->setCommPort(port);
-    serialPort->setSettings(Edit_Setting->text());
+    serialPort->setSettings(portSettingsEdit->text());
     serialPort->setPortOpen(true);
 }
 
@@ -263,28 +266,32 @@ void BrannicWindow::writeSerial(const QString& text) {
     serialPort->Output(text);
 }
 
-void BrannicWindow::Btn_() {
-    if (const auto value = Value(CmdIP, E_IP_Com)) writeSerial(SerialCommand(CmdIP, *value));
+void BrannicWindow::setSerialAddress() {
+    if (const auto value = Value(AddressKeyword, serialAddressEdit))
+        writeSerial(SerialCommand(AddressKeyword, *value));
 }
 
-void BrannicWindow::BTN_MASK_ComClick() {
-    if (const auto value = Value(CmdMask, E_Mask_com)) writeSerial(SerialCommand(CmdMask, *value));
+void BrannicWindow::setSerialMask() {
+    if (const auto value = Value(MaskKeyword, serialMaskEdit))
+        writeSerial(SerialCommand(MaskKeyword, *value));
 }
 
-void BrannicWindow::BTN_GateWay_ComClick() {
-    if (const auto value = Value(CmdGateway, E_GateWay_com)) writeSerial(SerialCommand(CmdGateway, *value));
+void BrannicWindow::setSerialGateway() {
+    if (const auto value = Value(GatewayKeyword, serialGatewayEdit))
+        writeSerial(SerialCommand(GatewayKeyword, *value));
 }
 
-void BrannicWindow::Btn_Mac_comClick() {
-    if (const auto value = Value(CmdMac, E_Mac_Com)) writeSerial(SerialCommand(CmdMac, *value));
+void BrannicWindow::setSerialMac() {
+    if (const auto value = Value(MacKeyword, serialMacEdit)) writeSerial(SerialCommand(MacKeyword, *value));
 }
 
-void BrannicWindow::Btn_Port_ComClick() {
-    if (const auto value = Value(CmdPort, E_port_Com)) writeSerial(SerialCommand(CmdPort, *value));
+void BrannicWindow::setSerialModulePort() {
+    if (const auto value = Value(PortKeyword, serialModulePortEdit))
+        writeSerial(SerialCommand(PortKeyword, *value));
 }
 
-void BrannicWindow::Btn_Send_ComClick() {
-    if (const auto text = FreeText(E_Send_Com)) writeSerial(*text);
+void BrannicWindow::sendSerialCommand() {
+    if (const auto text = FreeText(serialCommandEdit)) writeSerial(*text);
 }
 
 void BrannicWindow::serialPortReceived() {
@@ -292,24 +299,25 @@ void BrannicWindow::serialPortReceived() {
     // Pending text is shown once the line has been quiet for the timer's whole interval.
     serialShowTimer->stop();
     serialShowTimer->start();
-    if (const std::optional<QString> entry = CollectSerial(ComPending, chunk)) AddEntry(Memo_Com, *entry);
+    if (const std::optional<QString> entry = CollectSerial(pendingSerialText, chunk))
+        AddEntry(serialLog, *entry);
 }
 
 void BrannicWindow::serialShowTimerTimeout() {
-    if (ComPending.isEmpty()) return;
-    AddEntry(Memo_Com, ComPending);
-    ComPending.clear();
+    if (pendingSerialText.isEmpty()) return;
+    AddEntry(serialLog, pendingSerialText);
+    pendingSerialText.clear();
 }
 
 void BrannicWindow::clearSerialClick() {
-    Memo_Com->clear();
+    serialLog->clear();
 }
 
 // ---- TCP side
 
-void BrannicWindow::Btn_Connect_LanClick() {
-    const int port = StrToInt(AsciiDigits(E_Port_Lan->text()));
-    const QString host = AsciiDigits(E_Host_IP_Lan->text());
+void BrannicWindow::connectToHost() {
+    const int port = StrToInt(AsciiDigits(lanModulePortEdit->text()));
+    const QString host = AsciiDigits(hostEdit->text());
     if (tcpClient->Connected()) tcpClient->Disconnect();
     tcpClient->Host = host;
     tcpClient->Port = port;
@@ -339,28 +347,30 @@ void BrannicWindow::writeLan(const QString& line) {
     tcpClient->WriteLn(line);
 }
 
-void BrannicWindow::Btn_IP_LanClick() {
-    if (const auto value = Value(CmdIP, E_IP_Lan)) writeLan(LanCommand(CmdIP, *value));
+void BrannicWindow::setLanAddress() {
+    if (const auto value = Value(AddressKeyword, lanAddressEdit))
+        writeLan(LanCommand(AddressKeyword, *value));
 }
 
-void BrannicWindow::BTN_MASK_LANClick() {
-    if (const auto value = Value(CmdMask, E_Mask_lan)) writeLan(LanCommand(CmdMask, *value));
+void BrannicWindow::setLanMask() {
+    if (const auto value = Value(MaskKeyword, lanMaskEdit)) writeLan(LanCommand(MaskKeyword, *value));
 }
 
-void BrannicWindow::BtnGateWay_lanClick() {
-    if (const auto value = Value(CmdGateway, E_Gateway_lan)) writeLan(LanCommand(CmdGateway, *value));
+void BrannicWindow::setLanGateway() {
+    if (const auto value = Value(GatewayKeyword, lanGatewayEdit))
+        writeLan(LanCommand(GatewayKeyword, *value));
 }
 
-void BrannicWindow::Btn_Mac_LanClick() {
-    if (const auto value = Value(CmdMac, E_Mac_Lan)) writeLan(LanCommand(CmdMac, *value));
+void BrannicWindow::setLanMac() {
+    if (const auto value = Value(MacKeyword, lanMacEdit)) writeLan(LanCommand(MacKeyword, *value));
 }
 
-void BrannicWindow::Btn_Port_LanClick() {
-    if (const auto value = Value(CmdPort, E_Port_Lan)) writeLan(LanCommand(CmdPort, *value));
+void BrannicWindow::setLanModulePort() {
+    if (const auto value = Value(PortKeyword, lanModulePortEdit)) writeLan(LanCommand(PortKeyword, *value));
 }
 
-void BrannicWindow::Btn_Send_LanClick() {
-    if (const auto text = FreeText(E_Send_Lan)) writeLan(*text);
+void BrannicWindow::sendLanCommand() {
+    if (const auto text = FreeText(lanCommandEdit)) writeLan(*text);
 }
 
 void BrannicWindow::lanReadTimerTimeout() {
@@ -370,7 +380,7 @@ void BrannicWindow::lanReadTimerTimeout() {
         QString data = tcpClient->ReadChar();
         data += tcpClient->TakeReceived();
         for (const QString& entry : LanEntries(data))
-            AddEntry(Memo_lan, entry);
+            AddEntry(lanLog, entry);
     } catch (const std::exception&) {
         // Nothing arrived in time, or the line went: the next tick tries again.
     }
@@ -381,7 +391,7 @@ void BrannicWindow::readLanClick() {
 }
 
 void BrannicWindow::clearLanClick() {
-    Memo_lan->clear();
+    lanLog->clear();
 }
 
 } // namespace brannic

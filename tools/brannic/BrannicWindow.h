@@ -18,7 +18,7 @@ class QTimer;
 namespace brannic {
 
 // Serial text received but not shown yet.
-extern QString ComPending;
+extern QString pendingSerialText;
 
 class BrannicWindow : public QMainWindow {
     Q_OBJECT
@@ -30,43 +30,43 @@ class BrannicWindow : public QMainWindow {
 
     QStatusBar* portStatusBar;
 
-    QGroupBox* GB_Com;
-    QLineEdit* Edit_commport;
-    QLineEdit* Edit_Setting;
-    QPushButton* Btn_Open_Com;
+    QGroupBox* serialGroup;
+    QLineEdit* portEdit;
+    QLineEdit* portSettingsEdit;
+    QPushButton* openPortButton;
     QPushButton* closePortButton;
-    QPushButton* Btn_SetIP;
-    QLineEdit* E_IP_Com;
-    QPushButton* BTN_MASK_Com;
-    QLineEdit* E_Mask_com;
-    QPushButton* BTN_GateWay_Com;
-    QLineEdit* E_GateWay_com;
-    QPushButton* Btn_Mac_com;
-    QLineEdit* E_Mac_Com;
-    QPushButton* Btn_Send_Com;
-    QLineEdit* E_Send_Com;
-    QPushButton* Btn_Port_Com;
-    QLineEdit* E_port_Com;
-    QPlainTextEdit* Memo_Com;
+    QPushButton* setSerialAddressButton;
+    QLineEdit* serialAddressEdit;
+    QPushButton* setSerialMaskButton;
+    QLineEdit* serialMaskEdit;
+    QPushButton* setSerialGatewayButton;
+    QLineEdit* serialGatewayEdit;
+    QPushButton* setSerialMacButton;
+    QLineEdit* serialMacEdit;
+    QPushButton* sendSerialButton;
+    QLineEdit* serialCommandEdit;
+    QPushButton* setSerialModulePortButton;
+    QLineEdit* serialModulePortEdit;
+    QPlainTextEdit* serialLog;
     QPushButton* clearSerialButton;
 
-    QGroupBox* GB_Lan;
-    QPushButton* Btn_Connect_Lan;
-    QLineEdit* E_Host_IP_Lan;
+    QGroupBox* lanGroup;
+    QPushButton* connectButton;
+    QLineEdit* hostEdit;
     QPushButton* disconnectButton;
-    QPushButton* Btn_IP_Lan;
-    QLineEdit* E_IP_Lan;
-    QPushButton* BTN_MASK_LAN;
-    QLineEdit* E_Mask_lan;
-    QPushButton* BtnGateWay_lan;
-    QLineEdit* E_Gateway_lan;
-    QPushButton* Btn_Mac_Lan;
-    QLineEdit* E_Mac_Lan;
-    QPushButton* Btn_Send_Lan;
-    QLineEdit* E_Send_Lan;
-    QPushButton* Btn_Port_Lan;
-    QLineEdit* E_Port_Lan;
-    QPlainTextEdit* Memo_lan;
+    QPushButton* setLanAddressButton;
+    QLineEdit* lanAddressEdit;
+    QPushButton* setLanMaskButton;
+    QLineEdit* lanMaskEdit;
+    QPushButton* setLanGatewayButton;
+    QLineEdit* lanGatewayEdit;
+    QPushButton* setLanMacButton;
+    QLineEdit* lanMacEdit;
+    QPushButton* sendLanButton;
+    QLineEdit* lanCommandEdit;
+    QPushButton* setLanModulePortButton;
+    QLineEdit* lanModulePortEdit;
+    QPlainTextEdit* lanLog;
     QPushButton* clearLanButton;
     QPushButton* readLanButton;
 
@@ -75,30 +75,30 @@ class BrannicWindow : public QMainWindow {
     QTimer* lanReadTimer;
     QTimer* serialShowTimer;
 
-    void FormCreate();
+    void updateReadButton();
     // serial side
-    void Btn_Open_ComClick();
+    void openPort();
     void closePortClick();
-    void Btn_();
-    void BTN_MASK_ComClick();
-    void BTN_GateWay_ComClick();
-    void Btn_Mac_comClick();
-    void Btn_Port_ComClick();
-    void Btn_Send_ComClick();
+    void setSerialAddress();
+    void setSerialMask();
+    void setSerialGateway();
+    void setSerialMac();
+    void setSerialModulePort();
+    void sendSerialCommand();
     void serialPortReceived();
     void serialShowTimerTimeout();
     void clearSerialClick();
     // TCP side
-    void Btn_Connect_LanClick();
+    void connectToHost();
     void disconnectClick();
     void tcpClientConnected();
     void tcpClientDisconnected();
-    void Btn_IP_LanClick();
-    void BTN_MASK_LANClick();
-    void BtnGateWay_lanClick();
-    void Btn_Mac_LanClick();
-    void Btn_Port_LanClick();
-    void Btn_Send_LanClick();
+    void setLanAddress();
+    void setLanMask();
+    void setLanGateway();
+    void setLanMac();
+    void setLanModulePort();
+    void sendLanCommand();
     void lanReadTimerTimeout();
     void readLanClick();
     void clearLanClick();

@@ -30,13 +30,13 @@ bool DottedNumbers(const QString& value, int count) {
 } // namespace
 
 std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
-    const bool port = std::strcmp(keyword, CmdPort) == 0;
-    const bool mac = std::strcmp(keyword, CmdMac) == 0;
-    const char* box = std::strcmp(keyword, CmdIP) == 0     ? "IP address"
-                      : std::strcmp(keyword, CmdMask) == 0 ? "mask"
-                      : mac                                ? "MAC address"
-                      : port                               ? "port"
-                                                           : "gateway";
+    const bool port = std::strcmp(keyword, PortKeyword) == 0;
+    const bool mac = std::strcmp(keyword, MacKeyword) == 0;
+    const char* box = std::strcmp(keyword, AddressKeyword) == 0 ? "IP address"
+                      : std::strcmp(keyword, MaskKeyword) == 0  ? "mask"
+                      : mac                                     ? "MAC address"
+                      : port                                    ? "port"
+                                                                : "gateway";
     // The form the box takes: the module reads the value as that many numbers, and one that
     // reads otherwise leaves it unreachable.
     const QString form =
@@ -44,7 +44,7 @@ std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
         : mac ? QStringLiteral("The MAC address takes six numbers from 0 to 255 separated by \".\", "
                                "such as 0.22.33.44.55.66.\n")
               : QStringLiteral("The %1 takes four numbers from 0 to 255 separated by \".\", such as %2.\n")
-                    .arg(QLatin1String(box), std::strcmp(keyword, CmdMask) == 0
+                    .arg(QLatin1String(box), std::strcmp(keyword, MaskKeyword) == 0
                                                  ? QStringLiteral("255.255.255.0")
                                                  : QStringLiteral("192.168.1.10"));
     const QString refused =

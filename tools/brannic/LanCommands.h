@@ -7,11 +7,11 @@
 namespace brannic {
 
 // Keywords of the module's set commands.
-inline constexpr const char* CmdIP = "myip";
-inline constexpr const char* CmdMask = "myMask";
-inline constexpr const char* CmdGateway = "myGateWay";
-inline constexpr const char* CmdMac = "mymac";
-inline constexpr const char* CmdPort = "myport";
+inline constexpr const char* AddressKeyword = "myip";
+inline constexpr const char* MaskKeyword = "myMask";
+inline constexpr const char* GatewayKeyword = "myGateWay";
+inline constexpr const char* MacKeyword = "mymac";
+inline constexpr const char* PortKeyword = "myport";
 
 // A set command for the serial line: "!" keyword "(" value ".);". The module takes the "."
 // before ");" as part of the command, so it is always there and the value goes as typed.

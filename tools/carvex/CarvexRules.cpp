@@ -25,7 +25,8 @@ QString ModuleCommand(const QString& name, const QString& argument, const QStrin
            QLatin1Char('}');
 }
 
-QString SetSiteParaCommand(int period, const QString& delay, int alarmType, int calendar, const QString& id) {
+QString SiteSettingsCommand(int period, const QString& delay, int alarmType, int calendar,
+                            const QString& id) {
     const QString text =
         QStringLiteral("A{SetSitePara(%1,%2,%3,%4)").arg(period).arg(delay).arg(alarmType).arg(calendar);
     return text + QStringLiteral(":%1,%2}").arg(PacketCRC(text)).arg(id);
@@ -177,15 +178,15 @@ AnswerFill ReadAnswer(const QString& answer) {
     const QStringList tokens = SplitAnswerTokens(answer);
     try {
         if (tokens[0] == QLatin1String("$Site_para")) {
-            fill.kind = AnswerFill::SitePara;
+            fill.kind = AnswerFill::SiteSettings;
             fill.period = StrToInt(token(tokens, 1));
             fill.delay = token(tokens, 2);
             fill.alarmType = StrToInt(token(tokens, 3));
             fill.calendar = StrToInt(token(tokens, 4));
         } else if (tokens[0] == QLatin1String("$MyUID")) {
-            fill.kind = AnswerFill::MyUID;
-            fill.uid = token(tokens, 2);
-            fill.id2 = token(tokens, 1);
+            fill.kind = AnswerFill::UniqueId;
+            fill.uniqueId = token(tokens, 2);
+            fill.internetId = token(tokens, 1);
         } else if (tokens[0] == QLatin1String("$phoneNumber")) {
             fill.kind = AnswerFill::PhoneNumber;
         }
@@ -198,12 +199,12 @@ AnswerFill ReadAnswer(const QString& answer) {
 QStringList SerialLines::Receive(const QString& chunk) {
     QStringList lines;
     if (chunk.isEmpty()) return lines;
-    RxArrived = true;
+    arrivedSinceTick = true;
     for (const QChar c : chunk) {
         // A "#" inside double quotes is the module's text ("Dial *140# for packs"), not an end.
         if (c == QLatin1Char('#') && quoted_) {
             end_ = InLine;
-            RxLine += c;
+            pendingLine += c;
             continue;
         }
         if (c == QLatin1Char('\n') && end_ != InLine) {
@@ -215,8 +216,8 @@ QStringList SerialLines::Receive(const QString& chunk) {
             continue;
         }
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('#')) {
-            lines << RxLine;
-            RxLine.clear();
+            lines << pendingLine;
+            pendingLine.clear();
             // A line end always ends the answer: an unmatched quote holds nothing beyond it.
             quoted_ = false;
             end_ = c == QLatin1Char('#') ? AfterHash : c == QLatin1Char('\r') ? AfterCr : InLine;
@@ -224,27 +225,27 @@ QStringList SerialLines::Receive(const QString& chunk) {
         }
         end_ = InLine;
         if (c == QLatin1Char('"')) quoted_ = !quoted_;
-        RxLine += c;
+        pendingLine += c;
     }
     return lines;
 }
 
 QStringList AnswerLines(const QString& answer) {
-    SerialLines rx;
-    QStringList lines = rx.Receive(answer);
-    if (!rx.RxLine.isEmpty()) lines << rx.RxLine;
+    SerialLines reader;
+    QStringList lines = reader.Receive(answer);
+    if (!reader.pendingLine.isEmpty()) lines << reader.pendingLine;
     return lines;
 }
 
 std::optional<QString> SerialLines::Tick() {
     // Text that is still arriving waits for its end, or for a tick without more of it.
-    if (RxArrived) {
-        RxArrived = false;
+    if (arrivedSinceTick) {
+        arrivedSinceTick = false;
         return std::nullopt;
     }
-    if (RxLine.isEmpty()) return std::nullopt;
+    if (pendingLine.isEmpty()) return std::nullopt;
     QString line;
-    line.swap(RxLine);
+    line.swap(pendingLine);
     return line;
 }
 

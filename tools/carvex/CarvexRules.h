@@ -12,7 +12,7 @@ QString ModuleCommand(const QString& name, const QString& argument, const QStrin
 
 // The one command that carries the frame checksum: the four internet settings, the delay
 // as typed.
-QString SetSiteParaCommand(int period, const QString& delay, int alarmType, int calendar, const QString& id);
+QString SiteSettingsCommand(int period, const QString& delay, int alarmType, int calendar, const QString& id);
 
 // A prepaid card code is taken only at exactly this many digits.
 constexpr int CreditCodeLength = 16;
@@ -57,13 +57,13 @@ TypedValue TakeTyped(TypedBox box, const QString& text);
 // What an answer puts into the window. Fields are filled in the order the answer is read; a
 // field that could not be read leaves it and every later one empty and sets failure.
 struct AnswerFill {
-    enum Kind { Other, SitePara, MyUID, PhoneNumber } kind = Other;
+    enum Kind { Other, SiteSettings, UniqueId, PhoneNumber } kind = Other;
     std::optional<int> period;
     std::optional<QString> delay;
     std::optional<int> alarmType;
     std::optional<int> calendar;
-    std::optional<QString> uid;
-    std::optional<QString> id2;
+    std::optional<QString> uniqueId;
+    std::optional<QString> internetId;
     std::optional<QString> failure; // the conversion or list error that stopped the reading
 };
 AnswerFill ReadAnswer(const QString& answer);
@@ -79,9 +79,10 @@ class SerialLines {
     // What the tick shows, when there is something.
     std::optional<QString> Tick();
 
-    QString RxLine;
+    // The answer received so far, its end not yet come.
+    QString pendingLine;
     // Something arrived since the last tick.
-    bool RxArrived = false;
+    bool arrivedSinceTick = false;
 
   private:
     enum { InLine, AfterHash, AfterCr } end_ = InLine;

@@ -66,7 +66,7 @@ struct TimerBack {
 CarvexWindow::CarvexWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     buildWindow();
-    Guard([this] { FormCreate(); });
+    Guard([this] { loadDeviceFile(); });
 }
 
 CarvexWindow::~CarvexWindow() {
@@ -89,9 +89,9 @@ void CarvexWindow::buildWindow() {
     // Connection
     connectionGroup = Named(new QGroupBox(QStringLiteral("تنظیمات اتصال")), "GroupBox2");
     deviceIdCaption = Named(new QLabel(QStringLiteral("آی دی دستگاه")), "Label1");
-    cb_ID = Named(new QComboBox, "cb_ID");
-    cb_ID->setEditable(true);
-    cb_ID->setInsertPolicy(QComboBox::NoInsert);
+    deviceIdChooser = Named(new QComboBox, "cb_ID");
+    deviceIdChooser->setEditable(true);
+    deviceIdChooser->setInsertPolicy(QComboBox::NoInsert);
     portChooser = Named(new DropDownComboBox, "ComboBox1");
     portChooser->setEditable(true);
     portChooser->setInsertPolicy(QComboBox::NoInsert);
@@ -100,7 +100,7 @@ void CarvexWindow::buildWindow() {
     {
         auto* l = new QGridLayout(connectionGroup);
         l->addWidget(deviceIdCaption, 0, 0);
-        l->addWidget(cb_ID, 0, 1);
+        l->addWidget(deviceIdChooser, 0, 1);
         l->addWidget(portChooser, 1, 0, 1, 2);
     }
 
@@ -108,55 +108,55 @@ void CarvexWindow::buildWindow() {
     phoneNumbersGroup = Named(new QGroupBox(QStringLiteral("شماره تلفن ها ")), "GroupBox1");
     showNumbersButton = button("Button4", QStringLiteral("مشاهده شماره ها"));
     addNumberButton = button("Button2", QStringLiteral("افزودن شماره "));
-    E_ADD_Num = edit("E_ADD_Num", QStringLiteral("شماره جدید را وارد کنید"),
-                     QStringLiteral("شماره جدید را وارد کنید"));
+    newNumberEdit = edit("E_ADD_Num", QStringLiteral("شماره جدید را وارد کنید"),
+                         QStringLiteral("شماره جدید را وارد کنید"));
     removeNumberButton = button("Button3", QStringLiteral("حذف شماره "));
-    E_Clear_num = edit("E_Clear_num", QStringLiteral("شماره حذفی را وارد کنید"),
-                       QStringLiteral("شماره حذفی را وارد کنید"));
+    numberToDeleteEdit = edit("E_Clear_num", QStringLiteral("شماره حذفی را وارد کنید"),
+                              QStringLiteral("شماره حذفی را وارد کنید"));
     {
         auto* l = new QGridLayout(phoneNumbersGroup);
         l->addWidget(showNumbersButton, 0, 0, 1, 2);
         l->addWidget(addNumberButton, 1, 0);
-        l->addWidget(E_ADD_Num, 1, 1);
+        l->addWidget(newNumberEdit, 1, 1);
         l->addWidget(removeNumberButton, 2, 0);
-        l->addWidget(E_Clear_num, 2, 1);
+        l->addWidget(numberToDeleteEdit, 2, 1);
     }
 
     // Credit
     creditGroup = Named(new QGroupBox(QStringLiteral("اعتبار ریالی")), "GroupBox3");
     showCreditButton = button("Button11", QStringLiteral("مشاهده اعتبار"));
     addCreditButton = button("Button12", QStringLiteral("افزایش اعتبار "));
-    Edit_etabar =
+    creditCodeEdit =
         edit("Edit_etabar", QStringLiteral("رمز کارت را وارد کنید"), QStringLiteral("رمز شارژ را وارد کنید"));
     {
         auto* l = new QGridLayout(creditGroup);
         l->addWidget(showCreditButton, 0, 0, 1, 2);
         l->addWidget(addCreditButton, 1, 0);
-        l->addWidget(Edit_etabar, 1, 1);
+        l->addWidget(creditCodeEdit, 1, 1);
     }
 
     // Tests
     testGroup = Named(new QGroupBox(QStringLiteral("تست")), "GroupBox4");
     connectSiteButton = button("Button9", QStringLiteral("اتصال به سایت"));
-    e_site = edit("e_site", QStringLiteral("id,month1,day1,month2,day2"), QStringLiteral("id,m1,d1,m2,d2"));
+    siteEdit = edit("e_site", QStringLiteral("id,month1,day1,month2,day2"), QStringLiteral("id,m1,d1,m2,d2"));
     sendCommandButton = button("Button7", QStringLiteral("ارسال فرمان"));
-    CB_ATCMD = Named(new QComboBox, "CB_ATCMD");
-    CB_ATCMD->setEditable(true);
-    CB_ATCMD->setInsertPolicy(QComboBox::NoInsert);
-    CB_ATCMD->setEditText(QStringLiteral("AT Command"));
-    Open_AT = button("Open_AT", QStringLiteral("باز کردن گروهی"));
+    atCommandChooser = Named(new QComboBox, "CB_ATCMD");
+    atCommandChooser->setEditable(true);
+    atCommandChooser->setInsertPolicy(QComboBox::NoInsert);
+    atCommandChooser->setEditText(QStringLiteral("AT Command"));
+    loadAtCommandsButton = button("Open_AT", QStringLiteral("باز کردن گروهی"));
     {
         auto* l = new QGridLayout(testGroup);
         l->addWidget(connectSiteButton, 0, 0);
-        l->addWidget(e_site, 0, 1);
+        l->addWidget(siteEdit, 0, 1);
         l->addWidget(sendCommandButton, 1, 0);
-        l->addWidget(CB_ATCMD, 1, 1);
-        l->addWidget(Open_AT, 2, 0, 1, 2);
+        l->addWidget(atCommandChooser, 1, 1);
+        l->addWidget(loadAtCommandsButton, 2, 0, 1, 2);
     }
 
     // Internet settings and identity
     internetGroup = Named(new QGroupBox(QStringLiteral("تنظیمات اینترنتی دستگاه")), "GroupBox5");
-    E_uid = edit("E_uid");
+    uniqueIdEdit = edit("E_uid");
     internetIdEdit = edit("E_id2");
     connectPeriodCaption = Named(new QLabel(QStringLiteral("دوره اتصال")), "Label2");
     connectPeriodChooser = list(
@@ -166,35 +166,35 @@ void CarvexWindow::buildWindow() {
                         QStringLiteral("6 ساعت "), QStringLiteral("12 ساعت "), QStringLiteral("1 روز"),
                         QStringLiteral("1هفته"), QStringLiteral("1 ماه ")});
     connectDelayCaption = Named(new QLabel(QStringLiteral("تاخیر اتصال")), "Label4");
-    E_Delay = edit("E_Delay", {}, QStringLiteral("Delay(Minute)"));
-    E_Delay->setText(QStringLiteral("0"));
+    connectDelayEdit = edit("E_Delay", {}, QStringLiteral("Delay(Minute)"));
+    connectDelayEdit->setText(QStringLiteral("0"));
     alarmTypeCaption = Named(new QLabel(QStringLiteral("نوع هشدار ")), "Label5");
-    cb_alType = list("cb_alType", {QStringLiteral("هیچکدام"), QStringLiteral("پیامک"), QStringLiteral("زنگ"),
-                                   QStringLiteral("زنگ و پیامک")});
+    alarmTypeChooser = list("cb_alType", {QStringLiteral("هیچکدام"), QStringLiteral("پیامک"),
+                                          QStringLiteral("زنگ"), QStringLiteral("زنگ و پیامک")});
     calendarCaption = Named(new QLabel(QStringLiteral("نوع تقویم")), "Label3");
-    cb_calender = list("cb_calender", {QStringLiteral("شمسی "), QStringLiteral("میلادی")});
+    calendarChooser = list("cb_calender", {QStringLiteral("شمسی "), QStringLiteral("میلادی")});
     showSettingsButton = button("Button13", QStringLiteral("مشاهده "));
     saveSettingsButton = button("Button10", QStringLiteral("ثبت"));
-    BtnSaveNet = button("BtnSaveNet", QStringLiteral("ثبت"));
+    saveInternetSettingsButton = button("BtnSaveNet", QStringLiteral("ثبت"));
     showSerialNumberButton = button("Button14", QStringLiteral("مشاهده شماره  سریال"));
     activeRxButton = button("Button8", QStringLiteral("ActiveRX"));
     versionButton = button("Button5", QStringLiteral("نسخه نرم افزار "));
     {
         auto* l = new QGridLayout(internetGroup);
         l->addWidget(showSerialNumberButton, 0, 0);
-        l->addWidget(E_uid, 0, 1);
+        l->addWidget(uniqueIdEdit, 0, 1);
         l->addWidget(internetIdEdit, 0, 2);
         l->addWidget(connectPeriodCaption, 1, 0);
         l->addWidget(connectPeriodChooser, 1, 1, 1, 2);
         l->addWidget(connectDelayCaption, 2, 0);
-        l->addWidget(E_Delay, 2, 1, 1, 2);
+        l->addWidget(connectDelayEdit, 2, 1, 1, 2);
         l->addWidget(alarmTypeCaption, 3, 0);
-        l->addWidget(cb_alType, 3, 1, 1, 2);
+        l->addWidget(alarmTypeChooser, 3, 1, 1, 2);
         l->addWidget(calendarCaption, 4, 0);
-        l->addWidget(cb_calender, 4, 1, 1, 2);
+        l->addWidget(calendarChooser, 4, 1, 1, 2);
         l->addWidget(showSettingsButton, 5, 0);
         l->addWidget(saveSettingsButton, 5, 1);
-        l->addWidget(BtnSaveNet, 5, 2);
+        l->addWidget(saveInternetSettingsButton, 5, 2);
         l->addWidget(activeRxButton, 6, 0);
         l->addWidget(versionButton, 6, 1, 1, 2);
     }
@@ -239,12 +239,12 @@ void CarvexWindow::buildWindow() {
     click(connectSiteButton, &CarvexWindow::connectSiteClick);
     click(sendCommandButton, &CarvexWindow::sendCommandClick);
     click(showSettingsButton, &CarvexWindow::showSettingsClick);
-    click(saveSettingsButton, &CarvexWindow::BtnSaveNetClick);
-    click(BtnSaveNet, &CarvexWindow::BtnSaveNetClick);
+    click(saveSettingsButton, &CarvexWindow::saveInternetSettingsClick);
+    click(saveInternetSettingsButton, &CarvexWindow::saveInternetSettingsClick);
     click(showSerialNumberButton, &CarvexWindow::showSerialNumberClick);
     click(activeRxButton, &CarvexWindow::activeRxClick);
     click(versionButton, &CarvexWindow::versionClick);
-    click(Open_AT, &CarvexWindow::Open_ATClick);
+    click(loadAtCommandsButton, &CarvexWindow::loadAtCommandsClick);
     click(clearListButton, &CarvexWindow::clearListClick);
     click(openFolderButton, &CarvexWindow::openFolderClick);
     // Only a finished address is used (a half-typed one may be another device's): Enter or
@@ -265,13 +265,13 @@ void CarvexWindow::buildWindow() {
 
 void CarvexWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) Guard([this] { FormShow(); });
+    if (!event->spontaneous()) Guard([this] { connectShownHost(); });
 }
 
 // ---------------------------------------------------------------- start
 
-void CarvexWindow::FormCreate() {
-    LanList.clear();
+void CarvexWindow::loadDeviceFile() {
+    deviceHosts.clear();
     const QString path = QDir::currentPath() + QStringLiteral("/DeviceStatus.txt");
     if (!QFileInfo::exists(path)) return;
     QStringList lines;
@@ -290,11 +290,11 @@ void CarvexWindow::FormCreate() {
         }
         const QString& id = tokens[7];
         const QString& port = tokens[2];
-        cb_ID->addItem(id);
-        cb_ID->setEditText(id);
+        deviceIdChooser->addItem(id);
+        deviceIdChooser->setEditText(id);
         portChooser->setEditText(port);
-        if (IsSerialText(port)) OpenPortNum(port);
-        if (IsHostText(port)) LanList.append(port);
+        if (IsSerialText(port)) openSerialPort(port);
+        if (IsHostText(port)) deviceHosts.append(port);
     }
     appliedText_ = portChooser->currentText();
     if (!skipped.isEmpty())
@@ -302,13 +302,13 @@ void CarvexWindow::FormCreate() {
                     skipped.join(QLatin1Char('\n')));
 }
 
-void CarvexWindow::FormShow() {
+void CarvexWindow::connectShownHost() {
     if (IsHostText(portChooser->currentText())) portChooserChange();
 }
 
 // ---------------------------------------------------------------- port and host
 
-void CarvexWindow::OpenPortNum(const QString& portText) {
+void CarvexWindow::openSerialPort(const QString& portText) {
     const int number = SerialPortNumber(portText).value_or(0);
     // The port that is open is always the one the box shows.
     if (serialPort->PortOpen()) {
@@ -357,20 +357,20 @@ void CarvexWindow::portChooserChange() {
                 QStringLiteral("نمی توانم این پورت را باز کنم ؟ایا برنامه دیگری از پورت استفاده نمی کند"));
         }
     } else if (IsHostText(text)) {
-        if (ConnectLan(PortOrHost(text))) AddLog(QStringLiteral("Connected"));
+        if (connectToHost(PortOrHost(text))) AddLog(QStringLiteral("Connected"));
     } else {
         ShowMessage(NeitherPortNorHostMessage(text));
     }
 }
 
 void CarvexWindow::portChooserDropDown() {
-    saveSettingsClick();
+    refreshPortList();
 }
 
-void CarvexWindow::saveSettingsClick() {
+void CarvexWindow::refreshPortList() {
     const QString text = portChooser->currentText();
     portChooser->clear();
-    portChooser->addItems(LanList + ListComPorts());
+    portChooser->addItems(deviceHosts + ListComPorts());
     ShowPortDevices(portChooser);
     portChooser->setEditText(text);
 }
@@ -387,18 +387,19 @@ bool CarvexWindow::Typed(TypedBox box, const QString& text, QString& value) {
     return true;
 }
 
-bool CarvexWindow::ID(QString& id) {
-    return Typed(TypedBox::DeviceId, cb_ID->currentText(), id);
+bool CarvexWindow::readDeviceId(QString& id) {
+    return Typed(TypedBox::DeviceId, deviceIdChooser->currentText(), id);
 }
 
 void CarvexWindow::sendFixed(const char* name) {
     QString id;
-    if (ID(id)) sendToModule(ModuleCommand(QLatin1String(name), QStringLiteral("9"), id));
+    if (readDeviceId(id)) sendToModule(ModuleCommand(QLatin1String(name), QStringLiteral("9"), id));
 }
 
 void CarvexWindow::sendTyped(const char* name, TypedBox box, const QString& text) {
     QString value, id;
-    if (Typed(box, text, value) && ID(id)) sendToModule(ModuleCommand(QLatin1String(name), value, id));
+    if (Typed(box, text, value) && readDeviceId(id))
+        sendToModule(ModuleCommand(QLatin1String(name), value, id));
 }
 
 void CarvexWindow::showNumbersClick() {
@@ -406,50 +407,50 @@ void CarvexWindow::showNumbersClick() {
 }
 
 void CarvexWindow::addNumberClick() {
-    sendTyped("SaveNum", TypedBox::NewNumber, E_ADD_Num->text());
+    sendTyped("SaveNum", TypedBox::NewNumber, newNumberEdit->text());
 }
 
 void CarvexWindow::removeNumberClick() {
-    sendTyped("EraseNum", TypedBox::NumberToDelete, E_Clear_num->text());
+    sendTyped("EraseNum", TypedBox::NumberToDelete, numberToDeleteEdit->text());
 }
 
 void CarvexWindow::showCreditClick() {
     QString id;
-    if (ID(id)) sendToModule(CreditQueryCommand(id));
+    if (readDeviceId(id)) sendToModule(CreditQueryCommand(id));
 }
 
 void CarvexWindow::addCreditClick() {
     QString code, id;
-    if (!Typed(TypedBox::CreditCode, Edit_etabar->text(), code)) return;
+    if (!Typed(TypedBox::CreditCode, creditCodeEdit->text(), code)) return;
     if (!IsCreditCode(code)) {
         ShowMessage(QStringLiteral("ابتدا کد 16 رقمی را وارد کنید"));
         return;
     }
-    if (ID(id)) sendToModule(CreditTopUpCommand(code, id));
+    if (readDeviceId(id)) sendToModule(CreditTopUpCommand(code, id));
 }
 
 void CarvexWindow::connectSiteClick() {
-    sendTyped("datatosite", TypedBox::Site, e_site->text());
+    sendTyped("datatosite", TypedBox::Site, siteEdit->text());
 }
 
 void CarvexWindow::sendCommandClick() {
-    sendTyped("GSM", TypedBox::AtCommand, CB_ATCMD->currentText());
+    sendTyped("GSM", TypedBox::AtCommand, atCommandChooser->currentText());
 }
 
 void CarvexWindow::showSettingsClick() {
     sendFixed("GetSitePara");
 }
 
-void CarvexWindow::BtnSaveNetClick() {
-    if (connectPeriodChooser->currentIndex() < 0 || E_Delay->text().isEmpty() ||
-        cb_alType->currentIndex() < 0 || cb_calender->currentIndex() < 0) {
+void CarvexWindow::saveInternetSettingsClick() {
+    if (connectPeriodChooser->currentIndex() < 0 || connectDelayEdit->text().isEmpty() ||
+        alarmTypeChooser->currentIndex() < 0 || calendarChooser->currentIndex() < 0) {
         ShowMessage(QStringLiteral("پارامتر ها را وارد کنید و در صورت عدم اطمینان آنها را تغییر ندهید"));
         return;
     }
     QString delay, id;
-    if (!Typed(TypedBox::Delay, E_Delay->text(), delay) || !ID(id)) return;
-    sendToModule(SetSiteParaCommand(connectPeriodChooser->currentIndex(), delay, cb_alType->currentIndex(),
-                                    cb_calender->currentIndex(), id));
+    if (!Typed(TypedBox::Delay, connectDelayEdit->text(), delay) || !readDeviceId(id)) return;
+    sendToModule(SiteSettingsCommand(connectPeriodChooser->currentIndex(), delay,
+                                     alarmTypeChooser->currentIndex(), calendarChooser->currentIndex(), id));
 }
 
 void CarvexWindow::showSerialNumberClick() {
@@ -466,7 +467,7 @@ void CarvexWindow::versionClick() {
 
 // ---------------------------------------------------------------- other buttons
 
-void CarvexWindow::Open_ATClick() {
+void CarvexWindow::loadAtCommandsClick() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Open, QString(), OpenDialogFilter()}, &chosen)) return;
     QStringList lines;
@@ -474,10 +475,10 @@ void CarvexWindow::Open_ATClick() {
         ShowErrorBox(QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(chosen)));
         return;
     }
-    const QString text = CB_ATCMD->currentText();
-    CB_ATCMD->clear();
-    CB_ATCMD->addItems(lines);
-    CB_ATCMD->setEditText(text);
+    const QString text = atCommandChooser->currentText();
+    atCommandChooser->clear();
+    atCommandChooser->addItems(lines);
+    atCommandChooser->setEditText(text);
 }
 
 void CarvexWindow::clearListClick() {
@@ -526,7 +527,7 @@ void CarvexWindow::sendToModule(const QString& command) {
             ShowMessage(NotConnected);
         return;
     }
-    ConnectLan(PortOrHost(box));
+    connectToHost(PortOrHost(box));
     if (!tcpClient->Connected()) {
         ShowMessage(NotConnected);
         return;
@@ -540,7 +541,7 @@ void CarvexWindow::sendToModule(const QString& command) {
         PauseWithoutInput(AnswerWaitMs);
         QCoreApplication::processEvents();
         // What ran just now may have replaced the client: the answer is read from the current one.
-        answer = ReadBuffer(tcpClient);
+        answer = readUntilQuiet(tcpClient);
     } catch (const TcpError&) {
         ShowMessage(NotConnected);
         return;
@@ -548,10 +549,10 @@ void CarvexWindow::sendToModule(const QString& command) {
     AddLog(answer);
     // Line by line as on the serial line, each answer that cannot be read with its error box.
     for (const QString& line : AnswerLines(answer))
-        Guard([&] { split_Para(line); });
+        Guard([&] { fillFromAnswer(line); });
 }
 
-bool CarvexWindow::ConnectLan(const QString& IP) {
+bool CarvexWindow::connectToHost(const QString& host) {
     BusyCursor waiting;
     if (tcpClient->Connected()) tcpClient->Disconnect();
     // A wait further up may still be reading from the old client: it goes when control is back
@@ -560,7 +561,7 @@ bool CarvexWindow::ConnectLan(const QString& IP) {
     auto* client = Named(new TcpClient(this), "IdTCPClient1");
     client->Port = LoggerTcpPort();
     client->ReadTimeout = 10;
-    client->Host = IP;
+    client->Host = host;
     client->ConnectTimeout = 1000;
     tcpClient = client;
     QCoreApplication::processEvents();
@@ -568,14 +569,14 @@ bool CarvexWindow::ConnectLan(const QString& IP) {
         client->Connect();
         return true;
     } catch (const std::exception&) {
-        const QString text = QStringLiteral("Cannot connect to this  IP: ") + IP;
+        const QString text = QStringLiteral("Cannot connect to this  IP: ") + host;
         ShowMessage(text);
         AddLog(text);
         return false;
     }
 }
 
-QString CarvexWindow::ReadBuffer(TcpClient* client) {
+QString CarvexWindow::readUntilQuiet(TcpClient* client) {
     return client->ReadUntilQuiet(ReceiveLimit);
 }
 
@@ -583,14 +584,14 @@ void CarvexWindow::selectIndex(QComboBox* box, int index) {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
-QStringList CarvexWindow::split_Para(const QString& answer) {
+QStringList CarvexWindow::fillFromAnswer(const QString& answer) {
     const AnswerFill fill = ReadAnswer(answer);
     if (fill.period) selectIndex(connectPeriodChooser, *fill.period);
-    if (fill.delay) E_Delay->setText(*fill.delay);
-    if (fill.alarmType) selectIndex(cb_alType, *fill.alarmType);
-    if (fill.calendar) selectIndex(cb_calender, *fill.calendar);
-    if (fill.uid) E_uid->setText(*fill.uid);
-    if (fill.id2) internetIdEdit->setText(*fill.id2);
+    if (fill.delay) connectDelayEdit->setText(*fill.delay);
+    if (fill.alarmType) selectIndex(alarmTypeChooser, *fill.alarmType);
+    if (fill.calendar) selectIndex(calendarChooser, *fill.calendar);
+    if (fill.uniqueId) uniqueIdEdit->setText(*fill.uniqueId);
+    if (fill.internetId) internetIdEdit->setText(*fill.internetId);
     if (fill.failure) throw EConvertError(*fill.failure);
     return SplitAnswerTokens(answer);
 }
@@ -598,9 +599,9 @@ QStringList CarvexWindow::split_Para(const QString& answer) {
 void CarvexWindow::serialPortReceived() {
     const QString chunk = serialPort->Input();
     // Every answer of the chunk is shown and read, also after one that cannot be read.
-    for (const QString& line : Rx.Receive(chunk)) {
+    for (const QString& line : serialLines.Receive(chunk)) {
         AddLog(line);
-        Guard([&] { split_Para(line); });
+        Guard([&] { fillFromAnswer(line); });
     }
 }
 
@@ -608,10 +609,10 @@ void CarvexWindow::readTimerTimeout() {
     try {
         // Also when the module has closed: what it sent before is still waiting.
         if (tcpClient->Connected() || tcpClient->HasReceived()) {
-            const QString text = ReadBuffer(tcpClient);
+            const QString text = readUntilQuiet(tcpClient);
             if (!text.isEmpty()) AddLog(text);
         }
-        if (const auto shown = Rx.Tick()) AddLog(*shown);
+        if (const auto shown = serialLines.Tick()) AddLog(*shown);
     } catch (...) {
     }
 }

@@ -30,14 +30,14 @@ class CarvexWindow : public QMainWindow {
     ~CarvexWindow() override;
 
     // --- start: the device file of the working folder, then the host of the box
-    void FormCreate();
-    void FormShow();
+    void loadDeviceFile();
+    void connectShownHost();
 
     // --- port and host
     void portChooserChange();
     void portChooserDropDown();
-    void saveSettingsClick();
-    void OpenPortNum(const QString& portText);
+    void refreshPortList();
+    void openSerialPort(const QString& portText);
     // The user has finished the box's text: chosen (Enter, the list) or left after a change.
     void AddressFinished(bool chosen);
 
@@ -50,29 +50,30 @@ class CarvexWindow : public QMainWindow {
     void connectSiteClick();
     void sendCommandClick();
     void showSettingsClick();
-    void BtnSaveNetClick();
+    void saveInternetSettingsClick();
     void showSerialNumberClick();
     void activeRxClick();
     void versionClick();
 
     // --- the other buttons
-    void Open_ATClick();
+    void loadAtCommandsClick();
     void clearListClick();
     void openFolderClick();
 
     // --- transport and answers
     void sendToModule(const QString& command);
-    bool ConnectLan(const QString& IP);
-    QString ReadBuffer(TcpClient* client);
-    QStringList split_Para(const QString& answer);
+    bool connectToHost(const QString& host);
+    QString readUntilQuiet(TcpClient* client);
+    QStringList fillFromAnswer(const QString& answer);
     void serialPortReceived();
     void readTimerTimeout();
 
     // The pause between a TCP command and the reading of its answer; the module needs it.
     int AnswerWaitMs = 1000;
 
-    QStringList LanList;
-    SerialLines Rx;
+    // The TCP hosts of the device file, offered first in the port list.
+    QStringList deviceHosts;
+    SerialLines serialLines;
 
     QGroupBox* phoneNumbersGroup;
     QGroupBox* connectionGroup;
@@ -84,7 +85,7 @@ class CarvexWindow : public QMainWindow {
     QLabel* calendarCaption;
     QLabel* connectDelayCaption;
     QLabel* alarmTypeCaption;
-    QComboBox* cb_ID;
+    QComboBox* deviceIdChooser;
     DropDownComboBox* portChooser;
     QPushButton* openFolderButton;
     QPushButton* addNumberButton;
@@ -100,19 +101,19 @@ class CarvexWindow : public QMainWindow {
     QPushButton* addCreditButton;
     QPushButton* showSettingsButton;
     QPushButton* showSerialNumberButton;
-    QPushButton* BtnSaveNet;
-    QPushButton* Open_AT;
-    QLineEdit* E_ADD_Num;
-    QLineEdit* E_Clear_num;
-    QLineEdit* Edit_etabar;
-    QLineEdit* e_site;
-    QComboBox* CB_ATCMD;
-    QLineEdit* E_uid;
+    QPushButton* saveInternetSettingsButton;
+    QPushButton* loadAtCommandsButton;
+    QLineEdit* newNumberEdit;
+    QLineEdit* numberToDeleteEdit;
+    QLineEdit* creditCodeEdit;
+    QLineEdit* siteEdit;
+    QComboBox* atCommandChooser;
+    QLineEdit* uniqueIdEdit;
     QLineEdit* internetIdEdit;
     QComboBox* connectPeriodChooser;
-    QLineEdit* E_Delay;
-    QComboBox* cb_alType;
-    QComboBox* cb_calender;
+    QLineEdit* connectDelayEdit;
+    QComboBox* alarmTypeChooser;
+    QComboBox* calendarChooser;
     QPlainTextEdit* logMemo;
     SerialPort* serialPort;
     TcpClient* tcpClient;
@@ -130,7 +131,7 @@ class CarvexWindow : public QMainWindow {
     void AddLog(const QString& text);
     // A box's text as it may go into a command; false, after a message, when it may not.
     bool Typed(TypedBox box, const QString& text, QString& value);
-    bool ID(QString& id);
+    bool readDeviceId(QString& id);
     void sendFixed(const char* name);
     void sendTyped(const char* name, TypedBox box, const QString& text);
 
