@@ -61,7 +61,7 @@ QStringList Commands(int days) {
         out << QStringLiteral("ASenPara(0,%1)").arg(s);
         for (int doy = 367 - days; doy <= 366; ++doy) {
             int m = 0, d = 0;
-            DayOfYearToShamsi(doy, m, d);
+            DayOfYearToSolar(doy, m, d);
             out << QStringLiteral("AExportDay(%1,%2,%3,%1)").arg(d).arg(s).arg(m);
         }
     }
@@ -192,7 +192,7 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
                        QStringLiteral("timeout = 0,0,0")};
     folder.writeLines(QStringLiteral("DeviceStatus.txt"), status);
     int m = 0, d = 0;
-    DayOfYearToShamsi(367 - days, m, d);
+    DayOfYearToSolar(367 - days, m, d);
     QStringList last{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
     for (int s = 0; s < Sensors; ++s)
         last << QStringLiteral("a,T,%1,0,95,%2,%3,0,0,").arg(s).arg(m).arg(d);
@@ -210,12 +210,12 @@ Result Run(bool serial, int days, const TempProgramFolder& folder, bool floorFir
     QElapsedTimer t;
     t.start();
     const double cpuStart = threadCpuMs();
-    commWindow->BtnGetAllClick();
+    commWindow->getAllClick();
     r.downloadMs = t.nsecsElapsed() / 1e6;
     r.cpuPerExchangeMs = (threadCpuMs() - cpuStart) / r.exchanges;
     r.complete = true;
     for (int s = 0; s < Sensors; ++s)
-        r.complete = r.complete && DevTable[0].Sensor[s].downloaded;
+        r.complete = r.complete && deviceTable[0].Sensor[s].downloaded;
     DestroyTavrinWindows();
     if (!floorFirst || !serial) runFloor();
     if (floorFailed) r.floorMs = -1;

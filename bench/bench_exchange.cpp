@@ -33,7 +33,7 @@ double threadCpuMs() {
 }
 
 // The median time of one exchange through the send routine, and the window thread's CPU.
-double run(const char* name, CommWindow& comm, const Device_Rec& device, int rounds, double& cpu) {
+double run(const char* name, CommWindow& comm, const LoggerDevice& device, int rounds, double& cpu) {
     std::vector<double> times;
     const double cpuStart = threadCpuMs();
     int failures = 0;
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     SetProgramFolder(folder.path() + QLatin1Char('/'));
     ResetDeviceTable();
     Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
-    Settings.tryCnt = 1;
+    Settings.retryCount = 1;
 
     QlxSimulator sim;
     SimLogger logger;
@@ -125,10 +125,10 @@ int main(int argc, char** argv) {
     loggerLine = &line;
     CommWindow comm(line);
     commWindow = &comm;
-    Device_Rec lan;
+    LoggerDevice lan;
     lan.ID = QStringLiteral("a");
     lan.address = QStringLiteral("127.0.0.1");
-    Device_Rec serial = lan;
+    LoggerDevice serial = lan;
     serial.address = QStringLiteral("COM7");
 
     const double tcpFloor = bareTcp(sim.tcpPort(), 500);

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString root = dir.path() + QLatin1Char('/');
     SetFixedClock(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)));
-    const DateTimeRec today = ShamsiToday();
+    const SolarDateTime today = SolarToday();
 
     // Eight LAN loggers, 31 named sensors, answering at once.
     QlxSimulator sim;
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     SetLoggerTcpPortForTests(sim.tcpPort());
     QStringList status;
-    QDir().mkpath(root + QString::number(today.wYear));
+    QDir().mkpath(root + QString::number(today.year));
     for (int d = 0; d < 8; ++d) {
         QStringList names;
         for (int s = 0; s < 4; ++s)
@@ -107,11 +107,11 @@ int main(int argc, char** argv) {
     auto writeFiles = [&](double shift) {
         for (int sensor = 0; sensor < 31; ++sensor)
             WriteLines(root + QStringLiteral("%1/S%2_%3%4.rep")
-                                  .arg(today.wYear)
+                                  .arg(today.year)
                                   .arg(sensor)
                                   .arg(QChar('a' + sensor / 4))
                                   .arg(sensor % 4),
-                       fullYear(today.wYear, sensor, shift));
+                       fullYear(today.year, sensor, shift));
     };
     writeFiles(0);
     WriteLines(root + QStringLiteral("DeviceStatus.txt"), status);
@@ -119,13 +119,13 @@ int main(int argc, char** argv) {
     CreateTavrinWindows({});
     mainWindow->resize(1280, 800);
     mainWindow->show();
-    mainWindow->OpenMyFile(root + QStringLiteral("%1/S5_b1.rep").arg(today.wYear));
+    mainWindow->OpenDataFile(root + QStringLiteral("%1/S5_b1.rep").arg(today.year));
 
     // The redraws are measured without traffic; the ticks poll through the real link.
     MonitorLink& link = OnlineLink();
     const MonitorLink realLink = link;
-    link.SendToLogger = [](const QString&, const Device_Rec&) { return QStringLiteral("Time Out"); };
-    link.BtnGetAllClick = [] {};
+    link.SendToLogger = [](const QString&, const LoggerDevice&) { return QStringLiteral("Time Out"); };
+    link.getAllClick = [] {};
     link.ConnectLan = [](const QString&) { return true; };
     link.TcpConnected = [] { return false; };
     onlineMonitorWindow->pollTimer->setInterval(3600 * 1000);
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
             writeFiles(0.1 * ((i % 5) + 1));
             QElapsedTimer t;
             t.start();
-            onlineMonitorWindow->DrawALLChart();
+            onlineMonitorWindow->DrawMonthChart();
             waitForPaint(counter);
             redraw.push_back(t.nsecsElapsed() / 1e6);
         }
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
         link.TcpDisconnect = realLink.TcpDisconnect;
         link.ClearOnlineDone = realLink.ClearOnlineDone;
         Settings.refresh = 1;
-        Settings.TimeCnt = 0;
+        Settings.ticksSinceRefresh = 0;
         const int framesBefore = sim.receivedCount();
         for (int i = 0; i < runs * 5; ++i) {
             QElapsedTimer t;
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     });
     measure.start();
     // The main window's button: download (nothing new), then the monitor, modal until closed.
-    mainWindow->BtnShowOnlineClick();
+    mainWindow->showOnlineClick();
 
     const Spread r = SpreadOf(redraw), k = SpreadOf(tick);
     std::printf("series drawn: %d of 31\n", drawn);

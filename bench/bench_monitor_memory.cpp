@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         onlineMonitorWindow->closeClick();
     });
     run.start();
-    mainWindow->BtnShowOnlineClick();
+    mainWindow->showOnlineClick();
 
     // The memos fill up to their bounds over the first days (the frames sent within a day, the
     // replies within weeks); growth that goes on beyond them is a leak. The row takes the second

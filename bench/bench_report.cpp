@@ -62,12 +62,12 @@ void run(MainWindow& form, QAction* period, const QString& path, const char* lab
     // The file opens on its last month (month 12, 30 days); draw month 1 (31 days) as well so
     // that every run also draws the largest month.
     QImage chartImage(form.reportChart->size(), QImage::Format_ARGB32_Premultiplied);
-    QImage tableImage(form.SG_Table->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage tableImage(form.reportTable->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> total, openOnly, month1;
     for (int i = 0; i < 60; ++i) {
         QElapsedTimer t;
         t.start();
-        form.OpenMyFile(path);
+        form.OpenDataFile(path);
         const double opened = t.nsecsElapsed() / 1e6;
         {
             QPainter p(&chartImage);
@@ -75,14 +75,14 @@ void run(MainWindow& form, QAction* period, const QString& path, const char* lab
         }
         {
             QPainter p(&tableImage);
-            form.SG_Table->render(&p);
+            form.reportTable->render(&p);
         }
         total.push_back(t.nsecsElapsed() / 1e6);
         openOnly.push_back(opened);
 
         QElapsedTimer m;
         m.start();
-        CurrentChart.Curr_Mon = 1;
+        CurrentChart.currentMonth = 1;
         form.DrawMonthReport(1);
         {
             QPainter p(&chartImage);

@@ -51,14 +51,14 @@ bool FillSettingLine(const QString& line, AllSettingsValues& values) {
     return false;
 }
 
-QString DeviceSettingsFileName(const DateTimeRec& now) {
+QString DeviceSettingsFileName(const SolarDateTime& now) {
     return QStringLiteral("%1_%2_%3_%4_%5_%6.txt")
-        .arg(now.wYear)
-        .arg(now.wMonth)
-        .arg(now.wDay)
-        .arg(now.wHour)
-        .arg(now.wMinute)
-        .arg(now.wSecond);
+        .arg(now.year)
+        .arg(now.month)
+        .arg(now.day)
+        .arg(now.hour)
+        .arg(now.minute)
+        .arg(now.second);
 }
 
 bool WriteDeviceSettingsFile(const QString& path, const QStringList& lines, QString* error) {

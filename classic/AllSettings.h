@@ -15,12 +15,12 @@ inline const QString SettingSeparators = QStringLiteral("(),=");
 // column 0 hold the labels.
 struct AllSettingsValues {
     QString Cells[5][7];
-    QString DeviceName;   // le_name_S
-    QString SmsIds;       // le_IDS
-    QString Uid;          // le_Uid
-    QString Buzzer;       // le_Buzer
-    QString WaitForAlarm; // le_Waitforalarm
-    QString Phones;       // le_phone: each number followed by ","
+    QString DeviceName;   // deviceNameEdit
+    QString SmsIds;       // smsIdsEdit
+    QString Uid;          // uidEdit
+    QString Buzzer;       // buzzerEdit
+    QString WaitForAlarm; // alarmWaitEdit
+    QString Phones;       // phonesEdit: each number followed by ","
     bool operator==(const AllSettingsValues&) const = default;
 };
 
@@ -32,7 +32,7 @@ enum SettingRow { RowName = 1, RowCorrection, RowLow, RowHigh, RowPhoneLow, RowP
 bool FillSettingLine(const QString& line, AllSettingsValues& values);
 
 // The file of a read: "<yy>_<month>_<day>_<hour>_<minute>_<second>.txt", no leading zeros.
-QString DeviceSettingsFileName(const DateTimeRec& now);
+QString DeviceSettingsFileName(const SolarDateTime& now);
 
 // The settings file is the reply lines, one a line. Writing replaces a file of that name whole
 // or not at all; false with the reason in *error.

@@ -25,11 +25,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-QPointer<AllSettingsPage> AllSettings;
+QPointer<AllSettingsPage> allSettingsPage;
 
 void InstallAllSettingsPage() {
     if (commWindow && !commWindow->findChild<AllSettingsPage*>())
-        AllSettings = new AllSettingsPage(commWindow);
+        allSettingsPage = new AllSettingsPage(commWindow);
 }
 
 namespace {
@@ -81,16 +81,16 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm), lin
     readAllButton = makeButton("Button17", QStringLiteral("دریافت تمام تنظیمات از دستگاه"), this);
     saveAllButton = makeButton("Button18", QStringLiteral("ذخیره همه تنظیمات در دستگاه"), this);
     cancelButton = makeButton("Button20", QStringLiteral("انصراف از فرمان"), this);
-    Read_SFile = makeButton("Read_SFile", QStringLiteral("باز کردن تنظیمات از فایل"), this);
+    openFileButton = makeButton("Read_SFile", QStringLiteral("باز کردن تنظیمات از فایل"), this);
     deviceChooser = new DropDownComboBox(this);
     deviceChooser->setObjectName(QStringLiteral("ComboBox2"));
     deviceChooser->setEditable(true);
     deviceChooser->setEditText(QStringLiteral("Select Port"));
 
-    SG_Setting = new QTableWidget(7, 5, this);
-    SG_Setting->setObjectName(QStringLiteral("SG_Setting"));
-    SG_Setting->horizontalHeader()->hide();
-    SG_Setting->verticalHeader()->hide();
+    settingsGrid = new QTableWidget(7, 5, this);
+    settingsGrid->setObjectName(QStringLiteral("SG_Setting"));
+    settingsGrid->horizontalHeader()->hide();
+    settingsGrid->verticalHeader()->hide();
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 5; ++col) {
             auto* item = new QTableWidgetItem();
@@ -99,24 +99,24 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm), lin
                 item->setFlags(Qt::ItemIsEnabled);
                 item->setBackground(palette().button());
             }
-            SG_Setting->setItem(row, col, item);
+            settingsGrid->setItem(row, col, item);
         }
     // All seven rows show, whole titles in the first column and the sensors sharing the rest;
     // the grid is as tall as its rows, no taller.
-    SG_Setting->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    SG_Setting->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    SG_Setting->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SG_Setting->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SG_Setting->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    SG_Setting->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    settingsGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    settingsGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    settingsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settingsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settingsGrid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    settingsGrid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* edits = new QGridLayout();
-    le_name_S = makeLabelledEdit("le_name_S", QStringLiteral("نام دستگاه"), this, edits, 0);
-    le_IDS = makeLabelledEdit("le_IDS", QStringLiteral("آی دی های مرتبط"), this, edits, 1);
-    le_Uid = makeLabelledEdit("le_Uid", QStringLiteral("یونیک آی دی"), this, edits, 2);
-    le_Buzer = makeLabelledEdit("le_Buzer", QStringLiteral("فعالیت بوق"), this, edits, 3);
-    le_Waitforalarm = makeLabelledEdit("le_Waitforalarm", QStringLiteral("انتظار هشدار"), this, edits, 4);
-    le_phone = makeLabelledEdit("le_phone", QStringLiteral("شماره تلفن ها"), this, edits, 5);
+    deviceNameEdit = makeLabelledEdit("le_name_S", QStringLiteral("نام دستگاه"), this, edits, 0);
+    smsIdsEdit = makeLabelledEdit("le_IDS", QStringLiteral("آی دی های مرتبط"), this, edits, 1);
+    uidEdit = makeLabelledEdit("le_Uid", QStringLiteral("یونیک آی دی"), this, edits, 2);
+    buzzerEdit = makeLabelledEdit("le_Buzer", QStringLiteral("فعالیت بوق"), this, edits, 3);
+    alarmWaitEdit = makeLabelledEdit("le_Waitforalarm", QStringLiteral("انتظار هشدار"), this, edits, 4);
+    phonesEdit = makeLabelledEdit("le_phone", QStringLiteral("شماره تلفن ها"), this, edits, 5);
 
     trafficMemo = new QPlainTextEdit(this);
     trafficMemo->setObjectName(QStringLiteral("Memo1"));
@@ -130,11 +130,11 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm), lin
 
     auto* buttons = new QHBoxLayout();
     for (QWidget* w : {static_cast<QWidget*>(deviceChooser), static_cast<QWidget*>(readAllButton),
-                       static_cast<QWidget*>(Read_SFile), static_cast<QWidget*>(saveAllButton),
+                       static_cast<QWidget*>(openFileButton), static_cast<QWidget*>(saveAllButton),
                        static_cast<QWidget*>(cancelButton)})
         buttons->addWidget(w);
     auto* middle = new QHBoxLayout();
-    middle->addWidget(SG_Setting, 3);
+    middle->addWidget(settingsGrid, 3);
     middle->addLayout(edits, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -144,13 +144,13 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm), lin
     layout->addWidget(trafficMemo);
 
     // The bar lies below the window's tabs; the server list uses it too.
-    ProgressBar_Server = comm_->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
-    if (!ProgressBar_Server) {
-        ProgressBar_Server = new QProgressBar(comm_);
-        ProgressBar_Server->setObjectName(QStringLiteral("ProgressBar_Server"));
-        ProgressBar_Server->setValue(0);
+    serverProgress = comm_->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
+    if (!serverProgress) {
+        serverProgress = new QProgressBar(comm_);
+        serverProgress->setObjectName(QStringLiteral("ProgressBar_Server"));
+        serverProgress->setValue(0);
         if (auto* box = qobject_cast<QBoxLayout*>(comm_->layout()))
-            box->insertWidget(box->indexOf(comm_->pageTabs) + 1, ProgressBar_Server);
+            box->insertWidget(box->indexOf(comm_->pageTabs) + 1, serverProgress);
     }
 
     comm_->pageTabs->addTab(this, QStringLiteral("تنظیمات"));
@@ -158,7 +158,7 @@ AllSettingsPage::AllSettingsPage(CommWindow* comm) : QWidget(), comm_(comm), lin
     connect(readAllButton, &QPushButton::clicked, this, &AllSettingsPage::readAllClick);
     connect(saveAllButton, &QPushButton::clicked, this, &AllSettingsPage::saveAllClick);
     connect(cancelButton, &QPushButton::clicked, this, &AllSettingsPage::cancelClick);
-    connect(Read_SFile, &QPushButton::clicked, this, &AllSettingsPage::Read_SFileClick);
+    connect(openFileButton, &QPushButton::clicked, this, &AllSettingsPage::openFileClick);
     connect(deviceChooser, &DropDownComboBox::DropDown, this, &AllSettingsPage::deviceChooserDropDown);
 }
 
@@ -170,26 +170,26 @@ AllSettingsValues AllSettingsPage::Values() const {
     AllSettingsValues v;
     for (int col = 0; col < 5; ++col)
         for (int row = 0; row < 7; ++row)
-            v.Cells[col][row] = SG_Setting->item(row, col)->text();
-    v.DeviceName = le_name_S->text();
-    v.SmsIds = le_IDS->text();
-    v.Uid = le_Uid->text();
-    v.Buzzer = le_Buzer->text();
-    v.WaitForAlarm = le_Waitforalarm->text();
-    v.Phones = le_phone->text();
+            v.Cells[col][row] = settingsGrid->item(row, col)->text();
+    v.DeviceName = deviceNameEdit->text();
+    v.SmsIds = smsIdsEdit->text();
+    v.Uid = uidEdit->text();
+    v.Buzzer = buzzerEdit->text();
+    v.WaitForAlarm = alarmWaitEdit->text();
+    v.Phones = phonesEdit->text();
     return v;
 }
 
 void AllSettingsPage::SetValues(const AllSettingsValues& v) {
     for (int col = 0; col < 5; ++col)
         for (int row = 0; row < 7; ++row)
-            SG_Setting->item(row, col)->setText(v.Cells[col][row]);
-    le_name_S->setText(v.DeviceName);
-    le_IDS->setText(v.SmsIds);
-    le_Uid->setText(v.Uid);
-    le_Buzer->setText(v.Buzzer);
-    le_Waitforalarm->setText(v.WaitForAlarm);
-    le_phone->setText(v.Phones);
+            settingsGrid->item(row, col)->setText(v.Cells[col][row]);
+    deviceNameEdit->setText(v.DeviceName);
+    smsIdsEdit->setText(v.SmsIds);
+    uidEdit->setText(v.Uid);
+    buzzerEdit->setText(v.Buzzer);
+    alarmWaitEdit->setText(v.WaitForAlarm);
+    phonesEdit->setText(v.Phones);
 }
 
 QStringList AllSettingsPage::MemoLines() const {
@@ -205,12 +205,12 @@ void AllSettingsPage::addMemoText(const QString& text) {
     trafficMemo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void AllSettingsPage::Filllable() {
+void AllSettingsPage::FillLabels() {
     trafficMemo->clear();
     for (int row = 1; row < 7; ++row)
-        SG_Setting->item(row, 0)->setText(RowLabels[row]);
+        settingsGrid->item(row, 0)->setText(RowLabels[row]);
     for (int col = 1; col < 5; ++col)
-        SG_Setting->item(0, col)->setText(ColumnHeaders[col]);
+        settingsGrid->item(0, col)->setText(ColumnHeaders[col]);
 }
 
 void AllSettingsPage::FillSettingRow(const QString& line) {
@@ -257,7 +257,7 @@ void AllSettingsPage::cancelClick() {
     line_->CancelExchange();
 }
 
-void AllSettingsPage::Read_SFileClick() {
+void AllSettingsPage::openFileClick() {
     if (running_) return;
     Guard([this] { openFile(); });
 }
@@ -275,11 +275,11 @@ bool AllSettingsPage::readPhoneNumbers(const QString& id) {
     // that command's reply would be taken for the numbers.
     const LoggerLine::LineHold hold(line_);
     for (int attempt = 0; attempt < PhoneTries; ++attempt) {
-        line_->rxBuffer.clear();
+        line_->receivedText.clear();
         port->Output(PhoneRequestText(id));
         PauseWithoutInput(PhoneAnswerWait);
         QCoreApplication::processEvents();
-        if (const QString answer = PhoneAnswer(line_->rxBuffer); !answer.isEmpty()) {
+        if (const QString answer = PhoneAnswer(line_->receivedText); !answer.isEmpty()) {
             addMemoText(answer);
             FillSettingRow(answer);
             return true;
@@ -293,9 +293,9 @@ void AllSettingsPage::readAll() {
     int step = 1;
     const QString id = askDeviceId();
     if (id.size() != 1) return;
-    CurDevice.ID = id;
-    const QString path = ProgramFolder() + DeviceSettingsFileName(ShamsiToday());
-    Filllable();
+    currentDevice.ID = id;
+    const QString path = ProgramFolder() + DeviceSettingsFileName(SolarToday());
+    FillLabels();
 
     SerialPort* port = line_->serialPort;
     if (port->PortOpen()) port->setPortOpen(false);
@@ -311,17 +311,17 @@ void AllSettingsPage::readAll() {
         PauseWithoutInput(PortSettleWait);
         QCoreApplication::processEvents();
 
-        ProgressBar_Server->setMaximum(10);
-        ProgressBar_Server->setValue(1);
+        serverProgress->setMaximum(10);
+        serverProgress->setValue(1);
         step = 2;
         report += QStringLiteral("\r\nGet phone numbers ");
         if (readPhoneNumbers(id)) report += QStringLiteral("OK");
 
         for (const QString& command : ReadAllCommands()) {
             commandLabel->setText(command);
-            ProgressBar_Server->setValue(step++);
+            serverProgress->setValue(step++);
             report += QStringLiteral("\r\n") + command;
-            const QString reply = line_->SendCommand(command, CurDevice);
+            const QString reply = line_->SendCommand(command, currentDevice);
             responseLabel->setText(reply);
             if (AnswersReadCommand(reply, command)) {
                 report += QStringLiteral("OK");
@@ -337,30 +337,30 @@ void AllSettingsPage::readAll() {
         return;
     }
     lastFile_ = path;
-    ProgressBar_Server->setValue(0);
+    serverProgress->setValue(0);
     ShowMessage(report);
 }
 
 void AllSettingsPage::saveAll() {
-    ProgressBar_Server->setMaximum(10);
+    serverProgress->setMaximum(10);
     int step = 1;
     QString report;
     const QString id = askDeviceId();
     if (id.size() != 1) return;
-    CurDevice.ID = id;
+    currentDevice.ID = id;
 
     // Boxes at the end lift it while they wait.
     BusyCursor waiting;
     for (const SaveStep& s : SaveAllSteps(Values(), id)) {
-        if (s.progress) ProgressBar_Server->setValue(step++);
+        if (s.progress) serverProgress->setValue(step++);
         if (s.command.isEmpty()) continue;
         QString reply;
-        if (!s.refused) reply = line_->SendCommand(s.command, CurDevice);
+        if (!s.refused) reply = line_->SendCommand(s.command, currentDevice);
         if (s.reportText.isEmpty()) continue;
         report += QStringLiteral("\r\n") + s.reportText + QStringLiteral("...") +
                   (SaveStepOk(s, reply) ? QStringLiteral("OK") : QStringLiteral("Error"));
     }
-    ProgressBar_Server->setValue(0);
+    serverProgress->setValue(0);
     ShowMessage(report);
 }
 
@@ -368,7 +368,7 @@ void AllSettingsPage::openFile() {
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Open, QString(), QStringLiteral("Text file(*.txt)")}, &chosen))
         return;
-    Filllable();
+    FillLabels();
     QStringList lines;
     if (!ReadDeviceSettingsFile(chosen, lines)) {
         ShowErrorBox(QStringLiteral("Cannot open file ") + chosen);

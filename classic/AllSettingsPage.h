@@ -27,26 +27,26 @@ class AllSettingsPage : public QWidget {
     QPushButton* readAllButton;
     QPushButton* saveAllButton;
     QPushButton* cancelButton;
-    QPushButton* Read_SFile; // open a file
+    QPushButton* openFileButton; // open a file
     DropDownComboBox* deviceChooser;
-    QTableWidget* SG_Setting;
-    QLineEdit* le_name_S;
-    QLineEdit* le_IDS;
-    QLineEdit* le_Uid;
-    QLineEdit* le_Buzer;
-    QLineEdit* le_Waitforalarm;
-    QLineEdit* le_phone;
+    QTableWidget* settingsGrid;
+    QLineEdit* deviceNameEdit;
+    QLineEdit* smsIdsEdit;
+    QLineEdit* uidEdit;
+    QLineEdit* buzzerEdit;
+    QLineEdit* alarmWaitEdit;
+    QLineEdit* phonesEdit;
     QPlainTextEdit* trafficMemo;
     QLabel* commandLabel;
     QLabel* responseLabel;
-    QProgressBar* ProgressBar_Server; // below the window's tabs, shared with the server list
+    QProgressBar* serverProgress; // below the window's tabs, shared with the server list
 
     void readAllClick();
     void saveAllClick();
     void cancelClick();
-    void Read_SFileClick();
+    void openFileClick();
     void deviceChooserDropDown();
-    void Filllable();
+    void FillLabels();
     void FillSettingRow(const QString& line);
 
     // The page's values, and back.
@@ -72,4 +72,4 @@ class AllSettingsPage : public QWidget {
 };
 
 // The page of the running program's communication window (null before it is installed).
-extern QPointer<AllSettingsPage> AllSettings;
+extern QPointer<AllSettingsPage> allSettingsPage;

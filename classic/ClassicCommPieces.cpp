@@ -32,9 +32,9 @@ ClassicCommPieces::ClassicCommPieces(CommWindow* comm) : QObject(comm), comm_(co
     portBox = box;
     // Where the typed number stood, before "Open port", and next after it in the focus chain.
     if (auto* layout = qobject_cast<QBoxLayout*>(comm->serialGroup->layout()))
-        layout->insertWidget(layout->indexOf(comm->BTN_Open), portBox);
-    QWidget::setTabOrder(comm->BTN_Open, portBox);
-    comm->Edit_ComNumber->hide();
+        layout->insertWidget(layout->indexOf(comm->openPortButton), portBox);
+    QWidget::setTabOrder(comm->openPortButton, portBox);
+    comm->portNumberEdit->hide();
     comm->portChooser = this;
 
     if (auto* chooser = qobject_cast<DropDownComboBox*>(comm->deviceChooser))

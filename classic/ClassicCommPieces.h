@@ -28,7 +28,7 @@ class ClassicCommPieces : public QObject, public PortChooser {
     // Lists the grid's IDs in the device chooser at its first drop-down.
     void deviceChooserDropDown();
     // The network page's port buttons: any open port is closed, then the port whose number the
-    // text holds is opened (0 too, no automatic choice) and CurDevice's address emptied, so that the
+    // text holds is opened (0 too, no automatic choice) and currentDevice's address emptied, so that the
     // page's commands take the serial line; a text without digits leaves the port closed.
     // Refused while an exchange waits.
     void OpenPortOfText(const QString& text);

@@ -9,7 +9,7 @@
 #include "PortDiscovery.h"
 
 int ClassicEdition::devicesStored() const {
-    return DevTableSize;
+    return DeviceTableSize;
 }
 int ClassicEdition::replyFieldsKept() const {
     return MaxReplyFields;

@@ -15,7 +15,7 @@
 #include <QScatterSeries>
 #include <QTimer>
 
-DateTimeRec ShownDate;
+SolarDateTime ShownDate;
 
 namespace {
 QPushButton* monthButton(const QString& caption, const char* name, QWidget* parent) {
@@ -39,36 +39,37 @@ void showOtherMonth(OnlineMonitorWindow* form) {
 } // namespace
 
 MonitorMonthPages::MonitorMonthPages(OnlineMonitorWindow* form) : QObject(form), form_(form) {
-    BTN_Back = monthButton(QStringLiteral("ماه قبل"), "BTN_Back", form);
-    Btn_Next = monthButton(QStringLiteral("ماه بعد"), "Btn_Next", form);
-    Btn_print = monthButton(QStringLiteral("چاپ "), "Btn_print", form->monitorChart);
+    previousMonthButton = monthButton(QStringLiteral("ماه قبل"), "BTN_Back", form);
+    nextMonthButton = monthButton(QStringLiteral("ماه بعد"), "Btn_Next", form);
+    printButton = monthButton(QStringLiteral("چاپ "), "Btn_print", form->monitorChart);
     // The buttons lie on the chart's bottom edge; the foot, the only sign of the month shown,
     // stays above them.
-    form->monitorChart->setFootClearance(Btn_print->height() + 2);
-    connect(BTN_Back, &QPushButton::clicked, this, [this] { Guard([this] { BTN_BackClick(); }); });
-    connect(Btn_Next, &QPushButton::clicked, this, [this] { Guard([this] { Btn_NextClick(); }); });
-    connect(Btn_print, &QPushButton::clicked, this, [this] { Guard([this] { Btn_printClick(); }); });
+    form->monitorChart->setFootClearance(printButton->height() + 2);
+    connect(previousMonthButton, &QPushButton::clicked, this,
+            [this] { Guard([this] { showPreviousMonth(); }); });
+    connect(nextMonthButton, &QPushButton::clicked, this, [this] { Guard([this] { showNextMonth(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { Guard([this] { printClick(); }); });
     form->pieces = this;
 }
 
-void MonitorMonthPages::BTN_BackClick() {
-    if (ShownDate.wMonth > 1) --ShownDate.wMonth;
+void MonitorMonthPages::showPreviousMonth() {
+    if (ShownDate.month > 1) --ShownDate.month;
     showOtherMonth(form_);
 }
 
-void MonitorMonthPages::Btn_NextClick() {
-    if (ShownDate.wMonth < 12) ++ShownDate.wMonth;
+void MonitorMonthPages::showNextMonth() {
+    if (ShownDate.month < 12) ++ShownDate.month;
     showOtherMonth(form_);
 }
 
-void MonitorMonthPages::Btn_printClick() {
+void MonitorMonthPages::printClick() {
     QPrinter& printer = Printer();
     if (!RunPrinterSetup(printer)) return;
     PrintChartView(form_->monitorChart, printer);
 }
 
 void MonitorMonthPages::showChart() {
-    ShownDate = ShamsiToday();
+    ShownDate = SolarToday();
     Guard([this] { form_->FormResize(); });
     if (mainWindow) {
         mainWindow->lowerBandSeries->clear();
@@ -87,9 +88,9 @@ void MonitorMonthPages::place() {
     const int W = chart->width();
     const int H = chart->height();
     const int L = chart->x();
-    Btn_Next->move(L + W - Btn_Next->width(), H - Btn_Next->height());
-    BTN_Back->move(L, H - BTN_Back->height());
-    Btn_print->move((L + W - Btn_print->width()) / 2, H - Btn_print->height());
+    nextMonthButton->move(L + W - nextMonthButton->width(), H - nextMonthButton->height());
+    previousMonthButton->move(L, H - previousMonthButton->height());
+    printButton->move((L + W - printButton->width()) / 2, H - printButton->height());
 }
 
 MonitorMonthPages* MonitorMonthPagesOf(const OnlineMonitorWindow* form) {

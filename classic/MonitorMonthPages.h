@@ -8,7 +8,7 @@
 class QPushButton;
 
 // The month the monitor shows (only its year and month are read).
-extern DateTimeRec ShownDate;
+extern SolarDateTime ShownDate;
 
 class MonitorMonthPages : public QObject, public MonitorPieces {
     Q_OBJECT
@@ -16,16 +16,16 @@ class MonitorMonthPages : public QObject, public MonitorPieces {
     // Adds the pieces to form, which owns them.
     explicit MonitorMonthPages(OnlineMonitorWindow* form);
 
-    QPushButton* BTN_Back;
-    QPushButton* Btn_Next;
-    QPushButton* Btn_print;
-    void BTN_BackClick();
-    void Btn_NextClick();
-    void Btn_printClick();
+    QPushButton* previousMonthButton;
+    QPushButton* nextMonthButton;
+    QPushButton* printButton;
+    void showPreviousMonth();
+    void showNextMonth();
+    void printClick();
 
     // Today's month, drawn once, with the main chart emptied.
     void showChart() override;
-    DateTimeRec shownMonth() const override { return ShownDate; }
+    SolarDateTime shownMonth() const override { return ShownDate; }
     void place() override;
 
   private:

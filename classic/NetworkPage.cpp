@@ -53,7 +53,7 @@ void setClamped(QProgressBar* bar, int value) {
 }
 } // namespace
 
-NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm), line(comm->line) {
+NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), comm_(comm), line(comm->line) {
     setObjectName(QStringLiteral("TabSheet_Net"));
     openPortButton = button("Button16", QStringLiteral("Open COM port"), this);
     auto* ports = Named(new DropDownComboBox(this), "Cb_Com_net");
@@ -61,8 +61,8 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm), line(
     ports->setInsertPolicy(QComboBox::NoInsert);
     ports->setMinimumContentsLength(10);
     ports->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    connect(ports, &DropDownComboBox::DropDown, this, [this] { Guard([this] { Cb_Com_netDropDown(); }); });
-    Cb_Com_net = ports;
+    connect(ports, &DropDownComboBox::DropDown, this, [this] { Guard([this] { portChooserDropDown(); }); });
+    portChooser = ports;
     auto* devices = Named(new DropDownComboBox(this), "ComboBox1");
     devices->setEditable(true);
     // Typed text names a device but never becomes an item to choose.
@@ -85,7 +85,7 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm), line(
 
     auto* top = new QHBoxLayout();
     top->addWidget(openPortButton);
-    top->addWidget(Cb_Com_net);
+    top->addWidget(portChooser);
     top->addWidget(deviceChooser);
     top->addWidget(closePortButton);
     top->addStretch();
@@ -94,16 +94,16 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm), line(
     layout->addWidget(networkPages, 1);
 
     // The bar stands on the window's lower edge; whichever page comes first puts it there.
-    ProgressBar_Server = comm->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
-    if (!ProgressBar_Server) {
-        ProgressBar_Server = Named(new QProgressBar(comm), "ProgressBar_Server");
+    serverProgress = comm->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Server"));
+    if (!serverProgress) {
+        serverProgress = Named(new QProgressBar(comm), "ProgressBar_Server");
         if (ClassicCommPieces* pieces = ClassicCommPiecesOf(comm))
-            pieces->sendStatusBar->addPermanentWidget(ProgressBar_Server);
+            pieces->sendStatusBar->addPermanentWidget(serverProgress);
         else if (auto* box = qobject_cast<QBoxLayout*>(comm->layout()))
-            box->addWidget(ProgressBar_Server);
+            box->addWidget(serverProgress);
     }
-    ProgressBar_Server->setRange(0, ServerSlots);
-    ProgressBar_Server->setValue(0);
+    serverProgress->setRange(0, ServerSlots);
+    serverProgress->setValue(0);
 
     buildClient();
     buildServers();
@@ -113,15 +113,15 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm), line(
     };
     bind(openPortButton, &NetworkPage::openPortClick);
     bind(closePortButton, &NetworkPage::closePortClick);
-    bind(Btn_SetIP, &NetworkPage::Btn_SetIPClick);
-    bind(BTN_MASK_Com, &NetworkPage::BTN_MASK_ComClick);
-    bind(BTN_GateWay_Com, &NetworkPage::BTN_GateWay_ComClick);
-    bind(Btn_Mac_com, &NetworkPage::Btn_Mac_comClick);
-    bind(Btn_Send_Com, &NetworkPage::Btn_Send_ComClick);
+    bind(setIpButton, &NetworkPage::setIpClick);
+    bind(setMaskButton, &NetworkPage::setMaskClick);
+    bind(setGatewayButton, &NetworkPage::setGatewayClick);
+    bind(setMacButton, &NetworkPage::setMacClick);
+    bind(sendModuleCommandButton, &NetworkPage::sendModuleCommandClick);
     bind(pcDateButton, &NetworkPage::pcDateClick);
     bind(addDeviceRowButton, &NetworkPage::addDeviceRowClick);
-    bind(ReadMaster, &NetworkPage::ReadMasterClick);
-    bind(WriteMaster, &NetworkPage::WriteMasterClick);
+    bind(readServersButton, &NetworkPage::readServersClick);
+    bind(writeServersButton, &NetworkPage::writeServersClick);
     bind(eventLogButton, &NetworkPage::eventLogClick);
     // What the user picks or types names the device, whatever it is.
     connect(deviceChooser, &QComboBox::textActivated, this, [this] { deviceChooserChange(); });
@@ -131,71 +131,74 @@ NetworkPage::NetworkPage(CommWindow* comm) : QWidget(nullptr), Comm(comm), line(
 }
 
 void NetworkPage::buildClient() {
-    GB_Com = Named(new QGroupBox(QStringLiteral("Serial Port"), clientTab), "GB_Com");
-    Memo_Com = Named(new QPlainTextEdit(GB_Com), "Memo_Com");
-    Memo_Com->setPlainText(QStringLiteral("Serial"));
-    Btn_SetIP = button("Btn_SetIP", QStringLiteral("Set IP"), GB_Com);
-    E_IP_Com = edit("E_IP_Com", QStringLiteral("192.168.1.10"), GB_Com);
-    BTN_MASK_Com = button("BTN_MASK_Com", QStringLiteral("Set Mask"), GB_Com);
-    E_Mask_com = edit("E_Mask_com", QStringLiteral("255.255.255.0"), GB_Com);
-    BTN_GateWay_Com = button("BTN_GateWay_Com", QStringLiteral("GateWay"), GB_Com);
-    E_GateWay_com = edit("E_GateWay_com", QStringLiteral("192.168.1.1"), GB_Com);
-    Btn_Mac_com = button("Btn_Mac_com", QStringLiteral("Set MAC"), GB_Com);
-    E_Mac_Com = edit("E_Mac_Com", QStringLiteral("0.22.33.44.55.66"), GB_Com);
-    Btn_Send_Com = button("Btn_Send_Com", QStringLiteral("Send"), GB_Com);
-    E_Send_Com = edit("E_Send_Com", QStringLiteral("setting()"), GB_Com);
-    Btn_Port_Com = button("Btn_Port_Com", QStringLiteral("Set Port"), GB_Com);
-    E_port_Com = edit("E_port_Com", QStringLiteral("54321"), GB_Com);
-    Btn_Port_Com->setVisible(false);
-    E_port_Com->setVisible(false);
-    pcDateButton = button("Button10", QStringLiteral("پاک کن"), GB_Com);
+    serialGroup = Named(new QGroupBox(QStringLiteral("Serial Port"), clientTab), "GB_Com");
+    serialLog = Named(new QPlainTextEdit(serialGroup), "Memo_Com");
+    serialLog->setPlainText(QStringLiteral("Serial"));
+    setIpButton = button("Btn_SetIP", QStringLiteral("Set IP"), serialGroup);
+    ipEdit = edit("E_IP_Com", QStringLiteral("192.168.1.10"), serialGroup);
+    setMaskButton = button("BTN_MASK_Com", QStringLiteral("Set Mask"), serialGroup);
+    maskEdit = edit("E_Mask_com", QStringLiteral("255.255.255.0"), serialGroup);
+    setGatewayButton = button("BTN_GateWay_Com", QStringLiteral("GateWay"), serialGroup);
+    gatewayEdit = edit("E_GateWay_com", QStringLiteral("192.168.1.1"), serialGroup);
+    setMacButton = button("Btn_Mac_com", QStringLiteral("Set MAC"), serialGroup);
+    macEdit = edit("E_Mac_Com", QStringLiteral("0.22.33.44.55.66"), serialGroup);
+    sendModuleCommandButton = button("Btn_Send_Com", QStringLiteral("Send"), serialGroup);
+    moduleCommandEdit = edit("E_Send_Com", QStringLiteral("setting()"), serialGroup);
+    setPortButton = button("Btn_Port_Com", QStringLiteral("Set Port"), serialGroup);
+    portEdit = edit("E_port_Com", QStringLiteral("54321"), serialGroup);
+    setPortButton->setVisible(false);
+    portEdit->setVisible(false);
+    pcDateButton = button("Button10", QStringLiteral("پاک کن"), serialGroup);
     // An address is digits and dots; the Persian keyboard's digits count as digits.
     const QRegularExpression addressText(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}.]*"));
-    for (QLineEdit* box : {E_IP_Com, E_Mask_com, E_GateWay_com, E_Mac_Com})
+    for (QLineEdit* box : {ipEdit, maskEdit, gatewayEdit, macEdit})
         box->setValidator(new QRegularExpressionValidator(addressText, box));
-    auto* com = new QGridLayout(GB_Com);
-    const QList<QPair<QPushButton*, QLineEdit*>> rows{
-        {Btn_SetIP, E_IP_Com},    {BTN_MASK_Com, E_Mask_com}, {BTN_GateWay_Com, E_GateWay_com},
-        {Btn_Mac_com, E_Mac_Com}, {Btn_Send_Com, E_Send_Com}, {Btn_Port_Com, E_port_Com}};
+    auto* com = new QGridLayout(serialGroup);
+    const QList<QPair<QPushButton*, QLineEdit*>> rows{{setIpButton, ipEdit},
+                                                      {setMaskButton, maskEdit},
+                                                      {setGatewayButton, gatewayEdit},
+                                                      {setMacButton, macEdit},
+                                                      {sendModuleCommandButton, moduleCommandEdit},
+                                                      {setPortButton, portEdit}};
     for (int r = 0; r < rows.size(); ++r) {
         com->addWidget(rows[r].second, r, 0);
         com->addWidget(rows[r].first, r, 1);
     }
-    com->addWidget(Memo_Com, 0, 2, rows.size(), 1);
+    com->addWidget(serialLog, 0, 2, rows.size(), 1);
     com->addWidget(pcDateButton, rows.size(), 2);
 
     // A direct connection to the module: never enabled, so none of it can be used.
-    GB_Lan = Named(new QGroupBox(QStringLiteral("Lan"), clientTab), "GB_Lan");
-    auto* lan = new QGridLayout(GB_Lan);
-    lan->addWidget(fitted(new QLineEdit(QStringLiteral("192.168.1.10"), GB_Lan)), 0, 0);
-    lan->addWidget(new QPushButton(QStringLiteral("Connect"), GB_Lan), 0, 1);
-    lan->addWidget(new QPushButton(QStringLiteral("Disconnect"), GB_Lan), 0, 2);
-    lan->addWidget(new QLineEdit(QStringLiteral("test"), GB_Lan), 1, 0);
-    lan->addWidget(new QPushButton(QStringLiteral("Send"), GB_Lan), 1, 1);
+    lanGroup = Named(new QGroupBox(QStringLiteral("Lan"), clientTab), "GB_Lan");
+    auto* lan = new QGridLayout(lanGroup);
+    lan->addWidget(fitted(new QLineEdit(QStringLiteral("192.168.1.10"), lanGroup)), 0, 0);
+    lan->addWidget(new QPushButton(QStringLiteral("Connect"), lanGroup), 0, 1);
+    lan->addWidget(new QPushButton(QStringLiteral("Disconnect"), lanGroup), 0, 2);
+    lan->addWidget(new QLineEdit(QStringLiteral("test"), lanGroup), 1, 0);
+    lan->addWidget(new QPushButton(QStringLiteral("Send"), lanGroup), 1, 1);
     const QStringList defaults{QStringLiteral("192.168.1.10"), QStringLiteral("0.22.33.44.55.66"),
                                QStringLiteral("255.255.255.0"), QStringLiteral("192.168.1.1")};
     const QStringList captions{QStringLiteral("Set IP"), QStringLiteral("Set MAC"),
                                QStringLiteral("Set Mask"), QStringLiteral("GateWay")};
     for (int i = 0; i < defaults.size(); ++i) {
-        lan->addWidget(fitted(new QLineEdit(defaults[i], GB_Lan)), 2 + i, 0);
-        lan->addWidget(new QPushButton(captions[i], GB_Lan), 2 + i, 1);
+        lan->addWidget(fitted(new QLineEdit(defaults[i], lanGroup)), 2 + i, 0);
+        lan->addWidget(new QPushButton(captions[i], lanGroup), 2 + i, 1);
     }
-    auto* lanPort = new QLineEdit(QStringLiteral("54321"), GB_Lan);
-    auto* lanPortButton = new QPushButton(QStringLiteral("Set Port"), GB_Lan);
+    auto* lanPort = new QLineEdit(QStringLiteral("54321"), lanGroup);
+    auto* lanPortButton = new QPushButton(QStringLiteral("Set Port"), lanGroup);
     lanPort->setVisible(false);
     lanPortButton->setVisible(false);
     lan->addWidget(lanPort, 6, 0);
     lan->addWidget(lanPortButton, 6, 1);
-    auto* lanMemo = new QPlainTextEdit(QStringLiteral("Lan\n"), GB_Lan);
+    auto* lanMemo = new QPlainTextEdit(QStringLiteral("Lan\n"), lanGroup);
     lan->addWidget(lanMemo, 0, 3, 6, 1);
-    lan->addWidget(new QPushButton(QStringLiteral("Clear"), GB_Lan), 6, 3);
-    GB_Lan->setEnabled(false);
+    lan->addWidget(new QPushButton(QStringLiteral("Clear"), lanGroup), 6, 3);
+    lanGroup->setEnabled(false);
 
     addDeviceRowButton = button("Button14", QStringLiteral("read lan"), clientTab);
     auto* client = new QHBoxLayout(clientTab);
-    client->addWidget(GB_Com, 1);
+    client->addWidget(serialGroup, 1);
     auto* right = new QVBoxLayout();
-    right->addWidget(GB_Lan, 1);
+    right->addWidget(lanGroup, 1);
     right->addWidget(addDeviceRowButton);
     client->addLayout(right, 1);
 }
@@ -222,12 +225,12 @@ void NetworkPage::buildServers() {
     serverGrid->setColumnWidth(1, 160);
     serverGrid->setColumnWidth(2, 200);
 
-    ReadMaster = button("ReadMaster", QStringLiteral("دریافت از دستگاه"), serversTab);
-    WriteMaster = button("WriteMaster", QStringLiteral("ارسال به دستگاه "), serversTab);
+    readServersButton = button("ReadMaster", QStringLiteral("دریافت از دستگاه"), serversTab);
+    writeServersButton = button("WriteMaster", QStringLiteral("ارسال به دستگاه "), serversTab);
     eventLogButton = button("Button11", QStringLiteral("مشاهده رخداد ها "), serversTab);
     auto* buttons = new QVBoxLayout();
-    buttons->addWidget(ReadMaster);
-    buttons->addWidget(WriteMaster);
+    buttons->addWidget(readServersButton);
+    buttons->addWidget(writeServersButton);
     buttons->addWidget(eventLogButton);
     buttons->addStretch();
     auto* servers = new QHBoxLayout(serversTab);
@@ -261,7 +264,7 @@ QString NetworkPage::CheckAndSend(QString command) {
     // Turned away while another exchange runs: the busy box is the whole answer, the reply
     // stays empty and no failed link is reported.
     if (line->RefusedWhileSending()) return reply;
-    reply = line->SendCommand(command, CurDevice);
+    reply = line->SendCommand(command, currentDevice);
     if (reply.contains(QLatin1String("Message"))) MessageDlg(reply, BoxKind::Information, btnOK | btnCancel);
     return reply;
 }
@@ -277,54 +280,54 @@ void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, cons
     CheckAndSend(command + *address + QLatin1Char(')'));
 }
 
-void NetworkPage::Btn_SetIPClick() {
-    sendAddress(QStringLiteral("ALan_myip("), E_IP_Com, Btn_SetIP);
+void NetworkPage::setIpClick() {
+    sendAddress(QStringLiteral("ALan_myip("), ipEdit, setIpButton);
 }
 
-void NetworkPage::BTN_MASK_ComClick() {
-    sendAddress(QStringLiteral("ALan_myMask("), E_Mask_com, BTN_MASK_Com);
+void NetworkPage::setMaskClick() {
+    sendAddress(QStringLiteral("ALan_myMask("), maskEdit, setMaskButton);
 }
 
-void NetworkPage::BTN_GateWay_ComClick() {
-    sendAddress(QStringLiteral("ALan_myGateWay("), E_GateWay_com, BTN_GateWay_Com);
+void NetworkPage::setGatewayClick() {
+    sendAddress(QStringLiteral("ALan_myGateWay("), gatewayEdit, setGatewayButton);
 }
 
-void NetworkPage::Btn_Mac_comClick() {
-    sendAddress(QStringLiteral("ALan_mymac("), E_Mac_Com, Btn_Mac_com);
+void NetworkPage::setMacClick() {
+    sendAddress(QStringLiteral("ALan_mymac("), macEdit, setMacButton);
 }
 
-void NetworkPage::Btn_Send_ComClick() {
+void NetworkPage::sendModuleCommandClick() {
     const LoggerLine::UserAction action(line);
-    Memo_Com->appendPlainText(action.Refused() ? QString()
-                                               : CheckAndSend(QStringLiteral("ALan_") + E_Send_Com->text()));
+    serialLog->appendPlainText(
+        action.Refused() ? QString() : CheckAndSend(QStringLiteral("ALan_") + moduleCommandEdit->text()));
 }
 
 void NetworkPage::pcDateClick() {
-    Comm->pcDateClick();
+    comm_->pcDateClick();
 }
 
 void NetworkPage::addDeviceRowClick() {
-    Comm->addDeviceClick();
+    comm_->addDeviceClick();
 }
 
 void NetworkPage::deviceChooserChange() {
-    CurDevice.ID = deviceChooser->currentText();
+    currentDevice.ID = deviceChooser->currentText();
 }
 
 void NetworkPage::deviceChooserDropDown() {
     // The box keeps showing its text until a choice is made.
     const QString text = deviceChooser->currentText();
-    FillDeviceIdDropDown(deviceChooser, *Comm, NetworkPageIdSeparator);
+    FillDeviceIdDropDown(deviceChooser, *comm_, NetworkPageIdSeparator);
     if (deviceChooser->currentIndex() < 0) deviceChooser->setEditText(text);
 }
 
-void NetworkPage::Cb_Com_netDropDown() {
-    FillPortDropDown(Cb_Com_net);
+void NetworkPage::portChooserDropDown() {
+    FillPortDropDown(portChooser);
 }
 
 void NetworkPage::openPortClick() {
     if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
-    const int n = PortNumberOfText(Cb_Com_net->currentText());
+    const int n = PortNumberOfText(portChooser->currentText());
     if (n < 0) return;
     try {
         line->serialPort->setCommPort(n);
@@ -334,7 +337,7 @@ void NetworkPage::openPortClick() {
         ShowErrorBox(QString::fromStdString(e.what()));
         return;
     }
-    CurDevice.address.clear();
+    currentDevice.address.clear();
 }
 
 void NetworkPage::closePortClick() {
@@ -343,7 +346,7 @@ void NetworkPage::closePortClick() {
 
 // ---------------------------------------------------------------- Servers
 
-void NetworkPage::ReadMasterClick() {
+void NetworkPage::readServersClick() {
     const LoggerLine::UserAction action(line);
     if (action.Refused()) return;
     const QString reply = CheckAndSend(QStringLiteral("ALan_SendIPs()"));
@@ -361,7 +364,7 @@ void NetworkPage::ReadMasterClick() {
     });
 }
 
-void NetworkPage::WriteMasterClick() {
+void NetworkPage::writeServersClick() {
     if (ServerCell(0, 1).isEmpty()) {
         ShowMessage(QStringLiteral("لطفا ابتدا پارامترها را از دستگاه دریافت نمایید"));
         return;
@@ -377,15 +380,15 @@ void NetworkPage::WriteMasterClick() {
             }
     const LoggerLine::UserAction action(line);
     if (action.Refused()) return;
-    ProgressBar_Server->setMaximum(ServerSlots);
+    serverProgress->setMaximum(ServerSlots);
     bool allAnswered = true;
     for (int r = 1; r <= ServerSlots; ++r) {
-        setClamped(ProgressBar_Server, r);
-        const QString reply = CheckAndSend(SerIPCommand(r - 1, ServerCell(1, r), ServerCell(2, r)));
+        setClamped(serverProgress, r);
+        const QString reply = CheckAndSend(ServerIpCommand(r - 1, ServerCell(1, r), ServerCell(2, r)));
         if (reply.contains(QLatin1String("Time Out"))) ShowMessage(NoLink);
         if (reply.isEmpty() || reply.contains(QLatin1String("Time Out"))) allAnswered = false;
     }
-    ProgressBar_Server->setValue(0);
+    serverProgress->setValue(0);
     if (allAnswered) ShowMessage(QStringLiteral("پارامتر ها با موفقیت ذخیره شد"));
 }
 
@@ -400,21 +403,21 @@ void NetworkPage::eventLogClick() {
         ~Running() { flag = false; }
     } running{eventLogRunning_};
 
-    CurDevice.ID = deviceChooser->currentText();
+    currentDevice.ID = deviceChooser->currentText();
     bool refused = false;
     // Boxes and the save dialog after the reading lift it while they wait.
     BusyCursor waiting;
     const EventLogReading reading = ReadEventLog(
         [this, &refused](const QString& command) {
-            ProgressBar_Server->setMaximum(EventLastEntry);
+            serverProgress->setMaximum(EventLastEntry);
             // A request turned away because another exchange is under way ends the reading;
             // asking again would only repeat the refusal.
             if (line->ExchangeInProgress()) refused = true;
-            const QString reply = line->SendCommand(command, CurDevice);
+            const QString reply = line->SendCommand(command, currentDevice);
             return refused ? QStringLiteral("Time Out") : reply;
         },
         [this](int n) {
-            setClamped(ProgressBar_Server, n);
+            setClamped(serverProgress, n);
             Pump(0);
         });
     // The busy box already said why.
@@ -432,7 +435,7 @@ void NetworkPage::eventLogClick() {
         ShowErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, error));
         return;
     }
-    ProgressBar_Server->setValue(0);
+    serverProgress->setValue(0);
 }
 
 // ---------------------------------------------------------------- installation

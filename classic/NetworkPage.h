@@ -21,13 +21,13 @@ class NetworkPage : public QWidget {
     // Adds itself as a tab of comm's page control.
     explicit NetworkPage(CommWindow* comm);
 
-    CommWindow* Comm;
+    CommWindow* comm_;
     // The line the page's commands go through: the one its window shows.
     LoggerLine* line;
 
     // top row
-    QPushButton* openPortButton; // open the port named in Cb_Com_net
-    QComboBox* Cb_Com_net;
+    QPushButton* openPortButton; // open the port named in portChooser
+    QComboBox* portChooser;
     QComboBox* deviceChooser; // the device addressed
     QPushButton* closePortButton;
     QTabWidget* networkPages;
@@ -35,51 +35,51 @@ class NetworkPage : public QWidget {
     QWidget* serversTab;
 
     // Client
-    QGroupBox* GB_Com;
-    QPlainTextEdit* Memo_Com;
+    QGroupBox* serialGroup;
+    QPlainTextEdit* serialLog;
     QPushButton* pcDateButton; // the manual page's PC-date command
-    QGroupBox* GB_Lan;
+    QGroupBox* lanGroup;
     QPushButton* addDeviceRowButton;
-    QPushButton* Btn_SetIP;
-    QLineEdit* E_IP_Com;
-    QPushButton* BTN_MASK_Com;
-    QLineEdit* E_Mask_com;
-    QPushButton* BTN_GateWay_Com;
-    QLineEdit* E_GateWay_com;
-    QPushButton* Btn_Mac_com;
-    QLineEdit* E_Mac_Com;
-    QPushButton* Btn_Send_Com;
-    QLineEdit* E_Send_Com;
-    QPushButton* Btn_Port_Com;
-    QLineEdit* E_port_Com;
+    QPushButton* setIpButton;
+    QLineEdit* ipEdit;
+    QPushButton* setMaskButton;
+    QLineEdit* maskEdit;
+    QPushButton* setGatewayButton;
+    QLineEdit* gatewayEdit;
+    QPushButton* setMacButton;
+    QLineEdit* macEdit;
+    QPushButton* sendModuleCommandButton;
+    QLineEdit* moduleCommandEdit;
+    QPushButton* setPortButton;
+    QLineEdit* portEdit;
 
     // Servers
     QTableWidget* serverGrid;
-    QPushButton* ReadMaster;
-    QPushButton* WriteMaster;
+    QPushButton* readServersButton;
+    QPushButton* writeServersButton;
     QPushButton* eventLogButton;
     // On the window's lower edge; the all-settings page uses it too.
-    QProgressBar* ProgressBar_Server;
+    QProgressBar* serverProgress;
 
-    // Sends command to CurDevice once the serial port is open and a device is chosen; empty
+    // Sends command to currentDevice once the serial port is open and a device is chosen; empty
     // when refused.
     QString CheckAndSend(QString command);
 
-    void Btn_SetIPClick();
-    void BTN_MASK_ComClick();
-    void BTN_GateWay_ComClick();
-    void Btn_Mac_comClick();
-    void Btn_Send_ComClick();
+    void setIpClick();
+    void setMaskClick();
+    void setGatewayClick();
+    void setMacClick();
+    void sendModuleCommandClick();
     void pcDateClick();
     void addDeviceRowClick();
     void deviceChooserChange();
     void deviceChooserDropDown();
-    void Cb_Com_netDropDown();
+    void portChooserDropDown();
     void openPortClick();
     void closePortClick();
 
-    void ReadMasterClick();
-    void WriteMasterClick();
+    void readServersClick();
+    void writeServersClick();
     void eventLogClick();
 
     QString ServerCell(int col, int row) const;

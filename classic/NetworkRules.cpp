@@ -35,7 +35,7 @@ void ForEachServerGroup(const QString& reply, const std::function<void(const Ser
     }
 }
 
-QString SerIPCommand(int slot, const QString& ip, const QString& ids) {
+QString ServerIpCommand(int slot, const QString& ip, const QString& ids) {
     return QStringLiteral("ALan_SerIP(%1,%2,%3)").arg(slot).arg(ip, ids);
 }
 

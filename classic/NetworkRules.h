@@ -29,7 +29,7 @@ void ForEachServerGroup(const QString& reply, const std::function<void(const Ser
 constexpr int ServerSlots = 15;
 
 // "ALan_SerIP(" slot "," ip "," ids ")", before the dots are turned into commas.
-QString SerIPCommand(int slot, const QString& ip, const QString& ids);
+QString ServerIpCommand(int slot, const QString& ip, const QString& ids);
 
 // True when a server cell would change the command's shape: "," ( ) part its fields, ":"
 // starts the checksum, ";" ends the frame, "{" and "}" the brace frame, "$" and "#" frame a

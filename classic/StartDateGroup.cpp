@@ -28,8 +28,8 @@ StartDateGroup::StartDateGroup(CommWindow* comm) : QGroupBox(QStringLiteral("ØªØ
     layout->addRow(changeButton);
     connect(changeButton, &QPushButton::clicked, this, [this] { Guard([this] { changeClick(); }); });
 
-    setParent(comm->TabConnection);
-    if (QLayout* tab = comm->TabConnection->layout()) tab->addWidget(this);
+    setParent(comm->connectionTab);
+    if (QLayout* tab = comm->connectionTab->layout()) tab->addWidget(this);
     setVisible(false);
 }
 

@@ -21,28 +21,28 @@ constexpr int MemoLines = 2000;
 
 namespace {
 void ShowLinkPort(const QString& text) {
-    if (progressDialog) progressDialog->Label_port->setText(text);
+    if (progressDialog) progressDialog->portLabel->setText(text);
 }
 void ShowLinkStatus(const QString& text) {
-    if (progressDialog) progressDialog->Label_Status->setText(text);
+    if (progressDialog) progressDialog->statusLabel->setText(text);
 }
 } // namespace
 
 CommWindow::CommWindow(LoggerLine& shownLine, QWidget* parent)
-    : QWidget(parent), line(&shownLine), Memo_Send(new QPlainTextEdit(this)),
-      Memo_Rx(new QPlainTextEdit(this)) {
+    : QWidget(parent), line(&shownLine), sentLog(new QPlainTextEdit(this)),
+      receivedLog(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("Form_Comm"));
-    Memo_Send->setObjectName(QStringLiteral("Memo_Send"));
-    SendLines = new MemoAppender(Memo_Send);
-    RxLines = new MemoAppender(Memo_Rx);
-    Memo_Rx->setObjectName(QStringLiteral("Memo_Rx"));
-    for (QPlainTextEdit* memo : {Memo_Send, Memo_Rx}) {
+    sentLog->setObjectName(QStringLiteral("Memo_Send"));
+    sentLines = new MemoAppender(sentLog);
+    receivedLines = new MemoAppender(receivedLog);
+    receivedLog->setObjectName(QStringLiteral("Memo_Rx"));
+    for (QPlainTextEdit* memo : {sentLog, receivedLog}) {
         memo->setMaximumBlockCount(MemoLines);
         memo->setReadOnly(false);
     }
     buildPages();
 
-    connect(line, &LoggerLine::frameSent, this, [this](const QString& frame) { SendLines->append(frame); });
+    connect(line, &LoggerLine::frameSent, this, [this](const QString& frame) { sentLines->append(frame); });
     connect(line, &LoggerLine::portShown, this, &ShowLinkPort);
     connect(line, &LoggerLine::statusShown, this, &ShowLinkStatus);
     connect(line, &LoggerLine::captionShown, this, &CommWindow::setWindowTitle);
@@ -60,18 +60,18 @@ QString CommWindow::ReadBuffer(TcpClient* client) {
     return client->ReadUntilQuiet(ReceiveLimit);
 }
 
-QString CommWindow::CleanStr(const QString& packet) {
+QString CommWindow::CleanedPacket(const QString& packet) {
     return CleanPacket(packet);
 }
 
-void CommWindow::ProcessLan(const QString& strLan) {
-    for (const QString& packet : SplitLanPackets(strLan))
-        get_Rx_Packet(packet);
+void CommWindow::ShowLanPackets(const QString& lanText) {
+    for (const QString& packet : SplitLanPackets(lanText))
+        ShowReceivedPacket(packet);
 }
 
-int CommWindow::get_Rx_Packet(const QString& packet) {
-    RxLines->append(packet);
-    RxLines->flush();
+int CommWindow::ShowReceivedPacket(const QString& packet) {
+    receivedLines->append(packet);
+    receivedLines->flush();
     if (packet.contains(QLatin1String("Message")))
         MessageDlg(packet, BoxKind::Information, btnOK | btnCancel);
     return 0;

@@ -34,29 +34,29 @@ class CommWindow : public QWidget {
     ~CommWindow() override;
 
     LoggerLine* line;
-    QPlainTextEdit* Memo_Send; // frames sent
-    QPlainTextEdit* Memo_Rx;   // packets received
+    QPlainTextEdit* sentLog;     // frames sent
+    QPlainTextEdit* receivedLog; // packets received
     // The memos' lines are laid out in blocks, soon after they came.
-    MemoAppender* SendLines;
-    MemoAppender* RxLines;
+    MemoAppender* sentLines;
+    MemoAppender* receivedLines;
 
     QString ReadBuffer(TcpClient* client);
-    QString CleanStr(const QString& packet);
-    void ProcessLan(const QString& strLan);
-    int get_Rx_Packet(const QString& packet);
+    QString CleanedPacket(const QString& packet);
+    void ShowLanPackets(const QString& lanText);
+    int ShowReceivedPacket(const QString& packet);
     void tcpClientConnected();
     void tcpClientDisconnected();
 
     // The download (CommWindowDownload.cpp).
-    void BtnGetAllClick();
-    Device_Rec GetDeviceData(Device_Rec dev, QString Loc);
+    void getAllClick();
+    LoggerDevice GetDeviceData(LoggerDevice dev, QString folder);
 
     bool RefusedWhileSending() { return line->RefusedWhileSending(); }
 
     // --- the device list page and the connection page (CommWindowPages.cpp)
     QTabWidget* pageTabs = nullptr;
-    QWidget* TabDevices = nullptr;
-    QWidget* TabConnection = nullptr;
+    QWidget* devicesTab = nullptr;
+    QWidget* connectionTab = nullptr;
     QTableWidget* deviceGrid = nullptr;
     QPushButton* addDeviceButton = nullptr;
     QPushButton* saveDevicesButton = nullptr;
@@ -65,14 +65,14 @@ class CommWindow : public QWidget {
     QPushButton* readSensorNamesButton = nullptr;
     QPushButton* listPortsButton = nullptr;
     QGroupBox* lanGroup = nullptr;
-    QLineEdit* ediAddress = nullptr;
-    QPushButton* Btn_Connect = nullptr;
+    QLineEdit* addressEdit = nullptr;
+    QPushButton* connectButton = nullptr;
     QGroupBox* serialGroup = nullptr;
-    QLineEdit* Edit_ComNumber = nullptr;
-    QPushButton* BTN_Open = nullptr;
+    QLineEdit* portNumberEdit = nullptr;
+    QPushButton* openPortButton = nullptr;
     QComboBox* deviceChooser = nullptr;
-    QComboBox* CB_Send = nullptr;
-    QPushButton* Btn_Send = nullptr;
+    QComboBox* commandBox = nullptr;
+    QPushButton* sendButton = nullptr;
     QPushButton* pcDateButton = nullptr;     // PC date into the command box
     QPushButton* sendPcDateButton = nullptr; // PC date to the logger
     QGroupBox* renameGroup = nullptr;        // four-sensor rename
@@ -82,12 +82,12 @@ class CommWindow : public QWidget {
     QLineEdit* fourthSensorEdit = nullptr;
     QLineEdit* deviceIdEdit = nullptr;
     QPushButton* setNamesButton = nullptr;
-    QPushButton* BtnGetAll = nullptr;
+    QPushButton* getAllButton = nullptr;
 
     void FormCreate();
     // Fills the address box and the grid from the device table.
     void FormShow();
-    void deviceGridSelectCell(int ACol, int ARow);
+    void deviceGridSelectCell(int column, int row);
     void addDeviceClick();
     void removeDeviceClick();
     void saveDevicesClick();
@@ -95,14 +95,14 @@ class CommWindow : public QWidget {
     void readSensorNamesClick();
     void listPortsClick();
     void deviceChooserChange();
-    void Btn_ConnectClick();
-    void BTN_OpenClick();
-    void Btn_SendClick();
+    void connectClick();
+    void openPortClick();
+    void sendClick();
     void pcDateClick();
     void sendPcDateClick();
     void setNamesClick();
-    void Memo_RxChange();
-    void Memo_SendChange();
+    void receivedLogChange();
+    void sentLogChange();
 
     // The grid row r as nine cells, and back.
     QStringList GridRow(int r) const;
@@ -127,7 +127,7 @@ extern CommWindow* commWindow;
 void ResetCommWindow();
 
 // The grid row chosen in the ID column (0: none).
-extern int SelRow;
+extern int selectedRow;
 
 // Runs the main window's start-up steps again after the device list was saved.
 extern std::function<void()> RestartMainWindowHook;

@@ -15,16 +15,16 @@ class CommDownloadLink : public FormsDownloadLink {
   public:
     explicit CommDownloadLink(CommWindow& comm) : comm_(comm), line_(*comm.line) {}
     // The last replies are in the memo at the latest when the download ends.
-    ~CommDownloadLink() override { comm_.RxLines->flush(); }
+    ~CommDownloadLink() override { comm_.receivedLines->flush(); }
 
-    QString SendCommand(const QString& command, const Device_Rec& device) override {
+    QString SendCommand(const QString& command, const LoggerDevice& device) override {
         return line_.SendCommand(command, device);
     }
     bool ConnectLan(const QString& IP) override { return line_.ConnectLan(IP); }
     bool LanConnected() override { return line_.LanConnected(); }
     void DisconnectLan() override { line_.DisconnectLan(); }
     bool ExchangeUnderWay() override { return line_.ExchangeUnderWay(); }
-    void RxLine(const QString& line) override { comm_.RxLines->append(line); }
+    void ReceivedLine(const QString& line) override { comm_.receivedLines->append(line); }
     void SetCaption(const QString& text) override { comm_.setWindowTitle(text); }
 
   private:
@@ -38,13 +38,13 @@ std::unique_ptr<DownloadLink> MakeCommDownloadLink(CommWindow& comm) {
     return std::make_unique<CommDownloadLink>(comm);
 }
 
-void CommWindow::BtnGetAllClick() {
+void CommWindow::getAllClick() {
     CommDownloadLink link(*this);
     BusyCursor waiting;
     DownloadAllDevices(link);
 }
 
-Device_Rec CommWindow::GetDeviceData(Device_Rec dev, QString Loc) {
+LoggerDevice CommWindow::GetDeviceData(LoggerDevice dev, QString folder) {
     CommDownloadLink link(*this);
-    return ::GetDeviceData(link, dev, Loc);
+    return ::GetDeviceData(link, dev, folder);
 }

@@ -28,7 +28,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-int SelRow = 0;
+int selectedRow = 0;
 std::function<void()> RestartMainWindowHook;
 
 namespace {
@@ -71,9 +71,9 @@ void CommWindow::buildPages() {
     layout->addWidget(pageTabs);
 
     // --- device names
-    TabDevices = new QWidget();
-    TabDevices->setObjectName(QStringLiteral("TabDevices"));
-    deviceGrid = new QTableWidget(1, DeviceGridColumns, TabDevices);
+    devicesTab = new QWidget();
+    devicesTab->setObjectName(QStringLiteral("TabDevices"));
+    deviceGrid = new QTableWidget(1, DeviceGridColumns, devicesTab);
     deviceGrid->setObjectName(QStringLiteral("StringGrid1"));
     // The list reads left to right like the device lines it stands for.
     deviceGrid->setLayoutDirection(Qt::LeftToRight);
@@ -81,13 +81,13 @@ void CommWindow::buildPages() {
     deviceGrid->verticalHeader()->hide();
     deviceGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     SetGridRow(0, DeviceGridHeadings());
-    addDeviceButton = makeButton("Button4", QStringLiteral("افزودن دستگاه جدید"), TabDevices);
-    saveDevicesButton = makeButton("Button5", QStringLiteral("ذخیره در نرم افزار"), TabDevices);
-    removeDeviceButton = makeButton("Button6", QStringLiteral("حذف  دستگاه انتخاب شده"), TabDevices);
-    writeSensorNamesButton = makeButton("Button2", QStringLiteral("ذخیره نام سنسورها در دستگاه"), TabDevices);
+    addDeviceButton = makeButton("Button4", QStringLiteral("افزودن دستگاه جدید"), devicesTab);
+    saveDevicesButton = makeButton("Button5", QStringLiteral("ذخیره در نرم افزار"), devicesTab);
+    removeDeviceButton = makeButton("Button6", QStringLiteral("حذف  دستگاه انتخاب شده"), devicesTab);
+    writeSensorNamesButton = makeButton("Button2", QStringLiteral("ذخیره نام سنسورها در دستگاه"), devicesTab);
     readSensorNamesButton =
-        makeButton("Button7", QStringLiteral("دریافت نام سنسور ها از دستگاه"), TabDevices);
-    listPortsButton = makeButton("Button8", QStringLiteral("پورت های سریال را نشان بده"), TabDevices);
+        makeButton("Button7", QStringLiteral("دریافت نام سنسور ها از دستگاه"), devicesTab);
+    listPortsButton = makeButton("Button8", QStringLiteral("پورت های سریال را نشان بده"), devicesTab);
     // Two rows of three: one row of six is wider than a small screen.
     auto* deviceButtons = new QGridLayout();
     int placed = 0;
@@ -96,54 +96,54 @@ void CommWindow::buildPages() {
         deviceButtons->addWidget(b, placed / 3, placed % 3);
         ++placed;
     }
-    auto* devicesLayout = new QVBoxLayout(TabDevices);
+    auto* devicesLayout = new QVBoxLayout(devicesTab);
     devicesLayout->addWidget(deviceGrid, 1);
     devicesLayout->addLayout(deviceButtons);
-    pageTabs->addTab(TabDevices, QStringLiteral("نام  دستگاهها "));
+    pageTabs->addTab(devicesTab, QStringLiteral("نام  دستگاهها "));
 
     // --- connection and configuration
-    TabConnection = new QWidget();
-    TabConnection->setObjectName(QStringLiteral("TabConnection"));
-    for (QPlainTextEdit* memo : {Memo_Send, Memo_Rx}) {
-        memo->setParent(TabConnection);
+    connectionTab = new QWidget();
+    connectionTab->setObjectName(QStringLiteral("TabConnection"));
+    for (QPlainTextEdit* memo : {sentLog, receivedLog}) {
+        memo->setParent(connectionTab);
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    lanGroup = makeGroup("GroupBox4", QStringLiteral("Lan"), TabConnection);
-    ediAddress = makeEdit("ediAddress", QStringLiteral("192.168.1.10"), lanGroup);
-    ediAddress->setMinimumWidth(130);
-    Btn_Connect = makeButton("Btn_Connect", QStringLiteral("Connect"), lanGroup);
+    lanGroup = makeGroup("GroupBox4", QStringLiteral("Lan"), connectionTab);
+    addressEdit = makeEdit("ediAddress", QStringLiteral("192.168.1.10"), lanGroup);
+    addressEdit->setMinimumWidth(130);
+    connectButton = makeButton("Btn_Connect", QStringLiteral("Connect"), lanGroup);
     auto* lanLayout = new QHBoxLayout(lanGroup);
-    lanLayout->addWidget(ediAddress);
-    lanLayout->addWidget(Btn_Connect);
+    lanLayout->addWidget(addressEdit);
+    lanLayout->addWidget(connectButton);
 
-    serialGroup = makeGroup("GroupBox1", QStringLiteral("Serial "), TabConnection);
-    Edit_ComNumber = makeEdit("Edit_ComNumber", QStringLiteral("1"), serialGroup);
-    BTN_Open = makeButton("BTN_Open", QStringLiteral("Open port"), serialGroup);
+    serialGroup = makeGroup("GroupBox1", QStringLiteral("Serial "), connectionTab);
+    portNumberEdit = makeEdit("Edit_ComNumber", QStringLiteral("1"), serialGroup);
+    openPortButton = makeButton("BTN_Open", QStringLiteral("Open port"), serialGroup);
     auto* serialLayout = new QHBoxLayout(serialGroup);
-    serialLayout->addWidget(Edit_ComNumber);
-    serialLayout->addWidget(BTN_Open);
+    serialLayout->addWidget(portNumberEdit);
+    serialLayout->addWidget(openPortButton);
 
     // An edition may fill the chooser as it drops down.
-    deviceChooser = new DropDownComboBox(TabConnection);
+    deviceChooser = new DropDownComboBox(connectionTab);
     deviceChooser->setObjectName(QStringLiteral("CB_DevName2"));
     deviceChooser->addItems(DeviceLetterItems());
     deviceChooser->setPlaceholderText(QStringLiteral("Select Device"));
     deviceChooser->setCurrentIndex(-1);
-    CB_Send = new QComboBox(TabConnection);
-    CB_Send->setObjectName(QStringLiteral("CB_Send"));
-    CB_Send->setEditable(true);
-    CB_Send->addItems(HandCommandItems());
-    CB_Send->setCurrentIndex(-1);
-    CB_Send->setEditText(QString());
-    CB_Send->setMinimumWidth(240);
-    Btn_Send = makeButton("Btn_Send", QStringLiteral("Send"), TabConnection);
-    pcDateButton = makeButton("Button1", QStringLiteral("Get PC date"), TabConnection);
+    commandBox = new QComboBox(connectionTab);
+    commandBox->setObjectName(QStringLiteral("CB_Send"));
+    commandBox->setEditable(true);
+    commandBox->addItems(HandCommandItems());
+    commandBox->setCurrentIndex(-1);
+    commandBox->setEditText(QString());
+    commandBox->setMinimumWidth(240);
+    sendButton = makeButton("Btn_Send", QStringLiteral("Send"), connectionTab);
+    pcDateButton = makeButton("Button1", QStringLiteral("Get PC date"), connectionTab);
     sendPcDateButton =
-        makeButton("Button9", QStringLiteral("ساعت و تاریخ کامپیوتر را به دستگاه بفرست"), TabConnection);
+        makeButton("Button9", QStringLiteral("ساعت و تاریخ کامپیوتر را به دستگاه بفرست"), connectionTab);
 
-    renameGroup = makeGroup("GroupBox2", QStringLiteral("تغییر نام در دستگاه 4 سنسوره"), TabConnection);
+    renameGroup = makeGroup("GroupBox2", QStringLiteral("تغییر نام در دستگاه 4 سنسوره"), connectionTab);
     firstSensorEdit = makeEdit("Edit1", QStringLiteral("Sensor1"), renameGroup);
     secondSensorEdit = makeEdit("Edit2", QStringLiteral("Sensor2"), renameGroup);
     thirdSensorEdit = makeEdit("Edit3", QStringLiteral("Sensor3"), renameGroup);
@@ -159,18 +159,18 @@ void CommWindow::buildPages() {
     renameLayout->addWidget(deviceIdEdit, 2, 0);
     renameLayout->addWidget(setNamesButton, 2, 1);
 
-    BtnGetAll = makeButton("BtnGetAll", QStringLiteral("Get all"), TabConnection);
-    BtnGetAll->setVisible(false);
+    getAllButton = makeButton("BtnGetAll", QStringLiteral("Get all"), connectionTab);
+    getAllButton->setVisible(false);
 
     auto* sendRow = new QHBoxLayout();
     sendRow->addWidget(deviceChooser);
-    sendRow->addWidget(CB_Send, 1);
-    sendRow->addWidget(Btn_Send);
+    sendRow->addWidget(commandBox, 1);
+    sendRow->addWidget(sendButton);
     // The clock buttons under the command line, which alone fills a small screen's width.
     auto* clockRow = new QHBoxLayout();
     clockRow->addWidget(pcDateButton);
     clockRow->addWidget(sendPcDateButton);
-    clockRow->addWidget(BtnGetAll);
+    clockRow->addWidget(getAllButton);
     clockRow->addStretch();
     auto* controls = new QVBoxLayout();
     controls->addWidget(lanGroup);
@@ -178,15 +178,15 @@ void CommWindow::buildPages() {
     controls->addWidget(renameGroup);
     controls->addStretch();
     auto* memos = new QVBoxLayout();
-    memos->addWidget(Memo_Send);
-    memos->addWidget(Memo_Rx);
+    memos->addWidget(sentLog);
+    memos->addWidget(receivedLog);
     memos->addLayout(sendRow);
     memos->addLayout(clockRow);
-    auto* connectionLayout = new QHBoxLayout(TabConnection);
+    auto* connectionLayout = new QHBoxLayout(connectionTab);
     connectionLayout->addLayout(memos, 1);
     connectionLayout->addLayout(controls);
-    pageTabs->addTab(TabConnection, QStringLiteral("ارتباط  و پیکر بندی"));
-    pageTabs->setCurrentWidget(TabDevices);
+    pageTabs->addTab(connectionTab, QStringLiteral("ارتباط  و پیکر بندی"));
+    pageTabs->setCurrentWidget(devicesTab);
     resize(980, 520);
 
     const auto bind = [this](QPushButton* b, void (CommWindow::*handler)()) {
@@ -198,24 +198,24 @@ void CommWindow::buildPages() {
     bind(writeSensorNamesButton, &CommWindow::writeSensorNamesClick);
     bind(readSensorNamesButton, &CommWindow::readSensorNamesClick);
     bind(listPortsButton, &CommWindow::listPortsClick);
-    bind(Btn_Connect, &CommWindow::Btn_ConnectClick);
-    bind(BTN_Open, &CommWindow::BTN_OpenClick);
-    bind(Btn_Send, &CommWindow::Btn_SendClick);
+    bind(connectButton, &CommWindow::connectClick);
+    bind(openPortButton, &CommWindow::openPortClick);
+    bind(sendButton, &CommWindow::sendClick);
     bind(pcDateButton, &CommWindow::pcDateClick);
     bind(sendPcDateButton, &CommWindow::sendPcDateClick);
     bind(setNamesButton, &CommWindow::setNamesClick);
-    bind(BtnGetAll, &CommWindow::BtnGetAllClick);
+    bind(getAllButton, &CommWindow::getAllClick);
     connect(deviceGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { deviceGridSelectCell(column, row); });
     connect(deviceChooser, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) deviceChooserChange();
     });
-    connect(Memo_Rx, &QPlainTextEdit::textChanged, this, &CommWindow::Memo_RxChange);
-    connect(Memo_Send, &QPlainTextEdit::textChanged, this, &CommWindow::Memo_SendChange);
+    connect(receivedLog, &QPlainTextEdit::textChanged, this, &CommWindow::receivedLogChange);
+    connect(sentLog, &QPlainTextEdit::textChanged, this, &CommWindow::sentLogChange);
 }
 
 void CommWindow::FormCreate() {
-    SelRow = 0;
+    selectedRow = 0;
 }
 
 void CommWindow::showEvent(QShowEvent* event) {
@@ -253,19 +253,20 @@ void CommWindow::SetGridRow(int r, const QStringList& cells) {
 }
 
 void CommWindow::FormShow() {
-    // Entries above DevLast mean nothing.
-    const int last = qMin(Settings.TotalDev, DevLast);
-    if (last >= 0 && DevTable[0].address.contains(QLatin1Char('.'))) ediAddress->setText(DevTable[0].address);
+    // Entries above lastDeviceIndex mean nothing.
+    const int last = qMin(Settings.lastPolledDevice, lastDeviceIndex);
+    if (last >= 0 && deviceTable[0].address.contains(QLatin1Char('.')))
+        addressEdit->setText(deviceTable[0].address);
     SetGridRow(0, DeviceGridHeadings());
     deviceGrid->setRowCount(last + 2);
     for (int i = 0; i <= last; ++i)
-        SetGridRow(i + 1, DeviceGridCells(DevTable[i]));
+        SetGridRow(i + 1, DeviceGridCells(deviceTable[i]));
 }
 
-void CommWindow::deviceGridSelectCell(int ACol, int ARow) {
+void CommWindow::deviceGridSelectCell(int column, int row) {
     // The fixed row and column cannot be chosen.
-    if (ARow < 1 || ACol < 1) return;
-    SelRow = ACol == GridIdColumn ? ARow : 0;
+    if (row < 1 || column < 1) return;
+    selectedRow = column == GridIdColumn ? row : 0;
 }
 
 void CommWindow::addDeviceClick() {
@@ -280,11 +281,11 @@ void CommWindow::addDeviceClick() {
 }
 
 void CommWindow::removeDeviceClick() {
-    if (SelRow < 1 || SelRow >= deviceGrid->rowCount()) {
+    if (selectedRow < 1 || selectedRow >= deviceGrid->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را برای حذف شدن انتخاب کنید "));
         return;
     }
-    SetGridRow(SelRow, QStringList());
+    SetGridRow(selectedRow, QStringList());
 }
 
 void CommWindow::saveDevicesClick() {
@@ -338,12 +339,12 @@ void CommWindow::writeSensorNamesClick() {
     // A second exchange is refused by the send routine; the disconnect below would still cut
     // the line of the one under way.
     if (RefusedWhileSending()) return;
-    if (SelRow <= 0 || SelRow >= deviceGrid->rowCount()) {
+    if (selectedRow <= 0 || selectedRow >= deviceGrid->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را برای ذخیره شدن انتخاب کنید "));
         disconnectLan();
         return;
     }
-    const QStringList cells = GridRow(SelRow);
+    const QStringList cells = GridRow(selectedRow);
     for (int c = GridFirstSensorColumn; c <= GridIdColumn; ++c)
         if (BreaksCommand(cells[c])) {
             ShowMessage(QStringLiteral("نویسه های , ( ) : ; $ # در نام سنسورها و آی دی مجاز نیستند"));
@@ -355,8 +356,8 @@ void CommWindow::writeSensorNamesClick() {
         disconnectLan();
         return;
     }
-    CurDevice.ID = cells[GridIdColumn];
-    const QString reply = line->SendCommand(command, CurDevice);
+    currentDevice.ID = cells[GridIdColumn];
+    const QString reply = line->SendCommand(command, currentDevice);
     if (!reply.contains(QLatin1String("Time Out")) && reply.contains(QLatin1String("Rename OK")))
         ShowMessage(QStringLiteral("نام ها با موفقیت در دستگاه ثبت شد "));
     disconnectLan();
@@ -364,14 +365,14 @@ void CommWindow::writeSensorNamesClick() {
 
 void CommWindow::readSensorNamesClick() {
     if (RefusedWhileSending()) return;
-    if (SelRow <= 0 || SelRow >= deviceGrid->rowCount()) {
+    if (selectedRow <= 0 || selectedRow >= deviceGrid->rowCount()) {
         ShowMessage(QStringLiteral("ابتدا آی دی دستگاه را انتخاب کنید"));
         disconnectLan();
         return;
     }
-    const int row = SelRow;
-    CurDevice.ID = GridRow(row).at(GridIdColumn);
-    const QString reply = line->SendCommand(QStringLiteral("AGetName()"), CurDevice);
+    const int row = selectedRow;
+    currentDevice.ID = GridRow(row).at(GridIdColumn);
+    const QString reply = line->SendCommand(QStringLiteral("AGetName()"), currentDevice);
     if (!reply.contains(QLatin1String("Time Out")) && PacketCRC(reply) == 0) {
         // The row may have gone while the reply was awaited.
         if (const auto names = ParseMyName(reply); names && row < deviceGrid->rowCount()) {
@@ -401,18 +402,18 @@ void CommWindow::listPortsClick() {
 // ---------------------------------------------------------------- the connection page
 
 void CommWindow::deviceChooserChange() {
-    CurDevice.ID = deviceChooser->currentText();
-    if (CurrentEdition().renameTakesTypedId()) deviceIdEdit->setText(CurDevice.ID);
+    currentDevice.ID = deviceChooser->currentText();
+    if (CurrentEdition().renameTakesTypedId()) deviceIdEdit->setText(currentDevice.ID);
 }
 
-void CommWindow::Btn_ConnectClick() {
-    CurDevice.address = ediAddress->text();
-    line->ConnectLan(CurDevice.address);
+void CommWindow::connectClick() {
+    currentDevice.address = addressEdit->text();
+    line->ConnectLan(currentDevice.address);
 }
 
-void CommWindow::BTN_OpenClick() {
+void CommWindow::openPortClick() {
     if (portChooser) return portChooser->openChosenPort();
-    OpenPortByHand(StrToInt(Edit_ComNumber->text()));
+    OpenPortByHand(StrToInt(portNumberEdit->text()));
 }
 
 void CommWindow::OpenPortByHand(int number) {
@@ -423,33 +424,33 @@ void CommWindow::OpenPortByHand(int number) {
         return;
     }
     // Commands by hand now go to the serial line.
-    CurDevice.address.clear();
+    currentDevice.address.clear();
 }
 
-void CommWindow::Btn_SendClick() {
+void CommWindow::sendClick() {
     if (RefusedWhileSending()) return;
     if (deviceChooser->currentIndex() < 0) {
         ShowMessage(QStringLiteral("Please select device."));
         deviceChooser->setFocus();
         return;
     }
-    const QString reply = line->SendCommand(CB_Send->currentText(), CurDevice);
-    if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
-    if (line->rxBuffer.contains(QLatin1String("ATalarm"))) ShowMessage(line->rxBuffer);
+    const QString reply = line->SendCommand(commandBox->currentText(), currentDevice);
+    if (!reply.contains(QLatin1String("Time Out"))) ShowLanPackets(reply);
+    if (line->receivedText.contains(QLatin1String("ATalarm"))) ShowMessage(line->receivedText);
     disconnectLan();
 }
 
 void CommWindow::pcDateClick() {
-    DateTimeRec today;
-    GetShamsiDate(today, Now().date());
-    CB_Send->setEditText(SetDateCommand(today));
+    SolarDateTime today;
+    GetSolarDate(today, Now().date());
+    commandBox->setEditText(SetDateCommand(today));
 }
 
 void CommWindow::sendPcDateClick() {
     if (RefusedWhileSending()) return;
     pcDateClick();
     Pump(100);
-    Btn_SendClick();
+    sendClick();
 }
 
 void CommWindow::setNamesClick() {
@@ -461,22 +462,22 @@ void CommWindow::setNamesClick() {
     }
     const QString list = SetNameList(firstSensorEdit->text(), secondSensorEdit->text(),
                                      thirdSensorEdit->text(), fourthSensorEdit->text());
-    const QString command = QStringLiteral("ASetName(") +
-                            (CurrentEdition().renameTakesTypedId() ? deviceIdEdit->text() : CurDevice.ID) +
-                            list;
+    const QString command =
+        QStringLiteral("ASetName(") +
+        (CurrentEdition().renameTakesTypedId() ? deviceIdEdit->text() : currentDevice.ID) + list;
     if (list.contains(QLatin1Char('A'))) {
         ShowMessage(QStringLiteral("Surry!please do not Use 'A' or 'a'"));
     } else if (!refusedOffTheLine(command)) {
-        const QString reply = line->SendCommand(command, CurDevice);
-        if (!reply.contains(QLatin1String("Time Out"))) ProcessLan(reply);
+        const QString reply = line->SendCommand(command, currentDevice);
+        if (!reply.contains(QLatin1String("Time Out"))) ShowLanPackets(reply);
     }
     disconnectLan();
 }
 
-void CommWindow::Memo_RxChange() {
-    if (Memo_Rx->blockCount() > MemoClearLines) Memo_Rx->clear();
+void CommWindow::receivedLogChange() {
+    if (receivedLog->blockCount() > MemoClearLines) receivedLog->clear();
 }
 
-void CommWindow::Memo_SendChange() {
-    if (Memo_Send->blockCount() > MemoClearLines) Memo_Send->clear();
+void CommWindow::sentLogChange() {
+    if (sentLog->blockCount() > MemoClearLines) sentLog->clear();
 }

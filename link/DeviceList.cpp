@@ -16,7 +16,7 @@ QStringList DeviceGridHeadings() {
             QStringLiteral("ID"),          QStringLiteral("Type"),       QStringLiteral("Media")};
 }
 
-QStringList DeviceGridCells(const Device_Rec& device) {
+QStringList DeviceGridCells(const LoggerDevice& device) {
     return {device.Name,
             device.address,
             device.Sensor[0].Name,
@@ -24,7 +24,7 @@ QStringList DeviceGridCells(const Device_Rec& device) {
             device.Sensor[2].Name,
             device.Sensor[3].Name,
             device.ID,
-            device.SenType,
+            device.sensorType,
             device.Connection};
 }
 
@@ -206,14 +206,14 @@ QString Set4NameCommand(const QStringList& cells) {
     return command + QStringLiteral(",)");
 }
 
-QString SetDateCommand(const DateTimeRec& date) {
+QString SetDateCommand(const SolarDateTime& date) {
     return QStringLiteral("ASetDate(%1,%2,%3,%4,%5,%6,%7)")
-        .arg(date.wYear)
-        .arg(date.wMonth)
-        .arg(date.wDay)
+        .arg(date.year)
+        .arg(date.month)
+        .arg(date.day)
         .arg(0)
-        .arg(date.wHour)
-        .arg(date.wMinute)
+        .arg(date.hour)
+        .arg(date.minute)
         .arg(0);
 }
 

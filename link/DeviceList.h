@@ -16,7 +16,7 @@ constexpr int GridFirstSensorColumn = 2;
 
 QStringList DeviceGridHeadings();
 // The nine cells of one device, in column order.
-QStringList DeviceGridCells(const Device_Rec& device);
+QStringList DeviceGridCells(const LoggerDevice& device);
 
 // The cells of a row added below `above`: a copy of a device row that has an ID (first two
 // sensors named afresh, ID moved on to the next free one), else the defaults of a new device.
@@ -75,7 +75,7 @@ QString Set4NameCommand(const QStringList& cells);
 bool BreaksCommand(const QString& text);
 
 // "ASetDate(" with the two-digit year, month, day, 0, hour, minute, 0.
-QString SetDateCommand(const DateTimeRec& date);
+QString SetDateCommand(const SolarDateTime& date);
 
 // The name list of the four-sensor rename: ",N1,N2,N3,N4,)" in upper case.
 QString SetNameList(const QString& n1, const QString& n2, const QString& n3, const QString& n4);

@@ -15,9 +15,9 @@
 #include <functional>
 #include <tuple>
 
-Device_Rec DevTable[DevTableSize];
-Device_Rec CurDevice;
-int DevLast = -1;
+LoggerDevice deviceTable[DeviceTableSize];
+LoggerDevice currentDevice;
+int lastDeviceIndex = -1;
 int YearChanged = 0;
 QString ReplyFields[MaxReplyFields];
 ChartState CurrentChart;
@@ -28,10 +28,10 @@ int DevicesLeftOut = 0;
 bool DeviceTableIncomplete = false;
 
 void ResetDeviceTable() {
-    for (Device_Rec& d : DevTable)
-        d = Device_Rec();
-    CurDevice = Device_Rec();
-    DevLast = -1;
+    for (LoggerDevice& d : deviceTable)
+        d = LoggerDevice();
+    currentDevice = LoggerDevice();
+    lastDeviceIndex = -1;
     YearChanged = 0;
     for (QString& f : ReplyFields)
         f.clear();
@@ -121,22 +121,22 @@ void SplitFields(const QString& reply) {
 
 // ---------------------------------------------------------------- DeviceStatus.txt
 
-bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device) {
+bool ReadDeviceLine(const QString& line, int& runningIndex, LoggerDevice& device) {
     int separators = 0;
     const QStringList f = SplitKeepingTheRest(line, QStringLiteral("=:,()"), LineReaderFields, &separators);
     if (separators <= 8) return false;
-    device = Device_Rec();
+    device = LoggerDevice();
     device.Name = field(f, 1);
     device.address = field(f, 2);
     for (int k = 0; k < 4; ++k) {
-        Sensor_Rec& s = device.Sensor[k];
+        SensorSlot& s = device.Sensor[k];
         s.Name = field(f, 3 + k);
         if (!s.Name.isEmpty()) s.ChartIndex = runningIndex++;
         s.hasLastDownload = false;
-        s.SenNumber = k;
+        s.sensorNumber = k;
     }
     device.ID = field(f, 7).left(1);
-    device.SenType = field(f, 8).left(1);
+    device.sensorType = field(f, 8).left(1);
     device.Connection = field(f, 9).toLower();
     return true;
 }
@@ -153,11 +153,11 @@ void ReadSettingLine(const QString& line) {
     // would come back short at every start.
     const QString rest = settingText(line);
 
-    if (key.contains(QLatin1String("picfile"))) Settings.picFileName = rest;
+    if (key.contains(QLatin1String("picfile"))) Settings.pictureFileName = rest;
     if (key.contains(QLatin1String("refresh"))) Settings.refresh = number(1);
     if (key.contains(QLatin1String("online"))) Settings.Online = number(1);
-    if (key.contains(QLatin1String("textfile"))) Settings.textfilename = field(f, 1);
-    if (key.contains(QLatin1String("ver"))) Settings.ver = field(f, 1).trimmed();
+    if (key.contains(QLatin1String("textfile"))) Settings.textFileName = field(f, 1);
+    if (key.contains(QLatin1String("ver"))) Settings.version = field(f, 1).trimmed();
     if (key.contains(QLatin1String("comment")) && !rest.isEmpty()) Settings.Comment.append(rest);
     if (key.contains(QLatin1String("label")))
         for (int i = 0; i < 5; ++i)
@@ -167,93 +167,93 @@ void ReadSettingLine(const QString& line) {
         Settings.badReplyPause = number(2);
         Settings.resendPause = number(3);
     }
-    if (key.contains(QLatin1String("trycnt"))) Settings.tryCnt = number(1);
+    if (key.contains(QLatin1String("trycnt"))) Settings.retryCount = number(1);
     if (key.contains(QLatin1String("timecheak"))) Settings.clockCheck = number(1);
     if (key.contains(QLatin1String("header"))) Settings.Header = field(f, 1).trimmed();
     if (key.contains(QLatin1String("showyear"))) Settings.ShowYear = number(1);
 }
 
-void ReadLastRefLine(const QString& line, Sensor_Rec& scratch) {
+void ReadLastRefreshLine(const QString& line, SensorSlot& scratch) {
     int separators = 0;
     const QStringList f = SplitKeepingTheRest(line, QStringLiteral(":,()"), LineReaderFields, &separators);
     if (separators <= 5) return;
     scratch.ID = field(f, 0).left(1);
-    scratch.SenType = field(f, 1).left(1);
-    scratch.SenNumber = StrToInt(field(f, 2));
-    DateTimeRec last;
-    last.wYear = uint16_t(StrToInt(field(f, 4)));
-    last.wMonth = uint16_t(StrToInt(field(f, 5)));
-    last.wDay = uint16_t(StrToInt(field(f, 6)));
-    last.wHour = uint16_t(StrToInt(field(f, 7)));
-    last.wMinute = uint16_t(StrToInt(field(f, 8)));
+    scratch.sensorType = field(f, 1).left(1);
+    scratch.sensorNumber = StrToInt(field(f, 2));
+    SolarDateTime last;
+    last.year = uint16_t(StrToInt(field(f, 4)));
+    last.month = uint16_t(StrToInt(field(f, 5)));
+    last.day = uint16_t(StrToInt(field(f, 6)));
+    last.hour = uint16_t(StrToInt(field(f, 7)));
+    last.minute = uint16_t(StrToInt(field(f, 8)));
     scratch.lastDownload = last;
 
-    const int slot = scratch.SenNumber;
+    const int slot = scratch.sensorNumber;
     if (slot < 0 || slot > 3) return;
     // TavrinClassic lets loggers on two ports share an ID, and the file keys its lines by ID and
     // slot: a line belongs to every such sensor, and of two lines for one sensor the earlier time
     // holds (a day asked again is merged; a day skipped would be lost). While the file is read,
     // `downloaded` marks the sensors that have taken a line.
-    const auto earlier = [](const DateTimeRec& a, const DateTimeRec& b) {
-        return std::tie(a.wYear, a.wMonth, a.wDay, a.wHour, a.wMinute) <
-               std::tie(b.wYear, b.wMonth, b.wDay, b.wHour, b.wMinute);
+    const auto earlier = [](const SolarDateTime& a, const SolarDateTime& b) {
+        return std::tie(a.year, a.month, a.day, a.hour, a.minute) <
+               std::tie(b.year, b.month, b.day, b.hour, b.minute);
     };
-    for (int i = 0; i <= DevLast; ++i) {
-        if (DevTable[i].ID != scratch.ID) continue;
-        Sensor_Rec& s = DevTable[i].Sensor[slot];
+    for (int i = 0; i <= lastDeviceIndex; ++i) {
+        if (deviceTable[i].ID != scratch.ID) continue;
+        SensorSlot& s = deviceTable[i].Sensor[slot];
         if (s.downloaded && earlier(s.lastDownload, scratch.lastDownload)) continue;
         s.ID = scratch.ID;
-        s.SenNumber = slot;
+        s.sensorNumber = slot;
         s.lastDownload = scratch.lastDownload;
-        s.downloadUntil = ShamsiToday();
+        s.downloadUntil = SolarToday();
         s.hasLastDownload = true;
         s.downloaded = true;
     }
 }
 
-int FindDevById(const QString& id) {
-    for (int i = 0; i <= DevLast; ++i)
-        if (DevTable[i].ID == id) return i;
+int FindDeviceById(const QString& id) {
+    for (int i = 0; i <= lastDeviceIndex; ++i)
+        if (deviceTable[i].ID == id) return i;
     return -1;
 }
 
 void LoadDevices() {
     Settings.Comment = QStringList();
     Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 500;
-    Settings.tryCnt = 3;
+    Settings.retryCount = 3;
     DevicesLeftOut = 0;
     DeviceTableIncomplete = false;
     int count = 0;
     int runningIndex = 0;
 
     auto finish = [&] {
-        DevLast = count - 1;
-        Settings.TotalDev = DevLast;
-        Settings.CurDev = 0;
-        Settings.TimeCnt = 0;
+        lastDeviceIndex = count - 1;
+        Settings.lastPolledDevice = lastDeviceIndex;
+        Settings.polledDevice = 0;
+        Settings.ticksSinceRefresh = 0;
     };
 
     try {
         QStringList lines;
         if (ReadLines(rootFile(DeviceStatusFileName), lines)) {
-            const DateTimeRec today = ShamsiToday();
-            DateTimeRec first = today;
-            first.wHour = 1;
+            const SolarDateTime today = SolarToday();
+            SolarDateTime first = today;
+            first.hour = 1;
             for (const QString& line : lines) {
                 if (IsDeviceLine(line)) {
-                    Device_Rec device;
+                    LoggerDevice device;
                     if (!ReadDeviceLine(line, runningIndex, device)) continue;
                     if (count >= DevicesStored()) {
                         ++DevicesLeftOut;
                         continue;
                     }
-                    for (Sensor_Rec& s : device.Sensor) {
+                    for (SensorSlot& s : device.Sensor) {
                         s.lastDownload = first;
                         s.downloadUntil = today;
                         s.hasLastDownload = true;
                     }
-                    DevTable[count++] = device;
-                    DevLast = count - 1; // FindDevById and a stop mid-file see what is stored
+                    deviceTable[count++] = device;
+                    lastDeviceIndex = count - 1; // FindDeviceById and a stop mid-file see what is stored
                 } else {
                     ReadSettingLine(line);
                 }
@@ -261,16 +261,16 @@ void LoadDevices() {
         }
         finish();
 
-        for (int d = 0; d <= DevLast; ++d)
-            for (Sensor_Rec& s : DevTable[d].Sensor)
+        for (int d = 0; d <= lastDeviceIndex; ++d)
+            for (SensorSlot& s : deviceTable[d].Sensor)
                 s.downloaded = false;
         if (ReadLines(lastRefreshPath(), lines)) {
-            Sensor_Rec scratch;
+            SensorSlot scratch;
             for (int i = 1; i < lines.size(); ++i)
-                ReadLastRefLine(lines[i], scratch);
+                ReadLastRefreshLine(lines[i], scratch);
         }
-        for (int d = 0; d <= DevLast; ++d)
-            for (Sensor_Rec& s : DevTable[d].Sensor)
+        for (int d = 0; d <= lastDeviceIndex; ++d)
+            for (SensorSlot& s : deviceTable[d].Sensor)
                 s.downloaded = false;
     } catch (const EConvertError& e) {
         finish();
@@ -378,10 +378,10 @@ namespace {
 // Year, month, day, hour and minute of a last download, as written.
 using LastTime = std::array<int, 5>;
 
-QString lastRefreshLine(const Device_Rec& dev, const Sensor_Rec& s, const LastTime& t) {
+QString lastRefreshLine(const LoggerDevice& dev, const SensorSlot& s, const LastTime& t) {
     return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,")
-        .arg(dev.ID, dev.SenType)
-        .arg(s.SenNumber)
+        .arg(dev.ID, dev.sensorType)
+        .arg(s.sensorNumber)
         .arg(0)
         .arg(t[0])
         .arg(t[1])
@@ -391,11 +391,11 @@ QString lastRefreshLine(const Device_Rec& dev, const Sensor_Rec& s, const LastTi
 }
 
 // Writes the file from the table, one line per named sensor with the time that timeOf gives.
-bool writeLastRefresh(const std::function<LastTime(const Sensor_Rec&)>& timeOf) {
+bool writeLastRefresh(const std::function<LastTime(const SensorSlot&)>& timeOf) {
     QStringList lines{QStringLiteral("Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute")};
-    for (int d = 0; d <= DevLast; ++d) {
-        const Device_Rec& dev = DevTable[d];
-        for (const Sensor_Rec& s : dev.Sensor)
+    for (int d = 0; d <= lastDeviceIndex; ++d) {
+        const LoggerDevice& dev = deviceTable[d];
+        for (const SensorSlot& s : dev.Sensor)
             if (!s.Name.isEmpty()) lines.append(lastRefreshLine(dev, s, timeOf(s)));
     }
     const QString path = lastRefreshPath();
@@ -404,7 +404,7 @@ bool writeLastRefresh(const std::function<LastTime(const Sensor_Rec&)>& timeOf) 
     QStringList old;
     if (DeviceTableIncomplete && ReadLines(path, old))
         for (int i = 1; i < old.size(); ++i)
-            if (!old[i].isEmpty() && FindDevById(old[i].left(1)) == -1) lines.append(old[i]);
+            if (!old[i].isEmpty() && FindDeviceById(old[i].left(1)) == -1) lines.append(old[i]);
     QString error;
     if (!WriteLines(path, lines, &error)) {
         reportWriteFailure(path, error);
@@ -415,21 +415,21 @@ bool writeLastRefresh(const std::function<LastTime(const Sensor_Rec&)>& timeOf) 
 } // namespace
 
 bool SaveLastRefreshAt(int y, int m, int d) {
-    return writeLastRefresh([&](const Sensor_Rec&) { return LastTime{y, m, d, 1, 1}; });
+    return writeLastRefresh([&](const SensorSlot&) { return LastTime{y, m, d, 1, 1}; });
 }
 
 bool SaveLastRefresh() {
     if (YearChanged != 0) Notice(CurrentEdition().yearChangedMessage());
-    return writeLastRefresh([](const Sensor_Rec& s) {
-        const DateTimeRec& t = s.lastDownload;
-        return LastTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute};
+    return writeLastRefresh([](const SensorSlot& s) {
+        const SolarDateTime& t = s.lastDownload;
+        return LastTime{t.year, t.month, t.day, t.hour, t.minute};
     });
 }
 
 QStringList DeviceChooserItems() {
     QStringList items;
-    for (int i = 0; i <= DevLast; ++i) {
-        const Device_Rec& d = DevTable[i];
+    for (int i = 0; i <= lastDeviceIndex; ++i) {
+        const LoggerDevice& d = deviceTable[i];
         items << QStringLiteral("%1,%2,%3,%4,%5")
                      .arg(d.ID, d.Sensor[0].Name, d.Sensor[1].Name, d.Sensor[2].Name, d.Sensor[3].Name);
     }

@@ -9,61 +9,61 @@
 #include <QStringList>
 #include <cstdint>
 
-struct Sensor_Rec {
+struct SensorSlot {
     QString Name; // empty: the slot is not in use
     QString ID;
-    QString SenType;
+    QString sensorType;
     bool Alarm = false;
-    DateTimeRec lastDownload;
-    DateTimeRec downloadUntil; // the next download reads up to here
+    SolarDateTime lastDownload;
+    SolarDateTime downloadUntil; // the next download reads up to here
     QString Status;
     bool downloaded = false;
     QString dataFile;
-    int SenNumber = 0;
+    int sensorNumber = 0;
     bool hasLastDownload = false;
     int ChartIndex = 0; // series on the online chart; only for a named slot
 };
 
-struct Device_Rec {
+struct LoggerDevice {
     QString Name;
     QString ID;      // one letter: the logger's address in every frame
     QString address; // a TCP host when it holds ".", else a serial port text such as COM3
-    QString SenType;
+    QString sensorType;
     QString Connection; // lower case; "wireless" marks a radio-linked logger, "sms" a SIM module
-    Sensor_Rec Sensor[4];
+    SensorSlot Sensor[4];
 };
 
 struct ChartState {
-    int Curr_Mon = 0;
-    int StMon = 0;
-    int EndMon = 0;
-    int Avr_Hour = 0;
+    int currentMonth = 0;
+    int startMonth = 0;
+    int endMonth = 0;
+    int meanHours = 0;
     int bandLow = 0;
     int bandHigh = 0;
-    DateTimeRec LogTime;
-    QString Dev_Type;
-    QString Sensor_Type;
-    int SenNumber = 0;
+    SolarDateTime LogTime;
+    QString deviceType;
+    QString sensorType;
+    int sensorNumber = 0;
     QString FileName;
 };
 
 struct ProgramSettings {
     int wireless = 0;
-    QString ver;
+    QString version;
     int refresh = 0;
     int Online = 0;
-    int TotalDev = 0;
-    int CurDev = 0;
-    int TimeCnt = 0;
-    QString picFileName;
-    QString textfilename;
+    int lastPolledDevice = 0;
+    int polledDevice = 0;
+    int ticksSinceRefresh = 0;
+    QString pictureFileName;
+    QString textFileName;
     QStringList Comment;
     // The "timeout" setting's three numbers, in ms: the wait before a TCP attempt, after a bad
     // reply, and before sending again after a failed send.
     int tcpPause = 500;
     int badReplyPause = 500;
     int resendPause = 500;
-    int tryCnt = 3;
+    int retryCount = 3;
     QString RootDir;
     int sentCount = 0;
     int receivedCount = 0;
@@ -75,7 +75,7 @@ struct ProgramSettings {
 // The loops that run over the table's fixed entries run over these 31.
 constexpr int MaxDevices = 31;
 // The table itself: TavrinClassic stores up to 51 devices and 51 reply fields.
-constexpr int DevTableSize = 51;
+constexpr int DeviceTableSize = 51;
 constexpr int MaxReplyFields = 51;
 // How many device lines are stored, and how many reply fields are kept, in this program.
 inline int DevicesStored() {
@@ -85,9 +85,9 @@ inline int ReplyFieldsKept() {
     return CurrentEdition().replyFieldsKept();
 }
 
-extern Device_Rec DevTable[DevTableSize];
-extern Device_Rec CurDevice;
-extern int DevLast;
+extern LoggerDevice deviceTable[DeviceTableSize];
+extern LoggerDevice currentDevice;
+extern int lastDeviceIndex;
 extern int YearChanged;
 extern QString ReplyFields[MaxReplyFields];
 extern ChartState CurrentChart;
@@ -113,11 +113,11 @@ void LoadDevices();
 // A line of DeviceStatus.txt that begins with the word device, in any case, is a device line;
 // every other line is a setting line. Saving the device list replaces exactly these lines.
 bool IsDeviceLine(const QString& line);
-bool ReadDeviceLine(const QString& line, int& runningIndex, Device_Rec& device);
+bool ReadDeviceLine(const QString& line, int& runningIndex, LoggerDevice& device);
 void ReadSettingLine(const QString& line);
-void ReadLastRefLine(const QString& line, Sensor_Rec& scratch);
-int FindDevById(const QString& id);
-// The device choosers' items: "ID,sensor0,sensor1,sensor2,sensor3" for devices 0..DevLast.
+void ReadLastRefreshLine(const QString& line, SensorSlot& scratch);
+int FindDeviceById(const QString& id);
+// The device choosers' items: "ID,sensor0,sensor1,sensor2,sensor3" for devices 0..lastDeviceIndex.
 QStringList DeviceChooserItems();
 // Replaces every line of the key, in any case, by one line; false when the file could not be
 // written (the old file is then unchanged).

@@ -91,8 +91,8 @@ QStringList MergeRepLines(const QStringList& stored, const QStringList& readDays
     return out;
 }
 
-void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines) {
-    const QString folder = YearFolder(Sensor.lastDownload.wYear);
+void AppendRepFile(const SensorSlot& Sensor, QStringList& Lines) {
+    const QString folder = YearFolder(Sensor.lastDownload.year);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         throw RepFileError(QStringLiteral("Cannot create the folder ") + folder);
 
@@ -173,17 +173,17 @@ std::optional<QString> AskedDayLine(const QString& reply, int month, int day, co
 }
 } // namespace
 
-int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
-    if (SenNum < 0 || SenNum > 3) return 0;
-    Sensor_Rec& sensor = dev.Sensor[SenNum];
+int DownloadSensorDays(DownloadLink& link, LoggerDevice& dev, int slot) {
+    if (slot < 0 || slot > 3) return 0;
+    SensorSlot& sensor = dev.Sensor[slot];
     QStringList lines;
     int result = 0;
 
-    const int firstDay = ShamsiDayOfYear(sensor.lastDownload.wMonth, sensor.lastDownload.wDay);
-    int lastDay = ShamsiDayOfYear(sensor.downloadUntil.wMonth, sensor.downloadUntil.wDay);
+    const int firstDay = SolarDayOfYear(sensor.lastDownload.month, sensor.lastDownload.day);
+    int lastDay = SolarDayOfYear(sensor.downloadUntil.month, sensor.downloadUntil.day);
     if (lastDay < firstDay) lastDay = 366; // the range runs into the new year
 
-    const QString header = link.SendCommand(QStringLiteral("ASenPara(0,%1)").arg(SenNum), dev);
+    const QString header = link.SendCommand(QStringLiteral("ASenPara(0,%1)").arg(slot), dev);
     link.SetStatus(dev.Connection.contains(QLatin1String("wireless")) ? QStringLiteral("Wireless")
                                                                       : QString());
     SplitFields(header);
@@ -197,7 +197,7 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
     const bool lan = dev.address.contains(QLatin1Char('.'));
     // "AExportDay(" day "," sensor "," month "," day ")": the sensor's part is made once.
     const QString exportPrefix = QStringLiteral("AExportDay(");
-    const QString sensorPart = u',' + QString::number(SenNum) + u',';
+    const QString sensorPart = u',' + QString::number(slot) + u',';
     QString command;
     QString counts;
     int startDay = firstDay;
@@ -209,7 +209,7 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
         for (int day = startDay; day <= lastDay; ++day) {
             link.SetDayPosition(day);
             int month = 0, dayOfMonth = 0;
-            DayOfYearToShamsi(day, month, dayOfMonth);
+            DayOfYearToSolar(day, month, dayOfMonth);
             // Built in place, without a format: at LAN speed a day's command costs as much as its reply.
             const QString dayText = QString::number(dayOfMonth);
             command.resize(0);
@@ -220,7 +220,7 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
             counts.append(u',').append(QString::number(Settings.receivedCount));
             link.SetCounts(counts);
             SplitFields(reply);
-            link.RxLine(reply);
+            link.ReceivedLine(reply);
             const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, dev.ID);
             if (ReplyFields[2] != QLatin1String("2") || !dayLine) {
                 ++failures;
@@ -252,18 +252,18 @@ int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum) {
 }
 
 namespace {
-Device_Rec ReadDevice(DownloadLink& link, Device_Rec dev,
-                      const std::function<QString(const Sensor_Rec&)>& locOf) {
+LoggerDevice ReadDevice(DownloadLink& link, LoggerDevice dev,
+                        const std::function<QString(const SensorSlot&)>& locOf) {
     if (link.ExchangeUnderWay()) return dev;
-    Device_Rec& D = dev;
+    LoggerDevice& D = dev;
     try {
         if (D.address.contains(QLatin1Char('.'))) link.ConnectLan(D.address);
         for (int j = 0; j < 4; ++j) {
-            Sensor_Rec& s = D.Sensor[j];
+            SensorSlot& s = D.Sensor[j];
             if (s.Name.isEmpty()) continue;
             // Read within the current clock hour already (the year is not compared).
-            if (s.lastDownload.wMonth == s.downloadUntil.wMonth &&
-                s.lastDownload.wDay == s.downloadUntil.wDay && s.lastDownload.wHour == s.downloadUntil.wHour)
+            if (s.lastDownload.month == s.downloadUntil.month && s.lastDownload.day == s.downloadUntil.day &&
+                s.lastDownload.hour == s.downloadUntil.hour)
                 continue;
             const QString path = RepFilePath(locOf(s), s.Name, D.ID, j);
             if (path.isEmpty()) {
@@ -279,11 +279,11 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec dev,
                 link.StepAll(1);
                 s.downloaded = true;
                 link.ReportLine(QStringLiteral("OK"));
-                DateTimeRec t = ShamsiToday();
-                if (s.lastDownload.wYear != t.wYear) {
-                    t.wMonth = 1;
-                    t.wDay = 1;
-                    t.wHour = 1;
+                SolarDateTime t = SolarToday();
+                if (s.lastDownload.year != t.year) {
+                    t.month = 1;
+                    t.day = 1;
+                    t.hour = 1;
                     YearChanged = 1;
                 }
                 s.lastDownload = t;
@@ -310,16 +310,16 @@ Device_Rec ReadDevice(DownloadLink& link, Device_Rec dev,
 }
 } // namespace
 
-Device_Rec GetDeviceData(DownloadLink& link, Device_Rec dev, const QString& Loc) {
-    return ReadDevice(link, std::move(dev), [&Loc](const Sensor_Rec&) { return Loc; });
+LoggerDevice GetDeviceData(DownloadLink& link, LoggerDevice dev, const QString& folder) {
+    return ReadDevice(link, std::move(dev), [&folder](const SensorSlot&) { return folder; });
 }
 
 void DownloadAllDevices(DownloadLink& link) {
     if (link.ExchangeUnderWay()) return;
-    const DateTimeRec today = ShamsiToday();
+    const SolarDateTime today = SolarToday();
     int named = 0;
-    for (int i = 0; i <= DevLast; ++i) {
-        for (Sensor_Rec& s : DevTable[i].Sensor) {
+    for (int i = 0; i <= lastDeviceIndex; ++i) {
+        for (SensorSlot& s : deviceTable[i].Sensor) {
             s.downloadUntil = today;
             s.hasLastDownload = true;
             if (!s.Name.isEmpty()) ++named;
@@ -329,12 +329,12 @@ void DownloadAllDevices(DownloadLink& link) {
     link.ShowProgress();
     link.SetAllPosition(0);
 
-    for (int i = 0; i <= DevLast && StopFlag != 1; ++i) {
+    for (int i = 0; i <= lastDeviceIndex && StopFlag != 1; ++i) {
         link.SetDayPosition(0);
         // A sensor's days since its last download belong to that download's year (a walk across
         // the new year ends with the old year's last day), whichever sensor crossed first.
-        DevTable[i] = ReadDevice(link, DevTable[i],
-                                 [](const Sensor_Rec& s) { return YearFolder(s.lastDownload.wYear); });
+        deviceTable[i] = ReadDevice(link, deviceTable[i],
+                                    [](const SensorSlot& s) { return YearFolder(s.lastDownload.year); });
         // The earlier build leaves the line open for the next device on the same host.
         if (!CurrentEdition().keepsLanLine() && link.LanConnected()) link.DisconnectLan();
     }

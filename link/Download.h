@@ -15,7 +15,7 @@ class DownloadLink {
 
     // --- the exchange ---
     // Sends a command and returns the reply packet or a "Time Out" text.
-    virtual QString SendCommand(const QString& command, const Device_Rec& device) = 0;
+    virtual QString SendCommand(const QString& command, const LoggerDevice& device) = 0;
     virtual bool ConnectLan(const QString& IP) = 0;
     virtual bool LanConnected() = 0;
     virtual void DisconnectLan() = 0;
@@ -28,11 +28,11 @@ class DownloadLink {
     // --- the progress dialog, the message list and the communication window ---
     virtual void ShowProgress() {}
     virtual void CloseProgress() {}
-    virtual void ReportLine(const QString& line) {}  // Memo_report
-    virtual void MessageLine(const QString& line) {} // the message list
-    virtual void RxLine(const QString& line) {}      // Memo_Rx
-    virtual void SetStatus(const QString& text) {}   // Label_Status
-    virtual void SetCounts(const QString& text) {}   // Label_Cnt
+    virtual void ReportLine(const QString& line) {}   // reportLog
+    virtual void MessageLine(const QString& line) {}  // the message list
+    virtual void ReceivedLine(const QString& line) {} // receivedLog
+    virtual void SetStatus(const QString& text) {}    // statusLabel
+    virtual void SetCounts(const QString& text) {}    // countsLabel
     virtual void SetAllMaximum(int max) {}
     virtual void SetAllPosition(int pos) {}
     virtual void StepAll(int by) {} // +1 per stored sensor, +3 per failed one
@@ -85,14 +85,14 @@ QStringList MergeRepLines(const QStringList& stored, const QStringList& readDays
 // Stores the lines read for one sensor in Sensor.dataFile: a new file takes them all; an
 // existing file is merged with the new lines without their header, which is removed from
 // Lines. The file is replaced whole, never patched. Throws RepFileError when it cannot be done.
-void AppendRepFile(const Sensor_Rec& Sensor, QStringList& Lines);
+void AppendRepFile(const SensorSlot& Sensor, QStringList& Lines);
 
 // Reads one sensor's days from lastDownload to downloadUntil; 1 when they were stored, else 0.
-int DownloadSensorDays(DownloadLink& link, Device_Rec& dev, int SenNum);
+int DownloadSensorDays(DownloadLink& link, LoggerDevice& dev, int slot);
 
-// Reads the due named sensors of a copy of dev into the files RepFilePath(Loc, ...); returns
+// Reads the due named sensors of a copy of dev into the files RepFilePath(folder, ...); returns
 // dev as it came while another exchange is under way.
-Device_Rec GetDeviceData(DownloadLink& link, Device_Rec dev, const QString& Loc);
+LoggerDevice GetDeviceData(DownloadLink& link, LoggerDevice dev, const QString& folder);
 
 // Downloads every device of the table and, unless stopped, saves Last_refresh.txt. Does
 // nothing while another exchange is under way.

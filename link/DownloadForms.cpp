@@ -52,10 +52,10 @@ class ProgressPacer : public QObject {
     void flush() {
         timer_.stop();
         if (dayPosition) setClamped(form_->dayProgress, *dayPosition);
-        if (counts && form_->Label_Cnt->text() != *counts) form_->Label_Cnt->setText(*counts);
+        if (counts && form_->countsLabel->text() != *counts) form_->countsLabel->setText(*counts);
         // One at a time: the report empties itself at its 1001st line.
         for (const QString& line : std::as_const(lines))
-            form_->Memo_report->appendPlainText(line);
+            form_->reportLog->appendPlainText(line);
         for (const QPointer<QProgressBar>& bar : std::as_const(heldBars))
             if (bar) bar->setUpdatesEnabled(true);
         dayPosition.reset();
@@ -128,7 +128,7 @@ void FormsDownloadLink::MessageLine(const QString& line) {
 }
 
 void FormsDownloadLink::SetStatus(const QString& text) {
-    if (progressDialog) progressDialog->Label_Status->setText(text);
+    if (progressDialog) progressDialog->statusLabel->setText(text);
 }
 
 void FormsDownloadLink::SetCounts(const QString& text) {
@@ -139,15 +139,15 @@ void FormsDownloadLink::SetCounts(const QString& text) {
 }
 
 void FormsDownloadLink::SetAllMaximum(int max) {
-    if (progressDialog) progressDialog->ProgressBarAll->setMaximum(max);
+    if (progressDialog) progressDialog->totalProgress->setMaximum(max);
 }
 
 void FormsDownloadLink::SetAllPosition(int pos) {
-    if (progressDialog) setHeld(progressDialog->ProgressBarAll, pos);
+    if (progressDialog) setHeld(progressDialog->totalProgress, pos);
 }
 
 void FormsDownloadLink::StepAll(int by) {
-    if (progressDialog) setHeld(progressDialog->ProgressBarAll, progressDialog->ProgressBarAll->value() + by);
+    if (progressDialog) setHeld(progressDialog->totalProgress, progressDialog->totalProgress->value() + by);
 }
 
 void FormsDownloadLink::SetDayRange(int min, int max) {

@@ -7,7 +7,7 @@
 
 namespace {
 // Replies are judged as views into what was received: no copy until one is taken.
-int ViewCRC(QStringView text) {
+int CrcOf(QStringView text) {
     if (text.size() < 3) return -1;
     int sum = text.startsWith(QLatin1Char('$')) ? 0 : 36;
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
@@ -28,13 +28,13 @@ int ViewCRC(QStringView text) {
     return text.mid(colon + 1, comma - colon - 1) == QStringView(digits + first, 3 - first) ? 0 : 1;
 }
 
-bool ViewAcceptable(QStringView reply) {
-    return ViewCRC(reply) == 0 || reply.contains(QLatin1String("Message"));
+bool AcceptableView(QStringView reply) {
+    return CrcOf(reply) == 0 || reply.contains(QLatin1String("Message"));
 }
 } // namespace
 
 int PacketCRC(const QString& text) {
-    return ViewCRC(text);
+    return CrcOf(text);
 }
 
 QString BraceCommand(const QString& command) {
@@ -74,7 +74,7 @@ bool FindAcceptable(QStringView all, qsizetype& start, qsizetype& length) {
         if (c == QLatin1Char('$')) {
             start = i + 1;
         } else if (c == QLatin1Char('#')) {
-            if (ViewAcceptable(all.mid(start, i - start + 1))) {
+            if (AcceptableView(all.mid(start, i - start + 1))) {
                 length = i - start + 1;
                 return true;
             }
@@ -95,14 +95,14 @@ QString CleanPacket(const QString& received) {
 bool TakeAcceptablePacket(const QString& received, QString& packet) {
     qsizetype start = 0, length = 0;
     // What follows the last "#" counts too when it is acceptable on its own (a message).
-    if (!FindAcceptable(received, start, length) && !ViewAcceptable(QStringView(received).mid(start, length)))
+    if (!FindAcceptable(received, start, length) && !AcceptableView(QStringView(received).mid(start, length)))
         return false;
     packet = received.mid(start, length);
     return true;
 }
 
 bool IsAcceptable(const QString& reply) {
-    return ViewAcceptable(reply);
+    return AcceptableView(reply);
 }
 
 namespace {

@@ -187,7 +187,7 @@ Attempt LoggerLine::Transfer(QString command, const LineAddress& device) {
     const int copies = device.Connection.contains(QLatin1String("wireless")) ? 5 : 1;
     Attempt result;
 
-    for (int attempt = 0; attempt < Settings.tryCnt; ++attempt) {
+    for (int attempt = 0; attempt < Settings.retryCount; ++attempt) {
         if (StopFlag == 1) break;
         const Attempt last = Exchange(command, device, brace, copies);
         if (last.status == AttemptStatus::Stopped) break;
@@ -271,7 +271,7 @@ QString LoggerLine::serialAttempt(const QString& frame, const LineAddress& devic
     ++Settings.sentCount;
     const QString reply = ReadSerialReply(SerialReplyWait);
     // A serial wait ends early only on a valid packet: anything else waits out the time.
-    answered = rxDone != 0 || !rxBuffer.isEmpty();
+    answered = replyComplete != 0 || !receivedText.isEmpty();
     return reply;
 }
 
@@ -319,30 +319,30 @@ QString LoggerLine::tcpAttempt(const QString& frame, bool& accepted) {
     return received;
 }
 
-QString LoggerLine::ReadSerialReply(int t_Out) {
-    rxBuffer.clear();
-    rxDone = 0;
+QString LoggerLine::ReadSerialReply(int timeoutMs) {
+    receivedText.clear();
+    replyComplete = 0;
     QString result = QStringLiteral("Time Out");
     serialPort->ReleaseReceiveEvents();
-    WaitUntil([this] { return rxDone != 0 || StopFlag == 1; }, (t_Out / 100 + 1) * 100);
-    if (rxDone != 0) result = rxBuffer;
+    WaitUntil([this] { return replyComplete != 0 || StopFlag == 1; }, (timeoutMs / 100 + 1) * 100);
+    if (replyComplete != 0) result = receivedText;
     return result;
 }
 
 void LoggerLine::serialReceived() {
     const QString chunk = serialPort->Input();
     if (chunk.isEmpty()) return;
-    if (StopFlag == 1) rxDone = 1;
-    rxBuffer += chunk;
-    LimitReceived(rxBuffer);
+    if (StopFlag == 1) replyComplete = 1;
+    receivedText += chunk;
+    LimitReceived(receivedText);
     if (!chunk.contains(QLatin1Char('#'))) return;
-    if (PacketCRC(CleanPacket(rxBuffer)) == 0) rxDone = 1;
-    if (rxBuffer.contains(QLatin1String("Message"))) rxDone = 1;
-    if (rxBuffer.contains(QLatin1String("Online")) && onlineDone == 0) {
-        rxBuffer = CleanPacket(rxBuffer);
-        if (PacketCRC(rxBuffer) == 0) {
+    if (PacketCRC(CleanPacket(receivedText)) == 0) replyComplete = 1;
+    if (receivedText.contains(QLatin1String("Message"))) replyComplete = 1;
+    if (receivedText.contains(QLatin1String("Online")) && onlineDone == 0) {
+        receivedText = CleanPacket(receivedText);
+        if (PacketCRC(receivedText) == 0) {
             onlineDone = 1;
-            if (OnlineReplyHook) OnlineReplyHook(rxBuffer);
+            if (OnlineReplyHook) OnlineReplyHook(receivedText);
         }
     }
 }

@@ -27,7 +27,7 @@ enum class AttemptStatus {
 // What an exchange needs of a device: its own copies, so that an edit of the device table
 // during the exchange's waits changes nothing under it (and no whole device is copied).
 struct LineAddress {
-    LineAddress(const Device_Rec& device)
+    LineAddress(const LoggerDevice& device)
         : ID(device.ID), address(device.address), Connection(device.Connection) {}
     QString ID;
     QString address; // a COM port or an IP address
@@ -53,9 +53,9 @@ class LoggerLine : public QObject {
     TcpClient* tcpClient;
 
     // Serial text received since the current or last serial wait began.
-    QString rxBuffer;
-    // 1 when rxBuffer holds a complete reply (or the stop flag was seen).
-    int rxDone = 0;
+    QString receivedText;
+    // 1 when receivedText holds a complete reply (or the stop flag was seen).
+    int replyComplete = 0;
     // The earlier build: 1 while SendCommand is at work.
     int sendBusy = 0;
     // 1 once a serial "Online" reply went to the online monitor in the current poll.
@@ -73,7 +73,7 @@ class LoggerLine : public QObject {
     bool ConnectLan(const QString& IP);
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
     void DropTcpClient();
-    QString ReadSerialReply(int t_Out);
+    QString ReadSerialReply(int timeoutMs);
 
     // True while an exchange (or a connection) is under way; a second one is refused.
     bool ExchangeInProgress() const { return busy_; }
@@ -158,7 +158,7 @@ class LineDownloadLink : public DownloadLink {
   public:
     explicit LineDownloadLink(LoggerLine& line) : line_(line) {}
 
-    QString SendCommand(const QString& command, const Device_Rec& device) override {
+    QString SendCommand(const QString& command, const LoggerDevice& device) override {
         return line_.SendCommand(command, device);
     }
     bool ConnectLan(const QString& IP) override { return line_.ConnectLan(IP); }

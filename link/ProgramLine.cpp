@@ -9,7 +9,7 @@ QString ShowDeviceMessage(const QString& reply) {
     return reply;
 }
 
-QString SendShowingMessage(const QString& command, const Device_Rec& device) {
+QString SendShowingMessage(const QString& command, const LoggerDevice& device) {
     return ShowDeviceMessage(loggerLine ? loggerLine->SendCommand(command, device)
                                         : QStringLiteral("Time Out"));
 }

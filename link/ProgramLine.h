@@ -14,4 +14,4 @@ QString ShowDeviceMessage(const QString& reply);
 
 // A command entry's exchange: through the program's line ("Time Out" without one), a text
 // message of the logger shown.
-QString SendShowingMessage(const QString& command, const Device_Rec& device);
+QString SendShowingMessage(const QString& command, const LoggerDevice& device);

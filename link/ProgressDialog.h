@@ -15,14 +15,14 @@ class ProgressDialog : public QWidget {
     explicit ProgressDialog(QWidget* parent = nullptr);
 
     QProgressBar* dayProgress;
-    QProgressBar* ProgressBarAll;
-    QPlainTextEdit* Memo_report;
-    QPushButton* BtnOk;
+    QProgressBar* totalProgress;
+    QPlainTextEdit* reportLog;
+    QPushButton* okButton;
     QGroupBox* activityGroup;
     QLabel* packetsCaption;
-    QLabel* Label_Cnt;
-    QLabel* Label_Status;
-    QLabel* Label_port;
+    QLabel* countsLabel;
+    QLabel* statusLabel;
+    QLabel* portLabel;
     QLabel* statusCaption;
     QLabel* portCaption;
     QLabel* headerLabel;
@@ -31,8 +31,8 @@ class ProgressDialog : public QWidget {
     static constexpr int ReportLineLimit = 1000;
 
     void FormShow();
-    void BtnOkClick();
-    void Memo_reportChange();
+    void okClick();
+    void reportLogChange();
 
   protected:
     void showEvent(QShowEvent* event) override;

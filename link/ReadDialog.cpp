@@ -25,43 +25,43 @@ const QString NoDeviceChosen = QStringLiteral("لطفا دستگاه را انت
 const QString EraseNotAnswered = QStringLiteral("دستگاه به فرمان پاک کردن حافظه پاسخ نداد");
 } // namespace
 
-QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device) {
+QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const LoggerDevice& device) {
     return ShowDeviceMessage(link.SendCommand(command, device));
 }
 
-QString ReadFileToOpen(const Device_Rec& read) {
-    for (const Sensor_Rec& s : read.Sensor)
+QString ReadFileToOpen(const LoggerDevice& read) {
+    for (const SensorSlot& s : read.Sensor)
         if (s.downloaded && !s.dataFile.isEmpty() && QFileInfo::exists(s.dataFile)) return s.dataFile;
     return QString();
 }
 
 QStringList ReadDialog::MonthItems() {
-    return ShamsiMonthItems();
+    return SolarMonthItems();
 }
 
 ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Form_read"));
     deviceChooser = Named(new QComboBox(this), "ComboBox1");
     monthsGroup = Named(new QGroupBox(QStringLiteral("انتخاب ماهها برای  داده برداری "), this), "GroupBox1");
-    Label_From = Named(new QLabel(QStringLiteral("از ماه"), monthsGroup), "Label_From");
-    Label_To = Named(new QLabel(QStringLiteral("تا ماه"), monthsGroup), "Label_To");
-    From_ComboBox = Named(new QComboBox(monthsGroup), "From_ComboBox");
-    To_ComboBox = Named(new QComboBox(monthsGroup), "To_ComboBox");
-    for (QComboBox* months : {From_ComboBox, To_ComboBox}) {
+    fromCaption = Named(new QLabel(QStringLiteral("از ماه"), monthsGroup), "Label_From");
+    toCaption = Named(new QLabel(QStringLiteral("تا ماه"), monthsGroup), "Label_To");
+    fromMonthChooser = Named(new QComboBox(monthsGroup), "From_ComboBox");
+    toMonthChooser = Named(new QComboBox(monthsGroup), "To_ComboBox");
+    for (QComboBox* months : {fromMonthChooser, toMonthChooser}) {
         months->addItems(MonthItems());
         months->setPlaceholderText(QStringLiteral("انتخاب ماه "));
         months->setCurrentIndex(-1);
     }
-    Btn_read = Named(new QPushButton(QStringLiteral("ذخیره"), this), "Btn_read");
+    readButton = Named(new QPushButton(QStringLiteral("ذخیره"), this), "Btn_read");
     eraseButton = Named(new QPushButton(QStringLiteral("پاک کردن"), this), "Button1");
 
     auto* range = new QGridLayout(monthsGroup);
-    range->addWidget(Label_From, 0, 0);
-    range->addWidget(From_ComboBox, 0, 1);
-    range->addWidget(Label_To, 1, 0);
-    range->addWidget(To_ComboBox, 1, 1);
+    range->addWidget(fromCaption, 0, 0);
+    range->addWidget(fromMonthChooser, 0, 1);
+    range->addWidget(toCaption, 1, 0);
+    range->addWidget(toMonthChooser, 1, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Btn_read);
+    buttons->addWidget(readButton);
     buttons->addWidget(eraseButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(deviceChooser);
@@ -73,16 +73,16 @@ ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
         QString chosen;
         return RunFileDialog({FileDialogKind::Save, QString(), QString()}, &chosen) ? chosen : QString();
     };
-    SendToLogger = [this](const QString& command, const Device_Rec& device) -> QString {
+    SendToLogger = [this](const QString& command, const LoggerDevice& device) -> QString {
         DownloadLink* l = link();
         return l ? SendShowingDeviceMessage(*l, command, device) : QStringLiteral("Time Out");
     };
 
-    connect(Btn_read, &QPushButton::clicked, this, [this] { Guard([this] { Btn_readClick(); }); });
+    connect(readButton, &QPushButton::clicked, this, [this] { Guard([this] { readClick(); }); });
     connect(eraseButton, &QPushButton::clicked, this, [this] { Guard([this] { eraseClick(); }); });
     // Enter reads or erases, whichever the dialog is open for.
     AnswerDialogKeys(
-        this, [this]() -> QAbstractButton* { return eraseButton->isVisible() ? eraseButton : Btn_read; });
+        this, [this]() -> QAbstractButton* { return eraseButton->isVisible() ? eraseButton : readButton; });
     SetReadMode();
     KeepTitleShown(this);
 }
@@ -126,22 +126,22 @@ DownloadLink* ReadDialog::link() {
 
 int ReadDialog::chosenDevice() const {
     const int i = deviceChooser->currentIndex();
-    // Items stand for DevTable entries in order; one past the table is no device.
-    return (i >= 0 && i <= DevLast) ? i : -1;
+    // Items stand for deviceTable entries in order; one past the table is no device.
+    return (i >= 0 && i <= lastDeviceIndex) ? i : -1;
 }
 
 void ReadDialog::disconnectLan() {
     if (DownloadLink* l = link(); l && l->LanConnected()) l->DisconnectLan();
 }
 
-void ReadDialog::Btn_readClick() {
+void ReadDialog::readClick() {
     const int device = chosenDevice();
     if (CurrentEdition().readPresetsProgress()) {
         if (DownloadLink* l = link()) {
             l->SetAllPosition(0);
             int named = 0;
             if (device >= 0)
-                for (const Sensor_Rec& s : DevTable[device].Sensor)
+                for (const SensorSlot& s : deviceTable[device].Sensor)
                     if (!s.Name.isEmpty()) ++named;
             l->SetAllMaximum(named);
         }
@@ -151,28 +151,28 @@ void ReadDialog::Btn_readClick() {
         deviceChooser->setFocus();
     } else if (const QString prefix = RunSaveDialog ? RunSaveDialog() : QString(); !prefix.isEmpty()) {
         StopFlag = 0;
-        const int first = From_ComboBox->currentIndex() + 1;
-        const int last = To_ComboBox->currentIndex() + 1;
+        const int first = fromMonthChooser->currentIndex() + 1;
+        const int last = toMonthChooser->currentIndex() + 1;
         if (first < 1 || last < 1) {
             ShowMessage(QStringLiteral("لطفا ماه را انتخاب کنید "));
         } else {
-            Device_Rec copy = DevTable[device];
+            LoggerDevice copy = deviceTable[device];
             // A logger has nothing yet for the days after today: asked for them it fails the
             // day, and a failed day stores nothing of the sensor.
-            const DateTimeRec today = ShamsiToday();
-            const int todayOfYear = ShamsiDayOfYear(today.wMonth, today.wDay);
+            const SolarDateTime today = SolarToday();
+            const int todayOfYear = SolarDayOfYear(today.month, today.day);
             const int lastDayOfMonth = last < 7 ? 31 : 30;
-            const bool endsAfterToday = first <= last && ShamsiDayOfYear(first, 1) <= todayOfYear &&
-                                        todayOfYear < ShamsiDayOfYear(last, lastDayOfMonth);
-            for (Sensor_Rec& s : copy.Sensor) {
+            const bool endsAfterToday = first <= last && SolarDayOfYear(first, 1) <= todayOfYear &&
+                                        todayOfYear < SolarDayOfYear(last, lastDayOfMonth);
+            for (SensorSlot& s : copy.Sensor) {
                 s.downloaded = false;
-                s.lastDownload.wMonth = uint16_t(first);
-                s.lastDownload.wDay = 1;
-                s.downloadUntil.wMonth = endsAfterToday ? today.wMonth : uint16_t(last);
-                s.downloadUntil.wDay = endsAfterToday ? today.wDay : uint16_t(lastDayOfMonth);
+                s.lastDownload.month = uint16_t(first);
+                s.lastDownload.day = 1;
+                s.downloadUntil.month = endsAfterToday ? today.month : uint16_t(last);
+                s.downloadUntil.day = endsAfterToday ? today.day : uint16_t(lastDayOfMonth);
             }
             if (DownloadLink* l = link()) {
-                const Device_Rec read = WhileBusy([&] { return GetDeviceData(*l, copy, prefix); });
+                const LoggerDevice read = WhileBusy([&] { return GetDeviceData(*l, copy, prefix); });
                 if (CurrentEdition().readOpensReadFile()) {
                     if (read.Sensor[0].downloaded || read.Sensor[3].downloaded) {
                         if (OpenReadFile) OpenReadFile(ReadFileToOpen(read));
@@ -196,7 +196,7 @@ void ReadDialog::eraseClick() {
     } else if (MessageDlg(QStringLiteral(" آیا مطمئن هستید که می خواهید همه اطلاعات قبلی را پاک کنید"),
                           BoxKind::Warning, btnOK | btnCancel) == mrOK) {
         StopFlag = 0;
-        const Device_Rec copy = DevTable[device];
+        const LoggerDevice copy = deviceTable[device];
         if (DownloadLink* l = link(); l && copy.address.contains(QLatin1Char('.')))
             l->ConnectLan(copy.address);
         // The command destroys the logger's data: silence must not pass for done.

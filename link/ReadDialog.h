@@ -24,11 +24,11 @@ class ReadDialog : public QWidget {
 
     QComboBox* deviceChooser;
     QGroupBox* monthsGroup;
-    QLabel* Label_From;
-    QLabel* Label_To;
-    QComboBox* From_ComboBox;
-    QComboBox* To_ComboBox;
-    QPushButton* Btn_read;
+    QLabel* fromCaption;
+    QLabel* toCaption;
+    QComboBox* fromMonthChooser;
+    QComboBox* toMonthChooser;
+    QPushButton* readButton;
     QPushButton* eraseButton;
 
     // The twelve month items of both month lists; an item's position + 1 is the month.
@@ -39,13 +39,13 @@ class ReadDialog : public QWidget {
     void SetEraseMode();
 
     void FormShow();
-    void Btn_readClick();
+    void readClick();
     void eraseClick();
 
     // The link the read and the erase talk through; when none is set, the communication
     // window's.
     DownloadLink* Link = nullptr;
-    // The main window's device chooser items; by default built the same way from DevTable.
+    // The main window's device chooser items; by default built the same way from deviceTable.
     std::function<QStringList()> DeviceItems;
     // Runs the save dialog; the chosen file name, or empty when cancelled. The dialog is made
     // only then: one kept from the start watches its folder and examines every file a download
@@ -53,9 +53,9 @@ class ReadDialog : public QWidget {
     std::function<QString()> RunSaveDialog;
     // The main window's command entry for the erase; by default the link's send with the
     // device message shown.
-    std::function<QString(const QString&, const Device_Rec&)> SendToLogger;
+    std::function<QString(const QString&, const LoggerDevice&)> SendToLogger;
     // The earlier build opens a data file of a read that reached the device: the main window
-    // sets its ReadDataFlage and opens the file named here.
+    // sets its readFoundData and opens the file named here.
     std::function<void(const QString& fileName)> OpenReadFile;
 
   protected:
@@ -74,8 +74,8 @@ extern ReadDialog* readDialog;
 
 // The data file to open after a read of the earlier build: the file of the first sensor that
 // was read (its downloaded flag set) and whose file exists; empty when there is none.
-QString ReadFileToOpen(const Device_Rec& read);
+QString ReadFileToOpen(const LoggerDevice& read);
 
 // Sends a command and shows a reply that carries a device message, as the main window's
 // command entry does.
-QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const Device_Rec& device);
+QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const LoggerDevice& device);

@@ -2,16 +2,16 @@
 
 #include "Clock.h"
 
-void GetShamsiDate(DateTimeRec& result, const QDate& gregorian) {
+void GetSolarDate(SolarDateTime& result, const QDate& gregorian) {
     const QDateTime now = Now();
-    result.wYear = uint16_t(now.date().year());
-    result.wMonth = uint16_t(now.date().month());
-    result.wDayOfWeek = uint16_t(now.date().dayOfWeek() % 7); // Sunday is 0
-    result.wDay = uint16_t(now.date().day());
-    result.wHour = uint16_t(now.time().hour());
-    result.wMinute = uint16_t(now.time().minute());
-    result.wSecond = uint16_t(now.time().second());
-    result.wMilliseconds = uint16_t(now.time().msec());
+    result.year = uint16_t(now.date().year());
+    result.month = uint16_t(now.date().month());
+    result.dayOfWeek = uint16_t(now.date().dayOfWeek() % 7); // Sunday is 0
+    result.day = uint16_t(now.date().day());
+    result.hour = uint16_t(now.time().hour());
+    result.minute = uint16_t(now.time().minute());
+    result.second = uint16_t(now.time().second());
+    result.milliseconds = uint16_t(now.time().msec());
 
     static const int monthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int gy = gregorian.year();
@@ -41,18 +41,18 @@ void GetShamsiDate(DateTimeRec& result, const QDate& gregorian) {
         month = (n - 1) / 30 + 10;
         day = (n - 1) % 30 + 1;
     }
-    result.wYear = uint16_t(((year % 100) + 100) % 100);
-    result.wMonth = uint16_t(month);
-    result.wDay = uint16_t(day);
+    result.year = uint16_t(((year % 100) + 100) % 100);
+    result.month = uint16_t(month);
+    result.day = uint16_t(day);
 }
 
-DateTimeRec ShamsiToday() {
-    DateTimeRec today;
-    GetShamsiDate(today, Now().date());
+SolarDateTime SolarToday() {
+    SolarDateTime today;
+    GetSolarDate(today, Now().date());
     return today;
 }
 
-const QStringList& ShamsiMonthItems() {
+const QStringList& SolarMonthItems() {
     static const QStringList items = {
         QStringLiteral("1-فروردین"), QStringLiteral("2- اردیبهشت"), QStringLiteral("3- خرداد "),
         QStringLiteral("4- تیر"),    QStringLiteral("5- مرداد "),   QStringLiteral("6- شهریور"),
@@ -62,11 +62,11 @@ const QStringList& ShamsiMonthItems() {
     return items;
 }
 
-int ShamsiDayOfYear(int month, int day) {
+int SolarDayOfYear(int month, int day) {
     return month < 7 ? 31 * (month - 1) + day : 186 + 30 * (month - 7) + day;
 }
 
-void DayOfYearToShamsi(int dayOfYear, int& month, int& day) {
+void DayOfYearToSolar(int dayOfYear, int& month, int& day) {
     if (dayOfYear <= 186) {
         month = (dayOfYear - 1) / 31 + 1;
         day = (dayOfYear - 1) % 31 + 1;

@@ -44,11 +44,11 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Help"));
     // A fixed border: the box keeps the size of its contents.
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    Label_site = makeLink("Label_site", MakerSite, this);
-    Label_mail = makeLink("Label_mail", MakerMail, this);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
+    siteLink = makeLink("Label_site", MakerSite, this);
+    mailLink = makeLink("Label_mail", MakerMail, this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setDefault(true);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
@@ -64,29 +64,29 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(QStringLiteral("Network"), this), 3, 1);
     layout->addWidget(new QLabel(MakerName, this), 4, 1);
     layout->addWidget(new QLabel(MakerPhones, this), 5, 1);
-    layout->addWidget(Label_site, 6, 1);
-    layout->addWidget(Label_mail, 7, 1);
+    layout->addWidget(siteLink, 6, 1);
+    layout->addWidget(mailLink, 7, 1);
     layout->addWidget(picture, 1, 0, 5, 1);
-    layout->addWidget(OKButton, 8, 0, 1, 2, Qt::AlignHCenter);
+    layout->addWidget(okButton, 8, 0, 1, 2, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Label_site->installEventFilter(this);
-    Label_mail->installEventFilter(this);
-    connect(OKButton, &QPushButton::clicked, this, &AboutBox::OKButtonClick);
+    siteLink->installEventFilter(this);
+    mailLink->installEventFilter(this);
+    connect(okButton, &QPushButton::clicked, this, &AboutBox::okClick);
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
-    const bool site = watched == Label_site;
-    if (site || watched == Label_mail) {
+    const bool site = watched == siteLink;
+    if (site || watched == mailLink) {
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
-            Guard([&] { site ? Label_siteClick() : Label_mailClick(); });
+            Guard([&] { site ? siteLinkClick() : mailLinkClick(); });
             return true;
         case QEvent::Enter:
-            site ? Label_siteMouseEnter() : Label_mailMouseEnter();
+            site ? siteLinkEnter() : mailLinkEnter();
             break;
         case QEvent::Leave:
-            site ? Label_siteMouseLeave() : Label_mailMouseLeave();
+            site ? siteLinkLeave() : mailLinkLeave();
             break;
         default:
             break;
@@ -95,30 +95,30 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void AboutBox::Label_siteClick() {
+void AboutBox::siteLinkClick() {
     OpenUrl(MakerSite);
 }
 
-void AboutBox::Label_siteMouseEnter() {
-    setLinkColour(Label_site, Qt::red);
+void AboutBox::siteLinkEnter() {
+    setLinkColour(siteLink, Qt::red);
 }
 
-void AboutBox::Label_siteMouseLeave() {
-    setLinkColour(Label_site, Qt::blue);
+void AboutBox::siteLinkLeave() {
+    setLinkColour(siteLink, Qt::blue);
 }
 
-void AboutBox::Label_mailClick() {
+void AboutBox::mailLinkClick() {
     StartMailProgram();
 }
 
-void AboutBox::Label_mailMouseEnter() {
-    setLinkColour(Label_mail, Qt::red);
+void AboutBox::mailLinkEnter() {
+    setLinkColour(mailLink, Qt::red);
 }
 
-void AboutBox::Label_mailMouseLeave() {
-    setLinkColour(Label_mail, Qt::blue);
+void AboutBox::mailLinkLeave() {
+    setLinkColour(mailLink, Qt::blue);
 }
 
-void AboutBox::OKButtonClick() {
+void AboutBox::okClick() {
     accept();
 }

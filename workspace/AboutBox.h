@@ -12,18 +12,18 @@ class AboutBox : public QDialog {
     Q_OBJECT
   public:
     explicit AboutBox(QWidget* parent = nullptr);
-    QLabel* Label_site;
-    QLabel* Label_mail;
-    QPushButton* OKButton;
+    QLabel* siteLink;
+    QLabel* mailLink;
+    QPushButton* okButton;
 
   public slots:
-    void Label_siteClick();
-    void Label_siteMouseEnter();
-    void Label_siteMouseLeave();
-    void Label_mailClick();
-    void Label_mailMouseEnter();
-    void Label_mailMouseLeave();
-    void OKButtonClick();
+    void siteLinkClick();
+    void siteLinkEnter();
+    void siteLinkLeave();
+    void mailLinkClick();
+    void mailLinkEnter();
+    void mailLinkLeave();
+    void okClick();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

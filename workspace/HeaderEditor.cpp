@@ -36,7 +36,7 @@ HeaderEditor::HeaderEditor(QWidget* parent) : QDialog(parent) {
     layout->addWidget(headerMemo);
     layout->addWidget(OK, 0, Qt::AlignHCenter);
     KeepTitleShown(this);
-    connect(OK, &QPushButton::clicked, this, [this] { Guard([this] { OKClick(); }); });
+    connect(OK, &QPushButton::clicked, this, [this] { Guard([this] { okClick(); }); });
 }
 
 void HeaderEditor::showEvent(QShowEvent* event) {
@@ -48,7 +48,7 @@ void HeaderEditor::FormShow() {
     headerMemo->setPlainText(Settings.Comment.join(QLatin1Char('\n')));
 }
 
-void HeaderEditor::OKClick() {
+void HeaderEditor::okClick() {
     const QStringList lines = MemoLines(headerMemo->toPlainText());
     for (int i = 0; i < lines.size(); ++i) {
         if (HeaderLineKept(lines[i])) continue;

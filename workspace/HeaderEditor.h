@@ -18,7 +18,7 @@ class HeaderEditor : public QDialog {
 
   public slots:
     void FormShow();
-    void OKClick();
+    void okClick();
 
   protected:
     void showEvent(QShowEvent* event) override;

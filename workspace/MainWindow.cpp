@@ -97,7 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     buildChart();
     buildTable();
     buildMenu();
-    pageTabs->setCurrentWidget(TabChart);
+    pageTabs->setCurrentWidget(chartTab);
     resize(1000, 700);
     // The device list save in the communication window runs the start-up steps again.
     RestartMainWindowHook = [this] {
@@ -122,7 +122,7 @@ void MainWindow::FormCreate() {
     StopFlag = 0;
     Settings.clockCheck = 0;
     Settings.Header.clear();
-    Settings.TotalDev = 0;
+    Settings.lastPolledDevice = 0;
     Settings.RootDir = ProgramFolder();
     InitReportDefaults();
     LoadDevices();
@@ -133,11 +133,11 @@ void MainWindow::FormCreate() {
     deviceChooser->clear();
     deviceChooser->addItems(DeviceChooserItems());
     deviceChooser->setCurrentIndex(-1);
-    if (!Settings.picFileName.isEmpty() && QFileInfo::exists(Settings.picFileName))
-        reportChart->setBackgroundPicture(QPixmap(Settings.picFileName));
+    if (!Settings.pictureFileName.isEmpty() && QFileInfo::exists(Settings.pictureFileName))
+        reportChart->setBackgroundPicture(QPixmap(Settings.pictureFileName));
     Settings.sentCount = 0;
     Settings.receivedCount = 0;
-    CurrentChart.Avr_Hour = 3;
+    CurrentChart.meanHours = 3;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -155,13 +155,13 @@ void MainWindow::FormShow() {
         run->clear();
     clearShownMonth();
     if (!StartArguments.isEmpty()) {
-        OpenDialogChart.FileName = StartArguments.first();
+        dataFileChoice.FileName = StartArguments.first();
         openClick();
     }
     FormResize();
     OpenFirstDevicePort();
     SetHeaderLines(Settings.Comment);
-    if (Settings.Online == 1) BtnShowOnlineClick();
+    if (Settings.Online == 1) showOnlineClick();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -219,18 +219,18 @@ void MainWindow::AcceptFiles(const QStringList& files) {
         ShowMessage(QStringLiteral(" please select just 1 file"));
         return;
     }
-    OpenDialogChart.FileName = files.first();
-    Guard([&] { OpenMyFile(OpenDialogChart.FileName); });
+    dataFileChoice.FileName = files.first();
+    Guard([&] { OpenDataFile(dataFileChoice.FileName); });
 }
 
 // ---------------------------------------------------------------- menu handlers
 
 void MainWindow::openClick() {
     QString chosen;
-    if (!RunFileDialog({FileDialogKind::Open, OpenDialogChart.FileName, OpenDialogChart.Filter}, &chosen))
+    if (!RunFileDialog({FileDialogKind::Open, dataFileChoice.FileName, dataFileChoice.Filter}, &chosen))
         return;
-    OpenDialogChart.FileName = chosen;
-    OpenMyFile(chosen);
+    dataFileChoice.FileName = chosen;
+    OpenDataFile(chosen);
 }
 
 void MainWindow::exitClick() {
@@ -238,24 +238,24 @@ void MainWindow::exitClick() {
 }
 
 void MainWindow::allDataClick() {
-    pageTabs->setCurrentWidget(TabChart);
-    ReadDataFlage = false;
+    pageTabs->setCurrentWidget(chartTab);
+    readFoundData = false;
     if (readDialog) {
         // The earlier build's read dialog hands over a file of a read that reached the device.
         if (CurrentEdition().readOpensReadFile() && !readDialog->OpenReadFile)
             readDialog->OpenReadFile = [this](const QString& fileName) {
-                ReadDataFlage = true;
-                Guard([&] { OpenMyFile(fileName); });
+                readFoundData = true;
+                Guard([&] { OpenDataFile(fileName); });
             };
         readDialog->SetReadMode();
         ShowModal(readDialog);
     }
-    if (CurrentEdition().readOpensReadFile() && !ReadDataFlage)
+    if (CurrentEdition().readOpensReadFile() && !readFoundData)
         ShowMessage(QStringLiteral("نتوانستم با این دستگاه ارتباط برقرار کنم "));
 }
 
 void MainWindow::eraseAllDataClick() {
-    pageTabs->setCurrentWidget(TabChart);
+    pageTabs->setCurrentWidget(chartTab);
     if (!readDialog) return;
     readDialog->SetEraseMode();
     ShowModal(readDialog);
@@ -272,7 +272,7 @@ void MainWindow::extendedConfigClick() {
 
 void MainWindow::showAlarmSettingsClick() {
     pageTabs->setCurrentWidget(settingsTab);
-    GB_Ext->setVisible(true);
+    alarmGroup->setVisible(true);
 }
 
 void MainWindow::showReadingReportClick() {
@@ -309,17 +309,17 @@ void MainWindow::mailToClick() {
     StartMailProgram();
 }
 
-void MainWindow::BtnShowOnlineClick() {
+void MainWindow::showOnlineClick() {
     ShowOnlineMonitor();
 }
 
-QString MainWindow::SendToLogger(QString command, Device_Rec device) {
+QString MainWindow::SendToLogger(QString command, LoggerDevice device) {
     return SendShowingMessage(command, device);
 }
 
 void MainWindow::OpenFirstDevicePort() {
-    const Device_Rec& first = DevTable[0];
-    if (DevLast < 0 || first.Sensor[0].Name.isEmpty() ||
+    const LoggerDevice& first = deviceTable[0];
+    if (lastDeviceIndex < 0 || first.Sensor[0].Name.isEmpty() ||
         !first.address.toUpper().contains(QLatin1String("COM")))
         return;
     // A bad number ends the show steps here; the earlier build takes every digit instead.
@@ -337,7 +337,7 @@ void MainWindow::OpenFirstDevicePort() {
                         QStringLiteral("یا شماره پورت سریال تغییر پیدا کرده است؟"));
         }
     }
-    if (progressDialog) progressDialog->Label_port->setText(first.address);
+    if (progressDialog) progressDialog->portLabel->setText(first.address);
 }
 
 void MainWindow::CloseSerialPort() {
@@ -356,18 +356,18 @@ void MainWindow::buildSettingsTab() {
     settingsTab = new QWidget();
     settingsTab->setObjectName(QStringLiteral("TabSheet1"));
 
-    Gb_Dev = new QGroupBox(QStringLiteral("Device : "), settingsTab);
-    Gb_Dev->setObjectName(QStringLiteral("Gb_Dev"));
-    deviceChooser = new QComboBox(Gb_Dev);
+    deviceGroup = new QGroupBox(QStringLiteral("Device : "), settingsTab);
+    deviceGroup->setObjectName(QStringLiteral("Gb_Dev"));
+    deviceChooser = new QComboBox(deviceGroup);
     deviceChooser->setObjectName(QStringLiteral("ComboBox1"));
     deviceChooser->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));
     deviceChooser->setMinimumWidth(260);
-    Btn_ClearAlarm = new QPushButton(QStringLiteral("قطع هشدار"), Gb_Dev);
-    Btn_ClearAlarm->setObjectName(QStringLiteral("Btn_ClearAlarm"));
+    clearAlarmButton = new QPushButton(QStringLiteral("قطع هشدار"), deviceGroup);
+    clearAlarmButton->setObjectName(QStringLiteral("Btn_ClearAlarm"));
 
-    auto* devLayout = new QGridLayout(Gb_Dev);
+    auto* devLayout = new QGridLayout(deviceGroup);
     devLayout->addWidget(deviceChooser, 0, 0, 1, 5);
-    devLayout->addWidget(Btn_ClearAlarm, 0, 5);
+    devLayout->addWidget(clearAlarmButton, 0, 5);
     buildSettingsContent(devLayout);
 
     pictureLabel = new QLabel(settingsTab);
@@ -378,15 +378,15 @@ void MainWindow::buildSettingsTab() {
     ShowPictureInProportion(pictureLabel, settingsPicture_);
 
     auto* layout = new QHBoxLayout(settingsTab);
-    layout->addWidget(Gb_Dev);
+    layout->addWidget(deviceGroup);
     layout->addWidget(pictureLabel, 1);
     pageTabs->addTab(settingsTab, QStringLiteral("تنظیمات"));
 }
 
 void MainWindow::buildChart() {
-    TabChart = new QWidget();
-    TabChart->setObjectName(QStringLiteral("TabChart"));
-    reportChart = new ReportChartView(TabChart);
+    chartTab = new QWidget();
+    chartTab->setObjectName(QStringLiteral("TabChart"));
+    reportChart = new ReportChartView(chartTab);
     reportChart->setObjectName(QStringLiteral("Chart1"));
     reportChart->setRenderHint(QPainter::Antialiasing);
     QChart* chart = reportChart->chart();
@@ -424,57 +424,57 @@ void MainWindow::buildChart() {
     reportChart->setFootLines(InitialReportFoot());
     rescaleLeftAxis();
 
-    Btn_Back = new QPushButton(QStringLiteral("ماه قبل "), TabChart);
-    Btn_Back->setObjectName(QStringLiteral("Btn_Back"));
-    Btn_Next = new QPushButton(QStringLiteral("ماه بعد"), TabChart);
-    Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
-    connect(Btn_Back, &QPushButton::clicked, this, &MainWindow::Btn_BackClick);
-    connect(Btn_Next, &QPushButton::clicked, this, &MainWindow::Btn_NextClick);
-    BtnShowOnline = new QPushButton(QStringLiteral("داده برداری و نمایش آنلاین"), TabChart);
-    BtnShowOnline->setObjectName(QStringLiteral("BtnShowOnline"));
-    connect(BtnShowOnline, &QPushButton::clicked, this, [this] { Guard([this] { BtnShowOnlineClick(); }); });
+    previousMonthButton = new QPushButton(QStringLiteral("ماه قبل "), chartTab);
+    previousMonthButton->setObjectName(QStringLiteral("Btn_Back"));
+    nextMonthButton = new QPushButton(QStringLiteral("ماه بعد"), chartTab);
+    nextMonthButton->setObjectName(QStringLiteral("Btn_Next"));
+    connect(previousMonthButton, &QPushButton::clicked, this, &MainWindow::showPreviousMonth);
+    connect(nextMonthButton, &QPushButton::clicked, this, &MainWindow::showNextMonth);
+    showOnlineButton = new QPushButton(QStringLiteral("داده برداری و نمایش آنلاین"), chartTab);
+    showOnlineButton->setObjectName(QStringLiteral("BtnShowOnline"));
+    connect(showOnlineButton, &QPushButton::clicked, this, [this] { Guard([this] { showOnlineClick(); }); });
 
     auto* buttons = new QHBoxLayout();
-    buttons->addWidget(Btn_Next);
+    buttons->addWidget(nextMonthButton);
     buttons->addStretch();
-    buttons->addWidget(BtnShowOnline);
+    buttons->addWidget(showOnlineButton);
     buttons->addStretch();
-    buttons->addWidget(Btn_Back);
-    auto* layout = new QVBoxLayout(TabChart);
+    buttons->addWidget(previousMonthButton);
+    auto* layout = new QVBoxLayout(chartTab);
     layout->addWidget(reportChart, 1);
     layout->addLayout(buttons);
-    pageTabs->addTab(TabChart, QStringLiteral("منحنی"));
+    pageTabs->addTab(chartTab, QStringLiteral("منحنی"));
 }
 
 void MainWindow::buildTable() {
-    TabTable = new QWidget();
-    TabTable->setObjectName(QStringLiteral("TabTable"));
-    SG_Table = new QTableWidget(TabTable);
-    SG_Table->setObjectName(QStringLiteral("SG_Table"));
+    tableTab = new QWidget();
+    tableTab->setObjectName(QStringLiteral("TabTable"));
+    reportTable = new QTableWidget(tableTab);
+    reportTable->setObjectName(QStringLiteral("SG_Table"));
     // The table reads left to right even in the right-to-left window.
-    SG_Table->setLayoutDirection(Qt::LeftToRight);
-    SG_Table->horizontalHeader()->hide();
-    SG_Table->verticalHeader()->hide();
+    reportTable->setLayoutDirection(Qt::LeftToRight);
+    reportTable->horizontalHeader()->hide();
+    reportTable->verticalHeader()->hide();
     // The grid's default cell width; the printout scales on-screen widths from it.
-    SG_Table->horizontalHeader()->setDefaultSectionSize(64);
-    SG_Table->setShowGrid(true);
-    KeepHeadingsFixed(SG_Table);
+    reportTable->horizontalHeader()->setDefaultSectionSize(64);
+    reportTable->setShowGrid(true);
+    KeepHeadingsFixed(reportTable);
 
-    BtnBack_table = new QPushButton(QStringLiteral("ماه قبل"), TabTable);
-    BtnBack_table->setObjectName(QStringLiteral("BtnBack_table"));
-    Btn_NextTable = new QPushButton(QStringLiteral("ماه بعد"), TabTable);
-    Btn_NextTable->setObjectName(QStringLiteral("Btn_NextTable"));
-    connect(BtnBack_table, &QPushButton::clicked, this, &MainWindow::Btn_BackClick);
-    connect(Btn_NextTable, &QPushButton::clicked, this, &MainWindow::Btn_NextClick);
+    tablePreviousMonthButton = new QPushButton(QStringLiteral("ماه قبل"), tableTab);
+    tablePreviousMonthButton->setObjectName(QStringLiteral("BtnBack_table"));
+    tableNextMonthButton = new QPushButton(QStringLiteral("ماه بعد"), tableTab);
+    tableNextMonthButton->setObjectName(QStringLiteral("Btn_NextTable"));
+    connect(tablePreviousMonthButton, &QPushButton::clicked, this, &MainWindow::showPreviousMonth);
+    connect(tableNextMonthButton, &QPushButton::clicked, this, &MainWindow::showNextMonth);
 
     auto* buttons = new QHBoxLayout();
-    buttons->addWidget(Btn_NextTable);
+    buttons->addWidget(tableNextMonthButton);
     buttons->addStretch();
-    buttons->addWidget(BtnBack_table);
-    auto* layout = new QVBoxLayout(TabTable);
-    layout->addWidget(SG_Table, 1);
+    buttons->addWidget(tablePreviousMonthButton);
+    auto* layout = new QVBoxLayout(tableTab);
+    layout->addWidget(reportTable, 1);
     layout->addLayout(buttons);
-    pageTabs->addTab(TabTable, QStringLiteral("جدول"));
+    pageTabs->addTab(tableTab, QStringLiteral("جدول"));
 }
 
 void MainWindow::buildMenu() {
@@ -484,8 +484,8 @@ void MainWindow::buildMenu() {
     exitAction = item("Exit1");
     lastMonthAction = item("LastMonth1");
     nextMonthAction = item("NextMonth1");
-    BackSen = item("BackSen");
-    NextSen = item("NextSen");
+    previousSensorAction = item("BackSen");
+    nextSensorAction = item("NextSen");
     periodMenu = item("Period1")->menu();
     hourMeanAction = item("Avrage1hour1");
     threeHourMeanAction = item("Avrage3Hour1");
@@ -507,8 +507,8 @@ void MainWindow::buildMenu() {
     }
     connect(lastMonthAction, &QAction::triggered, this, &MainWindow::lastMonthClick);
     connect(nextMonthAction, &QAction::triggered, this, &MainWindow::nextMonthClick);
-    connect(BackSen, &QAction::triggered, this, &MainWindow::BackSenClick);
-    connect(NextSen, &QAction::triggered, this, &MainWindow::NextSenClick);
+    connect(previousSensorAction, &QAction::triggered, this, &MainWindow::previousSensorClick);
+    connect(nextSensorAction, &QAction::triggered, this, &MainWindow::nextSensorClick);
     connect(showMinMaxAction, &QAction::triggered, this, &MainWindow::showMinMaxClick);
     connect(showMeanSdAction, &QAction::triggered, this, &MainWindow::showMeanSdClick);
 
@@ -546,12 +546,12 @@ void MainWindow::InitReportDefaults() {
 
 void MainWindow::SetupReportTable(int P, int days) {
     const ReportTableLayout layout = ::SetupReportTable(P, days);
-    SG_Table->setRowCount(layout.rowCount);
-    SG_Table->setColumnCount(layout.colCount);
+    reportTable->setRowCount(layout.rowCount);
+    reportTable->setColumnCount(layout.colCount);
     const QBrush fixedBrush = palette().brush(QPalette::Button);
     for (int r = 0; r < layout.rowCount; ++r)
         for (int c = 0; c < layout.colCount; ++c) {
-            QTableWidgetItem* cell = SG_Table->item(r, c);
+            QTableWidgetItem* cell = reportTable->item(r, c);
             if (!cell) {
                 cell = new QTableWidgetItem();
                 // The heading row and the label column stay fixed; every other cell may be edited.
@@ -559,7 +559,7 @@ void MainWindow::SetupReportTable(int P, int days) {
                     cell->setFlags(Qt::ItemIsEnabled);
                     cell->setBackground(fixedBrush);
                 }
-                SG_Table->setItem(r, c, cell);
+                reportTable->setItem(r, c, cell);
             }
             cell->setText(layout.cell(c, r));
         }
@@ -659,22 +659,22 @@ void MainWindow::DrawMonthReport(int month) {
     fillGraph(report);
     dailyMaxSeries->replace(report.dailyMax);
     dailyMinSeries->replace(report.dailyMin);
-    SetupReportTable(CurrentChart.Avr_Hour, report.table.rowCount - 1);
+    SetupReportTable(CurrentChart.meanHours, report.table.rowCount - 1);
     for (int r = 1; r < report.table.rowCount; ++r)
         for (int c = 1; c < report.table.colCount; ++c)
-            SG_Table->item(r, c)->setText(report.table.cell(c, r));
+            reportTable->item(r, c)->setText(report.table.cell(c, r));
     reportChart->setFootLines(report.foot);
     rescaleLeftAxis();
 }
 
-void MainWindow::OpenMyFile(const QString& path) {
+void MainWindow::OpenDataFile(const QString& path) {
     const std::pair<QAction*, int> periods[] = {{hourMeanAction, 1},
                                                 {threeHourMeanAction, 3},
                                                 {sixHourMeanAction, 6},
                                                 {twelveHourMeanAction, 12},
                                                 {dayMeanAction, 24}};
     for (const auto& [action, hours] : periods)
-        if (action->isChecked()) CurrentChart.Avr_Hour = hours;
+        if (action->isChecked()) CurrentChart.meanHours = hours;
 
     QStringList lines;
     if (!ReadLines(path, lines)) {
@@ -683,24 +683,25 @@ void MainWindow::OpenMyFile(const QString& path) {
     }
     CurrentChart.FileName = path;
     LoadReportData(lines);
-    DrawMonthReport(CurrentChart.Curr_Mon);
+    DrawMonthReport(CurrentChart.currentMonth);
 
     const QString name = QFileInfo(path).fileName();
     const QString base = name.left(std::max<qsizetype>(0, name.size() - 4));
-    pageTabs->setTabText(pageTabs->indexOf(TabChart), QStringLiteral(" منحنی : ") + base);
-    pageTabs->setTabText(pageTabs->indexOf(TabTable), QStringLiteral(" جدول : ") + base);
+    pageTabs->setTabText(pageTabs->indexOf(chartTab), QStringLiteral(" منحنی : ") + base);
+    pageTabs->setTabText(pageTabs->indexOf(tableTab), QStringLiteral(" جدول : ") + base);
 
     const QString H = QStringLiteral("H");
     const QString upper = base.toUpper();
-    const bool humidity = CurrentEdition().humidityKnownByName()
-                              ? (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
-                                    CurrentChart.Sensor_Type == H ||
-                                    (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID"))) ||
-                                    (CurrentChart.Dev_Type == H && base.contains(QStringLiteral("رطوبت")))
-                              : (CurrentChart.Dev_Type == H && CurrentChart.SenNumber == 2) ||
-                                    CurrentChart.Sensor_Type == H ||
-                                    (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("RH"))) ||
-                                    (CurrentChart.Dev_Type == H && upper.contains(QLatin1String("HUMID")));
+    const bool humidity =
+        CurrentEdition().humidityKnownByName()
+            ? (CurrentChart.deviceType == H && upper.contains(QLatin1String("RH"))) ||
+                  CurrentChart.sensorType == H ||
+                  (CurrentChart.deviceType == H && upper.contains(QLatin1String("HUMID"))) ||
+                  (CurrentChart.deviceType == H && base.contains(QStringLiteral("رطوبت")))
+            : (CurrentChart.deviceType == H && CurrentChart.sensorNumber == 2) ||
+                  CurrentChart.sensorType == H ||
+                  (CurrentChart.deviceType == H && upper.contains(QLatin1String("RH"))) ||
+                  (CurrentChart.deviceType == H && upper.contains(QLatin1String("HUMID")));
     LeftAxis->setTitleText(humidity ? QStringLiteral("رطوبت بر حسب درصد غلظت")
                                     : QStringLiteral("دما برحسب سانتیگراد"));
     sensorLine_ = QStringLiteral("Sensor Name : %1 ").arg(base);
@@ -714,11 +715,11 @@ void MainWindow::SetHeaderLines(const QStringList& header) {
 void MainWindow::clearShownMonth() {
     sensorLine_.clear();
     CurrentChart.FileName.clear();
-    CurrentChart.Curr_Mon = 0;
-    CurrentChart.StMon = 13;
-    CurrentChart.EndMon = 0;
-    pageTabs->setTabText(pageTabs->indexOf(TabChart), QStringLiteral("منحنی"));
-    pageTabs->setTabText(pageTabs->indexOf(TabTable), QStringLiteral("جدول"));
+    CurrentChart.currentMonth = 0;
+    CurrentChart.startMonth = 13;
+    CurrentChart.endMonth = 0;
+    pageTabs->setTabText(pageTabs->indexOf(chartTab), QStringLiteral("منحنی"));
+    pageTabs->setTabText(pageTabs->indexOf(tableTab), QStringLiteral("جدول"));
     LeftAxis->setTitleText(QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
     reportChart->setFootLines(InitialReportFoot());
     rescaleLeftAxis();
@@ -726,51 +727,51 @@ void MainWindow::clearShownMonth() {
 
 // ---------------------------------------------------------------- navigation and switches
 
-void MainWindow::Btn_BackClick() {
-    if (CurrentChart.Curr_Mon > CurrentChart.StMon) --CurrentChart.Curr_Mon;
-    DrawMonthReport(CurrentChart.Curr_Mon);
+void MainWindow::showPreviousMonth() {
+    if (CurrentChart.currentMonth > CurrentChart.startMonth) --CurrentChart.currentMonth;
+    DrawMonthReport(CurrentChart.currentMonth);
 }
 
-void MainWindow::Btn_NextClick() {
-    if (CurrentChart.Curr_Mon < CurrentChart.EndMon) ++CurrentChart.Curr_Mon;
-    DrawMonthReport(CurrentChart.Curr_Mon);
+void MainWindow::showNextMonth() {
+    if (CurrentChart.currentMonth < CurrentChart.endMonth) ++CurrentChart.currentMonth;
+    DrawMonthReport(CurrentChart.currentMonth);
 }
 
 void MainWindow::lastMonthClick() {
-    Btn_BackClick();
+    showPreviousMonth();
 }
 
 void MainWindow::nextMonthClick() {
-    Btn_NextClick();
+    showNextMonth();
 }
 
 void MainWindow::openNavSensor(int step, const QString& noneMessage) {
-    const int yy = ShamsiToday().wYear;
+    const int yy = SolarToday().year;
     if (!FindNavSensor(yy, step, NavDevice, NavSensor)) {
         ShowMessage(noneMessage);
         return;
     }
-    Guard([&] { OpenMyFile(SensorRepFile(yy, NavDevice, NavSensor)); });
+    Guard([&] { OpenDataFile(SensorRepFile(yy, NavDevice, NavSensor)); });
 }
 
-void MainWindow::BackSenClick() {
+void MainWindow::previousSensorClick() {
     openNavSensor(-1, QStringLiteral("این گراف مربوط به اولین سنسور است"));
 }
 
-void MainWindow::NextSenClick() {
+void MainWindow::nextSensorClick() {
     openNavSensor(+1, QStringLiteral("این گراف مربوط به آخرین سنسور است"));
 }
 
 void MainWindow::meanPeriodClick(QAction* item) {
     item->setChecked(true);
-    CurrentChart.Avr_Hour = item->property(PeriodProperty).toInt();
-    DrawMonthReport(CurrentChart.Curr_Mon);
+    CurrentChart.meanHours = item->property(PeriodProperty).toInt();
+    DrawMonthReport(CurrentChart.currentMonth);
 }
 
 void MainWindow::showMinMaxClick() {
-    DrawMonthReport(CurrentChart.Curr_Mon);
+    DrawMonthReport(CurrentChart.currentMonth);
 }
 
 void MainWindow::showMeanSdClick() {
-    if (!OpenDialogChart.FileName.isEmpty()) DrawMonthReport(CurrentChart.Curr_Mon);
+    if (!dataFileChoice.FileName.isEmpty()) DrawMonthReport(CurrentChart.currentMonth);
 }

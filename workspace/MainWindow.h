@@ -26,16 +26,16 @@ class QValueAxis;
 class ReportChartView;
 struct MonthReport;
 
-// The position of the sensor navigation: a DevTable index and a sensor slot.
+// The position of the sensor navigation: a deviceTable index and a sensor slot.
 extern int NavDevice;
 extern int NavSensor;
 
 // The device chosen last on the settings tab; every command of the tab goes to it.
-extern Device_Rec SettingsDevice;
+extern LoggerDevice SettingsDevice;
 
 // The open dialog of data files: the name chosen in it, dropped on the window or given on the
 // command line.
-struct TOpenDialog {
+struct DataFileChoice {
     QString FileName;
     QString Filter = QStringLiteral("QLX report file (*.rep)");
 };
@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow {
 
     // Sends a command to a logger through the communication window; a text message of the
     // logger is shown before the reply is returned.
-    QString SendToLogger(QString command, Device_Rec device);
+    QString SendToLogger(QString command, LoggerDevice device);
 
     // The command line's arguments after the program name (set by the program entry).
     QStringList StartArguments;
@@ -71,7 +71,7 @@ class MainWindow : public QMainWindow {
     void LoadReportData(const QStringList& lines);
     void DrawMonthReport(int month);
     // Opens a data file; a damaged file throws as LoadReportData does.
-    void OpenMyFile(const QString& path);
+    void OpenDataFile(const QString& path);
     // The chart's title: these header lines, then the open file's sensor line when a file is open.
     void SetHeaderLines(const QStringList& header);
 
@@ -79,9 +79,9 @@ class MainWindow : public QMainWindow {
     QTabWidget* pageTabs = nullptr;
     QWidget* settingsTab = nullptr;
     QLabel* pictureLabel = nullptr;
-    QGroupBox* Gb_Dev = nullptr;
+    QGroupBox* deviceGroup = nullptr;
     QComboBox* deviceChooser = nullptr;
-    QPushButton* Btn_ClearAlarm = nullptr;
+    QPushButton* clearAlarmButton = nullptr;
     QLabel* correctionCaption = nullptr;
     QLabel* bandCaption = nullptr;
     QLabel* phoneBandCaption = nullptr;
@@ -91,10 +91,10 @@ class MainWindow : public QMainWindow {
     QGroupBox* secondSensorGroup = nullptr;
     QGroupBox* thirdSensorGroup = nullptr;
     QGroupBox* fourthSensorGroup = nullptr;
-    QGroupBox* GB_Ext = nullptr;
-    QPushButton* BtnShowOnline = nullptr;
-    QWidget* TabChart = nullptr;
-    QWidget* TabTable = nullptr;
+    QGroupBox* alarmGroup = nullptr;
+    QPushButton* showOnlineButton = nullptr;
+    QWidget* chartTab = nullptr;
+    QWidget* tableTab = nullptr;
 
     ReportChartView* reportChart = nullptr;
     QLineSeries* lowerBandSeries = nullptr;
@@ -105,11 +105,11 @@ class MainWindow : public QMainWindow {
     QValueAxis* BottomAxis = nullptr;
     QValueAxis* LeftAxis = nullptr;
 
-    QTableWidget* SG_Table = nullptr;
-    QPushButton* Btn_Back = nullptr;
-    QPushButton* Btn_Next = nullptr;
-    QPushButton* BtnBack_table = nullptr;
-    QPushButton* Btn_NextTable = nullptr;
+    QTableWidget* reportTable = nullptr;
+    QPushButton* previousMonthButton = nullptr;
+    QPushButton* nextMonthButton = nullptr;
+    QPushButton* tablePreviousMonthButton = nullptr;
+    QPushButton* tableNextMonthButton = nullptr;
 
     // Every menu item by its object name (Open1, Exit1, AllData1, ...).
     QHash<QString, QAction*> MenuItems;
@@ -117,8 +117,8 @@ class MainWindow : public QMainWindow {
     QAction* exitAction = nullptr;
     QAction* lastMonthAction = nullptr;
     QAction* nextMonthAction = nullptr;
-    QAction* BackSen = nullptr;
-    QAction* NextSen = nullptr;
+    QAction* previousSensorAction = nullptr;
+    QAction* nextSensorAction = nullptr;
     QMenu* periodMenu = nullptr;
     QActionGroup* PeriodGroup = nullptr;
     QAction* hourMeanAction = nullptr;
@@ -129,41 +129,41 @@ class MainWindow : public QMainWindow {
     QAction* showMinMaxAction = nullptr;
     QAction* showMeanSdAction = nullptr;
 
-    TOpenDialog OpenDialogChart;
+    DataFileChoice dataFileChoice;
 
     // --- the device settings tab (MainWindowSettingsTab.cpp)
     // The controls of one sensor group, slot = index.
     struct SensorGroup {
         QGroupBox* box = nullptr;
-        QLineEdit* drift = nullptr;   // correction
-        QLineEdit* hisDown = nullptr; // allowed band
-        QLineEdit* hisUp = nullptr;
-        QLineEdit* hisDownP = nullptr; // telephone band
-        QLineEdit* hisUpP = nullptr;
+        QLineEdit* drift = nullptr; // correction
+        QLineEdit* low = nullptr;   // allowed band
+        QLineEdit* high = nullptr;
+        QLineEdit* phoneLow = nullptr; // telephone band
+        QLineEdit* phoneHigh = nullptr;
         QLineEdit* setpoint = nullptr; // hidden, carried back as read
         QLineEdit* period = nullptr;   // hidden, carried back as read
         QPushButton* save = nullptr;
     };
     SensorGroup SensorGroups[4];
     QGroupBox* sensorRowsGroup = nullptr;
-    QComboBox* cb_per = nullptr;
-    QSpinBox* SEdit_dur = nullptr;
-    QComboBox* Cb_Act = nullptr;
-    QPushButton* Btn_Read_Ext = nullptr;
-    QPushButton* BTN_Write_Ext = nullptr;
+    QComboBox* alarmWaitChooser = nullptr;
+    QSpinBox* callMinutesBox = nullptr;
+    QComboBox* buzzerChooser = nullptr;
+    QPushButton* readAlarmButton = nullptr;
+    QPushButton* writeAlarmButton = nullptr;
     QLabel* alarmWaitCaption = nullptr;
     QLabel* beepCaption = nullptr;
     QLabel* callLengthCaption = nullptr;
     QLabel* minutesCaption = nullptr;
     void deviceChooserChange();
-    void UpdatePara(const QString& reply);
-    void ClearSensorSeting(QGroupBox* group, int slot);
+    void ShowSensorSettings(const QString& reply);
+    void ClearSensorSettings(QGroupBox* group, int slot);
     // The one handler of the four Save buttons; Sender tells the slot.
     void saveSensorClick(QObject* Sender);
-    void EditDeviceLineInFile(const QString& command, const Device_Rec& device);
-    void Btn_ClearAlarmClick();
-    void Btn_Read_ExtClick();
-    void BTN_Write_ExtClick();
+    void RewriteBandInDataFile(const QString& command, const LoggerDevice& device);
+    void clearAlarmClick();
+    void readAlarmClick();
+    void writeAlarmClick();
 
     // --- printing, exports, header, notes, background picture, about box
     // Prints the shown tab: the chart as one landscape page, the table through PrintGrid.
@@ -178,7 +178,7 @@ class MainWindow : public QMainWindow {
     // The chart comments of the data file last loaded, by month 1 to 12 (index month - 1).
     QStringList ChartComment[12];
     // True when the last read from the read dialog read any data.
-    bool ReadDataFlage = false;
+    bool readFoundData = false;
     // The earlier build's comment: stored in the open data file as a line of its own.
     void AddCommentToFile();
     // "Comment,<month>,<stamp>:<comment>" of the Solar Hijri date and time now.
@@ -198,7 +198,7 @@ class MainWindow : public QMainWindow {
     void pdfHelpClick();
     void openFolderClick();
     void mailToClick();
-    void BtnShowOnlineClick();
+    void showOnlineClick();
 
     void printClick();
     void saveAsBitmapClick();
@@ -209,12 +209,12 @@ class MainWindow : public QMainWindow {
     void aboutClick();
     void siteClick();
 
-    void Btn_BackClick();
-    void Btn_NextClick();
+    void showPreviousMonth();
+    void showNextMonth();
     void lastMonthClick();
     void nextMonthClick();
-    void BackSenClick();
-    void NextSenClick();
+    void previousSensorClick();
+    void nextSensorClick();
     // Runs after the click has checked item.
     void meanPeriodClick(QAction* item);
     // Both run after the click has inverted the item's check.

@@ -61,14 +61,14 @@ void MainWindow::printClick() {
 
 void MainWindow::PrintReport() {
     QPrinter& printer = Printer();
-    const bool chart = pageTabs->currentWidget() == TabChart;
+    const bool chart = pageTabs->currentWidget() == chartTab;
     if (chart) printer.setPageOrientation(QPageLayout::Landscape);
     if (!RunPrinterSetup(printer)) return;
     if (chart) {
         printer.setDocName(QString());
         PrintChartView(reportChart, printer);
-    } else if (pageTabs->currentWidget() == TabTable) {
-        PrintGrid(SG_Table, reportChart->titleLines(), 0);
+    } else if (pageTabs->currentWidget() == tableTab) {
+        PrintGrid(reportTable, reportChart->titleLines(), 0);
     }
 }
 
@@ -119,7 +119,7 @@ void MainWindow::saveAsBitmapClick() {
 }
 
 void MainWindow::saveAsTextFileClick() {
-    const QStringList lines = GridTextLines(SnapshotOf(SG_Table));
+    const QStringList lines = GridTextLines(SnapshotOf(reportTable));
     QString chosen;
     if (!RunFileDialog({FileDialogKind::Save, QString(), QStringLiteral("Text (*.txt)")}, &chosen)) return;
     const QString name = chosen + QStringLiteral(".txt");
@@ -141,10 +141,9 @@ void MainWindow::addCommentClick() {
 }
 
 QString MainWindow::RepCommentLine(int month, const QString& comment, QString* text) {
-    const DateTimeRec d = ShamsiToday();
+    const SolarDateTime d = SolarToday();
     const QTime t = Now().time();
-    const QString stamp =
-        QString::asprintf("%d/%d/%d %d:%d", d.wYear, d.wMonth, d.wDay, t.hour(), t.minute());
+    const QString stamp = QString::asprintf("%d/%d/%d %d:%d", d.year, d.month, d.day, t.hour(), t.minute());
     const QString body = stamp + QLatin1Char(':') + comment;
     if (text) *text = body;
     return QStringLiteral("Comment,%1,").arg(month) + body;
@@ -167,7 +166,7 @@ void MainWindow::AddCommentToFile() {
         return;
     }
     QString text;
-    const QString line = RepCommentLine(CurrentChart.Curr_Mon, answer, &text);
+    const QString line = RepCommentLine(CurrentChart.currentMonth, answer, &text);
     lines << line;
     QString error;
     if (!WriteLines(path, lines, &error)) {
@@ -175,8 +174,8 @@ void MainWindow::AddCommentToFile() {
         return;
     }
     reportChart->setFootLines(reportChart->footLines() << text);
-    if (CurrentChart.Curr_Mon >= 1 && CurrentChart.Curr_Mon <= 12)
-        ChartComment[CurrentChart.Curr_Mon - 1] << text;
+    if (CurrentChart.currentMonth >= 1 && CurrentChart.currentMonth <= 12)
+        ChartComment[CurrentChart.currentMonth - 1] << text;
 }
 
 void MainWindow::backImageClick() {

@@ -67,25 +67,25 @@ QString LiveTitle(const QString& sensorName, const QString& id, int slot, const 
     return CurrentEdition().liveTitle(name, id, slot, value);
 }
 
-bool ClocksAgree(const QStringList& fields, const DateTimeRec& pc) {
+bool ClocksAgree(const QStringList& fields, const SolarDateTime& pc) {
     int v[6] = {};
     for (int k = 1; k <= 5; ++k)
         v[k] = StrToInt(fields[k]);
-    if (v[1] != pc.wYear || v[2] != pc.wMonth || v[3] != pc.wDay) return false;
+    if (v[1] != pc.year || v[2] != pc.month || v[3] != pc.day) return false;
     const int device = v[4] * 60 + v[5];
-    const int computer = pc.wHour * 60 + pc.wMinute;
+    const int computer = pc.hour * 60 + pc.minute;
     return std::abs(device - computer) < 90;
 }
 
-QStringList ClockMismatchLines(const QString& id, const DateTimeRec& pc, const QStringList& fields) {
+QStringList ClockMismatchLines(const QString& id, const SolarDateTime& pc, const QStringList& fields) {
     return {QStringLiteral(" ساعت وتاریخ کامپیوتر و دستگاه با هم مغایرت دارد ") +
                 QStringLiteral("Device ID =%1").arg(id),
             QStringLiteral("PC Date:%1/%2/%3 %4:%5  Device Date:%6/%7/%8 %9:%10          ")
-                .arg(pc.wYear)
-                .arg(pc.wMonth)
-                .arg(pc.wDay)
-                .arg(pc.wHour)
-                .arg(pc.wMinute)
+                .arg(pc.year)
+                .arg(pc.month)
+                .arg(pc.day)
+                .arg(pc.hour)
+                .arg(pc.minute)
                 .arg(fields[1], fields[2], fields[3], fields[4], fields[5]),
             QString()};
 }
@@ -121,8 +121,8 @@ QString MonitorCaption(bool shown, const QDateTime& now) {
     return noSignal ? MonitorTitle() + MonitorNoSignalText() : MonitorTitle();
 }
 
-QString MonitorFoot(const DateTimeRec& today) {
-    return QStringLiteral("Date: %1 / %2").arg(today.wYear).arg(today.wMonth);
+QString MonitorFoot(const SolarDateTime& today) {
+    return QStringLiteral("Date: %1 / %2").arg(today.year).arg(today.month);
 }
 
 QList<MonitorPoint> MonitorMonthPoints(int month, const double (*data)[24], const int (*valid)[24]) {
@@ -169,9 +169,9 @@ QList<QList<QPointF>> MonitorSegments(const QList<MonitorPoint>& points) {
 
 std::array<bool, MonitorSeriesCount> NameMonitorSeries() {
     std::array<bool, MonitorSeriesCount> named = {};
-    for (int d = 0; d <= std::min(DevLast, MaxDevices - 1); ++d)
+    for (int d = 0; d <= std::min(lastDeviceIndex, MaxDevices - 1); ++d)
         for (int slot = 0; slot < 4; ++slot) {
-            const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
+            const SensorSlot& sensor = deviceTable[d].Sensor[slot];
             const int i = sensor.ChartIndex;
             if (!sensor.Name.isEmpty() && i > CurrentEdition().monitorSeriesLimit()) break;
             if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
@@ -182,7 +182,7 @@ std::array<bool, MonitorSeriesCount> NameMonitorSeries() {
 }
 
 namespace {
-bool isTcp(const Device_Rec& device) {
+bool isTcp(const LoggerDevice& device) {
     return device.address.contains(QLatin1Char('.'));
 }
 
@@ -191,23 +191,23 @@ void pumpPending() {
 }
 } // namespace
 
-void MonitorPolls::PollOnline(const Device_Rec& device) {
+void MonitorPolls::PollOnline(const LoggerDevice& device) {
     const MonitorLink& link = OnlineLink();
     const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AOnline()"), device)
                                             : QStringLiteral("Time Out");
     const QString packet = CleanPacket(reply);
     const bool answered = PacketCRC(packet) == 0;
-    // A serial reply reaches UpdateTemp through the receive event while the command is sent.
+    // A serial reply reaches ShowOnlineReply through the receive event while the command is sent.
     // As on the serial line, only an "Online" reply is one: a text message or a "CRC" report has
     // no alarm field and would raise a conversion error at every poll.
-    if (isTcp(device) && answered && packet.contains(QLatin1String("Online"))) UpdateTemp(packet);
+    if (isTcp(device) && answered && packet.contains(QLatin1String("Online"))) ShowOnlineReply(packet);
     // A poll given up because the monitor closed says nothing about the logger.
     if (!answered && StopFlag == 0) ShowSilent(device);
 }
 
-void MonitorPolls::ShowSilent(const Device_Rec& device) {
+void MonitorPolls::ShowSilent(const LoggerDevice& device) {
     for (int slot = 0; slot < 4; ++slot) {
-        const Sensor_Rec& sensor = device.Sensor[slot];
+        const SensorSlot& sensor = device.Sensor[slot];
         const int i = sensor.ChartIndex;
         if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount ||
             i > CurrentEdition().monitorSeriesLimit())
@@ -220,9 +220,9 @@ void MonitorPolls::FirstScanStep(bool& stopped) {
     const MonitorLink& link = OnlineLink();
     view_.StopPolls();
     view_.ShowWaitingMessages();
-    for (int d = 0; d <= std::min(Settings.TotalDev, DevicesStored() - 1); ++d) {
-        Settings.CurDev = d;
-        const Device_Rec device = DevTable[d];
+    for (int d = 0; d <= std::min(Settings.lastPolledDevice, DevicesStored() - 1); ++d) {
+        Settings.polledDevice = d;
+        const LoggerDevice device = deviceTable[d];
         if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
         if (link.ClearOnlineDone) link.ClearOnlineDone();
         pumpPending();
@@ -256,18 +256,18 @@ bool MonitorPolls::Tick() {
             view_.StopPolls();
             pumpPending();
             LastDownloadTime = now;
-            if (link.BtnGetAllClick) link.BtnGetAllClick();
+            if (link.getAllClick) link.getAllClick();
             view_.ShowAgain();
             pumpPending();
             view_.StartPolls();
         }
-        if (Settings.refresh > 0 && Settings.TotalDev >= 0) {
-            ++Settings.TimeCnt;
-            if (Settings.TimeCnt >= Settings.refresh) {
-                Settings.TimeCnt = 0;
-                const int devices = std::min(Settings.TotalDev, DevicesStored() - 1) + 1;
-                Settings.CurDev = ((Settings.CurDev + 1) % devices + devices) % devices;
-                const Device_Rec device = DevTable[Settings.CurDev];
+        if (Settings.refresh > 0 && Settings.lastPolledDevice >= 0) {
+            ++Settings.ticksSinceRefresh;
+            if (Settings.ticksSinceRefresh >= Settings.refresh) {
+                Settings.ticksSinceRefresh = 0;
+                const int devices = std::min(Settings.lastPolledDevice, DevicesStored() - 1) + 1;
+                Settings.polledDevice = ((Settings.polledDevice + 1) % devices + devices) % devices;
+                const LoggerDevice device = deviceTable[Settings.polledDevice];
                 if (isTcp(device) && link.ConnectLan) link.ConnectLan(device.address);
                 view_.StopPolls();
                 if (link.ClearOnlineDone) link.ClearOnlineDone();
@@ -286,7 +286,7 @@ void MonitorPolls::EndTick() {
     if (link.TcpConnected && link.TcpConnected() && link.TcpDisconnect) link.TcpDisconnect();
 }
 
-void MonitorPolls::UpdateTemp(const QString& reply) {
+void MonitorPolls::ShowOnlineReply(const QString& reply) {
     Guard([&] {
         QStringList fields = CutOnlineReply(reply);
         MarkDisconnected(fields);
@@ -294,16 +294,16 @@ void MonitorPolls::UpdateTemp(const QString& reply) {
         MarkAlarms(fields);
         if (fields[0] == QLatin1String("Online"))
             for (int slot = 0; slot < 4; ++slot)
-                SetOnLineTemp(fields[slot + 1], fields[7], slot);
+                ShowLiveValue(fields[slot + 1], fields[7], slot);
     });
 }
 
-void MonitorPolls::SetOnLineTemp(const QString& value, const QString& id, int slot) {
-    // Entries past DevLast are left over from an earlier device list.
-    for (int d = 0; d <= std::min(DevLast, MaxDevices - 1); ++d) {
-        const Device_Rec& device = DevTable[d];
+void MonitorPolls::ShowLiveValue(const QString& value, const QString& id, int slot) {
+    // Entries past lastDeviceIndex are left over from an earlier device list.
+    for (int d = 0; d <= std::min(lastDeviceIndex, MaxDevices - 1); ++d) {
+        const LoggerDevice& device = deviceTable[d];
         if (device.ID != id) continue;
-        const Sensor_Rec& sensor = device.Sensor[slot];
+        const SensorSlot& sensor = device.Sensor[slot];
         if (sensor.Name.isEmpty()) return;
         const int i = sensor.ChartIndex;
         if (i < 0 || i >= MonitorSeriesCount || i > CurrentEdition().monitorSeriesLimit()) return;
@@ -320,7 +320,7 @@ void MonitorPolls::CheckClock(const QString& reply, const QString& id) {
         if (PacketCRC(reply) != 0) return;
         const QStringList fields = CutReplyFields(reply);
         if (fields[0] != QLatin1String("MyDate")) return;
-        const DateTimeRec pc = ShamsiToday();
+        const SolarDateTime pc = SolarToday();
         if (ClocksAgree(fields, pc)) return;
         view_.AddMessageLines(ClockMismatchLines(id, pc, fields), false);
     });
@@ -329,7 +329,7 @@ void MonitorPolls::CheckClock(const QString& reply, const QString& id) {
 namespace {
 MonitorLink ProgramLineLink() {
     MonitorLink link;
-    link.SendToLogger = [](const QString& command, const Device_Rec& device) {
+    link.SendToLogger = [](const QString& command, const LoggerDevice& device) {
         // Polls come every second and nobody waits on them: a cursor flickering busy tells nothing.
         QuietExchanges quiet;
         return SendShowingMessage(command, device);

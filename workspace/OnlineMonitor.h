@@ -49,9 +49,9 @@ QString LiveTitle(const QString& sensorName, const QString& id, int slot, const 
 
 // The clock check. fields are the cut "MyDate" reply; fields 1 to 5 must read as integers
 // (EConvertError otherwise). pc is the PC's Solar Hijri date and time.
-bool ClocksAgree(const QStringList& fields, const DateTimeRec& pc);
+bool ClocksAgree(const QStringList& fields, const SolarDateTime& pc);
 // The three message list lines of a mismatch.
-QStringList ClockMismatchLines(const QString& id, const DateTimeRec& pc, const QStringList& fields);
+QStringList ClockMismatchLines(const QString& id, const SolarDateTime& pc, const QStringList& fields);
 
 // True when the last live value is more than 2 clock minutes old. Whole minutes of the clock
 // are compared, as the minute of the hour was before, but across hours and days.
@@ -70,7 +70,7 @@ QString MonitorNoSignalText();
 QString MonitorCaption(bool shown, const QDateTime& now);
 
 // The chart foot: "Date: yy / m".
-QString MonitorFoot(const DateTimeRec& today);
+QString MonitorFoot(const SolarDateTime& today);
 
 // One point of a monitor series; a gap point breaks the line there.
 struct MonitorPoint {
@@ -138,17 +138,17 @@ class MonitorPolls {
 
     // One "Online" reply that passed the checksum. A damaged alarm field ends it with the error
     // box; nothing is thrown to the caller.
-    void UpdateTemp(const QString& reply);
+    void ShowOnlineReply(const QString& reply);
     // The live value of sensor slot of the logger id.
-    void SetOnLineTemp(const QString& value, const QString& id, int slot);
+    void ShowLiveValue(const QString& value, const QString& id, int slot);
     // The clock check of one device; a damaged field ends it with the error box.
     void CheckClock(const QString& reply, const QString& id);
 
   private:
     void FirstScanStep(bool& stopped);
-    void PollOnline(const Device_Rec& device);
+    void PollOnline(const LoggerDevice& device);
     // A logger that missed its poll: its sensors show the no-signal text in place of a value.
-    void ShowSilent(const Device_Rec& device);
+    void ShowSilent(const LoggerDevice& device);
 
     MonitorView& view_;
 };
@@ -158,9 +158,9 @@ class MonitorPolls {
 // the communication window's "Get all" (it needs the window's forms), which the window library
 // wires in.
 struct MonitorLink {
-    std::function<QString(const QString& command, const Device_Rec& device)> SendToLogger;
+    std::function<QString(const QString& command, const LoggerDevice& device)> SendToLogger;
     std::function<bool(const QString& ip)> ConnectLan;
-    std::function<void()> BtnGetAllClick;
+    std::function<void()> getAllClick;
     std::function<bool()> TcpConnected;
     std::function<void()> TcpDisconnect;
     // OnlineDone := 0 before each poll.

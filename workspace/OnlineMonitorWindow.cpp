@@ -34,8 +34,8 @@ namespace {
 // The hourly download needs the communication window's forms: the monitor's link runs its
 // "Get all" wherever the monitor's window is part of the program.
 [[maybe_unused]] const bool downloadWired = [] {
-    OnlineLink().BtnGetAllClick = [] {
-        if (commWindow) commWindow->BtnGetAllClick();
+    OnlineLink().getAllClick = [] {
+        if (commWindow) commWindow->getAllClick();
     };
     return true;
 }();
@@ -122,7 +122,7 @@ OnlineMonitorWindow::OnlineMonitorWindow(QWidget* parent)
 
     // A serial logger's "Online" reply arrives in the communication window's receive event.
     OnlineReplyHook = [](const QString& reply) {
-        if (onlineMonitorWindow) onlineMonitorWindow->UpdateTemp(reply);
+        if (onlineMonitorWindow) onlineMonitorWindow->ShowOnlineReply(reply);
     };
     CurrentEdition().addWindowPieces(*this);
 }
@@ -196,9 +196,9 @@ void OnlineMonitorWindow::FormShow() {
         pieces->showChart();
     } else {
         // A damaged data file ends its drawing with the error box; the monitor still starts.
-        Guard([this] { DrawALLChart(); });
+        Guard([this] { DrawMonthChart(); });
         Guard([this] { FormResize(); });
-        monitorChart->setFootLines({MonitorFoot(ShamsiToday())});
+        monitorChart->setFootLines({MonitorFoot(SolarToday())});
     }
     pollTimer->start();
     StartBlink();
@@ -208,7 +208,7 @@ void OnlineMonitorWindow::FormShow() {
 
 void OnlineMonitorWindow::FormResize() {
     PlaceChart();
-    DrawALLChart();
+    DrawMonthChart();
 }
 
 // Once a second, just after the clock's second has turned, so that every second is seen once.
@@ -300,12 +300,12 @@ void OnlineMonitorWindow::SetActive(int i, bool active) {
         run->setVisible(active && !run->points().isEmpty());
 }
 
-void OnlineMonitorWindow::DrawALLChart() {
-    DrawALLChart(pieces ? pieces->shownMonth() : ShamsiToday());
+void OnlineMonitorWindow::DrawMonthChart() {
+    DrawMonthChart(pieces ? pieces->shownMonth() : SolarToday());
 }
 
-void OnlineMonitorWindow::DrawALLChart(const DateTimeRec& date) {
-    const int lastDevice = std::min(DevLast, MaxDevices - 1);
+void OnlineMonitorWindow::DrawMonthChart(const SolarDateTime& date) {
+    const int lastDevice = std::min(lastDeviceIndex, MaxDevices - 1);
     const std::array<bool, MonitorSeriesCount> named = NameMonitorSeries();
     for (int i = 0; i < MonitorSeriesCount; ++i) {
         if (named[i]) {
@@ -317,20 +317,20 @@ void OnlineMonitorWindow::DrawALLChart(const DateTimeRec& date) {
         }
     }
 
-    const DateTimeRec& today = date;
+    const SolarDateTime& today = date;
     drawing_ = true;
     try {
         for (int d = 0; d <= lastDevice; ++d)
             for (int slot = 0; slot < 4; ++slot) {
-                const Sensor_Rec& sensor = DevTable[d].Sensor[slot];
+                const SensorSlot& sensor = deviceTable[d].Sensor[slot];
                 const int i = sensor.ChartIndex;
                 if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount) continue;
-                const QString path = SensorRepFile(today.wYear, d, slot);
+                const QString path = SensorRepFile(today.year, d, slot);
                 QStringList lines;
                 if (!QFileInfo::exists(path) || !ReadLines(path, lines)) continue;
-                store_->Chart.Avr_Hour = 3;
+                store_->Chart.meanHours = 3;
                 LoadReportData(lines, *store_);
-                AddSensorDataToChart(monitorChart, today.wMonth, i);
+                AddSensorDataToChart(monitorChart, today.month, i);
             }
     } catch (const EConvertError&) {
         // A damaged file ends the drawing; what was drawn keeps a fitting scale.
@@ -434,7 +434,7 @@ void ShowOnlineMonitor() {
     } done;
     StopFlag = 0;
     LastDownloadTime = Now();
-    if (OnlineLink().BtnGetAllClick) OnlineLink().BtnGetAllClick();
+    if (OnlineLink().getAllClick) OnlineLink().getAllClick();
     if (!onlineMonitorWindow) return;
     // Without a window manager "maximised" means nothing; take the whole screen ourselves,
     // frame included: a window whose inside alone is that big is shrunk again as it opens, and

@@ -24,7 +24,7 @@ class MonitorPieces {
     // Draws the chart and its foot as the window shows, in place of today's month redrawn.
     virtual void showChart() = 0;
     // The month the chart shows (only its year and month are read).
-    virtual DateTimeRec shownMonth() const = 0;
+    virtual SolarDateTime shownMonth() const = 0;
     // Places the pieces once the chart was placed.
     virtual void place() = 0;
 };
@@ -53,10 +53,10 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
     // The ticks' rules; the window shows what they decide.
     MonitorPolls polls{*this};
     // A serial logger's "Online" reply, handed on by the line's receive event.
-    void UpdateTemp(const QString& reply) { polls.UpdateTemp(reply); }
+    void ShowOnlineReply(const QString& reply) { polls.ShowOnlineReply(reply); }
     // Draws the month of today, or the month the edition's pieces show.
-    void DrawALLChart();
-    void DrawALLChart(const DateTimeRec& date);
+    void DrawMonthChart();
+    void DrawMonthChart(const SolarDateTime& date);
     void AddSensorDataToChart(ReportChartView* chart, int m, int i);
 
     // The edition's pieces, when it has them (owned by the window).
@@ -109,7 +109,7 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
     // The sensors' files are decoded here, never into the main window's report.
     std::unique_ptr<ReportStore> store_;
     MonitorSeries series_[MonitorSeriesCount];
-    // Within DrawALLChart: the series whose points wait to be shown.
+    // Within DrawMonthChart: the series whose points wait to be shown.
     bool drawing_ = false;
     // From a show to the next tick: the window manager may still be placing the window.
     bool showing_ = false;

@@ -30,7 +30,7 @@ constexpr int DigitZero = 60; // "<"
 const QString DataSeparators = QStringLiteral(",()");
 
 bool isPressureType(const ChartState& rec) {
-    return rec.Sensor_Type == QLatin1String("P");
+    return rec.sensorType == QLatin1String("P");
 }
 
 bool isDataSeparator(QChar c) {
@@ -79,13 +79,13 @@ void readHeader(const QString& line, ChartState& rec) {
         // The earlier build converts field by field under a trap: what was read before a bad
         // field keeps its new value, and the report is drawn all the same.
         try {
-            rec.Dev_Type = f[3];
-            rec.SenNumber = StrToInt(f[5]);
-            rec.Sensor_Type = f[6];
+            rec.deviceType = f[3];
+            rec.sensorNumber = StrToInt(f[5]);
+            rec.sensorType = f[6];
             rec.bandLow = StrToInt(f[7]);
             rec.bandHigh = StrToInt(f[8]);
-            rec.LogTime.wYear = uint16_t(StrToInt(f[11]));
-            rec.LogTime.wMonth = uint16_t(StrToInt(f[12]));
+            rec.LogTime.year = uint16_t(StrToInt(f[11]));
+            rec.LogTime.month = uint16_t(StrToInt(f[12]));
         } catch (const EConvertError&) {
             ShowMessage(QStringLiteral("نتوانستم تنظیمات را از فایل بخوانم"));
         }
@@ -97,13 +97,13 @@ void readHeader(const QString& line, ChartState& rec) {
     const int high = StrToInt(f[8]);
     const int year = StrToInt(f[11]);
     const int month = StrToInt(f[12]);
-    rec.Dev_Type = f[3];
-    rec.SenNumber = senNumber;
-    rec.Sensor_Type = f[6];
+    rec.deviceType = f[3];
+    rec.sensorNumber = senNumber;
+    rec.sensorType = f[6];
     rec.bandLow = low;
     rec.bandHigh = high;
-    rec.LogTime.wYear = uint16_t(year);
-    rec.LogTime.wMonth = uint16_t(month);
+    rec.LogTime.year = uint16_t(year);
+    rec.LogTime.month = uint16_t(month);
 }
 
 // A comment line: "Comment,<month>,<text>"; only the text up to its first comma comes back.
@@ -148,8 +148,8 @@ const QStringView& field(const QStringView (&f)[3], int n, int i) {
 void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHours],
               int (*hourValid)[ReportDays][ReportHours], ChartState& rec,
               const std::function<void()>& headerRead, QStringList* comments) {
-    rec.StMon = 13;
-    rec.EndMon = 0;
+    rec.startMonth = 13;
+    rec.endMonth = 0;
     std::memset(hourValid, 0, sizeof(int) * ReportMonths * ReportDays * ReportHours);
     const bool keepsComments = CurrentEdition().keepsCommentsInDataFile();
     const bool skipsShort = CurrentEdition().skipsShortDayLines();
@@ -177,9 +177,9 @@ void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHou
         // A line beyond the store is damaged: it is neither stored nor allowed to pick the
         // month shown, so navigation never reaches a month that does not exist.
         if (month < 1 || month > ReportMonths || day < 1 || day > ReportDays) continue;
-        rec.Curr_Mon = month;
-        rec.StMon = std::min(rec.StMon, month);
-        rec.EndMon = std::max(rec.EndMon, month);
+        rec.currentMonth = month;
+        rec.startMonth = std::min(rec.startMonth, month);
+        rec.endMonth = std::max(rec.endMonth, month);
         double* data = hourData[month - 1][day - 1];
         int* valid = hourValid[month - 1][day - 1];
         for (int h = 0; h < ReportHours; ++h) {
@@ -222,7 +222,7 @@ ReportTableLayout SetupReportTable(int P, int days) {
     for (int k = 1; k <= periods; ++k)
         t.cells[0][k] = QStringLiteral("  %1").arg(k * P);
     for (int d = 1; d <= days; ++d)
-        t.cells[d][0] = QString::asprintf("  %d/%d", CurrentChart.Curr_Mon, d);
+        t.cells[d][0] = QString::asprintf("  %d/%d", CurrentChart.currentMonth, d);
     return t;
 }
 
@@ -266,7 +266,7 @@ double roundToTenth(double v) {
 
 MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD, const QStringList* comments) {
     MonthReport r;
-    const int P = std::clamp(CurrentChart.Avr_Hour, 1, ReportHours);
+    const int P = std::clamp(CurrentChart.meanHours, 1, ReportHours);
     if (month < 1 || month > ReportMonths) {
         // No month to draw: the empty layout that a fresh window shows.
         r.table = SetupReportTable(P, 30);
@@ -315,7 +315,7 @@ MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD, const Q
     }
     r.periodCount = n;
     if (n > 1 && showMeanSD) r.foot << FormatMeanSD(n) << QString();
-    r.foot << QStringLiteral("تاریخ : ") + ShamsiMonthItems()[month - 1] + QStringLiteral(" ماه سال  ") +
+    r.foot << QStringLiteral("تاریخ : ") + SolarMonthItems()[month - 1] + QStringLiteral(" ماه سال  ") +
                   yearText() + QStringLiteral("                 امضاء");
     if (CurrentEdition().keepsCommentsInDataFile() && comments) r.foot << comments[month - 1];
     return r;
@@ -340,14 +340,14 @@ QString FormatMeanSD(int n) {
 // ---------------------------------------------------------------- sensor navigation
 
 QString SensorRepFile(int yy, int device, int slot) {
-    return RepFilePath(YearFolder(yy), DevTable[device].Sensor[slot].Name, DevTable[device].ID, slot);
+    return RepFilePath(YearFolder(yy), deviceTable[device].Sensor[slot].Name, deviceTable[device].ID, slot);
 }
 
 namespace {
 bool takesPart(int yy, int device, int slot) {
-    // Entries past DevLast are left over from an earlier device list and mean nothing.
-    if (device < 0 || device > DevLast || slot < 0 || slot > 3) return false;
-    if (DevTable[device].Sensor[slot].Name.isEmpty()) return false;
+    // Entries past lastDeviceIndex are left over from an earlier device list and mean nothing.
+    if (device < 0 || device > lastDeviceIndex || slot < 0 || slot > 3) return false;
+    if (deviceTable[device].Sensor[slot].Name.isEmpty()) return false;
     return QFileInfo::exists(SensorRepFile(yy, device, slot));
 }
 } // namespace

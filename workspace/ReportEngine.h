@@ -39,7 +39,7 @@ struct ReportStore {
 // The raw number of a two-character HourCode: two base-60 digits, "<" being digit 0. False
 // when the code is shorter than two characters.
 bool HourCodeRaw(const QString& code, int& raw);
-// Whether a raw code is a reading for the current sensor type (CurrentChart.Sensor_Type).
+// Whether a raw code is a reading for the current sensor type (CurrentChart.sensorType).
 bool HourCodeCounts(int raw);
 // The value of an HourCode for the current sensor type ("P" sensors are offset by 200); NaN
 // for a code shorter than two characters.
@@ -82,7 +82,7 @@ struct GraphPoint {
 };
 
 struct MonthReport {
-    bool drawn = false; // false when there was no month to draw (CurrentChart.Curr_Mon outside 1..12)
+    bool drawn = false; // false when there was no month to draw (CurrentChart.currentMonth outside 1..12)
     QList<GraphPoint> graph;
     QList<QPointF> dailyMax;
     QList<QPointF> dailyMin;
@@ -94,7 +94,7 @@ struct MonthReport {
 // The runs of graph between gap points, each a line of its own.
 QList<QList<QPointF>> GraphSegments(const QList<GraphPoint>& graph);
 
-// The report of month with CurrentChart.Avr_Hour-hour periods; fills PeriodMeans. In the earlier
+// The report of month with CurrentChart.meanHours-hour periods; fills PeriodMeans. In the earlier
 // build the month's comments (of twelve lists) follow the date line.
 MonthReport DrawMonthReport(int month, bool showMinMax, bool showMeanSD,
                             const QStringList* comments = nullptr);

@@ -13,7 +13,7 @@
 
 namespace {
 // The "Para" reply is cut like the line readers cut their lines: 21 fields at most.
-constexpr int ParaFields = 21;
+constexpr int SensorSettingsFields = 21;
 constexpr int HeaderFields = 17;
 constexpr int HeaderLow = 7;
 constexpr int HeaderHigh = 8;
@@ -28,10 +28,10 @@ const QString& field(const QStringList& f, int i) {
 }
 } // namespace
 
-bool ParseParaReply(const QString& reply, ParaValues& values) {
-    const QStringList f = SplitKeepingTheRest(reply, QStringLiteral(",()"), ParaFields);
+bool ParseSensorSettingsReply(const QString& reply, SensorSettings& values) {
+    const QStringList f = SplitKeepingTheRest(reply, QStringLiteral(",()"), SensorSettingsFields);
     if (fieldOr(f, 0) != QLatin1String("Para")) return false;
-    ParaValues v;
+    SensorSettings v;
     v.slot = StrToInt(fieldOr(f, 1));
     v.setpoint = fieldOr(f, 2);
     v.correction = CorrectionText(StrToInt(fieldOr(f, 3)));
@@ -69,9 +69,9 @@ bool CheckLimitOrder(const QString& low, const QString& high, const QString& pho
     return !(l >= h || pl >= ph);
 }
 
-QString SetParaCommand(int slot, const QString& setpoint, const QString& correction, const QString& low,
-                       const QString& high, const QString& phoneLow, const QString& phoneHigh,
-                       const QString& period) {
+QString SetSensorSettingsCommand(int slot, const QString& setpoint, const QString& correction,
+                                 const QString& low, const QString& high, const QString& phoneLow,
+                                 const QString& phoneHigh, const QString& period) {
     const int c = CorrectionTimes5(correction);
     const QStringList args{QString::number(slot),
                            setpoint,
@@ -84,10 +84,10 @@ QString SetParaCommand(int slot, const QString& setpoint, const QString& correct
     return QStringLiteral("ASetPara(") + args.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-bool ParseExParaReply(const QString& reply, ExtParaValues& values) {
+bool ParseAlarmOptionsReply(const QString& reply, AlarmOptions& values) {
     const QStringList f = SplitByEditionRule(reply, QStringLiteral("(),"));
     if (field(f, 0) != QLatin1String("Ex_para")) return false;
-    ExtParaValues v;
+    AlarmOptions v;
     v.waitIndex = StrToInt(field(f, 1));
     v.minutes = field(f, 2);
     v.buzzerIndex = StrToInt(field(f, 3));
@@ -95,11 +95,11 @@ bool ParseExParaReply(const QString& reply, ExtParaValues& values) {
     return true;
 }
 
-QString SetExtParaCommand(int waitIndex, int minutes, int buzzerIndex) {
+QString SetAlarmOptionsCommand(int waitIndex, int minutes, int buzzerIndex) {
     return QStringLiteral("ASetExtPa(%1,%2,%3,0)").arg(waitIndex).arg(minutes).arg(buzzerIndex);
 }
 
-QString ClearSimbol(const QString& text) {
+QString RemoveSymbols(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text)
@@ -108,17 +108,17 @@ QString ClearSimbol(const QString& text) {
     return out;
 }
 
-QString SensorDataFilePath(const QString& rootDir, int year, const Device_Rec& device, int slot) {
+QString SensorDataFilePath(const QString& rootDir, int year, const LoggerDevice& device, int slot) {
     // The file the downloads write, under the same rule: cleaning symbols out of the path would
     // name another file, or none.
     return RepFilePath(rootDir + QString::number(year) + QLatin1Char('/'), device.Sensor[slot].Name,
                        device.ID, slot);
 }
 
-int SensorDownloadYear(const Device_Rec& device, int slot) {
+int SensorDownloadYear(const LoggerDevice& device, int slot) {
     // The table is what the downloads move on; the device chosen on the tab is a copy from before.
-    const int i = FindDevById(device.ID);
-    return (i >= 0 ? DevTable[i] : device).Sensor[slot].lastDownload.wYear;
+    const int i = FindDeviceById(device.ID);
+    return (i >= 0 ? deviceTable[i] : device).Sensor[slot].lastDownload.year;
 }
 
 void RewriteHeaderBand(QStringList& lines, const QString& low, const QString& high) {
@@ -133,17 +133,17 @@ void RewriteHeaderBand(QStringList& lines, const QString& low, const QString& hi
     lines[0] = header;
 }
 
-SetParaBand BandOfSetParaCommand(const QString& command) {
+SensorBand BandOfSensorSettingsCommand(const QString& command) {
     const QStringList f = SplitByEditionRule(command, QStringLiteral(",():;"));
-    SetParaBand band;
+    SensorBand band;
     band.slot = StrToInt(field(f, 1));
     band.low = field(f, 4);
     band.high = field(f, 5);
     return band;
 }
 
-bool EditDeviceLineInFile(const QString& command, const Device_Rec& device, QString* error) {
-    const SetParaBand band = BandOfSetParaCommand(command);
+bool RewriteBandInDataFile(const QString& command, const LoggerDevice& device, QString* error) {
+    const SensorBand band = BandOfSensorSettingsCommand(command);
     if (band.slot < 0 || band.slot > 3) throw EListError(band.slot);
     const QString path =
         SensorDataFilePath(Settings.RootDir, SensorDownloadYear(device, band.slot), device, band.slot);

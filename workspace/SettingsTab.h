@@ -8,7 +8,7 @@
 
 // One sensor's settings as a "Para" reply carries them. The setpoint and the period are carried
 // back to the logger exactly as it sent them.
-struct ParaValues {
+struct SensorSettings {
     int slot = -1;
     QString setpoint;
     QString correction; // shown text: the logger's value divided by 5
@@ -19,7 +19,7 @@ struct ParaValues {
 
 // False when the reply's keyword is not exactly "Para". A slot or correction that is not a
 // whole number throws EConvertError. Missing fields give empty texts.
-bool ParseParaReply(const QString& reply, ParaValues& values);
+bool ParseSensorSettingsReply(const QString& reply, SensorSettings& values);
 
 // The logger keeps the correction times 5: 7 is shown as 1.4, 10 as 2, -3 as -0.6.
 QString CorrectionText(int times5);
@@ -35,12 +35,12 @@ bool CheckLimitOrder(const QString& low, const QString& high, const QString& pho
 // The save command of one sensor. The four limits must be whole numbers (EConvertError
 // otherwise) and go out in plain decimal, so a typed text can never add a separator or a
 // frame character to the command.
-QString SetParaCommand(int slot, const QString& setpoint, const QString& correction, const QString& low,
-                       const QString& high, const QString& phoneLow, const QString& phoneHigh,
-                       const QString& period);
+QString SetSensorSettingsCommand(int slot, const QString& setpoint, const QString& correction,
+                                 const QString& low, const QString& high, const QString& phoneLow,
+                                 const QString& phoneHigh, const QString& period);
 
 // The alarm options as an "Ex_para" reply carries them: list indexes and call minutes.
-struct ExtParaValues {
+struct AlarmOptions {
     int waitIndex = -1;
     QString minutes;
     int buzzerIndex = -1;
@@ -48,19 +48,19 @@ struct ExtParaValues {
 // False when the keyword is not exactly "Ex_para". An "Ex_para" reply with fewer than 4
 // fields throws EListError; a wait or buzzer index that is not a whole number throws
 // EConvertError.
-bool ParseExParaReply(const QString& reply, ExtParaValues& values);
-QString SetExtParaCommand(int waitIndex, int minutes, int buzzerIndex);
+bool ParseAlarmOptionsReply(const QString& reply, AlarmOptions& values);
+QString SetAlarmOptionsCommand(int waitIndex, int minutes, int buzzerIndex);
 
 // The text without any "(", ")", "'" or "%".
-QString ClearSimbol(const QString& text);
+QString RemoveSymbols(const QString& text);
 
 // The data file of a device's sensor slot in the year folder under rootDir, named as the
 // downloads name it (RepFilePath); empty when the name is refused.
-QString SensorDataFilePath(const QString& rootDir, int year, const Device_Rec& device, int slot);
+QString SensorDataFilePath(const QString& rootDir, int year, const LoggerDevice& device, int slot);
 
 // The year folder of the sensor's downloads: the year of its last download, as the device
 // table holds it now (the device's own copy when the table has no device of its ID).
-int SensorDownloadYear(const Device_Rec& device, int slot);
+int SensorDownloadYear(const LoggerDevice& device, int slot);
 
 // The header of a data file after a save: fields 7 and 8 become the band of the command,
 // fields 0 to 16 are written back each followed by ",". A header with fewer than 17 fields
@@ -68,13 +68,13 @@ int SensorDownloadYear(const Device_Rec& device, int slot);
 void RewriteHeaderBand(QStringList& lines, const QString& low, const QString& high);
 
 // Slot, lower and upper band limit of a save command, as the header rewrite takes them.
-struct SetParaBand {
+struct SensorBand {
     int slot = 0;
     QString low, high;
 };
-SetParaBand BandOfSetParaCommand(const QString& command);
+SensorBand BandOfSensorSettingsCommand(const QString& command);
 
 // Rewrites the band in the header of the device's data file for the command's slot. A
 // missing file is left alone (false, no error). A write that fails leaves the old file whole
 // and reports the reason in *error.
-bool EditDeviceLineInFile(const QString& command, const Device_Rec& device, QString* error = nullptr);
+bool RewriteBandInDataFile(const QString& command, const LoggerDevice& device, QString* error = nullptr);

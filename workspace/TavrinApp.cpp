@@ -18,7 +18,7 @@ void CreateTavrinWindows(const QStringList& arguments) {
     aboutBox = new AboutBox(mainWindow);
     readDialog = new ReadDialog(mainWindow);
     readDialog->DeviceItems = [] { return DeviceChooserItems(); };
-    readDialog->SendToLogger = [](const QString& command, const Device_Rec& device) {
+    readDialog->SendToLogger = [](const QString& command, const LoggerDevice& device) {
         return mainWindow ? mainWindow->SendToLogger(command, device) : QStringLiteral("Time Out");
     };
     headerEditor = new HeaderEditor(mainWindow);

@@ -34,7 +34,7 @@ class AllSettingsPageTest : public ClassicTest {
     void SetUp() override {
         ClassicTest::SetUp();
         Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
-        Settings.tryCnt = 2;
+        Settings.retryCount = 2;
         SetFixedClock(QDateTime(QDate(2016, 5, 29), QTime(14, 5, 33)));
         SimLogger a;
         a.ID = "a";
@@ -65,7 +65,7 @@ class AllSettingsPageTest : public ClassicTest {
 
         comm = openCommWindow();
         page = new AllSettingsPage(comm);
-        CurDevice = Device_Rec{};
+        currentDevice = LoggerDevice{};
     }
     void TearDown() override {
         closeWindows();
@@ -87,7 +87,7 @@ class AllSettingsPageTest : public ClassicTest {
         lines.removeLast();
         return lines;
     }
-    QString cell(int row, int col) const { return page->SG_Setting->item(row, col)->text(); }
+    QString cell(int row, int col) const { return page->settingsGrid->item(row, col)->text(); }
     QStringList column(int col) const {
         QStringList out;
         for (int row = 1; row < 7; ++row)
@@ -107,10 +107,10 @@ TEST_F(AllSettingsPageTest, PageSitsOnTheCommunicationWindow) {
     startSerial();
     EXPECT_EQ(comm->pageTabs->tabText(comm->pageTabs->indexOf(page)), "تنظیمات");
     EXPECT_EQ(page->objectName(), "Tab_AllSetting");
-    EXPECT_EQ(comm->findChild<QProgressBar*>("ProgressBar_Server"), page->ProgressBar_Server);
+    EXPECT_EQ(comm->findChild<QProgressBar*>("ProgressBar_Server"), page->serverProgress);
     auto* box = qobject_cast<QBoxLayout*>(comm->layout());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->indexOf(page->ProgressBar_Server), box->indexOf(comm->pageTabs) + 1);
+    EXPECT_EQ(box->indexOf(page->serverProgress), box->indexOf(comm->pageTabs) + 1);
     EXPECT_EQ(page->deviceChooser->currentText(), "Select Port");
     EXPECT_EQ(cell(1, 0), "");
     EXPECT_EQ(cell(0, 1), "");
@@ -138,7 +138,7 @@ TEST_F(AllSettingsPageTest, ReadAllOverTheSerialLine) {
     EXPECT_EQ(ids.calls[0].caption, "Enter Device ID");
     EXPECT_EQ(ids.calls[0].prompt, "ای دی دستگاه را وارد کنید");
     EXPECT_EQ(ids.calls[0].defaultText, "");
-    EXPECT_EQ(CurDevice.ID, "a");
+    EXPECT_EQ(currentDevice.ID, "a");
     EXPECT_TRUE(comm->line->serialPort->PortOpen());
 
     const QStringList frames = sim.received();
@@ -156,15 +156,15 @@ TEST_F(AllSettingsPageTest, ReadAllOverTheSerialLine) {
             << s;
     EXPECT_EQ(cell(2, 0), "میزان اصلاح");
     EXPECT_EQ(cell(0, 1), "سنسور اول ");
-    EXPECT_EQ(page->le_name_S->text(), "Lab");
-    EXPECT_EQ(page->le_IDS->text(), "bc");
-    EXPECT_EQ(page->le_Uid->text(), "860123456789012");
-    EXPECT_EQ(page->le_Waitforalarm->text(), "4");
-    EXPECT_EQ(page->le_Buzer->text(), "1");
-    EXPECT_EQ(page->le_phone->text(), "09121111111,09122222222,09123333333,");
+    EXPECT_EQ(page->deviceNameEdit->text(), "Lab");
+    EXPECT_EQ(page->smsIdsEdit->text(), "bc");
+    EXPECT_EQ(page->uidEdit->text(), "860123456789012");
+    EXPECT_EQ(page->alarmWaitEdit->text(), "4");
+    EXPECT_EQ(page->buzzerEdit->text(), "1");
+    EXPECT_EQ(page->phonesEdit->text(), "09121111111,09122222222,09123333333,");
     EXPECT_EQ(page->commandLabel->text(), "AGetExPa(9)");
     EXPECT_TRUE(page->responseLabel->text().startsWith("Ex_para(4,7,1):"));
-    EXPECT_EQ(page->ProgressBar_Server->value(), 0);
+    EXPECT_EQ(page->serverProgress->value(), 0);
 
     const QStringList memo = page->MemoLines();
     ASSERT_EQ(memo.size(), 8);
@@ -186,13 +186,13 @@ TEST_F(AllSettingsPageTest, ReadSaveOrOpenClickedDuringAReadIsTurnedAway) {
     startSerial();
     page->deviceChooser->setEditText("COM3");
     folder.writeLines("old.txt", {"MyName(b,b,Old,,,,,,)"});
-    for (QPushButton* second : {page->readAllButton, page->saveAllButton, page->Read_SFile}) {
+    for (QPushButton* second : {page->readAllButton, page->saveAllButton, page->openFileButton}) {
         SCOPED_TRACE(second->objectName().toStdString());
         ids.calls.clear();
         boxes.boxes.clear();
         bool clicked = false;
         const QMetaObject::Connection c =
-            QObject::connect(page->ProgressBar_Server, &QProgressBar::valueChanged, page, [&](int value) {
+            QObject::connect(page->serverProgress, &QProgressBar::valueChanged, page, [&](int value) {
                 if (value != 3 || clicked) return;
                 clicked = true;
                 ids.answers.push_back("b");
@@ -229,9 +229,9 @@ TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
 
     // pressed while the read runs: the commands after it get "Time Out", nothing of them
     // reaches the page or the file
-    page->le_name_S->setText("kept");
+    page->deviceNameEdit->setText("kept");
     const QMetaObject::Connection c =
-        QObject::connect(page->ProgressBar_Server, &QProgressBar::valueChanged, page, [&](int value) {
+        QObject::connect(page->serverProgress, &QProgressBar::valueChanged, page, [&](int value) {
             if (value == 3) QMetaObject::invokeMethod(page->cancelButton, "click", Qt::QueuedConnection);
         });
     sim.clearReceived();
@@ -239,7 +239,7 @@ TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
     click(page->readAllButton, "a");
     QObject::disconnect(c);
     EXPECT_EQ(page->responseLabel->text(), "Time Out");
-    EXPECT_EQ(page->le_name_S->text(), "kept");
+    EXPECT_EQ(page->deviceNameEdit->text(), "kept");
     EXPECT_LE(page->MemoLines().size(), 3);
     EXPECT_EQ(fileLines(ReadFileName), page->MemoLines());
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -260,7 +260,7 @@ TEST_F(AllSettingsPageTest, CancelStopsOnlyTheExchangeThatRuns) {
 TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
     startSerial();
     page->deviceChooser->setEditText("COM3");
-    page->le_name_S->setText("kept");
+    page->deviceNameEdit->setText("kept");
     // The telephone request is answered; every command after it is rejected.
     sim.queueFaults({FaultSpec(Fault::None)});
     sim.setFault(Fault::Crc);
@@ -268,7 +268,7 @@ TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
 
     EXPECT_TRUE(page->responseLabel->text().startsWith("CRC(Error)"))
         << page->responseLabel->text().toStdString();
-    EXPECT_EQ(page->le_name_S->text(), "kept");
+    EXPECT_EQ(page->deviceNameEdit->text(), "kept");
     EXPECT_EQ(column(1), QStringList(6, QString()));
     const QStringList memo = page->MemoLines();
     ASSERT_EQ(memo.size(), 1);
@@ -289,7 +289,7 @@ TEST_F(AllSettingsPageTest, CrcReportsAreFailuresNeverSettings) {
 TEST_F(AllSettingsPageTest, IdAnswerOtherThanOneCharacterEndsTheAction) {
     startSerial();
     page->deviceChooser->setEditText("COM3");
-    CurDevice.ID = "z";
+    currentDevice.ID = "z";
     const std::optional<QString> answers[] = {std::nullopt, QString(""), QString("ab")};
     for (QPushButton* button : {page->readAllButton, page->saveAllButton})
         for (const auto& answer : answers) {
@@ -297,7 +297,7 @@ TEST_F(AllSettingsPageTest, IdAnswerOtherThanOneCharacterEndsTheAction) {
             EXPECT_TRUE(sim.received().isEmpty()) << button->objectName().toStdString();
             EXPECT_TRUE(boxes.boxes.empty());
             EXPECT_TRUE(filesInFolder().isEmpty());
-            EXPECT_EQ(CurDevice.ID, "z");
+            EXPECT_EQ(currentDevice.ID, "z");
         }
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
 }
@@ -310,7 +310,7 @@ TEST_F(AllSettingsPageTest, ReadAllWithoutAUsablePort) {
     comm->line->serialPort->setPortOpen(true);
     page->trafficMemo->setPlainText("old");
     click(page->readAllButton, " ");
-    EXPECT_EQ(CurDevice.ID, " ");
+    EXPECT_EQ(currentDevice.ID, " ");
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     EXPECT_TRUE(sim.received().isEmpty());
     EXPECT_TRUE(fileLines(ReadFileName).isEmpty());
@@ -360,11 +360,11 @@ TEST_F(AllSettingsPageTest, ReplyWithABadSlotEndsTheRead) {
 
 TEST_F(AllSettingsPageTest, SettingsFileThatCannotBeWritten) {
     SetProgramFolder(folder.path() + "missing/");
-    page->le_name_S->setText("kept");
+    page->deviceNameEdit->setText("kept");
     click(page->readAllButton, "a");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-    EXPECT_EQ(page->le_name_S->text(), "kept");
+    EXPECT_EQ(page->deviceNameEdit->text(), "kept");
 }
 
 // Logger a's settings copied onto logger b over the port the read left open: each value goes
@@ -376,7 +376,7 @@ TEST_F(AllSettingsPageTest, ReadFromOneLoggerSaveOnAnother) {
     click(page->readAllButton, "a");
     sim.clearReceived();
     click(page->saveAllButton, "b");
-    EXPECT_EQ(CurDevice.ID, "b");
+    EXPECT_EQ(currentDevice.ID, "b");
 
     const SimLogger a = sim.logger("a"), b = sim.logger("b");
     for (int s = 0; s < 4; ++s) {
@@ -413,8 +413,8 @@ TEST_F(AllSettingsPageTest, ReadFromOneLoggerSaveOnAnother) {
 // A page never filled, and a typed value that would reshape its command.
 TEST_F(AllSettingsPageTest, SaveOfAnEmptyPage) {
     startSerial();
-    CurDevice.address = "COM3";
-    page->le_name_S->setText("a,b");
+    currentDevice.address = "COM3";
+    page->deviceNameEdit->setText("a,b");
     click(page->saveAllButton, "b");
     QStringList commands;
     for (const QString& f : sim.received())
@@ -448,21 +448,21 @@ TEST_F(AllSettingsPageTest, OpenFromFile) {
                                "a note"};
     folder.writeLines("saved.txt", lines);
 
-    page->Read_SFile->click(); // cancelled
+    page->openFileButton->click(); // cancelled
     EXPECT_EQ(page->trafficMemo->toPlainText(), "read line");
     ASSERT_EQ(files.calls.size(), 1u);
     EXPECT_EQ(files.calls[0].kind, FileDialogKind::Open);
     EXPECT_EQ(files.calls[0].filter, "Text file(*.txt)");
 
     files.answers.push_back(folder.path() + "saved.txt");
-    page->Read_SFile->click();
+    page->openFileButton->click();
     EXPECT_EQ(page->MemoLines(), lines);
     EXPECT_EQ(cell(1, 1), "fromRead");
     EXPECT_EQ(column(3), QStringList({"", "7", "3", "8", "0", "12"}));
-    EXPECT_EQ(page->le_Uid->text(), "uid");
-    EXPECT_EQ(page->le_phone->text(), "0912,");
-    EXPECT_EQ(page->le_Waitforalarm->text(), "1");
-    EXPECT_EQ(page->le_Buzer->text(), "0");
+    EXPECT_EQ(page->uidEdit->text(), "uid");
+    EXPECT_EQ(page->phonesEdit->text(), "0912,");
+    EXPECT_EQ(page->alarmWaitEdit->text(), "1");
+    EXPECT_EQ(page->buzzerEdit->text(), "0");
     EXPECT_EQ(cell(6, 0), "حداکثر مجاز تلفن");
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -470,31 +470,31 @@ TEST_F(AllSettingsPageTest, OpenFromFile) {
 TEST_F(AllSettingsPageTest, OpenFromFileStopsAtABadSlotOrAnUnreadableFile) {
     folder.writeLines("bad.txt", {"Ex_para(1,3,0)", "Para(x,0,1,2,3,4,5)", "MyUID(a,later)"});
     files.answers.push_back(folder.path() + "bad.txt");
-    page->Read_SFile->click();
-    EXPECT_EQ(page->le_Waitforalarm->text(), "1");
-    EXPECT_EQ(page->le_Uid->text(), "");
+    page->openFileButton->click();
+    EXPECT_EQ(page->alarmWaitEdit->text(), "1");
+    EXPECT_EQ(page->uidEdit->text(), "");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
 
-    page->le_Uid->setText("kept");
+    page->uidEdit->setText("kept");
     files.answers.push_back(folder.path() + "gone.txt");
-    page->Read_SFile->click();
+    page->openFileButton->click();
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].kind, BoxKind::Error);
     EXPECT_TRUE(page->trafficMemo->toPlainText().isEmpty());
-    EXPECT_EQ(page->le_Uid->text(), "kept");
+    EXPECT_EQ(page->uidEdit->text(), "kept");
 }
 
 TEST_F(AllSettingsPageTest, InstalledOnceOnTheProgramsWindow) {
     closeWindows();
     comm = openCommWindow();
     InstallAllSettingsPage();
-    ASSERT_NE(AllSettings, nullptr);
-    EXPECT_EQ(AllSettings->parentWidget()->parentWidget(), comm->pageTabs);
+    ASSERT_NE(allSettingsPage, nullptr);
+    EXPECT_EQ(allSettingsPage->parentWidget()->parentWidget(), comm->pageTabs);
     InstallAllSettingsPage();
     EXPECT_EQ(comm->findChildren<AllSettingsPage*>().size(), 1);
     closeWindows();
-    EXPECT_TRUE(AllSettings.isNull());
+    EXPECT_TRUE(allSettingsPage.isNull());
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(AllSettingsRules, LaterLineForTheSameSlotWins) {
 
 TEST_F(AllSettingsRules, FileNameFromSolarDateAndClock) {
     struct Case {
-        DateTimeRec when;
+        SolarDateTime when;
         QString name;
     } cases[] = {
         {{95, 3, 0, 9, 14, 5, 33, 0}, "95_3_9_14_5_33.txt"},

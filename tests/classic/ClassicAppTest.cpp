@@ -31,9 +31,9 @@ TEST_F(ClassicApp, MonitorHasItsMonthButtons) {
     ASSERT_NE(onlineMonitorWindow, nullptr);
     MonitorMonthPages* pages = MonitorMonthPagesOf(onlineMonitorWindow);
     ASSERT_NE(pages, nullptr);
-    EXPECT_NE(pages->BTN_Back, nullptr);
-    EXPECT_NE(pages->Btn_Next, nullptr);
-    EXPECT_NE(pages->Btn_print, nullptr);
+    EXPECT_NE(pages->previousMonthButton, nullptr);
+    EXPECT_NE(pages->nextMonthButton, nullptr);
+    EXPECT_NE(pages->printButton, nullptr);
 }
 
 TEST_F(ClassicApp, AReadThatReachedTheDeviceOpensItsFileWithoutTheMessage) {
@@ -55,7 +55,7 @@ TEST_F(ClassicApp, AReadThatReachedTheDeviceOpensItsFileWithoutTheMessage) {
             readDialog->close();
         });
         mainWindow->allDataClick();
-        EXPECT_EQ(mainWindow->ReadDataFlage, c.reached);
+        EXPECT_EQ(mainWindow->readFoundData, c.reached);
         EXPECT_EQ(CurrentChart.FileName, c.reached ? path : QString());
         EXPECT_EQ(boxes.texts(), c.boxes);
     }

@@ -44,8 +44,8 @@ TEST_F(ClassicDownloadSim, TheReportShowsEveryDownloadedDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetFixedClock(c.now);
-        const DateTimeRec today = ShamsiToday();
-        const int lastDay = ShamsiDayOfYear(today.wMonth, today.wDay);
+        const SolarDateTime today = SolarToday();
+        const int lastDay = SolarDayOfYear(today.month, today.day);
         ResetDeviceTable();
         ResetReportStore();
         Settings.RootDir = folder.path();
@@ -55,7 +55,7 @@ TEST_F(ClassicDownloadSim, TheReportShowsEveryDownloadedDay) {
         folder.writeLines("Last_refresh.txt",
                           {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute", "a,T,0,0,96,1,1,1,0,"});
         LoadDevices();
-        comm->BtnGetAllClick();
+        comm->getAllClick();
         ASSERT_TRUE(messages->linesMemo->toPlainText().isEmpty())
             << messages->linesMemo->toPlainText().toStdString();
 
@@ -65,8 +65,8 @@ TEST_F(ClassicDownloadSim, TheReportShowsEveryDownloadedDay) {
         LoadReportData(lines, {}, comments);
         for (int doy = 1; doy <= lastDay; ++doy) {
             int month = 0, day = 0;
-            DayOfYearToShamsi(doy, month, day);
-            const int hours = doy == lastDay ? today.wHour + 1 : 24;
+            DayOfYearToSolar(doy, month, day);
+            const int hours = doy == lastDay ? today.hour + 1 : 24;
             for (int h = 0; h < hours; ++h) {
                 ASSERT_EQ(HourValid[month - 1][day - 1][h], 1) << month << "/" << day << " " << h;
                 ASSERT_NEAR(HourData[month - 1][day - 1][h], QlxSimulator::Reading(0, month, day, h), 1e-9)

@@ -12,24 +12,24 @@
 
 namespace {
 
-DateTimeRec At(int y, int m, int d, int h) {
-    DateTimeRec t;
-    t.wYear = uint16_t(y);
-    t.wMonth = uint16_t(m);
-    t.wDay = uint16_t(d);
-    t.wHour = uint16_t(h);
+SolarDateTime At(int y, int m, int d, int h) {
+    SolarDateTime t;
+    t.year = uint16_t(y);
+    t.month = uint16_t(m);
+    t.day = uint16_t(d);
+    t.hour = uint16_t(h);
     return t;
 }
 
-Device_Rec MakeDevice(const QString& id, const QString& ip, const QStringList& names) {
-    Device_Rec d;
+LoggerDevice MakeDevice(const QString& id, const QString& ip, const QStringList& names) {
+    LoggerDevice d;
     d.Name = QStringLiteral("Dev ") + id;
     d.ID = id;
     d.address = ip;
-    d.SenType = QStringLiteral("T");
+    d.sensorType = QStringLiteral("T");
     for (int k = 0; k < 4; ++k) {
         d.Sensor[k].Name = names.value(k);
-        d.Sensor[k].SenNumber = k;
+        d.Sensor[k].sensorNumber = k;
         d.Sensor[k].lastDownload = At(96, 1, 4, 9);
     }
     return d;
@@ -74,7 +74,7 @@ TEST_F(ClassicDownload, MergeKeepsAClosingCommentAndFollowsIt) {
         {"day last", {"H1", "1,3,a,", "1,5,part,"}, {"H2", "1,5,x,"}, {"H1", "1,3,a,", "1,5,x,"}},
     };
     for (const auto& c : cases) {
-        Sensor_Rec s;
+        SensorSlot s;
         s.lastDownload = At(96, 1, 5, 9);
         s.dataFile = folder.path() + "96/b1_T.rep";
         folder.writeLines("96/b1_T.rep", c.existing);
@@ -85,11 +85,11 @@ TEST_F(ClassicDownload, MergeKeepsAClosingCommentAndFollowsIt) {
 }
 
 TEST_F(ClassicDownload, ReportLinesNameTheSlotAndTheFailedDevice) {
-    Device_Rec d = MakeDevice("b", "COM3", {"Temp", "Hum"});
+    LoggerDevice d = MakeDevice("b", "COM3", {"Temp", "Hum"});
     link.fault = [](const QString&, const QString& cmd, int) {
         return cmd.startsWith(QLatin1String("ASenPara(0,1)")) ? QStringLiteral("Time Out CRC") : QString();
     };
-    const Device_Rec out = GetDeviceData(link, d, folder.path() + "96/");
+    const LoggerDevice out = GetDeviceData(link, d, folder.path() + "96/");
     EXPECT_EQ(out.Sensor[0].dataFile, folder.path() + "96/b1_Temp.rep");
     EXPECT_TRUE(QFile::exists(folder.path() + "96/b1_Temp.rep"));
     EXPECT_EQ(link.report, QStringList({"reading Temp b1 data ...", "OK", "reading Hum b2 data ...",
@@ -98,9 +98,9 @@ TEST_F(ClassicDownload, ReportLinesNameTheSlotAndTheFailedDevice) {
 }
 
 TEST_F(ClassicDownload, AllDevicesLeaveTheLanLineOpen) {
-    DevTable[0] = MakeDevice("a", "192.168.0.9", {"T1"});
-    DevTable[1] = MakeDevice("b", "192.168.0.9", {"T2"});
-    DevLast = 1;
+    deviceTable[0] = MakeDevice("a", "192.168.0.9", {"T1"});
+    deviceTable[1] = MakeDevice("b", "192.168.0.9", {"T2"});
+    lastDeviceIndex = 1;
     DownloadAllDevices(link);
     EXPECT_EQ(link.events, QStringList({"connect 192.168.0.9", "connect 192.168.0.9"}));
     EXPECT_TRUE(QFile::exists(folder.path() + "96/a1_T1.rep"));
@@ -108,8 +108,8 @@ TEST_F(ClassicDownload, AllDevicesLeaveTheLanLineOpen) {
 }
 
 TEST_F(ClassicDownload, ReadDialogOpensAFileOfASensorThatWasRead) {
-    DevTable[0] = MakeDevice("b", "COM3", {"Temp", "Hum", "", "Dew"});
-    DevLast = 0;
+    deviceTable[0] = MakeDevice("b", "COM3", {"Temp", "Hum", "", "Dew"});
+    lastDeviceIndex = 0;
     struct Case {
         const char* what;
         QString failing; // the header command that fails
@@ -134,9 +134,9 @@ TEST_F(ClassicDownload, ReadDialogOpensAFileOfASensorThatWasRead) {
         dialog.OpenReadFile = [&](const QString& f) { opened << f; };
         dialog.FormShow();
         dialog.deviceChooser->setCurrentIndex(0);
-        dialog.From_ComboBox->setCurrentIndex(0);
-        dialog.To_ComboBox->setCurrentIndex(0);
-        dialog.Btn_readClick();
+        dialog.fromMonthChooser->setCurrentIndex(0);
+        dialog.toMonthChooser->setCurrentIndex(0);
+        dialog.readClick();
         EXPECT_EQ(caseLink.allMax, 3) << c.what;
         EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{prefix + c.opened}) << c.what;
         EXPECT_EQ(caseBoxes.texts(),

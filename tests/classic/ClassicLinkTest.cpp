@@ -41,7 +41,7 @@ class ClassicLink : public ClassicTest {
         Settings.tcpPause = 0;
         Settings.badReplyPause = 0;
         Settings.resendPause = 0;
-        Settings.tryCnt = 2;
+        Settings.retryCount = 2;
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
@@ -59,8 +59,8 @@ class ClassicLink : public ClassicTest {
     void startSerial() {
         ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM1")) << sim.errorString().toStdString();
     }
-    static Device_Rec device(const QString& ip, const QString& id = "a") {
-        Device_Rec d;
+    static LoggerDevice device(const QString& ip, const QString& id = "a") {
+        LoggerDevice d;
         d.ID = id;
         d.address = ip;
         return d;
@@ -138,7 +138,7 @@ TEST_F(ClassicLink, PortZeroTakesTheAutomaticChoiceAndNoDigitOpensNothing) {
     EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("COM0"))));
     EXPECT_TRUE(comm->line->serialPort->PortOpen());
     EXPECT_EQ(comm->line->serialPort->CommPort(), 1);
-    EXPECT_EQ(wait2->Label_port->text(), "COM0");
+    EXPECT_EQ(wait2->portLabel->text(), "COM0");
 
     comm->line->serialPort->setPortOpen(false);
     EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COMX")), "Time Out");
@@ -151,7 +151,7 @@ TEST_F(ClassicLink, PortThatCannotOpenIsToldAtEveryAttempt) {
     EXPECT_EQ(comm->line->SendCommand("AOnline()", device("com250")), "Time Out");
     EXPECT_EQ(boxes.texts(), QStringList({PortMessage, PortMessage}));
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
-    EXPECT_EQ(wait2->Label_port->text(), "com250");
+    EXPECT_EQ(wait2->portLabel->text(), "com250");
 }
 
 TEST_F(ClassicLink, UpperCaseIdIsAnsweredAfterItsPause) {
@@ -220,7 +220,7 @@ TEST_F(ClassicLink, FailedConnectionNamesTheAddress) {
 
 TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
     startSerial();
-    CurDevice.address = "192.168.1.4";
+    currentDevice.address = "192.168.1.4";
     const struct {
         const char* text;
         bool opens;
@@ -228,20 +228,20 @@ TEST_F(ClassicLink, OpenPortButtonFindsTheNumberInTheBoxText) {
     for (const auto& c : cases) {
         comm->line->serialPort->setPortOpen(true); // an open port is closed first
         ClassicCommPiecesOf(comm)->portBox->setEditText(c.text);
-        comm->BTN_OpenClick();
+        comm->openPortClick();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens) << c.text;
         if (c.opens) {
             EXPECT_EQ(comm->line->serialPort->CommPort(), 1);
         }
     }
-    EXPECT_TRUE(CurDevice.address.isEmpty());
+    EXPECT_TRUE(currentDevice.address.isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(ClassicLink, DeviceLetterSetsOnlyTheId) {
     const QString rename = comm->deviceIdEdit->text();
     comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText("d"));
-    EXPECT_EQ(CurDevice.ID, "d");
+    EXPECT_EQ(currentDevice.ID, "d");
     EXPECT_EQ(comm->deviceIdEdit->text(), rename);
 }
 
@@ -291,8 +291,8 @@ TEST_F(ClassicLink, TableHoldsFiftyOneDevices) {
     Settings.RootDir = folder.path();
     folder.writeLines(DeviceStatusFileName, lines);
     LoadDevices();
-    EXPECT_EQ(DevLast, 50);
-    EXPECT_EQ(DevTable[50].Name, "Lab50");
+    EXPECT_EQ(lastDeviceIndex, 50);
+    EXPECT_EQ(deviceTable[50].Name, "Lab50");
     SplitFields("X(" + QStringLiteral("1,").repeated(60) + ")");
     EXPECT_EQ(ReplyFields[50], "1");
 }
@@ -306,13 +306,13 @@ TEST_F(ClassicLink, NetworkPagePortButtons) {
     } cases[] = {{"COM1", true, false}, {"", false, false}, {"COM0", false, true}, {"1", true, false}};
     for (const auto& c : cases) {
         BoxRecorder caseBoxes;
-        CurDevice.address = "192.168.1.4";
+        currentDevice.address = "192.168.1.4";
         comm->line->serialPort->setPortOpen(false);
         comm->line->serialPort->setCommPort(1);
         comm->line->serialPort->setPortOpen(true);
         ClassicCommPiecesOf(comm)->OpenPortOfText(c.text);
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens) << c.text;
-        EXPECT_EQ(CurDevice.address.isEmpty(), c.opens) << c.text;
+        EXPECT_EQ(currentDevice.address.isEmpty(), c.opens) << c.text;
         EXPECT_EQ(caseBoxes.boxes.size(), c.errorBox ? 1u : 0u) << c.text;
     }
     ClassicCommPiecesOf(comm)->ClosePort();
@@ -327,8 +327,8 @@ TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
     sim.setReplyDelay(200);
     QTimer::singleShot(50, [&] {
         comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText("a"));
-        comm->CB_Send->setEditText("AGetDate()");
-        comm->Btn_SendClick();
+        comm->commandBox->setEditText("AGetDate()");
+        comm->sendClick();
     });
     EXPECT_TRUE(isOnline(comm->line->SendCommand("AOnline()", device("127.0.0.1"))));
     EXPECT_EQ(boxes.texts(), QStringList{BusyMessage});
@@ -338,7 +338,7 @@ TEST_F(ClassicLink, SendButtonDuringAnExchangeShowsTheBusyMessage) {
 TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
     startTcp();
     ASSERT_TRUE(comm->line->ConnectLan("127.0.0.1"));
-    CurDevice.address = "127.0.0.1";
+    currentDevice.address = "127.0.0.1";
     comm->deviceChooser->setCurrentIndex(comm->deviceChooser->findText("a"));
     comm->firstSensorEdit->setText("temp");
     comm->setNamesClick();
@@ -348,7 +348,7 @@ TEST_F(ClassicLink, RenameGoesToTheChosenLetter) {
 
 TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
     const QList<std::pair<const char*, std::function<void(CommWindow&)>>> clicks = {
-        {"Open port", [](CommWindow& c) { c.BTN_OpenClick(); }},
+        {"Open port", [](CommWindow& c) { c.openPortClick(); }},
         {"a port button of the network page",
          [](CommWindow& c) { ClassicCommPiecesOf(&c)->OpenPortOfText("COM2"); }},
     };
@@ -356,7 +356,7 @@ TEST_F(ClassicLink, PortButtonsDuringASerialExchangeLeaveItsPortOpen) {
     startSerial();
     ClassicCommPiecesOf(comm)->portBox->setEditText("COM2");
     sim.setReplyDelay(200);
-    Settings.tryCnt = 1;
+    Settings.retryCount = 1;
     for (const auto& [name, click] : clicks) {
         SCOPED_TRACE(name);
         boxes.boxes.clear();

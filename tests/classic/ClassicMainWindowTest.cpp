@@ -50,14 +50,14 @@ class ClassicMainWindow : public ClassicTest {
 TEST_F(ClassicMainWindow, ChartCommentsAreCreatedEmpty) {
     for (const QStringList& c : form->ChartComment)
         EXPECT_TRUE(c.isEmpty());
-    EXPECT_FALSE(form->ReadDataFlage);
+    EXPECT_FALSE(form->readFoundData);
 }
 
 TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
     const QString path =
         writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(7, 20.0) + monthLines(8, 21.0));
-    form->OpenMyFile(path);
-    ASSERT_EQ(CurrentChart.Curr_Mon, 8);
+    form->OpenDataFile(path);
+    ASSERT_EQ(CurrentChart.currentMonth, 8);
     const QStringList before = folder.readLines("96/b1_Temp.rep");
 
     inputs.answers = {"door open"};
@@ -83,16 +83,16 @@ TEST_F(ClassicMainWindow, ACommentIsStoredInTheFileAndComesBackUnderItsMonth) {
     EXPECT_EQ(folder.readLines("96/b1_Temp.rep").last(), "Comment,8,96/8/26 14:5:fan off, door shut");
 
     // Opened again: under month 8's date line, not under month 7's, and the data is all there.
-    form->OpenMyFile(path);
+    form->OpenDataFile(path);
     QStringList foot = form->reportChart->footLines();
     ASSERT_GE(foot.size(), 2);
     EXPECT_EQ(foot.mid(foot.size() - 3),
               (QStringList{"96/8/26 14:5:door open", "96/8/26 14:5:two lines ", "96/8/26 14:5:fan off"}));
     EXPECT_TRUE(foot[foot.size() - 4].startsWith(QStringLiteral("تاریخ : ")));
-    EXPECT_EQ(CurrentChart.StMon, 7);
-    EXPECT_EQ(CurrentChart.EndMon, 8);
-    form->Btn_BackClick();
-    ASSERT_EQ(CurrentChart.Curr_Mon, 7);
+    EXPECT_EQ(CurrentChart.startMonth, 7);
+    EXPECT_EQ(CurrentChart.endMonth, 8);
+    form->showPreviousMonth();
+    ASSERT_EQ(CurrentChart.currentMonth, 7);
     foot = form->reportChart->footLines();
     EXPECT_TRUE(foot.last().startsWith(QStringLiteral("تاریخ : ")));
     EXPECT_FALSE(foot.join('\n').contains("door open"));
@@ -106,7 +106,7 @@ TEST_F(ClassicMainWindow, NoCommentWithoutAFileOrAnAnswer) {
     EXPECT_TRUE(inputs.calls.empty());
 
     const QString path = writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(8, 21.0));
-    form->OpenMyFile(path);
+    form->OpenDataFile(path);
     const QByteArray bytes = folder.read("96/b1_Temp.rep");
     const QStringList foot = form->reportChart->footLines();
     for (const char* answer : std::initializer_list<const char*>{"", nullptr}) { // empty, cancelled
@@ -137,14 +137,14 @@ TEST_F(ClassicMainWindow, HumidityTitleWithoutTheSlotTest) {
     for (const Case& c : cases) {
         const QString path =
             writeFile("96/" + c.file, {header(c.devType, c.senNumber, c.senType), day55(8, 1, 50.0)});
-        form->OpenMyFile(path);
+        form->OpenDataFile(path);
         EXPECT_EQ(form->LeftAxis->titleText(), c.title) << c.file.toStdString();
     }
 }
 
 TEST_F(ClassicMainWindow, AHeaderEmptiesAllFiveSeriesAndDrawsTheLimits) {
     form->showMinMaxAction->setChecked(true);
-    form->OpenMyFile(writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(8, 21.0)));
+    form->OpenDataFile(writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(8, 21.0)));
     ASSERT_FALSE(form->dailyMaxSeries->points().isEmpty());
     ASSERT_FALSE(form->dailyMinSeries->points().isEmpty());
     ASSERT_FALSE(form->meanSeries->points().isEmpty());
@@ -158,7 +158,7 @@ TEST_F(ClassicMainWindow, AHeaderEmptiesAllFiveSeriesAndDrawsTheLimits) {
 
     // A bad field: the message, the header values read so far, and the chart still drawn.
     boxes.boxes.clear();
-    form->OpenMyFile(
+    form->OpenDataFile(
         writeFile("96/b2_Bad.rep", QStringList{header("T", "1", "T", "7", "x")} + monthLines(8, 21.0)));
     EXPECT_EQ(boxes.texts(), QStringList{"نتوانستم تنظیمات را از فایل بخوانم"});
     EXPECT_EQ(form->lowerBandSeries->points(), (QList<QPointF>{{0, 7}, {32, 7}}));
@@ -167,18 +167,20 @@ TEST_F(ClassicMainWindow, AHeaderEmptiesAllFiveSeriesAndDrawsTheLimits) {
 }
 
 TEST_F(ClassicMainWindow, SensorNavigationOpensIdSlotNameFiles) {
-    DevTable[0].ID = "a";
-    DevTable[0].Sensor[1].Name = "T2";
-    DevTable[1].ID = "b";
-    DevTable[1].Sensor[0].Name = "Temp";
-    DevLast = 1;
+    deviceTable[0].ID = "a";
+    deviceTable[0].Sensor[1].Name = "T2";
+    deviceTable[1].ID = "b";
+    deviceTable[1].Sensor[0].Name = "Temp";
+    lastDeviceIndex = 1;
     writeFile("96/a2_T2.rep", {header(), day55(8, 1, 1)});
     writeFile("96/b1_Temp.rep", {header(), day55(8, 1, 2)});
     writeFile("96/Temp_b0.rep", {header(), day55(8, 1, 3)}); // Tavrin's name: not ours
     const struct {
         QAction* item;
         const char* file;
-    } steps[] = {{form->NextSen, "a2_T2.rep"}, {form->NextSen, "b1_Temp.rep"}, {form->BackSen, "a2_T2.rep"}};
+    } steps[] = {{form->nextSensorAction, "a2_T2.rep"},
+                 {form->nextSensorAction, "b1_Temp.rep"},
+                 {form->previousSensorAction, "a2_T2.rep"}};
     for (const auto& s : steps) {
         CurrentChart.FileName.clear();
         s.item->trigger();
@@ -198,9 +200,9 @@ TEST_F(ClassicMainWindow, ReadMenuSaysSoWhenNothingWasRead) {
     for (const Case& c : cases) {
         ScopedEdition edition(c.classic ? ClassicEditionInstance() : TavrinEdition());
         boxes.boxes.clear();
-        form->ReadDataFlage = true;
+        form->readFoundData = true;
         form->allDataClick();
-        EXPECT_FALSE(form->ReadDataFlage);
+        EXPECT_FALSE(form->readFoundData);
         EXPECT_EQ(boxes.texts(), c.boxes);
     }
 }
@@ -226,15 +228,15 @@ TEST_F(ClassicMainWindow, EveryPrintedPageCarriesAllTitleLinesJoined) {
 }
 
 TEST_F(ClassicMainWindow, HeaderRewriteUsesTheIdSlotNameFile) {
-    DevTable[0].Sensor[0].lastDownload.wYear = 96;
-    Device_Rec device;
+    deviceTable[0].Sensor[0].lastDownload.year = 96;
+    LoggerDevice device;
     device.ID = "c";
     device.Sensor[1].Name = "Hum";
-    device.Sensor[1].lastDownload.wYear = 96;
+    device.Sensor[1].lastDownload.year = 96;
     const QStringList lines =
         QStringList{"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"} + monthLines(8, 40.0);
     writeFile("96/c2_Hum.rep", lines);
-    form->EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device);
+    form->RewriteBandInDataFile("ASetPara(1,0,0,-3,33,0,40,10)", device);
     const QStringList after = folder.readLines("96/c2_Hum.rep");
     ASSERT_EQ(after.size(), lines.size());
     EXPECT_EQ(after[0], "SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
@@ -244,13 +246,13 @@ TEST_F(ClassicMainWindow, HeaderRewriteUsesTheIdSlotNameFile) {
 
 TEST_F(ClassicMainWindow, ACommentStaysWhenTheNextDownloadIsMerged) {
     const QString path = writeFile("96/b1_Temp.rep", QStringList{header()} + monthLines(8, 21.0).mid(0, 25));
-    form->OpenMyFile(path);
+    form->OpenDataFile(path);
     inputs.answers = {"door open"};
     form->addCommentClick();
 
-    Sensor_Rec sensor;
+    SensorSlot sensor;
     sensor.dataFile = path;
-    sensor.lastDownload.wYear = 96;
+    sensor.lastDownload.year = 96;
     QStringList download{header(), day55(8, 25, 22.0), day55(8, 26, 23.0)};
     AppendRepFile(sensor, download);
 
@@ -259,7 +261,7 @@ TEST_F(ClassicMainWindow, ACommentStaysWhenTheNextDownloadIsMerged) {
     ASSERT_EQ(after.size(), 1 + 24 + 1 + 2);
     EXPECT_EQ(after[25], "Comment,8,96/8/26 14:5:door open");
     EXPECT_EQ(after.mid(26), download);
-    form->OpenMyFile(path);
+    form->OpenDataFile(path);
     EXPECT_EQ(form->reportChart->footLines().last(), "96/8/26 14:5:door open");
     EXPECT_EQ(form->ChartComment[7].size(), 1);
     EXPECT_EQ(HourValid[7][25][0], 1); // day 26 came with the download

@@ -34,7 +34,7 @@ class ClassicMonitor : public ClassicTest {
         OnlineLink() = MonitorLink();
         LastDownloadTime = QDateTime();
         FirstScan = true;
-        ShownDate = DateTimeRec();
+        ShownDate = SolarDateTime();
     }
     void TearDown() override {
         monitor.reset();
@@ -94,9 +94,9 @@ TEST_F(ClassicMonitor, ButtonsSitOnTheChartsBottomEdge) {
         QString caption;
         QWidget* parent;
     } cases[] = {
-        {pages->BTN_Back, "BTN_Back", QStringLiteral("ماه قبل"), monitor.get()},
-        {pages->Btn_Next, "Btn_Next", QStringLiteral("ماه بعد"), monitor.get()},
-        {pages->Btn_print, "Btn_print", QStringLiteral("چاپ "), monitor->monitorChart},
+        {pages->previousMonthButton, "BTN_Back", QStringLiteral("ماه قبل"), monitor.get()},
+        {pages->nextMonthButton, "Btn_Next", QStringLiteral("ماه بعد"), monitor.get()},
+        {pages->printButton, "Btn_print", QStringLiteral("چاپ "), monitor->monitorChart},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.button, nullptr) << c.name;
@@ -107,23 +107,23 @@ TEST_F(ClassicMonitor, ButtonsSitOnTheChartsBottomEdge) {
         EXPECT_TRUE(c.button->font().bold());
     }
     const QRect chart = monitor->monitorChart->geometry();
-    EXPECT_EQ(pages->BTN_Back->pos(), QPoint(chart.x(), chart.height() - 25));
-    EXPECT_EQ(pages->Btn_Next->pos(), QPoint(chart.x() + chart.width() - 75, chart.height() - 25));
-    EXPECT_EQ(pages->Btn_print->pos(), QPoint((chart.x() + chart.width() - 75) / 2, chart.height() - 25));
+    EXPECT_EQ(pages->previousMonthButton->pos(), QPoint(chart.x(), chart.height() - 25));
+    EXPECT_EQ(pages->nextMonthButton->pos(), QPoint(chart.x() + chart.width() - 75, chart.height() - 25));
+    EXPECT_EQ(pages->printButton->pos(), QPoint((chart.x() + chart.width() - 75) / 2, chart.height() - 25));
 }
 
 TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls) {
     twoDevices();
     open();
-    EXPECT_EQ(ShownDate.wYear, 96);
-    EXPECT_EQ(ShownDate.wMonth, 7);
+    EXPECT_EQ(ShownDate.year, 96);
+    EXPECT_EQ(ShownDate.month, 7);
     EXPECT_EQ(monitor->FootLines(), QStringList{"Date: 96 / 7"});
     EXPECT_TRUE(monitor->pollTimer->isActive());
     EXPECT_EQ(lastX(0), 31.0); // month 7 has 30 days
 
     struct Step {
         int from;         // month set before the click, 0 = as it is
-        bool back;        // BTN_Back, else Btn_Next
+        bool back;        // previousMonthButton, else nextMonthButton
         int month;        // month shown after
         double last0, y0; // series 0: last point, first value (0 / -1000 = none)
         double last2;     // series 2 (Temp)
@@ -136,10 +136,10 @@ TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls
     for (const Step& s : steps) {
         SCOPED_TRACE(s.month);
         monitor->pollTimer->start();
-        if (s.from) ShownDate.wMonth = uint16_t(s.from);
-        (s.back ? pages->BTN_Back : pages->Btn_Next)->click();
-        EXPECT_EQ(ShownDate.wMonth, s.month);
-        EXPECT_EQ(ShownDate.wYear, 96);
+        if (s.from) ShownDate.month = uint16_t(s.from);
+        (s.back ? pages->previousMonthButton : pages->nextMonthButton)->click();
+        EXPECT_EQ(ShownDate.month, s.month);
+        EXPECT_EQ(ShownDate.year, 96);
         EXPECT_EQ(monitor->FootLines(), QStringList{QStringLiteral("Date: 96 / %1").arg(s.month)});
         EXPECT_FALSE(monitor->pollTimer->isActive());
         EXPECT_EQ(lastX(0), s.last0);
@@ -154,8 +154,8 @@ TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls
 TEST_F(ClassicMonitor, AResizeDrawsTheNavigatedMonthAndAShowStartsAtToday) {
     twoDevices();
     open();
-    pages->BTN_Back->click();
-    ASSERT_EQ(ShownDate.wMonth, 6);
+    pages->previousMonthButton->click();
+    ASSERT_EQ(ShownDate.month, 6);
     monitor->resize(900, 650);
     EXPECT_EQ(lastX(0), 32.0);
     EXPECT_EQ(firstY(0), 10.0);
@@ -163,7 +163,7 @@ TEST_F(ClassicMonitor, AResizeDrawsTheNavigatedMonthAndAShowStartsAtToday) {
     // Shown again: today's month, timer on.
     monitor->hide();
     monitor->show();
-    EXPECT_EQ(ShownDate.wMonth, 7);
+    EXPECT_EQ(ShownDate.month, 7);
     EXPECT_EQ(lastX(0), 31.0);
     EXPECT_TRUE(monitor->pollTimer->isActive());
 }
@@ -185,7 +185,7 @@ TEST_F(ClassicMonitor, Series29IsTitledButEmptyAndSeries30HasNone) {
                               QStringList{header()} + monthLines(7, 20.0 + slot));
     }
     devices(lines);
-    ASSERT_EQ(DevTable[7].Sensor[1].ChartIndex, 29);
+    ASSERT_EQ(deviceTable[7].Sensor[1].ChartIndex, 29);
     open();
     struct Case {
         int series;
@@ -206,8 +206,8 @@ TEST_F(ClassicMonitor, Series29IsTitledButEmptyAndSeries30HasNone) {
         EXPECT_EQ(lastX(c.series) > 0, c.points) << c.series;
     }
     // Live values: series 29 shows one, series 30 none.
-    monitor->polls.SetOnLineTemp("23.5", "h", 1);
-    monitor->polls.SetOnLineTemp("24.5", "h", 2);
+    monitor->polls.ShowLiveValue("23.5", "h", 1);
+    monitor->polls.ShowLiveValue("24.5", "h", 2);
     EXPECT_EQ(monitor->SeriesTitle(29), "h2_S29 : 23.5");
     EXPECT_FALSE(monitor->SeriesTitle(30).contains("24.5"));
     EXPECT_FALSE(monitor->SeriesActive(30));
@@ -216,8 +216,8 @@ TEST_F(ClassicMonitor, Series29IsTitledButEmptyAndSeries30HasNone) {
 TEST_F(ClassicMonitor, LiveTitlesNameDeviceSlotThenSensor) {
     twoDevices();
     open();
-    monitor->polls.SetOnLineTemp("23.5", "b", 0);
-    monitor->polls.SetOnLineTemp("21.0(Alarm)", "a", 1);
+    monitor->polls.ShowLiveValue("23.5", "b", 0);
+    monitor->polls.ShowLiveValue("21.0(Alarm)", "a", 1);
     EXPECT_EQ(monitor->SeriesTitle(2), "b1_Temp : 23.5");
     EXPECT_EQ(monitor->SeriesTitle(1), "a2_Room2 : 21.0(Alarm)");
     EXPECT_EQ(LiveTitle("Room1", "b", 0, "23.5"), "b1_Room1 : 23.5");
@@ -227,7 +227,7 @@ TEST_F(ClassicMonitor, OpeningEmptiesTheMainChart) {
     twoDevices();
     main = std::make_unique<MainWindow>();
     main->showMinMaxAction->setChecked(true);
-    main->OpenMyFile(folder.path() + "96/b1_Temp.rep");
+    main->OpenDataFile(folder.path() + "96/b1_Temp.rep");
     ASSERT_FALSE(main->dailyMaxSeries->points().isEmpty());
     open();
     for (QXYSeries* s :
@@ -244,23 +244,23 @@ TEST_F(ClassicMonitor, MainReportKeepsTheFileItOpened) {
     folder.writeLines("Opened.rep", QStringList{header("T", "1", "T", "12", "18")} + monthLines(2, 15.0) +
                                         monthLines(3, 16.0) + QStringList{"Comment,2,96/2/1 8:0:door open"});
     main = std::make_unique<MainWindow>();
-    main->OpenMyFile(folder.path() + "Opened.rep");
+    main->OpenDataFile(folder.path() + "Opened.rep");
     auto report = [&] {
         QStringList text = ReportText(*main);
         for (const QStringList& comments : main->ChartComment)
             text << comments;
         return text.join(QLatin1Char('|'));
     };
-    main->Btn_BackClick();
+    main->showPreviousMonth();
     const QString previous = report();
-    main->Btn_NextClick();
+    main->showNextMonth();
     const QString opened = report();
     ASSERT_NE(previous, opened);
 
     open();
     monitor->closeClick();
     EXPECT_EQ(report(), opened);
-    main->Btn_BackClick();
+    main->showPreviousMonth();
     EXPECT_EQ(report(), previous);
     EXPECT_FALSE(main->meanSeries->points().isEmpty());
 }
@@ -278,14 +278,14 @@ TEST_F(ClassicMonitor, PrintsTheChartOnlyWhenConfirmed) {
             printer.setOutputFileName(pdf);
             return true;
         });
-        pages->Btn_print->click();
+        pages->printButton->click();
         SetPrinterSetupHook(previous);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(QFileInfo::exists(pdf), confirm);
         if (confirm) {
             EXPECT_GT(QFileInfo(pdf).size(), 1000);
         }
-        EXPECT_EQ(ShownDate.wMonth, 7);
+        EXPECT_EQ(ShownDate.month, 7);
     }
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -299,9 +299,9 @@ TEST_F(ClassicMonitor, FirstScanAndPeriodicPollReachEveryStoredDevice) {
         for (int d = 0; d < count; ++d)
             lines << QStringLiteral("device  =D%1,COM3,S%1,,,,d,T,,").arg(d);
         devices(lines << QStringLiteral("refresh = 1"));
-        ASSERT_EQ(Settings.TotalDev, count - 1);
+        ASSERT_EQ(Settings.lastPolledDevice, count - 1);
         QStringList polled;
-        OnlineLink().SendToLogger = [&](const QString& command, const Device_Rec& device) {
+        OnlineLink().SendToLogger = [&](const QString& command, const LoggerDevice& device) {
             if (command == QLatin1String("AOnline()")) polled << device.Name;
             return QStringLiteral("Time Out");
         };

@@ -72,7 +72,7 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
             EXPECT_TRUE(boxes.boxes.empty());
             // The logger answers on the port that was opened.
             if (port == 3) {
-                EXPECT_TRUE(main->SendToLogger("AOnline()", DevTable[0]).contains("Online"));
+                EXPECT_TRUE(main->SendToLogger("AOnline()", deviceTable[0]).contains("Online"));
             }
         } else if (c.address.toUpper().contains("COM")) {
             ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(ClassicFirstPort, AutomaticChoiceTakesTheUsbConverter) {
         main->FormShow();
         ASSERT_TRUE(comm->line->serialPort->PortOpen()) << boxes.texts().join('|').toStdString();
         EXPECT_EQ(comm->line->serialPort->CommPort(), 102);
-        EXPECT_TRUE(main->SendToLogger("AOnline()", DevTable[0]).contains("Online"));
+        EXPECT_TRUE(main->SendToLogger("AOnline()", deviceTable[0]).contains("Online"));
         EXPECT_TRUE(boxes.boxes.empty());
         main.reset();
     }

@@ -39,7 +39,7 @@ TEST_F(ClassicReport, ReadingsCountFromMinus199Point9) {
         {"P", 0, false},     {"P", 1, true},    {"P", 3599, true}, {"P", 3600, false},
     };
     for (const Case& c : cases) {
-        CurrentChart.Sensor_Type = c.type;
+        CurrentChart.sensorType = c.type;
         EXPECT_EQ(HourCodeCounts(c.raw), c.counts) << c.type << " " << c.raw;
     }
     // Through a whole load as well: the code of -200.0 leaves its hour empty.
@@ -69,16 +69,16 @@ TEST_F(ClassicReport, CommentLinesGoToTheirMonthAndShortLinesAreSkipped) {
     EXPECT_EQ(comments[7], (QStringList{"96/8/26 14:5:door open", "96/8/27 9:0:left"}));
     EXPECT_EQ(comments[6], QStringList{"96/7/2 8:1:calibrated"});
     EXPECT_TRUE(comments[3].isEmpty());
-    EXPECT_EQ(CurrentChart.StMon, 7);
-    EXPECT_EQ(CurrentChart.EndMon, 8);
-    EXPECT_EQ(CurrentChart.Curr_Mon, 8);
+    EXPECT_EQ(CurrentChart.startMonth, 7);
+    EXPECT_EQ(CurrentChart.endMonth, 8);
+    EXPECT_EQ(CurrentChart.currentMonth, 8);
     EXPECT_EQ(HourValid[7][2][0], 0); // the 54-character line
     EXPECT_EQ(HourValid[7][1][0], 1);
     EXPECT_NEAR(HourData[6][29][5], 20.0, 1e-9);
     EXPECT_TRUE(boxes.boxes.empty());
 
     // The date line of month 8 is followed by month 8's comments only.
-    CurrentChart.Avr_Hour = 3;
+    CurrentChart.meanHours = 3;
     const QStringList foot8 = DrawMonthReport(8, false, false, comments).foot;
     ASSERT_EQ(foot8.size(), 3);
     EXPECT_TRUE(foot8[0].startsWith(QStringLiteral("تاریخ : ")));
@@ -88,11 +88,11 @@ TEST_F(ClassicReport, CommentLinesGoToTheirMonthAndShortLinesAreSkipped) {
 }
 
 TEST_F(ClassicReport, AFileOfCommentsOnlyGivesNoData) {
-    CurrentChart.Curr_Mon = 5;
+    CurrentChart.currentMonth = 5;
     LoadReportData({header(), "Comment,5,a", "Comment,6,b"}, {}, comments);
-    EXPECT_EQ(CurrentChart.StMon, 13);
-    EXPECT_EQ(CurrentChart.EndMon, 0);
-    EXPECT_EQ(CurrentChart.Curr_Mon, 5);
+    EXPECT_EQ(CurrentChart.startMonth, 13);
+    EXPECT_EQ(CurrentChart.endMonth, 0);
+    EXPECT_EQ(CurrentChart.currentMonth, 5);
     EXPECT_EQ(comments[4], QStringList{"a"});
     EXPECT_EQ(comments[5], QStringList{"b"});
     // The next load empties every month's list.
@@ -116,15 +116,15 @@ TEST_F(ClassicReport, ABadHeaderFieldKeepsWhatWasReadBeforeIt) {
     };
     for (const Case& c : cases) {
         boxes.boxes.clear();
-        CurrentChart.Dev_Type = "Q";
-        CurrentChart.SenNumber = 9;
-        CurrentChart.Sensor_Type = "P";
+        CurrentChart.deviceType = "Q";
+        CurrentChart.sensorNumber = 9;
+        CurrentChart.sensorType = "P";
         CurrentChart.bandLow = 1;
         CurrentChart.bandHigh = 2;
         EXPECT_NO_THROW(ReadReportHeader(c.line));
-        EXPECT_EQ(CurrentChart.Dev_Type, c.devType) << c.line.toStdString();
-        EXPECT_EQ(CurrentChart.SenNumber, c.senNumber) << c.line.toStdString();
-        EXPECT_EQ(CurrentChart.Sensor_Type, c.senType) << c.line.toStdString();
+        EXPECT_EQ(CurrentChart.deviceType, c.devType) << c.line.toStdString();
+        EXPECT_EQ(CurrentChart.sensorNumber, c.senNumber) << c.line.toStdString();
+        EXPECT_EQ(CurrentChart.sensorType, c.senType) << c.line.toStdString();
         EXPECT_EQ(CurrentChart.bandLow, c.low) << c.line.toStdString();
         EXPECT_EQ(CurrentChart.bandHigh, c.high) << c.line.toStdString();
         const bool bad = c.devType == "H" && (c.senNumber != 2 || c.low != 15 || c.high != 25);
@@ -137,11 +137,11 @@ TEST_F(ClassicReport, DataFilesAreNamedIdSlotName) {
     EXPECT_EQ(RepFileName("Temp", "b", 0), "b1_Temp.rep");
     EXPECT_EQ(RepFileName("Room 2", "a", 3), "a4_Room 2.rep");
     Settings.RootDir = "/data/";
-    DevTable[2].ID = "c";
-    DevTable[2].Sensor[1].Name = "Cold";
+    deviceTable[2].ID = "c";
+    deviceTable[2].Sensor[1].Name = "Cold";
     EXPECT_EQ(SensorRepFile(96, 2, 1), "/data/96/c2_Cold.rep");
     // A name from a logger never leads out of the year folder.
-    DevTable[2].Sensor[1].Name = "../../etc/passwd";
+    deviceTable[2].Sensor[1].Name = "../../etc/passwd";
     EXPECT_TRUE(SensorRepFile(96, 2, 1).isEmpty());
     ScopedEdition tavrin(TavrinEdition());
     EXPECT_EQ(RepFileName("Temp", "b", 0), "Temp_b0.rep");

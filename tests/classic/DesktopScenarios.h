@@ -118,15 +118,15 @@ class SensorLine {
         EXPECT_EQ(graphPoints(), 0);
         EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList{"New head"});
         EXPECT_EQ(mainWindow->reportChart->footLines(), QStringList{"Date"});
-        EXPECT_EQ(tab(mainWindow->TabChart), QStringLiteral("منحنی"));
-        EXPECT_EQ(tab(mainWindow->TabTable), QStringLiteral("جدول"));
+        EXPECT_EQ(tab(mainWindow->chartTab), QStringLiteral("منحنی"));
+        EXPECT_EQ(tab(mainWindow->tableTab), QStringLiteral("جدول"));
         const QString cleared = printedTable();
         EXPECT_FALSE(cleared.contains("Mean =")) << cleared.toStdString();
         EXPECT_FALSE(cleared.contains("Sensor Name")) << cleared.toStdString();
         // The month steps find no month to bring back.
-        mainWindow->Btn_BackClick();
+        mainWindow->showPreviousMonth();
         EXPECT_EQ(graphPoints(), 0);
-        EXPECT_EQ(tab(mainWindow->TabChart), QStringLiteral("منحنی"));
+        EXPECT_EQ(tab(mainWindow->chartTab), QStringLiteral("منحنی"));
 
         // Confirmed, the file is open again with its sensor line.
         dialogs.answers.push_back(path);
@@ -147,7 +147,7 @@ class SensorLine {
     // The table printed to a PDF file, as text.
     QString printedTable() {
         QFile::remove(pdf);
-        mainWindow->pageTabs->setCurrentWidget(mainWindow->TabTable);
+        mainWindow->pageTabs->setCurrentWidget(mainWindow->tableTab);
         mainWindow->PrintReport();
         QProcess tool;
         tool.start("pdftotext", {"-layout", pdf, "-"});
@@ -267,10 +267,10 @@ class SilentLogger : protected LinkWindows {
 
     // The live values the simulator reports now, slots 0 to 3.
     static QStringList values() {
-        const DateTimeRec now = ShamsiToday();
+        const SolarDateTime now = SolarToday();
         QStringList v;
         for (int s = 0; s < 4; ++s)
-            v << QString::number(QlxSimulator::Reading(s, now.wMonth, now.wDay, now.wHour), 'f', 1);
+            v << QString::number(QlxSimulator::Reading(s, now.month, now.day, now.hour), 'f', 1);
         return v;
     }
 
@@ -307,11 +307,11 @@ class MonitorOverMain {
         ResetReportStore();
         savedLink_ = OnlineLink();
         OnlineLink() = MonitorLink(); // every poll times out at once; no download
-        yy = ShamsiToday().wYear;
+        yy = SolarToday().year;
         folder.writeLines(DeviceStatusFileName, {"device  =Lab,127.0.0.9,Room1,Room2,,,a,T,lan,",
                                                  "device  =Store,127.0.0.9,Temp,,,,b,T,lan,"});
         CreateWindows(kind, {});
-        const int month = ShamsiToday().wMonth;
+        const int month = SolarToday().month;
         for (const QString& name : files())
             folder.writeLines(QStringLiteral("%1/%2").arg(yy).arg(name),
                               QStringList{header()} + monthLines(month, 21.0));
@@ -339,7 +339,7 @@ class MonitorOverMain {
             ran = true;
             onlineMonitorWindow->closeClick();
         });
-        mainWindow->BtnShowOnlineClick();
+        mainWindow->showOnlineClick();
         EXPECT_TRUE(ran);
     }
 

@@ -56,7 +56,7 @@ class NetPage : public ClassicTest {
         InstallNetworkPage();
         page = NetworkPageOf(comm);
         Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
-        Settings.tryCnt = 1;
+        Settings.retryCount = 1;
         comm->show();
     }
     void TearDown() override {
@@ -68,15 +68,15 @@ class NetPage : public ClassicTest {
     // Serial: the simulator behind COM3, opened with the page's own button.
     void serial() {
         ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();
-        page->Cb_Com_net->setEditText("COM3");
+        page->portChooser->setEditText("COM3");
         page->openPortButton->click();
         ASSERT_TRUE(comm->line->serialPort->PortOpen());
     }
     // TCP: the device's address is the simulator's.
     void lan() {
         ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString();
-        comm->ediAddress->setText("127.0.0.1");
-        comm->Btn_Connect->click();
+        comm->addressEdit->setText("127.0.0.1");
+        comm->connectButton->click();
         ASSERT_TRUE(comm->line->tcpClient->Connected());
     }
     void choose(const QString& id) {
@@ -106,18 +106,18 @@ TEST_F(NetPage, PageSitsOnTheWindowWithItsDefaults) {
     EXPECT_EQ(page->networkPages->currentWidget(), page->clientTab);
     EXPECT_EQ(page->deviceChooser->currentText(), "Select Device");
     EXPECT_EQ(page->deviceChooser->currentIndex(), -1);
-    EXPECT_EQ(page->Memo_Com->toPlainText(), "Serial");
-    EXPECT_FALSE(page->GB_Lan->isEnabled());
-    EXPECT_TRUE(page->Btn_Port_Com->isHidden());
-    EXPECT_TRUE(page->E_port_Com->isHidden());
-    EXPECT_FALSE(page->Btn_SetIP->isHidden());
+    EXPECT_EQ(page->serialLog->toPlainText(), "Serial");
+    EXPECT_FALSE(page->lanGroup->isEnabled());
+    EXPECT_TRUE(page->setPortButton->isHidden());
+    EXPECT_TRUE(page->portEdit->isHidden());
+    EXPECT_FALSE(page->setIpButton->isHidden());
     EXPECT_EQ(page->serverGrid->rowCount(), 16);
     EXPECT_EQ(page->ServerCell(1, 0), "آی پی سرور");
     EXPECT_FALSE(page->serverGrid->item(3, 0)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(page->serverGrid->item(3, 1)->flags() & Qt::ItemIsEditable);
-    EXPECT_EQ(page->ProgressBar_Server->maximum(), 15);
+    EXPECT_EQ(page->serverProgress->maximum(), 15);
     ASSERT_NE(ClassicCommPiecesOf(comm), nullptr);
-    EXPECT_TRUE(ClassicCommPiecesOf(comm)->sendStatusBar->isAncestorOf(page->ProgressBar_Server));
+    EXPECT_TRUE(ClassicCommPiecesOf(comm)->sendStatusBar->isAncestorOf(page->serverProgress));
     // installed once
     InstallNetworkPage();
     EXPECT_EQ(comm->findChildren<NetworkPage*>().size(), 1);
@@ -130,36 +130,36 @@ TEST_F(NetPage, AddressButtonsSendTheirCommandsOverTheSerialLine) {
         QPushButton* button;
         const char* command;
     } cases[] = {
-        {page->Btn_SetIP, "ALan_myip(192,168,1,10)"},
-        {page->BTN_MASK_Com, "ALan_myMask(255,255,255,0)"},
-        {page->BTN_GateWay_Com, "ALan_myGateWay(192,168,1,1)"},
-        {page->Btn_Mac_com, "ALan_mymac(0,22,33,44,55,66)"},
-        {page->Btn_Send_Com, "ALan_setting()"},
+        {page->setIpButton, "ALan_myip(192,168,1,10)"},
+        {page->setMaskButton, "ALan_myMask(255,255,255,0)"},
+        {page->setGatewayButton, "ALan_myGateWay(192,168,1,1)"},
+        {page->setMacButton, "ALan_mymac(0,22,33,44,55,66)"},
+        {page->sendModuleCommandButton, "ALan_setting()"},
     };
-    page->E_IP_Com->setText("10.1.2.3");
-    page->E_Mac_Com->setText("1.2.3.4.5.6");
+    page->ipEdit->setText("10.1.2.3");
+    page->macEdit->setText("1.2.3.4.5.6");
     for (const auto& c : cases) {
         sim.clearReceived();
         c.button->click();
         QString expected = c.command;
-        if (c.button == page->Btn_SetIP) expected = "ALan_myip(10,1,2,3)";
-        if (c.button == page->Btn_Mac_com) expected = "ALan_mymac(1,2,3,4,5,6)";
+        if (c.button == page->setIpButton) expected = "ALan_myip(10,1,2,3)";
+        if (c.button == page->setMacButton) expected = "ALan_mymac(1,2,3,4,5,6)";
         EXPECT_EQ(sim.received(), QStringList{frame(expected)}) << c.command;
     }
     const SimLanState m = module.state("b");
     EXPECT_EQ(m.Ip, "10,1,2,3");
     EXPECT_EQ(m.Mac, "1,2,3,4,5,6");
     // only "Send" shows its reply
-    const QStringList memo = page->Memo_Com->toPlainText().split('\n');
+    const QStringList memo = page->serialLog->toPlainText().split('\n');
     ASSERT_EQ(memo.size(), 2);
     EXPECT_TRUE(memo[1].startsWith("LanSetting(10,1,2,3;")) << memo[1].toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 
     sim.clearReceived();
-    page->E_Send_Com->setText("x(1.5)");
-    page->Btn_Send_Com->click(); // no such command: the logger stays silent
+    page->moduleCommandEdit->setText("x(1.5)");
+    page->sendModuleCommandButton->click(); // no such command: the logger stays silent
     EXPECT_EQ(sim.received(), QStringList{frame("ALan_x(1,5)")});
-    EXPECT_TRUE(page->Memo_Com->toPlainText().endsWith("\nTime Out CRC"));
+    EXPECT_TRUE(page->serialLog->toPlainText().endsWith("\nTime Out CRC"));
 }
 
 // The address boxes carry an address and nothing else: digits typed on the Persian keyboard go
@@ -167,12 +167,12 @@ TEST_F(NetPage, AddressButtonsSendTheirCommandsOverTheSerialLine) {
 TEST_F(NetPage, AddressBoxesTakeOnlyDigitsAndDots) {
     serial();
     choose("b");
-    page->E_IP_Com->clear();
+    page->ipEdit->clear();
     // as the Persian keyboard types them: keys that carry the text
     for (const QChar c : QStringLiteral("۱۹۲.۱۶۸.۰.٧"))
-        QTest::sendKeyEvent(QTest::Click, page->E_IP_Com, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    EXPECT_EQ(page->E_IP_Com->text(), QStringLiteral("۱۹۲.۱۶۸.۰.٧"));
-    page->Btn_SetIP->click();
+        QTest::sendKeyEvent(QTest::Click, page->ipEdit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(page->ipEdit->text(), QStringLiteral("۱۹۲.۱۶۸.۰.٧"));
+    page->setIpButton->click();
     EXPECT_EQ(sim.receivedBytes(), QList<QByteArray>{LineFrame("ALan_myip(192,168,0,7)", 'b')});
     EXPECT_EQ(module.state("b").Ip, "192,168,0,7");
 
@@ -180,10 +180,10 @@ TEST_F(NetPage, AddressBoxesTakeOnlyDigitsAndDots) {
     const struct {
         QLineEdit* box;
         QPushButton* button;
-    } boxes_[] = {{page->E_IP_Com, page->Btn_SetIP},
-                  {page->E_Mask_com, page->BTN_MASK_Com},
-                  {page->E_GateWay_com, page->BTN_GateWay_Com},
-                  {page->E_Mac_Com, page->Btn_Mac_com}};
+    } boxes_[] = {{page->ipEdit, page->setIpButton},
+                  {page->maskEdit, page->setMaskButton},
+                  {page->gatewayEdit, page->setGatewayButton},
+                  {page->macEdit, page->setMacButton}};
     for (const auto& b : boxes_) {
         SCOPED_TRACE(b.button->text().toStdString());
         b.box->clear();
@@ -202,18 +202,18 @@ TEST_F(NetPage, AddressBoxesTakeOnlyDigitsAndDots) {
 
 TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
     // port closed: every button says so; "Send" adds an empty line
-    for (QPushButton* b : {page->Btn_SetIP, page->BTN_MASK_Com, page->BTN_GateWay_Com, page->Btn_Mac_com,
-                           page->Btn_Send_Com, page->ReadMaster})
+    for (QPushButton* b : {page->setIpButton, page->setMaskButton, page->setGatewayButton, page->setMacButton,
+                           page->sendModuleCommandButton, page->readServersButton})
         b->click();
     EXPECT_EQ(boxes.texts(), QStringList(6, PortClosed));
-    EXPECT_EQ(page->Memo_Com->toPlainText(), "Serial\n");
+    EXPECT_EQ(page->serialLog->toPlainText(), "Serial\n");
 
     serial();
     boxes.boxes.clear();
     page->networkPages->setCurrentWidget(page->clientTab);
     comm->pageTabs->setCurrentWidget(page);
-    page->Btn_SetIP->setFocus();
-    page->Btn_SetIP->click();
+    page->setIpButton->setFocus();
+    page->setIpButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{ChooseDevice});
     EXPECT_EQ(comm->focusWidget(), page->deviceChooser);
     EXPECT_EQ(sim.receivedCount(), 0);
@@ -222,9 +222,9 @@ TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
     page->deviceChooser->lineEdit()->clear();
     QTest::keyClicks(page->deviceChooser->lineEdit(), "zq");
     QTest::keyClick(page->deviceChooser->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(CurDevice.ID, "zq");
+    EXPECT_EQ(currentDevice.ID, "zq");
     boxes.boxes.clear();
-    page->Btn_SetIP->click();
+    page->setIpButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{ChooseDevice});
     EXPECT_EQ(sim.receivedCount(), 0);
 
@@ -233,7 +233,7 @@ TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
     // a port text without a digit closes the open port and opens none
     page->openPortButton->click();
-    page->Cb_Com_net->setEditText("");
+    page->portChooser->setEditText("");
     page->openPortButton->click();
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
 }
@@ -248,7 +248,7 @@ TEST_F(NetPage, OverTheLanWhenTheDeviceHasAnAddressAndMessagesAreShown) {
     o.tcp = false;
     o.ptyLink = folder.path() + "ports/COM4";
     ASSERT_TRUE(serialSide.start(o));
-    page->Cb_Com_net->setEditText("COM4");
+    page->portChooser->setEditText("COM4");
     page->openPortButton->click();
     ASSERT_TRUE(comm->line->serialPort->PortOpen());
     lan();
@@ -256,17 +256,17 @@ TEST_F(NetPage, OverTheLanWhenTheDeviceHasAnAddressAndMessagesAreShown) {
     sim.addCommand("ALan_hello",
                    [](SimLogger&, const QStringList&) { return QString("Message(module busy)"); });
 
-    page->BTN_MASK_Com->click();
-    page->E_Send_Com->setText("hello()");
-    page->Btn_Send_Com->click();
+    page->setMaskButton->click();
+    page->moduleCommandEdit->setText("hello()");
+    page->sendModuleCommandButton->click();
     EXPECT_EQ(sim.received(), QStringList({frame("ALan_myMask(255,255,255,0)"), frame("ALan_hello()")}));
     EXPECT_EQ(serialSide.receivedCount(), 0);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.contains("Message(module busy)"));
     EXPECT_EQ(boxes.boxes[0].buttons, btnOK | btnCancel);
-    EXPECT_TRUE(page->Memo_Com->toPlainText().endsWith(
+    EXPECT_TRUE(page->serialLog->toPlainText().endsWith(
         "Message(module busy):" + QString::number(PacketCRC("$Message(module busy)")) + ",b#"))
-        << page->Memo_Com->toPlainText().toStdString();
+        << page->serialLog->toPlainText().toStdString();
     serialSide.stop();
 }
 
@@ -298,8 +298,8 @@ TEST_F(NetPage, DeviceDropDownAddsTheGridIdsOnceAndTheSeparatorIsAnId) {
     comm->line->serialPort->setCommPort(5);
     comm->line->serialPort->setPortOpen(true);
     choose("__________");
-    EXPECT_EQ(CurDevice.ID, "__________");
-    page->Btn_SetIP->click();
+    EXPECT_EQ(currentDevice.ID, "__________");
+    page->setIpButton->click();
     EXPECT_EQ(sim.received(), QStringList{frame("ALan_myip(192,168,1,10)", "__________")});
     serialSide.stop();
 }
@@ -307,8 +307,8 @@ TEST_F(NetPage, DeviceDropDownAddsTheGridIdsOnceAndTheSeparatorIsAnId) {
 TEST_F(NetPage, PcDateAndNewRowButtonsRunTheOtherPagesActions) {
     SetFixedClock(QDateTime(QDate(2017, 11, 17), QTime(14, 5)));
     page->pcDateButton->click();
-    EXPECT_EQ(comm->CB_Send->currentText(), "ASetDate(96,8,26,0,14,5,0)");
-    EXPECT_EQ(page->Memo_Com->toPlainText(), "Serial");
+    EXPECT_EQ(comm->commandBox->currentText(), "ASetDate(96,8,26,0,14,5,0)");
+    EXPECT_EQ(page->serialLog->toPlainText(), "Serial");
     const int rows = comm->deviceGrid->rowCount();
     page->addDeviceRowButton->click();
     EXPECT_EQ(comm->deviceGrid->rowCount(), rows + 1);
@@ -321,7 +321,7 @@ TEST_F(NetPage, ServerListReadOverwritesTheNamedRowsAndWritesAllFifteen) {
     sim.addCommand("ALan_SendIPs", [](SimLogger&, const QStringList&) {
         return QString("X(Server_IP(0,192.168.1.20,bc),Server_IP(3,10.0.0.5,d),Server_IP(20,9.9.9.9,z)");
     });
-    page->ReadMaster->click();
+    page->readServersButton->click();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     QStringList numbers(15), ips(15), ids(15);
     numbers[0] = "1", ips[0] = "192.168.1.20", ids[0] = "bc";
@@ -332,7 +332,7 @@ TEST_F(NetPage, ServerListReadOverwritesTheNamedRowsAndWritesAllFifteen) {
     EXPECT_EQ(column(2), ids);
 
     sim.clearReceived();
-    page->WriteMaster->click();
+    page->writeServersButton->click();
     QStringList frames;
     for (int s = 0; s < 15; ++s)
         frames << frame(
@@ -340,7 +340,7 @@ TEST_F(NetPage, ServerListReadOverwritesTheNamedRowsAndWritesAllFifteen) {
     EXPECT_EQ(sim.received(), frames);
     EXPECT_TRUE(frames.contains(frame("ALan_SerIP(5,,)")));
     EXPECT_EQ(boxes.texts(), QStringList{Stored});
-    EXPECT_EQ(page->ProgressBar_Server->value(), 0);
+    EXPECT_EQ(page->serverProgress->value(), 0);
     const SimLanState m = module.state("b");
     EXPECT_EQ(m.ServerIp[0], "192.168.1.20");
     EXPECT_EQ(m.ServerIds[3], "d");
@@ -348,7 +348,7 @@ TEST_F(NetPage, ServerListReadOverwritesTheNamedRowsAndWritesAllFifteen) {
     // a module that lists all fifteen slots
     SimLan fresh(sim);
     fresh.update("b", [](SimLanState& s) { s.ServerIp[14] = "172.16.0.1"; });
-    page->ReadMaster->click();
+    page->readServersButton->click();
     EXPECT_EQ(page->ServerCell(1, 1), "");
     EXPECT_EQ(page->ServerCell(1, 15), "172.16.0.1");
     EXPECT_EQ(page->ServerCell(0, 15), "15");
@@ -366,7 +366,7 @@ TEST_F(NetPage, ServerListFaults) {
     choose("b");
 
     // writing before a read filled slot 0
-    page->WriteMaster->click();
+    page->writeServersButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{ReadFirst});
     EXPECT_EQ(sim.receivedCount(), 0);
 
@@ -374,8 +374,8 @@ TEST_F(NetPage, ServerListFaults) {
     sim.addCommand("ALan_SendIPs",
                    [](SimLogger&, const QStringList&) { return QString("Server_IP(0,1.1.1.1,b)"); });
     boxes.boxes.clear();
-    page->ReadMaster->click();
-    page->WriteMaster->click();
+    page->readServersButton->click();
+    page->writeServersButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{ReadFirst});
 
     // a malformed group: the error box, the rows before it stay
@@ -383,7 +383,7 @@ TEST_F(NetPage, ServerListFaults) {
         return QString("L(Server_IP(0,1.1.1.1,b),Server_IP(x,2.2.2.2,c))");
     });
     boxes.boxes.clear();
-    page->ReadMaster->click();
+    page->readServersButton->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(page->ServerCell(1, 1), "1.1.1.1");
@@ -392,7 +392,7 @@ TEST_F(NetPage, ServerListFaults) {
     page->SetServerCell(2, 7, "b):9,c;");
     boxes.boxes.clear();
     sim.clearReceived();
-    page->WriteMaster->click();
+    page->writeServersButton->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.texts()[0].endsWith("7"));
     EXPECT_EQ(sim.receivedCount(), 0);
@@ -401,14 +401,14 @@ TEST_F(NetPage, ServerListFaults) {
     // a row that times out: its message, the rows after it still go out, no success
     sim.queueFaults({Fault::None, Fault::None, Fault::Silent});
     boxes.boxes.clear();
-    page->WriteMaster->click();
+    page->writeServersButton->click();
     EXPECT_EQ(sim.receivedCount(), 15);
     EXPECT_EQ(boxes.texts(), QStringList{NoLink});
 
     // reading with a silent logger
     sim.setFault(Fault::Silent);
     boxes.boxes.clear();
-    page->ReadMaster->click();
+    page->readServersButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{NoLink});
     serialSide.stop();
 }
@@ -423,7 +423,7 @@ TEST_F(NetPage, EventLogIsSavedAsATextFileOverTheSerialLine) {
                                            frame("AEvent_Rep(0,2)"), frame("AEvent_Rep(0,3)")}));
     EXPECT_EQ(folder.readLines("log.txt"), QStringList({"0,5,1,2", "1,7,3,4", "2,9,0,0"}));
     EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_EQ(page->ProgressBar_Server->value(), 0);
+    EXPECT_EQ(page->serverProgress->value(), 0);
 
     // the suffix is added also to a name that has it; a cancelled dialog writes nothing
     files.answers.push_back(folder.path() + "again.txt");
@@ -431,7 +431,7 @@ TEST_F(NetPage, EventLogIsSavedAsATextFileOverTheSerialLine) {
     EXPECT_EQ(folder.readLines("again.txt.txt").size(), 3);
     page->eventLogButton->click();
     EXPECT_EQ(files.calls.size(), 3u);
-    EXPECT_EQ(page->ProgressBar_Server->value(), 3);
+    EXPECT_EQ(page->serverProgress->value(), 3);
 }
 
 // The save dialog confirmed the name typed; the file under the name with ".txt" added (the
@@ -505,10 +505,10 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
     o.tcp = false;
     o.ptyLink = folder.path() + "ports/COM3";
     ASSERT_TRUE(sim.start(o));
-    page->Cb_Com_net->setEditText("my port 3");
-    page->Cb_Com_netDropDown();
-    EXPECT_TRUE(page->Cb_Com_net->findText("COM3") >= 0);
-    EXPECT_EQ(page->Cb_Com_net->currentText(), "my port 3");
+    page->portChooser->setEditText("my port 3");
+    page->portChooserDropDown();
+    EXPECT_TRUE(page->portChooser->findText("COM3") >= 0);
+    EXPECT_EQ(page->portChooser->currentText(), "my port 3");
 
     const struct {
         const char* text;
@@ -521,12 +521,12 @@ TEST_F(NetPage, PortButtonsOpenTheNamedPortOnly) {
         {"Select Port", false, false},
     };
     for (const auto& c : cases) {
-        CurDevice.address = "127.0.0.9";
+        currentDevice.address = "127.0.0.9";
         boxes.boxes.clear();
-        page->Cb_Com_net->setEditText(c.text);
+        page->portChooser->setEditText(c.text);
         page->openPortButton->click();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.open) << c.text;
-        EXPECT_EQ(CurDevice.address, c.open ? "" : "127.0.0.9") << c.text;
+        EXPECT_EQ(currentDevice.address, c.open ? "" : "127.0.0.9") << c.text;
         EXPECT_EQ(boxes.boxes.size() == 1 && boxes.boxes[0].kind == BoxKind::Error, c.errorBox) << c.text;
     }
 }
@@ -556,7 +556,7 @@ TEST_F(ClassicWindows, CarryTheNetworkPageAndTheHiddenStartDateGroup) {
 TEST_F(NetPage, EveryBoxShowsItsWholeText) {
     comm->pageTabs->setCurrentWidget(page);
     page->deviceChooser->setEditText("Select Device");
-    page->Cb_Com_net->setEditText("COM12");
+    page->portChooser->setEditText("COM12");
     QTest::qWait(0);
     for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
         if (!e->isVisibleTo(page) || e->text().isEmpty()) continue;
@@ -587,30 +587,30 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
     module.update("b", [](SimLanState& s) { s.Events = {"0,a"}; });
     sim.setReplyDelay(300);
     for (const bool tcp : {false, true}) {
-        page->Cb_Com_net->setEditText("COM3");
+        page->portChooser->setEditText("COM3");
         page->openPortButton->click();
         ASSERT_TRUE(comm->line->serialPort->PortOpen());
         if (tcp) {
-            comm->ediAddress->setText("127.0.0.1");
-            comm->Btn_Connect->click();
+            comm->addressEdit->setText("127.0.0.1");
+            comm->connectButton->click();
             ASSERT_TRUE(comm->line->tcpClient->Connected());
         }
         choose("b");
-        for (QPushButton* second :
-             {page->ReadMaster, page->eventLogButton, page->Btn_Send_Com, page->Btn_SetIP}) {
+        for (QPushButton* second : {page->readServersButton, page->eventLogButton,
+                                    page->sendModuleCommandButton, page->setIpButton}) {
             SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
             boxes.boxes.clear();
             sim.clearReceived();
-            page->Memo_Com->clear();
+            page->serialLog->clear();
             bool clicked = false;
             const auto c = clickOnFrame(sim, page, "ALan_setting", second, clicked);
-            page->Btn_Send_Com->click();
+            page->sendModuleCommandButton->click();
             QObject::disconnect(c);
             EXPECT_TRUE(clicked);
             EXPECT_EQ(boxes.texts(), QStringList{Busy});
             EXPECT_EQ(sim.receivedCount(), 1);
-            EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out"))
-                << page->Memo_Com->toPlainText().toStdString();
+            EXPECT_FALSE(page->serialLog->toPlainText().contains("Time Out"))
+                << page->serialLog->toPlainText().toStdString();
             EXPECT_TRUE(files.calls.empty());
         }
     }
@@ -621,7 +621,7 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
 // turned away, so no reply is ever taken for another command.
 TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
     ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
-    page->Cb_Com_net->setEditText("COM3");
+    page->portChooser->setEditText("COM3");
     page->openPortButton->click();
     ASSERT_TRUE(comm->line->serialPort->PortOpen());
     SimModule phones{sim};
@@ -640,9 +640,9 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
         for (QPushButton* second : {all->readAllButton, all->saveAllButton}) {
             SCOPED_TRACE((tcp ? "tcp " : "serial ") + second->objectName().toStdString());
             // the event log over the device's transport
-            if (tcp && CurDevice.address.isEmpty()) {
-                comm->ediAddress->setText("127.0.0.1");
-                comm->Btn_Connect->click();
+            if (tcp && currentDevice.address.isEmpty()) {
+                comm->addressEdit->setText("127.0.0.1");
+                comm->connectButton->click();
                 ASSERT_TRUE(comm->line->tcpClient->Connected());
             }
             boxes.boxes.clear();
@@ -661,28 +661,28 @@ TEST_F(NetPage, TheAllSettingsPageKeepsToTheBusyRule) {
             EXPECT_EQ(folder.readLines(log + ".txt"),
                       QStringList({"0,96,8,1,14,5,door", "1,96,8,1,15,0,door", "2,x"}));
             EXPECT_TRUE(comm->line->serialPort->PortOpen());
-            EXPECT_TRUE(all->le_phone->text().isEmpty());
+            EXPECT_TRUE(all->phonesEdit->text().isEmpty());
         }
     }
 
     // a command clicked while the read's telephone request waits (on the serial line)
-    CurDevice.address.clear();
+    currentDevice.address.clear();
     boxes.boxes.clear();
     sim.clearReceived();
-    page->Memo_Com->clear();
+    page->serialLog->clear();
     ids.answers = {"b"};
     bool clicked = false;
-    const auto c = clickOnFrame(sim, page, "A{RepNum", page->Btn_Send_Com, clicked);
+    const auto c = clickOnFrame(sim, page, "A{RepNum", page->sendModuleCommandButton, clicked);
     all->readAllButton->click();
     QObject::disconnect(c);
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(sim.received().filter("ALan_").isEmpty());
-    EXPECT_EQ(all->le_phone->text(), "09121111111,09122222222,");
+    EXPECT_EQ(all->phonesEdit->text(), "09121111111,09122222222,");
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, Busy);
     EXPECT_TRUE(boxes.boxes[1].text.startsWith("\r\nGet phone numbers OK"))
         << boxes.boxes[1].text.toStdString();
-    EXPECT_FALSE(page->Memo_Com->toPlainText().contains("Time Out"));
+    EXPECT_FALSE(page->serialLog->toPlainText().contains("Time Out"));
 }
 
 // The all-settings page's cancel stops the exchange that runs and nothing after it: pressed
@@ -710,13 +710,13 @@ TEST_F(NetPage, TheCancelLeavesLaterCommandsAlone) {
             EXPECT_TRUE(files.calls.empty());
             // The logger still answers the request the stop cut off; that answer is off the
             // line before the next command.
-            EXPECT_TRUE(WaitUntil([&] { return comm->line->rxBuffer.contains("EventRep(1"); }, 3000));
+            EXPECT_TRUE(WaitUntil([&] { return comm->line->receivedText.contains("EventRep(1"); }, 3000));
         } else {
             all->cancelButton->click();
         }
         boxes.boxes.clear();
         sim.clearReceived();
-        page->ReadMaster->click();
+        page->readServersButton->click();
         EXPECT_EQ(sim.received(), QStringList{frame("ALan_SendIPs()")});
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
         EXPECT_EQ(page->ServerCell(1, 1), "10.0.0.5");

@@ -73,8 +73,8 @@ TEST(NetworkRules, ServerCellsThatReshapeTheCommandAreRefused) {
     // the IP's dots become the module's commas; in the IDs they would add fields
     EXPECT_FALSE(BreaksServerCell("bcd", true));
     EXPECT_TRUE(BreaksServerCell("b.c", true));
-    EXPECT_EQ(SerIPCommand(5, "", ""), "ALan_SerIP(5,,)");
-    EXPECT_EQ(SerIPCommand(0, "192.168.1.20", "bc"), "ALan_SerIP(0,192.168.1.20,bc)");
+    EXPECT_EQ(ServerIpCommand(5, "", ""), "ALan_SerIP(5,,)");
+    EXPECT_EQ(ServerIpCommand(0, "192.168.1.20", "bc"), "ALan_SerIP(0,192.168.1.20,bc)");
 }
 
 TEST(NetworkRules, EventEntryNumberAndText) {

@@ -48,7 +48,7 @@ TEST_F(StartDate, GroupIsCreatedHiddenWithEmptyEdits) {
     EXPECT_EQ(group->objectName(), "GroupBox2");
     EXPECT_EQ(group->title(), "تغییر اول دوره ");
     EXPECT_TRUE(group->isHidden());
-    EXPECT_TRUE(comm->TabConnection->isAncestorOf(group));
+    EXPECT_TRUE(comm->connectionTab->isAncestorOf(group));
     EXPECT_TRUE(group->yearEdit->text().isEmpty());
 }
 
@@ -70,8 +70,8 @@ TEST_F(StartDate, AcceptedDatesRewriteEveryNamedSensorAt0101) {
             << c.y << "/" << c.m << "/" << c.d;
     }
     // the running table keeps its own times
-    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wYear, 96);
-    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wHour, 14);
+    EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload.year, 96);
+    EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload.hour, 14);
 }
 
 TEST_F(StartDate, RefusedEntriesLeaveTheFileAlone) {
@@ -96,7 +96,7 @@ TEST_F(StartDate, RefusedEntriesLeaveTheFileAlone) {
 }
 
 TEST_F(StartDate, EmptyTableAndUnwritableFile) {
-    DevLast = -1;
+    lastDeviceIndex = -1;
     change("1396", "1", "1");
     EXPECT_EQ(folder.readLines(LastRefreshFileName), QStringList{Header});
 

@@ -81,7 +81,7 @@ class TwoPorts : public ::testing::TestWithParam<Program2>, protected LinkWindow
         sim.addLogger(l);
         for (int doy = 1; doy <= 5; ++doy) {
             int m = 0, d = 0;
-            DayOfYearToShamsi(doy, m, d);
+            DayOfYearToSolar(doy, m, d);
             sim.setDay(id, 0, m, d, Codes(port, 0, doy));
         }
     }
@@ -128,7 +128,7 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
         LoadDevices();
 
         // the download of all devices
-        comm->BtnGetAllClick();
+        comm->getAllClick();
         EXPECT_EQ(dayLinesOf(dataFile("96/", c.id3, "Temp")), DayLines("COM3", 0, Days(2, 5)));
         EXPECT_EQ(dayLinesOf(dataFile("96/", c.id4, "Hum")), DayLines("COM4", 0, Days(2, 5)));
         EXPECT_EQ(com3->received().filter("AExportDay").size(), 4);
@@ -142,9 +142,9 @@ TEST_P(TwoPorts, EachLoggerIsReadOnItsOwnPortIntoItsOwnFiles) {
             form.RunSaveDialog = [this, prefix] { return folder.path() + prefix; };
             form.show();
             form.deviceChooser->setCurrentIndex(device);
-            form.From_ComboBox->setCurrentIndex(0);
-            form.To_ComboBox->setCurrentIndex(0);
-            QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+            form.fromMonthChooser->setCurrentIndex(0);
+            form.toMonthChooser->setCurrentIndex(0);
+            QTest::mouseClick(form.readButton, Qt::LeftButton);
             const QString port = device == 0 ? "COM3" : "COM4";
             const QString id = device == 0 ? c.id3 : c.id4;
             EXPECT_EQ(dayLinesOf(dataFile(prefix, id, device == 0 ? "Temp" : "Hum")),
@@ -167,7 +167,7 @@ TEST_P(TwoPorts, ComZeroIsTheEarlierBuildsOwnChoiceOfPort) {
                        "timeout = 0,0,0", "trycnt = 1"});
     folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "b,T,0,0,96,1,2,8,0,", "c,T,0,0,96,1,2,8,0,"});
     LoadDevices();
-    comm->BtnGetAllClick();
+    comm->getAllClick();
     EXPECT_EQ(dayLinesOf(dataFile("96/", "c", "Hum")), DayLines("COM4", 0, Days(2, 5)));
     EXPECT_EQ(dayLinesOf(dataFile("96/", "b", "Temp")), DayLines("COM3", 0, Days(2, 5)));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -198,8 +198,8 @@ TEST_P(TwoPorts, TheMonitorPollsEachLoggerOnItsOwnPort) {
 
     EXPECT_EQ(com3->received().filter("AOnline").size(), 1);
     EXPECT_EQ(com4->received().filter("AOnline").size(), 1);
-    const DateTimeRec now = ShamsiToday();
-    const QString value = QString::number(QlxSimulator::Reading(0, now.wMonth, now.wDay, now.wHour), 'f', 1);
+    const SolarDateTime now = SolarToday();
+    const QString value = QString::number(QlxSimulator::Reading(0, now.month, now.day, now.hour), 'f', 1);
     EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Temp", "b", 0, value));
     EXPECT_EQ(monitor->SeriesTitle(1), LiveTitle("Hum", "c", 0, "31.5"));
     monitor.reset();

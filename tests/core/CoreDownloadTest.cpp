@@ -86,7 +86,7 @@ TEST_P(CoreDownloadTest, TwoSensorsOfALoggerAreStoredDayByDay) {
     for (int slot = 0; slot < 2; ++slot)
         for (int doy = 1; doy <= 5; ++doy) {
             int m = 0, d = 0;
-            DayOfYearToShamsi(doy, m, d);
+            DayOfYearToSolar(doy, m, d);
             sim.setDay("a", slot, m, d, Codes("a", slot, doy));
         }
     const QString address = tcp() ? QStringLiteral("127.0.0.1,") : QStringLiteral("COM3,");

@@ -47,7 +47,7 @@ class CoreMonitorTest : public ::testing::TestWithParam<bool> {
         });
         loggerLine = &line;
         // As the monitor's window does: a serial reply comes through the line's receive event.
-        OnlineReplyHook = [this](const QString& reply) { polls.UpdateTemp(reply); };
+        OnlineReplyHook = [this](const QString& reply) { polls.ShowOnlineReply(reply); };
         FirstScan = true;
         LastDownloadTime = Now();
     }
@@ -87,8 +87,8 @@ class CoreMonitorTest : public ::testing::TestWithParam<bool> {
 
     // The live value the simulator reports for a slot now.
     static QString reading(int slot) {
-        const DateTimeRec now = ShamsiToday();
-        return QString::number(QlxSimulator::Reading(slot, now.wMonth, now.wDay, now.wHour), 'f', 1);
+        const SolarDateTime now = SolarToday();
+        return QString::number(QlxSimulator::Reading(slot, now.month, now.day, now.hour), 'f', 1);
     }
 
     QTemporaryDir dir;

@@ -218,7 +218,7 @@ QRect PanelOnView(ReportChartView* view) {
 // The date line and the notes under the main window's chart stay inside it.
 TEST_P(ProgramWindows, ChartFootWithNotesStaysInsideTheChart) {
     showMain();
-    mainWindow->pageTabs->setCurrentWidget(mainWindow->TabChart);
+    mainWindow->pageTabs->setCurrentWidget(mainWindow->chartTab);
     QApplication::processEvents();
     ReportChartView* chart = mainWindow->reportChart;
     chart->setFootLines(chart->footLines() << QStringLiteral("Note one") << QStringLiteral("یادداشت"));
@@ -284,7 +284,7 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
     onlineMonitorWindow->pollTimer->stop();
     MonitorMonthPages* pages = MonitorMonthPagesOf(onlineMonitorWindow);
     ASSERT_NE(pages, nullptr);
-    pages->BTN_BackClick();
+    pages->showPreviousMonth();
     QApplication::processEvents();
     const QRect foot = FootOnView(onlineMonitorWindow->monitorChart, QStringLiteral("Date:"));
     ASSERT_FALSE(foot.isEmpty());
@@ -292,7 +292,7 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
         onlineMonitorWindow->monitorChart->viewport()->mapTo(onlineMonitorWindow, foot.topLeft()),
         foot.size());
     EXPECT_TRUE(onlineMonitorWindow->rect().contains(footInWindow)) << describe(footInWindow);
-    for (QPushButton* b : {pages->BTN_Back, pages->Btn_Next, pages->Btn_print}) {
+    for (QPushButton* b : {pages->previousMonthButton, pages->nextMonthButton, pages->printButton}) {
         const QRect button(b->mapTo(onlineMonitorWindow, QPoint(0, 0)), b->size());
         EXPECT_FALSE(button.intersects(footInWindow))
             << b->objectName().toStdString() << " " << describe(button) << " over " << describe(footInWindow);
@@ -304,10 +304,10 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
 // The all-settings grid shows all seven rows, and the row titles whole.
 TEST_F(ClassicWindows, AllSettingsGridShowsEveryRowAndTitle) {
     showMain();
-    commWindow->pageTabs->setCurrentWidget(AllSettings);
-    AllSettings->Filllable();
+    commWindow->pageTabs->setCurrentWidget(allSettingsPage);
+    allSettingsPage->FillLabels();
     ExpectFits(commWindow);
-    QTableWidget* grid = AllSettings->SG_Setting;
+    QTableWidget* grid = allSettingsPage->settingsGrid;
     const int last = grid->rowCount() - 1;
     EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height());
     EXPECT_GE(grid->rowViewportPosition(0), 0);

@@ -55,7 +55,7 @@ class CommPages : public TavrinTest {
         if (!status.isEmpty()) folder.writeLines(DeviceStatusFileName, status);
         LoadDevices();
         Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
-        Settings.tryCnt = 2;
+        Settings.retryCount = 2;
         comm = openCommWindow();
         comm->show();
     }
@@ -64,13 +64,13 @@ class CommPages : public TavrinTest {
         ASSERT_TRUE(sim.startForTest(false, folder.path(), "COM3")) << sim.errorString().toStdString();
     }
     void connectLan() {
-        comm->ediAddress->setText("127.0.0.1");
-        comm->Btn_Connect->click();
+        comm->addressEdit->setText("127.0.0.1");
+        comm->connectButton->click();
         ASSERT_TRUE(comm->line->tcpClient->Connected());
     }
     void openPort(const QString& number) {
-        comm->Edit_ComNumber->setText(number);
-        comm->BTN_Open->click();
+        comm->portNumberEdit->setText(number);
+        comm->openPortButton->click();
     }
     void choose(int row, int column) { comm->deviceGrid->setCurrentCell(row, column); }
     void setCell(int row, int column, const QString& text) {
@@ -102,12 +102,12 @@ TEST_F(CommPages, ShowFillsTheGridFromTheTableAndForgetsUnsavedEdits) {
     open({"refresh = 5", "device  =Store,127.0.0.5,Temp,Hum,,,b,T,wireless,",
           "device  =Lab,COM3,T1,,,,c,H,,"});
     EXPECT_EQ(comm->windowTitle(), "Communication");
-    EXPECT_EQ(comm->pageTabs->currentWidget(), comm->TabDevices);
+    EXPECT_EQ(comm->pageTabs->currentWidget(), comm->devicesTab);
     EXPECT_EQ(comm->deviceGrid->rowCount(), 3);
     EXPECT_EQ(gridRow(0), DeviceGridHeadings());
     EXPECT_EQ(gridRow(1), cells("Store|127.0.0.5|Temp|Hum|||b|T|wireless"));
     EXPECT_EQ(gridRow(2), cells("Lab|COM3|T1||||c|H|"));
-    EXPECT_EQ(comm->ediAddress->text(), "127.0.0.5");
+    EXPECT_EQ(comm->addressEdit->text(), "127.0.0.5");
     // the name column and the headings are not edited in place
     EXPECT_FALSE(comm->deviceGrid->item(1, 0)->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(comm->deviceGrid->item(0, 3)->flags() & Qt::ItemIsEditable);
@@ -123,13 +123,13 @@ TEST_F(CommPages, ShowFillsTheGridFromTheTableAndForgetsUnsavedEdits) {
 
 TEST_F(CommPages, ChosenRowIsSetOnlyByTheIdColumn) {
     open({"device  =Store,COM3,Temp,,,,b,T,,", "device  =Lab,COM4,T1,,,,c,H,,"});
-    EXPECT_EQ(SelRow, 0);
+    EXPECT_EQ(selectedRow, 0);
     comm->removeDeviceButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{"ابتدا آی دی دستگاه را برای حذف شدن انتخاب کنید "});
     choose(2, GridIdColumn);
-    EXPECT_EQ(SelRow, 2);
+    EXPECT_EQ(selectedRow, 2);
     choose(2, 3);
-    EXPECT_EQ(SelRow, 0);
+    EXPECT_EQ(selectedRow, 0);
     choose(1, GridIdColumn);
     comm->removeDeviceButton->click();
     EXPECT_EQ(gridRow(1), QStringList(9, QString()));
@@ -166,8 +166,8 @@ TEST_F(CommPages, SaveWritesTheListAndReloadsTheProgram) {
         folder.readLines(DeviceStatusFileName),
         (QStringList{"refresh = 5", "timeout = 100,100,100", "device  =Store,COM3,Temp,Hum,,,b,T,wireless,",
                      "device  =Kept,COM9,Sensor1,Sensor2, P3 ,,r,T,,"}));
-    EXPECT_EQ(DevLast, 1);
-    EXPECT_EQ(DevTable[1].Sensor[2].Name, " P3 ");
+    EXPECT_EQ(lastDeviceIndex, 1);
+    EXPECT_EQ(deviceTable[1].Sensor[2].Name, " P3 ");
     EXPECT_EQ(Settings.tcpPause, 100);
 }
 
@@ -190,7 +190,7 @@ TEST_F(CommPages, SaveAndRestartRoundTripsTheFileByteForByte) {
         comm->saveDevicesButton->click();
         EXPECT_EQ(boxes.texts().last(), Saved);
         EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
-        EXPECT_EQ(DevLast, 1);
+        EXPECT_EQ(lastDeviceIndex, 1);
         EXPECT_EQ(Settings.Comment, QStringList{"device room 4"});
         comm->hide();
         comm->show();
@@ -260,7 +260,7 @@ TEST_F(CommPages, SensorNamesToAndFromTheLoggerOverTcp) {
     startTcp();
     open({"device  =Store,127.0.0.1,,,,,b,T,,"});
     connectLan();
-    EXPECT_EQ(CurDevice.address, "127.0.0.1");
+    EXPECT_EQ(currentDevice.address, "127.0.0.1");
 
     comm->readSensorNamesButton->click();
     comm->writeSensorNamesButton->click();
@@ -297,10 +297,10 @@ TEST_F(CommPages, SensorNamesFromTheLoggerOverTheSerialLine) {
     startSerial();
     open({"device  =Store,COM3,Old1,Old2,Old3,,b,T,,"});
     openPort("3");
-    EXPECT_TRUE(CurDevice.address.isEmpty());
+    EXPECT_TRUE(currentDevice.address.isEmpty());
     choose(1, GridIdColumn);
     const QStringList before = gridRow(1);
-    Settings.tryCnt = 1;
+    Settings.retryCount = 1;
     struct Case {
         const char* name;
         QList<FaultSpec> faults;
@@ -373,8 +373,8 @@ TEST_F(CommPages, PersianNamesFromTheLoggerRoundTrip) {
     const QByteArray saved =
         "timecheak = 0\r\ndevice  =Store,COM3," + dama.toUtf8() + ',' + rotubat.toUtf8() + ",,,b,T,,\r\n";
     EXPECT_EQ(folder.read(DeviceStatusFileName), saved);
-    ASSERT_EQ(DevLast, 0);
-    EXPECT_EQ(DevTable[0].Sensor[1].Name, rotubat);
+    ASSERT_EQ(lastDeviceIndex, 0);
+    EXPECT_EQ(deviceTable[0].Sensor[1].Name, rotubat);
     comm->hide();
     comm->show();
     comm->saveDevicesButton->click();
@@ -406,7 +406,7 @@ TEST_F(CommPages, PersianNamesFromTheLoggerRoundTrip) {
         EXPECT_TRUE(text.endsWith(QStringLiteral("✓"))) << text.toStdString();
 
     // the next download goes on in the sensor's own file
-    comm->BtnGetAllClick();
+    comm->getAllClick();
     const QStringList kept = folder.readLines(history);
     ASSERT_EQ(kept.size(), 4) << kept.join('|').toStdString();
     EXPECT_EQ(kept[1], "1,3,old,");
@@ -419,29 +419,29 @@ TEST_F(CommPages, CommandsByHandOverTheLan) {
     startTcp();
     SetFixedClock(QDateTime(QDate(2017, 11, 18), QTime(14, 5, 30)));
     open({});
-    comm->Btn_Send->click();
+    comm->sendButton->click();
     comm->setNamesButton->click();
     EXPECT_EQ(boxes.texts(), QStringList(2, "Please select device."));
     EXPECT_EQ(sim.receivedCount(), 0);
 
     chooseLetter("b");
-    EXPECT_EQ(CurDevice.ID, "b");
+    EXPECT_EQ(currentDevice.ID, "b");
     EXPECT_EQ(comm->deviceIdEdit->text(), "b");
     connectLan();
 
-    comm->CB_Send->setEditText("AGetDate()");
-    comm->Btn_Send->click();
-    EXPECT_TRUE(comm->Memo_Rx->toPlainText().startsWith("MyDate("))
-        << comm->Memo_Rx->toPlainText().toStdString();
+    comm->commandBox->setEditText("AGetDate()");
+    comm->sendButton->click();
+    EXPECT_TRUE(comm->receivedLog->toPlainText().startsWith("MyDate("))
+        << comm->receivedLog->toPlainText().toStdString();
     EXPECT_FALSE(comm->line->tcpClient->Connected());
 
     comm->pcDateButton->click();
-    EXPECT_EQ(comm->CB_Send->currentText(), "ASetDate(96,8,27,0,14,5,0)");
+    EXPECT_EQ(comm->commandBox->currentText(), "ASetDate(96,8,27,0,14,5,0)");
     EXPECT_EQ(sim.received().size(), 1);
     comm->sendPcDateButton->click();
     const SimLogger l = sim.logger("b");
     EXPECT_TRUE(l.ClockSet);
-    EXPECT_EQ((QList<int>{l.Clock.wYear, l.Clock.wMonth, l.Clock.wDay, l.Clock.wHour, l.Clock.wMinute}),
+    EXPECT_EQ((QList<int>{l.Clock.year, l.Clock.month, l.Clock.day, l.Clock.hour, l.Clock.minute}),
               (QList<int>{96, 8, 27, 14, 5}));
     EXPECT_EQ(boxes.texts().last(),
               QStringLiteral("Message(Date set):%1,b").arg(PacketCRC("$Message(Date set)")));
@@ -466,20 +466,21 @@ TEST_F(CommPages, SerialPortByHand) {
     EXPECT_EQ(boxes.texts().last(), "'x3' is not a valid integer value");
     EXPECT_FALSE(comm->line->serialPort->PortOpen());
 
-    CurDevice.address = "10.0.0.9";
+    currentDevice.address = "10.0.0.9";
     openPort("3");
     ASSERT_TRUE(comm->line->serialPort->PortOpen());
-    EXPECT_TRUE(CurDevice.address.isEmpty());
+    EXPECT_TRUE(currentDevice.address.isEmpty());
     // a second port is not opened over the first
     openPort("4");
     EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);
     EXPECT_EQ(comm->line->serialPort->CommPort(), 3);
 
     chooseLetter("b");
-    comm->CB_Send->setEditText("ATestalarm(9)");
+    comm->commandBox->setEditText("ATestalarm(9)");
     boxes.boxes.clear();
-    comm->Btn_Send->click();
-    EXPECT_EQ(comm->Memo_Rx->toPlainText(), QStringLiteral("ATalarm(1):%1,b").arg(PacketCRC("$ATalarm(1)")));
+    comm->sendButton->click();
+    EXPECT_EQ(comm->receivedLog->toPlainText(),
+              QStringLiteral("ATalarm(1):%1,b").arg(PacketCRC("$ATalarm(1)")));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.texts().first().contains("ATalarm(1)"));
 

@@ -32,7 +32,7 @@ class LinkTest : public TavrinTest {
         Settings.tcpPause = 0;
         Settings.badReplyPause = 0;
         Settings.resendPause = 0;
-        Settings.tryCnt = 3;
+        Settings.retryCount = 3;
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
@@ -51,14 +51,14 @@ class LinkTest : public TavrinTest {
     void startSerial(const QString& name = "COM3") {
         ASSERT_TRUE(sim.startForTest(false, folder.path(), name)) << sim.errorString().toStdString();
     }
-    Device_Rec device(const QString& ip, const QString& connection = {}) {
-        Device_Rec d;
+    LoggerDevice device(const QString& ip, const QString& connection = {}) {
+        LoggerDevice d;
         d.ID = "a";
         d.address = ip;
         d.Connection = connection;
         return d;
     }
-    Device_Rec lan() {
+    LoggerDevice lan() {
         EXPECT_TRUE(comm->line->ConnectLan("127.0.0.1"));
         return device("127.0.0.1");
     }
@@ -72,8 +72,8 @@ class LinkTest : public TavrinTest {
 
     QlxSimulator sim;
     ProgressDialog* wait2 = nullptr;
-    QString portLabel() const { return wait2->Label_port->text(); }
-    QString statusLabel() const { return wait2->Label_Status->text(); }
+    QString portLabel() const { return wait2->portLabel->text(); }
+    QString statusLabel() const { return wait2->statusLabel->text(); }
 };
 
 bool isOnlineReply(const QString& reply) {
@@ -82,7 +82,7 @@ bool isOnlineReply(const QString& reply) {
 
 TEST_F(LinkTest, TcpExchange) {
     startTcp();
-    const Device_Rec d = lan();
+    const LoggerDevice d = lan();
     EXPECT_EQ(comm->windowTitle(), "Connected");
     EXPECT_EQ(statusLabel(), "Status:Connected");
     EXPECT_EQ(portLabel(), "IP:127.0.0.1");
@@ -91,7 +91,7 @@ TEST_F(LinkTest, TcpExchange) {
     EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
     EXPECT_EQ(sim.received(), QStringList{"AOnline():30,a;"});
     // The frame reaches the memo soon after it went out.
-    EXPECT_TRUE(WaitUntil([&] { return comm->Memo_Send->toPlainText() == "AOnline():30,a;"; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return comm->sentLog->toPlainText() == "AOnline():30,a;"; }, 5000));
     EXPECT_EQ(Settings.sentCount, 1);
     EXPECT_EQ(Settings.receivedCount, 1);
 
@@ -104,13 +104,13 @@ TEST_F(LinkTest, TcpExchange) {
 // Each failure kind once or always, over TCP: what comes back and how often the frame went.
 TEST_F(LinkTest, TcpRetriesByFailureKind) {
     startTcp();
-    const Device_Rec d = lan();
+    const LoggerDevice d = lan();
     const QByteArray message = "$Message(Low battery)#";
     const QByteArray otherDevice = QlxSimulator::ReplyPacket("MyDate(5,1,1,1,1)", "b").toLatin1();
     struct Case {
         const char* name;
         QList<FaultSpec> faults;
-        int tryCnt;
+        int retryCount;
         QString expect; // "online": a valid Online reply
         int frames;
     } cases[] = {
@@ -129,7 +129,7 @@ TEST_F(LinkTest, TcpRetriesByFailureKind) {
         SCOPED_TRACE(c.name);
         sim.clearReceived();
         sim.queueFaults(c.faults);
-        Settings.tryCnt = c.tryCnt;
+        Settings.retryCount = c.retryCount;
         const QString reply = comm->line->SendCommand("AOnline()", d);
         if (c.expect == online())
             EXPECT_TRUE(isOnlineReply(reply)) << reply.toStdString();
@@ -152,7 +152,7 @@ TEST_F(LinkTest, ADayWhoseHoursSpellCrcIsTheAnswer) {
             startSerial();
         else
             startTcp();
-        const Device_Rec d = serial ? device("COM3") : lan();
+        const LoggerDevice d = serial ? device("COM3") : lan();
         struct Case {
             const char* name;
             QList<FaultSpec> faults;
@@ -176,8 +176,8 @@ TEST_F(LinkTest, ADayWhoseHoursSpellCrcIsTheAnswer) {
 // Whatever a logger sends, the program goes on and the exchange fails cleanly.
 TEST_F(LinkTest, TcpBadInput) {
     startTcp();
-    const Device_Rec d = lan();
-    Settings.tryCnt = 1;
+    const LoggerDevice d = lan();
+    Settings.retryCount = 1;
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -199,10 +199,10 @@ TEST_F(LinkTest, TcpBadInput) {
 
 TEST_F(LinkTest, NothingIsSentWithoutTriesOrWithTheStopFlag) {
     startTcp();
-    const Device_Rec d = lan();
-    Settings.tryCnt = 0;
+    const LoggerDevice d = lan();
+    Settings.retryCount = 0;
     EXPECT_EQ(comm->line->SendCommand("AOnline()", d), "Time Out 2");
-    Settings.tryCnt = 3;
+    Settings.retryCount = 3;
     StopFlag = 1;
     EXPECT_EQ(comm->line->SendCommand("AOnline()", d), "Time Out");
     EXPECT_EQ(sim.receivedCount(), 0);
@@ -211,7 +211,7 @@ TEST_F(LinkTest, NothingIsSentWithoutTriesOrWithTheStopFlag) {
 
 TEST_F(LinkTest, StopFlagEndsTheWaitWithTimeOut) {
     startTcp();
-    const Device_Rec d = lan();
+    const LoggerDevice d = lan();
     sim.setFault(Fault::Silent);
     QTimer::singleShot(50, [] { StopFlag = 1; });
     EXPECT_EQ(comm->line->SendCommand("AOnline()", d), "Time Out");
@@ -221,7 +221,7 @@ TEST_F(LinkTest, StopFlagEndsTheWaitWithTimeOut) {
 // A click or timer handled inside a wait must not start a second exchange.
 TEST_F(LinkTest, SecondCommandDuringAnExchangeIsRefused) {
     startTcp();
-    const Device_Rec d = lan();
+    const LoggerDevice d = lan();
     sim.setReplyDelay(200);
     QString inner = "not run";
     bool innerConnect = true;
@@ -242,14 +242,14 @@ TEST_F(LinkTest, SecondCommandDuringAnExchangeIsRefused) {
 // before anything is sent, in both programs, and the user is told which one.
 TEST_F(LinkTest, ACommandTheLineCannotCarryIsRefusedUnsent) {
     startTcp();
-    Settings.tryCnt = 1;
+    Settings.retryCount = 1;
     for (const bool classic : {false, true}) {
         ScopedEdition edition(classic ? ClassicEditionInstance() : TavrinEdition());
         SCOPED_TRACE(classic ? "classic" : "tavrin");
         for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("COM3")}) {
             sim.clearReceived();
             boxes.boxes.clear();
-            const Device_Rec d = ip.contains('.') ? lan() : device(ip);
+            const LoggerDevice d = ip.contains('.') ? lan() : device(ip);
             EXPECT_EQ(comm->line->SendCommand(QStringLiteral("ASetName(0,Жара)"), d), "Time Out");
             EXPECT_EQ(comm->line->SendCommand(QStringLiteral("ASetName(0,温度)"), d), "Time Out");
             EXPECT_EQ(boxes.texts().size(), 2);
@@ -312,7 +312,7 @@ TEST_F(LinkTest, BusyCursorWhileAnExchangeRuns) {
     } cases[] = {
         {"answered", "a", false, true}, {"unanswered", "z", false, true}, {"quiet", "a", true, false}};
     for (const Case& c : cases) {
-        Device_Rec d = device("127.0.0.1");
+        LoggerDevice d = device("127.0.0.1");
         d.ID = c.id;
         const QList<int> cursors = during([&] {
             std::optional<QuietExchanges> quiet;
@@ -345,9 +345,9 @@ TEST_F(LinkTest, ReadBufferReadsUntilSilence) {
     EXPECT_EQ(comm->ReadBuffer(comm->line->tcpClient), "");
 }
 
-TEST_F(LinkTest, ProcessLanShowsPacketsAndMessages) {
-    comm->ProcessLan("Para(0,1):5,a#$Message(Saved):1,a#");
-    EXPECT_EQ(comm->Memo_Rx->toPlainText(), "Para(0,1):5,a\nMessage(Saved):1,a");
+TEST_F(LinkTest, LanPacketsAreShownWithTheirMessages) {
+    comm->ShowLanPackets("Para(0,1):5,a#$Message(Saved):1,a#");
+    EXPECT_EQ(comm->receivedLog->toPlainText(), "Para(0,1):5,a\nMessage(Saved):1,a");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Message(Saved):1,a");
     EXPECT_EQ(boxes.boxes[0].buttons, btnOK | btnCancel);
@@ -410,18 +410,18 @@ TEST_F(LinkTest, SerialRetriesAndSplitReplies) {
 
 TEST_F(LinkTest, SerialSilenceAndEndlessGarbage) {
     startSerial();
-    Settings.tryCnt = 1;
+    Settings.retryCount = 1;
     sim.setFault(Fault::Silent);
     EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM3")), "Time Out CRC");
     sim.setFault(Fault::Raw, "$" + QByteArray(100 * 1024, 'x'));
     EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM3")), "Time Out CRC");
-    EXPECT_LE(comm->line->rxBuffer.size(), ReceiveLimit);
+    EXPECT_LE(comm->line->receivedText.size(), ReceiveLimit);
     EXPECT_EQ(sim.receivedCount(), 2);
 }
 
 TEST_F(LinkTest, SerialPortTroubleGivesTimeOut) {
     // no "COM" in the address and no port open; then a port that does not exist
-    Settings.tryCnt = 2;
+    Settings.retryCount = 2;
     EXPECT_EQ(comm->line->SendCommand("AOnline()", device("XYZ")), "Time Out");
     EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM9x")), "Time Out");
     EXPECT_EQ(comm->line->SendCommand("AOnline()", device("COM250")), "Time Out");
@@ -433,7 +433,7 @@ TEST_F(LinkTest, SerialOnlineReplyGoesToTheMonitorOncePerPoll) {
     startSerial();
     QStringList handed;
     OnlineReplyHook = [&](const QString& reply) { handed << reply; };
-    const Device_Rec d = device("COM3");
+    const LoggerDevice d = device("COM3");
     const QString first = comm->line->SendCommand("AOnline()", d);
     EXPECT_EQ(handed, QStringList{first});
     EXPECT_EQ(comm->line->onlineDone, 1);
@@ -480,7 +480,7 @@ TEST_F(LinkTest, SerialSecondCommandDoesNotTouchTheWaitingExchange) {
 
 TEST_F(LinkTest, SerialLoggerUnpluggedAndPluggedBackIn) {
     startSerial();
-    const Device_Rec d = device("COM3");
+    const LoggerDevice d = device("COM3");
     ASSERT_TRUE(isOnlineReply(comm->line->SendCommand("AOnline()", d)));
 
     // The far end goes away (a USB converter pulled out): the line keeps signalling an error
@@ -495,8 +495,8 @@ TEST_F(LinkTest, SerialLoggerUnpluggedAndPluggedBackIn) {
 
 TEST_F(LinkTest, TcpReplyThatCameTooLateIsNotTakenForTheNextCommand) {
     startTcp();
-    const Device_Rec d = lan();
-    Settings.tryCnt = 1;
+    const LoggerDevice d = lan();
+    Settings.retryCount = 1;
     // The date reply comes after the exchange has given up on it ...
     sim.setReplyDelay(1500);
     EXPECT_EQ(comm->line->SendCommand("AGetDate()", d), "Time Out CRC");

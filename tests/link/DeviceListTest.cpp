@@ -105,7 +105,7 @@ TEST(DeviceList, WrittenRowsLoadBackCellForCell) {
                                 row("Lab|COM12|||||d||")};
     for (const QStringList& cells : rows) {
         int running = 0;
-        Device_Rec d;
+        LoggerDevice d;
         ASSERT_TRUE(ReadDeviceLine(DeviceLine(cells), running, d)) << cells.join('|').toStdString();
         EXPECT_EQ(DeviceGridCells(d), cells);
     }
@@ -226,8 +226,8 @@ TEST(DeviceList, MyNameReplyGivesTheIdAndFourNames) {
 TEST(DeviceList, CommandsBuiltFromTheGridAndTheEdits) {
     EXPECT_EQ(Set4NameCommand(row("Lab|COM3|Temp|Hum||P4|c|T|w")), "ASet4Name(c,Temp,Hum,,P4,)");
 
-    DateTimeRec d;
-    d.wYear = 96, d.wMonth = 8, d.wDay = 26, d.wHour = 14, d.wMinute = 5, d.wSecond = 33, d.wDayOfWeek = 3;
+    SolarDateTime d;
+    d.year = 96, d.month = 8, d.day = 26, d.hour = 14, d.minute = 5, d.second = 33, d.dayOfWeek = 3;
     EXPECT_EQ(SetDateCommand(d), "ASetDate(96,8,26,0,14,5,0)");
 
     EXPECT_EQ(SetNameList("temp", "hum", "", "x1"), ",TEMP,HUM,,X1,)");

@@ -46,16 +46,16 @@ TEST_F(ShamsiDates, GregorianDaysConvertAsTheLoggersCount) {
     SetFixedClock(QDateTime(QDate(2024, 5, 5), QTime(0, 7, 9, 250))); // a Sunday
     for (const Case& c : cases) {
         SCOPED_TRACE(QDate(c.y, c.m, c.d).toString(Qt::ISODate).toStdString());
-        DateTimeRec r;
-        GetShamsiDate(r, QDate(c.y, c.m, c.d));
-        EXPECT_EQ(r.wYear, c.sy);
-        EXPECT_EQ(r.wMonth, c.sm);
-        EXPECT_EQ(r.wDay, c.sd);
-        EXPECT_EQ(r.wDayOfWeek, 0);
-        EXPECT_EQ(r.wHour, 0);
-        EXPECT_EQ(r.wMinute, 7);
-        EXPECT_EQ(r.wSecond, 9);
-        EXPECT_EQ(r.wMilliseconds, 250);
+        SolarDateTime r;
+        GetSolarDate(r, QDate(c.y, c.m, c.d));
+        EXPECT_EQ(r.year, c.sy);
+        EXPECT_EQ(r.month, c.sm);
+        EXPECT_EQ(r.day, c.sd);
+        EXPECT_EQ(r.dayOfWeek, 0);
+        EXPECT_EQ(r.hour, 0);
+        EXPECT_EQ(r.minute, 7);
+        EXPECT_EQ(r.second, 9);
+        EXPECT_EQ(r.milliseconds, 250);
     }
 }
 
@@ -65,17 +65,17 @@ TEST_F(ShamsiDates, DayOfYearBothWays) {
     } cases[] = {{1, 1, 1},   {1, 31, 31},  {2, 1, 32},    {6, 31, 186},
                  {7, 1, 187}, {8, 27, 243}, {12, 29, 365}, {12, 30, 366}};
     for (const Case& c : cases) {
-        EXPECT_EQ(ShamsiDayOfYear(c.m, c.d), c.n) << c.m << "/" << c.d;
+        EXPECT_EQ(SolarDayOfYear(c.m, c.d), c.n) << c.m << "/" << c.d;
         int m = 0, d = 0;
-        DayOfYearToShamsi(c.n, m, d);
+        DayOfYearToSolar(c.n, m, d);
         EXPECT_EQ(m, c.m) << c.n;
         EXPECT_EQ(d, c.d) << c.n;
     }
     // Outside 1..366 the same formulas hold.
     int m = 0, d = 0;
-    DayOfYearToShamsi(0, m, d);
+    DayOfYearToSolar(0, m, d);
     EXPECT_EQ(std::make_pair(m, d), std::make_pair(1, 0));
-    DayOfYearToShamsi(367, m, d);
+    DayOfYearToSolar(367, m, d);
     EXPECT_EQ(std::make_pair(m, d), std::make_pair(13, 1));
 }
 
@@ -108,39 +108,39 @@ TEST(FieldSplit, KeepsEmptyFieldsAndTheTextAfterTheLastSeparator) {
 TEST_F(DeviceTable, DeviceLinesFillTheTableInFileOrder) {
     load({"device  =Store,COM3,Temp,Humid,,,b,T,Wireless,", "refresh = 5",
           "Device  =Lab,192.168.1.20,,T2,,,c,H,lan,"});
-    ASSERT_EQ(DevLast, 1);
-    EXPECT_EQ(Settings.TotalDev, 1);
-    const Device_Rec& a = DevTable[0];
+    ASSERT_EQ(lastDeviceIndex, 1);
+    EXPECT_EQ(Settings.lastPolledDevice, 1);
+    const LoggerDevice& a = deviceTable[0];
     EXPECT_EQ(a.Name, "Store");
     EXPECT_EQ(a.address, "COM3");
     EXPECT_EQ(a.Sensor[0].Name, "Temp");
     EXPECT_EQ(a.Sensor[1].Name, "Humid");
     EXPECT_TRUE(a.Sensor[2].Name.isEmpty());
     EXPECT_EQ(a.ID, "b");
-    EXPECT_EQ(a.SenType, "T");
+    EXPECT_EQ(a.sensorType, "T");
     EXPECT_EQ(a.Connection, "wireless");
     EXPECT_EQ(a.Sensor[0].ChartIndex, 0);
     EXPECT_EQ(a.Sensor[1].ChartIndex, 1);
-    EXPECT_EQ(DevTable[1].Sensor[1].ChartIndex, 2); // next device's first named sensor
-    EXPECT_EQ(DevTable[1].address, "192.168.1.20");
+    EXPECT_EQ(deviceTable[1].Sensor[1].ChartIndex, 2); // next device's first named sensor
+    EXPECT_EQ(deviceTable[1].address, "192.168.1.20");
     EXPECT_EQ(Settings.refresh, 5);
 
     // No Last_refresh line: due from today, hour 1.
     for (int k = 0; k < 4; ++k) {
-        const Sensor_Rec& s = a.Sensor[k];
-        EXPECT_EQ(s.SenNumber, k);
+        const SensorSlot& s = a.Sensor[k];
+        EXPECT_EQ(s.sensorNumber, k);
         EXPECT_TRUE(s.hasLastDownload);
         EXPECT_FALSE(s.downloaded);
-        EXPECT_EQ(s.downloadUntil.wYear, 96);
-        EXPECT_EQ(s.downloadUntil.wMonth, 8);
-        EXPECT_EQ(s.downloadUntil.wDay, 27);
-        EXPECT_EQ(s.downloadUntil.wHour, 14);
-        EXPECT_EQ(s.lastDownload.wDay, 27);
-        EXPECT_EQ(s.lastDownload.wHour, 1);
-        EXPECT_EQ(s.lastDownload.wMinute, 5);
+        EXPECT_EQ(s.downloadUntil.year, 96);
+        EXPECT_EQ(s.downloadUntil.month, 8);
+        EXPECT_EQ(s.downloadUntil.day, 27);
+        EXPECT_EQ(s.downloadUntil.hour, 14);
+        EXPECT_EQ(s.lastDownload.day, 27);
+        EXPECT_EQ(s.lastDownload.hour, 1);
+        EXPECT_EQ(s.lastDownload.minute, 5);
     }
-    EXPECT_EQ(Settings.CurDev, 0);
-    EXPECT_EQ(Settings.TimeCnt, 0);
+    EXPECT_EQ(Settings.polledDevice, 0);
+    EXPECT_EQ(Settings.ticksSinceRefresh, 0);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -151,35 +151,35 @@ TEST_F(DeviceTable, OddDeviceLines) {
         "device  =Short,COM1,a,b,c,d,e,",     // 8 separators: no device
         "device  =NoId,COM2,S,,,,,,,",        // empty ID and type
     });
-    ASSERT_EQ(DevLast, 1);
-    EXPECT_EQ(DevTable[0].Name, "Lab ");
-    EXPECT_EQ(DevTable[0].address, "2");
-    EXPECT_EQ(DevTable[0].Sensor[0].Name, "");
-    EXPECT_EQ(DevTable[0].Sensor[1].Name, "COM1");
-    EXPECT_EQ(DevTable[0].Sensor[3].Name, "B");
-    EXPECT_TRUE(DevTable[0].ID.isEmpty());
-    EXPECT_EQ(DevTable[0].Connection, "x");
+    ASSERT_EQ(lastDeviceIndex, 1);
+    EXPECT_EQ(deviceTable[0].Name, "Lab ");
+    EXPECT_EQ(deviceTable[0].address, "2");
+    EXPECT_EQ(deviceTable[0].Sensor[0].Name, "");
+    EXPECT_EQ(deviceTable[0].Sensor[1].Name, "COM1");
+    EXPECT_EQ(deviceTable[0].Sensor[3].Name, "B");
+    EXPECT_TRUE(deviceTable[0].ID.isEmpty());
+    EXPECT_EQ(deviceTable[0].Connection, "x");
     EXPECT_EQ(Settings.Comment, QStringList{"device room"});
-    EXPECT_EQ(DevTable[1].Name, "NoId");
-    EXPECT_TRUE(DevTable[1].ID.isEmpty());
-    EXPECT_TRUE(DevTable[1].SenType.isEmpty());
+    EXPECT_EQ(deviceTable[1].Name, "NoId");
+    EXPECT_TRUE(deviceTable[1].ID.isEmpty());
+    EXPECT_TRUE(deviceTable[1].sensorType.isEmpty());
 }
 
 TEST_F(DeviceTable, MissingOrSettingsOnlyFileGivesNoDevice) {
     LoadDevices();
-    EXPECT_EQ(DevLast, -1);
-    EXPECT_EQ(Settings.TotalDev, -1);
+    EXPECT_EQ(lastDeviceIndex, -1);
+    EXPECT_EQ(Settings.lastPolledDevice, -1);
     EXPECT_EQ(Settings.tcpPause, 500);
-    EXPECT_EQ(Settings.tryCnt, 3);
-    EXPECT_EQ(FindDevById("a"), -1);
+    EXPECT_EQ(Settings.retryCount, 3);
+    EXPECT_EQ(FindDeviceById("a"), -1);
 
     folder.write(DeviceStatusFileName, QByteArray());
     LoadDevices();
-    EXPECT_EQ(DevLast, -1);
+    EXPECT_EQ(lastDeviceIndex, -1);
 
     load({"timeout = 10,20,30", "trycnt = 2"});
-    EXPECT_EQ(DevLast, -1);
-    EXPECT_EQ(Settings.TotalDev, -1);
+    EXPECT_EQ(lastDeviceIndex, -1);
+    EXPECT_EQ(Settings.lastPolledDevice, -1);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -188,10 +188,10 @@ TEST_F(DeviceTable, SettingsAreMatchedByWordsInTheKey) {
           "Comment0 = First line", "Comment1 = ", "Comment2 = Third (x)", "label = a, b,c,d",
           "timeout = 100, 200 ,300", "trycnt = 4", "timecheak = 1", "header = { ", "showyear = 1",
           "unknown = 7"});
-    EXPECT_EQ(Settings.picFileName, "C:\\pictures\\lab (2), copy.jpg");
+    EXPECT_EQ(Settings.pictureFileName, "C:\\pictures\\lab (2), copy.jpg");
     EXPECT_EQ(Settings.Online, 1);
-    EXPECT_EQ(Settings.textfilename, " t.txt ");
-    EXPECT_EQ(Settings.ver, "2.1");
+    EXPECT_EQ(Settings.textFileName, " t.txt ");
+    EXPECT_EQ(Settings.version, "2.1");
     EXPECT_EQ(Settings.Comment, (QStringList{"First line", "Third (x)"}));
     EXPECT_EQ(SettingLabels[0], " a");
     EXPECT_EQ(SettingLabels[1], " b");
@@ -200,7 +200,7 @@ TEST_F(DeviceTable, SettingsAreMatchedByWordsInTheKey) {
     EXPECT_EQ(Settings.tcpPause, 100);
     EXPECT_EQ(Settings.badReplyPause, 200);
     EXPECT_EQ(Settings.resendPause, 300);
-    EXPECT_EQ(Settings.tryCnt, 4);
+    EXPECT_EQ(Settings.retryCount, 4);
     EXPECT_EQ(Settings.clockCheck, 1);
     EXPECT_EQ(Settings.Header, "{");
     EXPECT_EQ(Settings.ShowYear, 1);
@@ -209,7 +209,7 @@ TEST_F(DeviceTable, SettingsAreMatchedByWordsInTheKey) {
     load({"refresh = 2"});
     EXPECT_EQ(Settings.Online, 1);
     EXPECT_EQ(Settings.badReplyPause, 500);
-    EXPECT_EQ(Settings.tryCnt, 3);
+    EXPECT_EQ(Settings.retryCount, 3);
     EXPECT_TRUE(Settings.Comment.isEmpty());
 }
 
@@ -219,16 +219,16 @@ TEST_F(DeviceTable, ANonNumberStopsLoadingWithTheConversionError) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text, "'' is not a valid integer value");
-    EXPECT_EQ(DevLast, 0);
-    EXPECT_EQ(Settings.TotalDev, 0);
-    EXPECT_EQ(Settings.tryCnt, 2);
+    EXPECT_EQ(lastDeviceIndex, 0);
+    EXPECT_EQ(Settings.lastPolledDevice, 0);
+    EXPECT_EQ(Settings.retryCount, 2);
     EXPECT_EQ(Settings.Online, 0);
 
     boxes.boxes.clear();
     load({"device  =A,COM1,s,,,,a,T,x,", "refresh = fast"});
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "'fast' is not a valid integer value");
-    EXPECT_EQ(DevLast, 0);
+    EXPECT_EQ(lastDeviceIndex, 0);
 }
 
 TEST_F(DeviceTable, LastRefreshLinesSetTheLastDownload) {
@@ -236,19 +236,19 @@ TEST_F(DeviceTable, LastRefreshLinesSetTheLastDownload) {
          {"b,T,9,9,9,9,9,9,9,", // the first line is never applied
           "b,T,1,0,96,8,20,14,5,", "b,T,2,0,96,8,21,3,0,", "z,T,0,0,96,1,1,1,1,", "b,T,7,0,96,1,1,1,1,",
           "b,T,0,0,"});
-    const Sensor_Rec& humid = DevTable[0].Sensor[1];
-    EXPECT_EQ(humid.lastDownload.wYear, 96);
-    EXPECT_EQ(humid.lastDownload.wMonth, 8);
-    EXPECT_EQ(humid.lastDownload.wDay, 20);
-    EXPECT_EQ(humid.lastDownload.wHour, 14);
-    EXPECT_EQ(humid.lastDownload.wMinute, 5);
+    const SensorSlot& humid = deviceTable[0].Sensor[1];
+    EXPECT_EQ(humid.lastDownload.year, 96);
+    EXPECT_EQ(humid.lastDownload.month, 8);
+    EXPECT_EQ(humid.lastDownload.day, 20);
+    EXPECT_EQ(humid.lastDownload.hour, 14);
+    EXPECT_EQ(humid.lastDownload.minute, 5);
     EXPECT_EQ(humid.ID, "b");
-    EXPECT_EQ(humid.downloadUntil.wDay, 27);
+    EXPECT_EQ(humid.downloadUntil.day, 27);
     // A line for an unnamed slot is read too.
-    EXPECT_EQ(DevTable[0].Sensor[2].lastDownload.wDay, 21);
+    EXPECT_EQ(deviceTable[0].Sensor[2].lastDownload.day, 21);
     // Slot 0 had no line: due from today, hour 1.
-    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wHour, 1);
-    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 27);
+    EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload.hour, 1);
+    EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload.day, 27);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -256,13 +256,13 @@ TEST_F(DeviceTable, ALastRefreshLineWithMissingNumbersStopsWithTheError) {
     load({"device  =Store,COM3,Temp,,,,b,T,x,"}, {kHeader, "b,T,0,0,96,8,", "b,T,0,0,96,8,1,1,1,"});
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-    EXPECT_EQ(DevLast, 0);
-    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 27); // the later line was not applied
+    EXPECT_EQ(lastDeviceIndex, 0);
+    EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload.day, 27); // the later line was not applied
 }
 
 TEST_F(DeviceTable, SaveLastRefreshWritesNamedSensorsAndReadsBack) {
     load({"device  =Store,COM3,Temp,,Third,,b,T,x,"}, {kHeader, "b,T,1,0,96,8,20,14,5,"});
-    DevTable[0].Sensor[0].lastDownload = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+    deviceTable[0].Sensor[0].lastDownload = SolarDateTime{96, 8, 0, 27, 14, 5, 0, 0};
     ASSERT_TRUE(SaveLastRefresh());
     EXPECT_EQ(folder.readLines(LastRefreshFileName),
               (QStringList{kHeader, "b,T,0,0,96,8,27,14,5,", "b,T,2,0,96,8,27,1,5,"}));
@@ -303,10 +303,10 @@ TEST_F(DeviceTable, SavedPictureIsTheOneLoadedNext) {
         load(file);
         ASSERT_TRUE(SaveSetting("picfile", "/lab/new.jpg"));
         LoadDevices();
-        EXPECT_EQ(Settings.picFileName, "/lab/new.jpg") << file.join(" | ").toStdString();
+        EXPECT_EQ(Settings.pictureFileName, "/lab/new.jpg") << file.join(" | ").toStdString();
         EXPECT_EQ(folder.readLines(DeviceStatusFileName).filter("picfile", Qt::CaseInsensitive),
                   QStringList{"picfile = /lab/new.jpg"});
-        EXPECT_EQ(DevLast, 0);
+        EXPECT_EQ(lastDeviceIndex, 0);
     }
 }
 
@@ -326,10 +326,10 @@ TEST_F(DeviceTable, HeaderLinesComeBackWholeBesideTheDevices) {
     ASSERT_TRUE(SaveCommentLines(header));
     LoadDevices();
     EXPECT_EQ(Settings.Comment, header);
-    EXPECT_EQ(DevLast, 0);
-    EXPECT_EQ(DevTable[0].Name, "Store");
+    EXPECT_EQ(lastDeviceIndex, 0);
+    EXPECT_EQ(deviceTable[0].Name, "Store");
     EXPECT_EQ(Settings.refresh, 5);
-    EXPECT_TRUE(Settings.picFileName.isEmpty());
+    EXPECT_TRUE(Settings.pictureFileName.isEmpty());
     EXPECT_EQ(Settings.tcpPause, 500);
 }
 
@@ -369,13 +369,13 @@ TEST_F(DeviceTable, TheTableHoldsThirtyOneDevicesAndSaysHowManyWereLeftOut) {
     for (int i = 0; i < 34; ++i)
         lines << QStringLiteral("device  =D%1,COM1,s,,,,%2,T,x,").arg(i).arg(QChar('A' + i));
     load(lines);
-    EXPECT_EQ(DevLast, 30);
-    EXPECT_EQ(DevTable[30].Name, "D30");
+    EXPECT_EQ(lastDeviceIndex, 30);
+    EXPECT_EQ(deviceTable[30].Name, "D30");
     EXPECT_EQ(DevicesLeftOut, 3);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.contains("3 device lines"));
-    EXPECT_EQ(FindDevById("a"), -1); // case-sensitive
-    EXPECT_EQ(FindDevById("C"), 2);
+    EXPECT_EQ(FindDeviceById("a"), -1); // case-sensitive
+    EXPECT_EQ(FindDeviceById("C"), 2);
 }
 
 TEST_F(DeviceTable, ReadingChangesNothingOnDisk) {
@@ -384,7 +384,7 @@ TEST_F(DeviceTable, ReadingChangesNothingOnDisk) {
     folder.write(DeviceStatusFileName, status);
     folder.write(LastRefreshFileName, QByteArray("header\r\nb,T,0,0,96,8,1,2,3,\r\n"));
     LoadDevices();
-    EXPECT_EQ(DevTable[0].Name, QStringLiteral("انبار"));
+    EXPECT_EQ(deviceTable[0].Name, QStringLiteral("انبار"));
     EXPECT_EQ(Settings.refresh, 3);
     EXPECT_EQ(folder.read(DeviceStatusFileName), status);
     EXPECT_EQ(folder.read(LastRefreshFileName), QByteArray("header\r\nb,T,0,0,96,8,1,2,3,\r\n"));
@@ -398,10 +398,10 @@ TEST_F(DeviceTable, LastRefreshIsFoundWhateverTheCaseOfItsName) {
         QFile::remove(folder.path() + name);
         folder.writeLines(name, {kHeader, "b,T,0,0,96,8,20,9,15,"});
         load({"device  =Store,COM3,Temp,,,,b,T,x,"});
-        EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 20);
-        EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wHour, 9);
+        EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload.day, 20);
+        EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload.hour, 9);
 
-        DevTable[0].Sensor[0].lastDownload = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+        deviceTable[0].Sensor[0].lastDownload = SolarDateTime{96, 8, 0, 27, 14, 5, 0, 0};
         ASSERT_TRUE(SaveLastRefresh());
         // The same file takes the new times; no second file appears beside it.
         EXPECT_EQ(folder.readLines(name), (QStringList{kHeader, "b,T,0,0,96,8,27,14,5,"}));
@@ -421,10 +421,10 @@ TEST_F(DeviceTable, ALastDownloadLineOfASharedIdHoldsForBothLoggersAtItsEarliest
         SCOPED_TRACE(lines.join(" | ").toStdString());
         ScopedEdition classic(ClassicEditionInstance());
         load(devices, lines);
-        ASSERT_EQ(DevLast, 1);
+        ASSERT_EQ(lastDeviceIndex, 1);
         for (int d : {0, 1}) {
-            EXPECT_EQ(DevTable[d].Sensor[0].lastDownload.wDay, 20) << d;
-            EXPECT_EQ(DevTable[d].Sensor[0].lastDownload.wHour, 9) << d;
+            EXPECT_EQ(deviceTable[d].Sensor[0].lastDownload.day, 20) << d;
+            EXPECT_EQ(deviceTable[d].Sensor[0].lastDownload.hour, 9) << d;
         }
     }
 }
@@ -432,8 +432,8 @@ TEST_F(DeviceTable, ALastDownloadLineOfASharedIdHoldsForBothLoggersAtItsEarliest
 TEST_F(DeviceTable, LastDownloadsOfDevicesLeftUnloadedByADamagedLineAreKept) {
     load({"device  =A,COM1,s,,,,a,T,x,", "trycnt = two", "device  =B,COM1,t,,,,b,T,x,"},
          {kHeader, "a,T,0,0,96,8,20,9,15,", "b,T,0,0,96,8,21,10,30,"});
-    ASSERT_EQ(DevLast, 0); // loading stopped before device b
-    DevTable[0].Sensor[0].lastDownload = DateTimeRec{96, 8, 0, 27, 14, 5, 0, 0};
+    ASSERT_EQ(lastDeviceIndex, 0); // loading stopped before device b
+    deviceTable[0].Sensor[0].lastDownload = SolarDateTime{96, 8, 0, 27, 14, 5, 0, 0};
     ASSERT_TRUE(SaveLastRefresh());
     EXPECT_EQ(folder.readLines(LastRefreshFileName),
               (QStringList{kHeader, "a,T,0,0,96,8,27,14,5,", "b,T,0,0,96,8,21,10,30,"}));

@@ -26,7 +26,7 @@ inline QString HeaderReply(const QString& id, int slot) {
 
 inline QString DayReply(const QString& id, int slot, int doy) {
     int m = 0, d = 0;
-    DayOfYearToShamsi(doy, m, d);
+    DayOfYearToSolar(doy, m, d);
     return QStringLiteral("ExportDay(%1,2,%2,%3,%4):88,%5#")
         .arg(slot)
         .arg(m, 2, 10, QLatin1Char('0'))
@@ -38,7 +38,7 @@ inline QString DayReply(const QString& id, int slot, int doy) {
 // The RepDayLine the download must store for that day: the texts as the logger sent them.
 inline QString DayLine(const QString& id, int slot, int doy) {
     int m = 0, d = 0;
-    DayOfYearToShamsi(doy, m, d);
+    DayOfYearToSolar(doy, m, d);
     return QStringLiteral("%1,%2,%3,")
         .arg(m, 2, 10, QLatin1Char('0'))
         .arg(d, 2, 10, QLatin1Char('0'))
@@ -57,7 +57,7 @@ class FakeLink : public DownloadLink {
     QString caption;
     bool connected = false;
 
-    QString SendCommand(const QString& command, const Device_Rec& device) override {
+    QString SendCommand(const QString& command, const LoggerDevice& device) override {
         if (StopFlag == 1) return QStringLiteral("Time Out");
         sent << device.ID + QLatin1Char(' ') + command;
         ++Settings.sentCount;
@@ -74,7 +74,7 @@ class FakeLink : public DownloadLink {
         if (auto m = day.match(command); m.hasMatch()) {
             if (m.captured(1) != m.captured(4)) return QStringLiteral("Time Out CRC");
             return DayReply(device.ID, m.captured(2).toInt(),
-                            ShamsiDayOfYear(m.captured(3).toInt(), m.captured(4).toInt()));
+                            SolarDayOfYear(m.captured(3).toInt(), m.captured(4).toInt()));
         }
         return QStringLiteral("Time Out CRC");
     }
@@ -94,7 +94,7 @@ class FakeLink : public DownloadLink {
     void CloseProgress() override { ++closes; }
     void ReportLine(const QString& line) override { report << line; }
     void MessageLine(const QString& line) override { messages << line; }
-    void RxLine(const QString& line) override { rx << line; }
+    void ReceivedLine(const QString& line) override { rx << line; }
     void SetStatus(const QString& text) override { statuses << text; }
     void SetCounts(const QString& text) override { counts << text; }
     void SetAllMaximum(int max) override { allMax = max; }
@@ -109,7 +109,7 @@ class FakeLink : public DownloadLink {
         for (const QString& s : sent) {
             if (!s.startsWith(id + QLatin1Char(' '))) continue;
             if (auto m = day.match(s); m.hasMatch())
-                out << ShamsiDayOfYear(m.captured(1).toInt(), m.captured(2).toInt());
+                out << SolarDayOfYear(m.captured(1).toInt(), m.captured(2).toInt());
         }
         return out;
     }

@@ -18,7 +18,7 @@
 namespace {
 class Outputs : public FormsDownloadLink {
   public:
-    QString SendCommand(const QString&, const Device_Rec&) override { return QStringLiteral("Time Out"); }
+    QString SendCommand(const QString&, const LoggerDevice&) override { return QStringLiteral("Time Out"); }
     bool ConnectLan(const QString&) override { return false; }
     bool LanConnected() override { return false; }
     void DisconnectLan() override {}
@@ -36,7 +36,7 @@ TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
     out.SetAllPosition(0);
     out.StepAll(3);
     out.StepAll(3); // past the maximum: the bar stands full
-    EXPECT_EQ(wait.ProgressBarAll->value(), 4);
+    EXPECT_EQ(wait.totalProgress->value(), 4);
 
     out.SetDayRange(300, 366);
     EXPECT_EQ(wait.dayProgress->minimum(), 300);
@@ -50,11 +50,11 @@ TEST(DownloadForms, WritesTheDialogsAndKeepsTheBarsInRange) {
     out.ReportLine(QStringLiteral("reading Temp data ..."));
     out.ReportLine(QStringLiteral("OK"));
     const QString report = QStringLiteral("reading Temp data ...\nOK");
-    EXPECT_TRUE(WaitUntil([&] { return wait.Memo_report->toPlainText() == report; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return wait.reportLog->toPlainText() == report; }, 5000));
     out.SetStatus(QStringLiteral("Wireless"));
     out.SetCounts(QStringLiteral("12,11"));
-    EXPECT_EQ(wait.Label_Status->text(), QStringLiteral("Wireless"));
-    EXPECT_TRUE(WaitUntil([&] { return wait.Label_Cnt->text() == QStringLiteral("12,11"); }, 5000));
+    EXPECT_EQ(wait.statusLabel->text(), QStringLiteral("Wireless"));
+    EXPECT_TRUE(WaitUntil([&] { return wait.countsLabel->text() == QStringLiteral("12,11"); }, 5000));
     out.MessageLine(QStringLiteral("line"));
     EXPECT_EQ(messages.linesMemo->toPlainText(), QStringLiteral("line"));
 
@@ -99,17 +99,19 @@ TEST(DownloadForms, FastDaysRepaintOnlyWhatChanged) {
     Pump(100); // the dialog's first paint
     PaintCounter bar, counts, report, cancel;
     wait.dayProgress->installEventFilter(&bar);
-    wait.Label_Cnt->installEventFilter(&counts);
-    wait.Memo_report->viewport()->installEventFilter(&report);
-    wait.BtnOk->installEventFilter(&cancel);
+    wait.countsLabel->installEventFilter(&counts);
+    wait.reportLog->viewport()->installEventFilter(&report);
+    wait.okButton->installEventFilter(&cancel);
     for (int day = 1; day <= 50; ++day) {
         out.SetDayPosition(day);
         out.SetCounts(QStringLiteral("%1,%1").arg(day));
         Pump(0); // as each exchange's wait does
-        EXPECT_TRUE(wait.BtnOk->updatesEnabled());
+        EXPECT_TRUE(wait.okButton->updatesEnabled());
     }
     EXPECT_TRUE(WaitUntil(
-        [&] { return wait.dayProgress->value() == 50 && wait.Label_Cnt->text() == QStringLiteral("50,50"); },
+        [&] {
+            return wait.dayProgress->value() == 50 && wait.countsLabel->text() == QStringLiteral("50,50");
+        },
         5000));
     Pump(100);
     EXPECT_GE(bar.paints, 1);
@@ -134,7 +136,7 @@ TEST(DownloadForms, FastSensorsRepaintTheBarsAtTheDialogsPace) {
     out.SetAllPosition(0);
     Pump(100); // the dialog's first paint
     PaintCounter all, days;
-    wait.ProgressBarAll->installEventFilter(&all);
+    wait.totalProgress->installEventFilter(&all);
     wait.dayProgress->installEventFilter(&days);
     for (int sensor = 0; sensor < sensors; ++sensor) {
         out.SetDayRange(300 + sensor, 366);
@@ -144,15 +146,15 @@ TEST(DownloadForms, FastSensorsRepaintTheBarsAtTheDialogsPace) {
             Pump(0); // as each exchange's wait does
         }
         out.StepAll(1);
-        EXPECT_EQ(wait.ProgressBarAll->value(), sensor + 1);
+        EXPECT_EQ(wait.totalProgress->value(), sensor + 1);
         Pump(0);
     }
     // One pass a second at most: a machine slow enough for more would be slower than a serial line.
     EXPECT_LE(all.paints, 2);
     EXPECT_LE(days.paints, 2);
     // ...and the last values are painted.
-    EXPECT_TRUE(WaitUntil([&] { return wait.ProgressBarAll->updatesEnabled() && all.paints >= 1; }, 5000));
-    EXPECT_EQ(wait.ProgressBarAll->value(), sensors);
+    EXPECT_TRUE(WaitUntil([&] { return wait.totalProgress->updatesEnabled() && all.paints >= 1; }, 5000));
+    EXPECT_EQ(wait.totalProgress->value(), sensors);
     out.CloseProgress();
     progressDialog = nullptr;
 }
@@ -162,13 +164,13 @@ TEST(DownloadForms, RepliesReachTheCommunicationWindowInOrder) {
     CommWindow comm(line);
     auto link = MakeCommDownloadLink(comm);
     for (const char* line : {"ExportDay(0,2,1,1,x):1,a#", "ExportDay(0,2,1,2,y):2,a#", "Time Out CRC"})
-        link->RxLine(QString::fromLatin1(line));
+        link->ReceivedLine(QString::fromLatin1(line));
     const QString three =
         QStringLiteral("ExportDay(0,2,1,1,x):1,a#\nExportDay(0,2,1,2,y):2,a#\nTime Out CRC");
     // They show while the download waits for its next reply...
-    EXPECT_TRUE(WaitUntil([&] { return comm.Memo_Rx->toPlainText() == three; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return comm.receivedLog->toPlainText() == three; }, 5000));
     // ...and the last ones at the latest when the download ends.
-    link->RxLine(QStringLiteral("last"));
+    link->ReceivedLine(QStringLiteral("last"));
     link.reset();
-    EXPECT_EQ(comm.Memo_Rx->toPlainText(), three + QStringLiteral("\nlast"));
+    EXPECT_EQ(comm.receivedLog->toPlainText(), three + QStringLiteral("\nlast"));
 }

@@ -42,7 +42,7 @@ std::optional<QString> HeldDay(const SimLogger& l, const QStringList& a) {
         .arg(slot)
         .arg(month, 2, 10, QLatin1Char('0'))
         .arg(day, 2, 10, QLatin1Char('0'))
-        .arg(Codes(l.ID, slot, ShamsiDayOfYear(month, day)));
+        .arg(Codes(l.ID, slot, SolarDayOfYear(month, day)));
 }
 
 QString HeaderPayload(int slot) {
@@ -88,7 +88,7 @@ class DownloadSimTest : public TavrinTest {
     void holdDays(const QString& id, int slot, int from, int to) {
         for (int doy = from; doy <= to; ++doy) {
             int m = 0, d = 0;
-            DayOfYearToShamsi(doy, m, d);
+            DayOfYearToSolar(doy, m, d);
             sim.setDay(id, slot, m, d, Codes(id, slot, doy));
         }
     }
@@ -123,7 +123,7 @@ TEST_F(DownloadSimTest, FirstDownloadWithoutLastRefreshLineAsksForTodayOnly) {
     addLogger("a", {"Temp"});
     holdDays("a", 0, 1, 5);
     load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {});
-    comm->BtnGetAllClick();
+    comm->getAllClick();
 
     EXPECT_EQ(sim.received().filter("AExportDay").size(), 1);
     EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, {5}));
@@ -144,7 +144,7 @@ TEST_F(DownloadSimTest, SeveralDaysOfTwoDevicesOverTcpAndSerial) {
     load({"device  =Lab,127.0.0.1,T1,H1,,,a,T,lan,", "device  =Store,COM3,,T2,,H2,b,T,wired,"},
          {LastRefreshHeader, "a,T,0,0,96,1,2,8,15,", "a,T,1,0,96,1,4,23,0,", "b,T,1,0,96,1,3,9,0,",
           "b,T,3,0,96,1,5,9,59,"});
-    comm->BtnGetAllClick();
+    comm->getAllClick();
 
     EXPECT_EQ(read("96/T1_a0.rep"), file("a", 0, Range(2, 5)));
     EXPECT_EQ(read("96/H1_a1.rep"), file("a", 1, {4, 5}));
@@ -153,7 +153,7 @@ TEST_F(DownloadSimTest, SeveralDaysOfTwoDevicesOverTcpAndSerial) {
     EXPECT_EQ(read("Last_refresh.txt"),
               QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,", "a,T,1,0,96,1,5,10,30,",
                            "b,T,1,0,96,1,5,10,30,", "b,T,3,0,96,1,5,10,30,"}));
-    EXPECT_EQ(wait->ProgressBarAll->value(), 4);
+    EXPECT_EQ(wait->totalProgress->value(), 4);
     EXPECT_TRUE(messages->linesMemo->toPlainText().isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -164,7 +164,7 @@ TEST_F(DownloadSimTest, MergeWithAnExistingFileReplacesTheDaysReadAgain) {
     holdDays("a", 0, 1, 5);
     folder.writeLines("96/Temp_a0.rep", {"SenPara(0,1,old):12,a#", "1,2,old2,", "1,3,part,"});
     load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,14,0,"});
-    comm->BtnGetAllClick();
+    comm->getAllClick();
     EXPECT_EQ(read("96/Temp_a0.rep"),
               QStringList({"SenPara(0,1,old):12,a#", "1,2,old2,"}) + file("a", 0, {3, 4, 5}).mid(1));
 }
@@ -178,7 +178,7 @@ TEST_F(DownloadSimTest, YearChangeStoresEachDeviceInTheOldYearAndRestartsAtDayOn
     holdDays("b", 0, 364, 366);
     load({"device  =Store,COM3,Temp,,,,a,T,wired,", "device  =Lab,COM3,Temp,,,,b,T,wired,"},
          {LastRefreshHeader, "a,T,0,0,95,12,29,20,0,", "b,T,0,0,95,12,30,8,0,"});
-    comm->BtnGetAllClick();
+    comm->getAllClick();
     // Device a crosses into 96 first; b's last days are 95's all the same.
     EXPECT_EQ(read("95/Temp_a0.rep"), file("a", 0, {365, 366}));
     EXPECT_EQ(read("95/Temp_b0.rep"), file("b", 0, {366}));
@@ -197,13 +197,13 @@ TEST_F(DownloadSimTest, LanDayThatBreaksOffIsReadInALaterRun) {
     load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
     // Header and day 3 answered, day 4 breaks off and the logger drops the connection.
     sim.queueFaults({{Fault::None, {}}, {Fault::None, {}}, {Fault::CloseMidReply, {}}});
-    comm->BtnGetAllClick();
+    comm->getAllClick();
 
     EXPECT_EQ(sim.received().filter("AExportDay").size(), 5); // 3, 4 | 3, 4, 5
     // Day 3, read in both runs, is stored once.
     EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, {3, 4, 5}));
     EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
-    EXPECT_EQ(wait->Memo_report->toPlainText(), QStringLiteral("reading Temp data ...\nRetrying4\nOK"));
+    EXPECT_EQ(wait->reportLog->toPlainText(), QStringLiteral("reading Temp data ...\nRetrying4\nOK"));
 }
 
 TEST_F(DownloadSimTest, SerialDayThatFailsStoresNothing) {
@@ -216,7 +216,7 @@ TEST_F(DownloadSimTest, SerialDayThatFailsStoresNothing) {
     load({"device  =Store,COM3,Temp,Hum,,,a,T,wired,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
     // Day 4 comes back with a damaged checksum.
     sim.queueFaults({{Fault::None, {}}, {Fault::None, {}}, {Fault::BadChecksum, {}}});
-    comm->BtnGetAllClick();
+    comm->getAllClick();
 
     EXPECT_EQ(sim.received().filter("AExportDay").size(), 2);
     EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
@@ -226,7 +226,7 @@ TEST_F(DownloadSimTest, SerialDayThatFailsStoresNothing) {
               QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,", "a,T,1,0,96,1,5,1,30,"}));
     EXPECT_EQ(messages->linesMemo->toPlainText(),
               QStringLiteral("نتوانستم با این دستگاه ارتباط بر قرار کنم Device ID =a"));
-    EXPECT_EQ(wait->Memo_report->toPlainText(),
+    EXPECT_EQ(wait->reportLog->toPlainText(),
               QStringLiteral("reading Temp data ...\nRetrying4\nError in read"));
 }
 
@@ -275,7 +275,7 @@ TEST_F(DownloadSimTest, BadRepliesNeverTouchTheFiles) {
         folder.writeLines("Last_refresh.txt", {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
         const QByteArray before = folder.read("96/Temp_a0.rep");
         load({"device  =Store,COM3,Temp,,,,a,T,wired,"}, {});
-        comm->BtnGetAllClick();
+        comm->getAllClick();
         EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
         EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"}));
         EXPECT_TRUE(messages->linesMemo->toPlainText().endsWith("Device ID =a"));
@@ -296,12 +296,12 @@ TEST_F(DownloadSimTest, CancelInTheMiddleKeepsLastRefreshAndReadsNoFurtherDevice
         return HeldDay(l, a);
     });
     QObject::connect(&sim, &QlxSimulator::frameReceived, wait, [this](const QString& frame) {
-        if (frame.startsWith("AExportDay(4,1,1,4)")) QTest::mouseClick(wait->BtnOk, Qt::LeftButton);
+        if (frame.startsWith("AExportDay(4,1,1,4)")) QTest::mouseClick(wait->okButton, Qt::LeftButton);
     });
     const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,3,9,0,", "a,T,1,0,96,1,3,9,0,",
                                   "b,T,0,0,96,1,3,9,0,"};
     load({"device  =Lab,COM3,T1,H1,,,a,T,wired,", "device  =Store,COM3,T2,,,,b,T,wired,"}, lastRefresh);
-    comm->BtnGetAllClick();
+    comm->getAllClick();
 
     EXPECT_EQ(StopFlag, 1);
     // The click ends the wait for the silent day: it is never asked again.
@@ -311,8 +311,8 @@ TEST_F(DownloadSimTest, CancelInTheMiddleKeepsLastRefreshAndReadsNoFurtherDevice
     EXPECT_TRUE(sim.received().filter(",b;").isEmpty());
     EXPECT_EQ(read("Last_refresh.txt"), lastRefresh);
     // The table holds the stored sensor's new time; the file gets it with the next full download.
-    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload.wDay, 5);
-    EXPECT_EQ(DevTable[0].Sensor[1].lastDownload.wDay, 3);
+    EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload.day, 5);
+    EXPECT_EQ(deviceTable[0].Sensor[1].lastDownload.day, 3);
     EXPECT_EQ(comm->windowTitle(), QStringLiteral("Complete"));
 }
 
@@ -322,18 +322,18 @@ TEST_F(DownloadSimTest, ReadDialogRangeAcrossTheYearEnd) {
     holdDays("a", 0, 337, 366);
     holdDays("a", 2, 337, 366);
     load({"device  =Store,127.0.0.1,Temp,,Hum,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
-    const DateTimeRec before = DevTable[0].Sensor[0].lastDownload;
+    const SolarDateTime before = deviceTable[0].Sensor[0].lastDownload;
     ReadDialog form;
     form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("winter_"); };
     form.show();
     form.deviceChooser->setCurrentIndex(0);
-    form.From_ComboBox->setCurrentIndex(11); // month 12
-    form.To_ComboBox->setCurrentIndex(0);    // month 1
-    QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+    form.fromMonthChooser->setCurrentIndex(11); // month 12
+    form.toMonthChooser->setCurrentIndex(0);    // month 1
+    QTest::mouseClick(form.readButton, Qt::LeftButton);
 
     EXPECT_EQ(read("winter_Temp_a0.rep"), file("a", 0, Range(337, 366)));
     EXPECT_EQ(read("winter_Hum_a2.rep"), file("a", 2, Range(337, 366)));
-    EXPECT_EQ(DevTable[0].Sensor[0].lastDownload, before);
+    EXPECT_EQ(deviceTable[0].Sensor[0].lastDownload, before);
     EXPECT_FALSE(QFile::exists(folder.path() + "96/Temp_a0.rep"));
     EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"}));
     EXPECT_FALSE(form.isVisible());
@@ -352,7 +352,7 @@ TEST_F(DownloadSimTest, ALanDayAnsweredForAnotherDayIsAskedAgain) {
                      {Fault::Raw, QlxSimulator::ReplyPacket(
                                       QStringLiteral("ExportDay(0,2,01,02,%1)").arg(Codes("a", 0, 2)), "a")
                                       .toLatin1()}});
-    comm->BtnGetAllClick();
+    comm->getAllClick();
     EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, {3, 4, 5}));
     EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
 }
@@ -375,7 +375,7 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                    });
     QObject::connect(&sim, &QlxSimulator::frameReceived, wait, [&](const QString& frame) {
         if (silentOnH1Day4 && frame.startsWith("AExportDay(4,1,1,4)"))
-            QTest::mouseClick(wait->BtnOk, Qt::LeftButton);
+            QTest::mouseClick(wait->okButton, Qt::LeftButton);
     });
     const QStringList lastRefresh{LastRefreshHeader, "a,T,0,0,96,1,2,9,0,", "a,T,1,0,96,1,3,9,0,",
                                   "b,T,0,0,96,1,3,9,0,"};
@@ -404,7 +404,7 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                 SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
                 load(devices, lastRefresh);
                 silentOnH1Day4 = cutOff;
-                comm->BtnGetAllClick();
+                comm->getAllClick();
                 silentOnH1Day4 = false;
                 if (cutOff) {
                     EXPECT_EQ(StopFlag, 1);
@@ -418,7 +418,7 @@ TEST_F(DownloadSimTest, ADownloadCutOffAndRunAgainLeavesTheFilesOfOneThatRanThro
                 StopFlag = 0;
                 SetFixedClock(QDateTime(QDate(2017, 3, 26), QTime(9, 10))); // 96/1/6
                 load(devices, {});
-                comm->BtnGetAllClick();
+                comm->getAllClick();
                 QMap<QString, QStringList> files;
                 for (const QString& name : names)
                     files[name] = read(name);
@@ -457,7 +457,7 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
         {
             const FileSizeLimit full(before.size() + 20);
             ASSERT_TRUE(full.active());
-            comm->BtnGetAllClick();
+            comm->getAllClick();
         }
 
         EXPECT_EQ(folder.read("96/Temp_a0.rep"), before);
@@ -467,7 +467,7 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
             << messages->linesMemo->toPlainText().toStdString();
         EXPECT_EQ(boxes.texts().filter("Software can not connect").size(), 1);
 
-        comm->BtnGetAllClick();
+        comm->getAllClick();
         EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, Range(1, 5)));
         EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
     }
@@ -487,9 +487,9 @@ TEST_F(DownloadSimTest, ReadingTheCurrentMonthAsksNoDayAfterToday) {
         form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("now_"); };
         form.show();
         form.deviceChooser->setCurrentIndex(0);
-        form.From_ComboBox->setCurrentIndex(0);
-        form.To_ComboBox->setCurrentIndex(0);
-        QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+        form.fromMonthChooser->setCurrentIndex(0);
+        form.toMonthChooser->setCurrentIndex(0);
+        QTest::mouseClick(form.readButton, Qt::LeftButton);
         EXPECT_EQ(read("now_Temp_a0.rep"), file("a", 0, Range(1, 5)));
         EXPECT_EQ(sim.received().filter("AExportDay").size(), 5);
         EXPECT_FALSE(messages->isVisible());
@@ -504,16 +504,16 @@ TEST_F(DownloadSimTest, AReadOrDownloadThatStoresNothingBringsUpTheMessageList) 
     });
     load({"device  =Store,COM3,Temp,,,,a,T,wired,"}, {LastRefreshHeader, "a,T,0,0,96,1,3,9,0,"});
     const QList<std::pair<const char*, std::function<void()>>> ways = {
-        {"download", [this] { comm->BtnGetAllClick(); }},
+        {"download", [this] { comm->getAllClick(); }},
         {"read",
          [this] {
              ReadDialog form;
              form.RunSaveDialog = [this] { return folder.path() + QStringLiteral("x_"); };
              form.show();
              form.deviceChooser->setCurrentIndex(0);
-             form.From_ComboBox->setCurrentIndex(0);
-             form.To_ComboBox->setCurrentIndex(0);
-             QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+             form.fromMonthChooser->setCurrentIndex(0);
+             form.toMonthChooser->setCurrentIndex(0);
+             QTest::mouseClick(form.readButton, Qt::LeftButton);
          }},
     };
     for (const auto& [what, run] : ways) {
@@ -586,7 +586,7 @@ TEST_F(DownloadSimTest, UnreachableLanDeviceFailsItsSensorAndTheOthersGoOn) {
     closed.close();
     load({"device  =Far,127.0.0.1,Temp,,,,a,T,lan,", "device  =Near,COM3,Temp,,,,b,T,wired,"},
          {LastRefreshHeader, "a,T,0,0,96,1,4,9,0,", "b,T,0,0,96,1,4,9,0,"});
-    comm->BtnGetAllClick();
+    comm->getAllClick();
 
     EXPECT_EQ(boxes.texts().value(0), QStringLiteral("Cannot connect to this  IP: 127.0.0.1"));
     EXPECT_EQ(messages->linesMemo->toPlainText(),
@@ -603,9 +603,11 @@ namespace {
 // the message list.
 TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
     const QList<std::pair<const char*, std::function<void(CommWindow&)>>> seconds = {
-        {"download of all devices", [](CommWindow& c) { c.BtnGetAllClick(); }},
+        {"download of all devices", [](CommWindow& c) { c.getAllClick(); }},
         {"read of one device",
-         [this](CommWindow& c) { c.GetDeviceData(DevTable[0], folder.path() + QStringLiteral("second")); }},
+         [this](CommWindow& c) {
+             c.GetDeviceData(deviceTable[0], folder.path() + QStringLiteral("second"));
+         }},
     };
     start(true, false);
     addLogger("a", {"Temp"});
@@ -618,7 +620,7 @@ TEST_F(DownloadSimTest, ASecondReadStartedInsideTheWaitsIsTurnedAway) {
         sim.clearReceived();
         load({"device  =Store,127.0.0.1,Temp,,,,a,T,lan,"}, {LastRefreshHeader, "a,T,0,0,96,1,1,9,0,"});
         QTimer::singleShot(20, comm, [&, second = second] { second(*comm); });
-        comm->BtnGetAllClick();
+        comm->getAllClick();
 
         EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, Range(1, 5)));
         EXPECT_EQ(sim.received().size(), 6) << sim.received().join(' ').toStdString();

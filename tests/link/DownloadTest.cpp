@@ -11,35 +11,30 @@
 
 namespace {
 
-DateTimeRec At(int y, int m, int d, int h, int min = 0) {
-    DateTimeRec t;
-    t.wYear = uint16_t(y);
-    t.wMonth = uint16_t(m);
-    t.wDay = uint16_t(d);
-    t.wHour = uint16_t(h);
-    t.wMinute = uint16_t(min);
+SolarDateTime At(int y, int m, int d, int h, int min = 0) {
+    SolarDateTime t;
+    t.year = uint16_t(y);
+    t.month = uint16_t(m);
+    t.day = uint16_t(d);
+    t.hour = uint16_t(h);
+    t.minute = uint16_t(min);
     return t;
 }
 
 // Date and time down to the minute; the clock fills the other fields.
-QString Ymdhm(const DateTimeRec& t) {
-    return QStringLiteral("%1/%2/%3 %4:%5")
-        .arg(t.wYear)
-        .arg(t.wMonth)
-        .arg(t.wDay)
-        .arg(t.wHour)
-        .arg(t.wMinute);
+QString Ymdhm(const SolarDateTime& t) {
+    return QStringLiteral("%1/%2/%3 %4:%5").arg(t.year).arg(t.month).arg(t.day).arg(t.hour).arg(t.minute);
 }
 
-Device_Rec MakeDevice(const QString& id, const QString& ip, const QStringList& names) {
-    Device_Rec d;
+LoggerDevice MakeDevice(const QString& id, const QString& ip, const QStringList& names) {
+    LoggerDevice d;
     d.Name = QStringLiteral("Dev ") + id;
     d.ID = id;
     d.address = ip;
-    d.SenType = QStringLiteral("T");
+    d.sensorType = QStringLiteral("T");
     for (int k = 0; k < 4; ++k) {
         d.Sensor[k].Name = names.value(k);
-        d.Sensor[k].SenNumber = k;
+        d.Sensor[k].sensorNumber = k;
     }
     return d;
 }
@@ -147,7 +142,7 @@ TEST_F(DownloadTest, AppendRepFileCreatesMergesAndKeepsTheOldHeader) {
          {"H1", "1,3,a,", "Comment,1,96/1/5 9:0:door open", "1,5,x,", "1,6,y,"}},
     };
     for (const Case& c : cases) {
-        Sensor_Rec s;
+        SensorSlot s;
         s.lastDownload = At(96, 1, 5, 9);
         s.dataFile = folder.path() + QStringLiteral("96/T_b0.rep");
         QFile::remove(s.dataFile);
@@ -162,7 +157,7 @@ TEST_F(DownloadTest, AppendRepFileCreatesMergesAndKeepsTheOldHeader) {
 }
 
 TEST_F(DownloadTest, AppendRepFileCreatesTheYearFolderOfTheLastDownload) {
-    Sensor_Rec s;
+    SensorSlot s;
     s.lastDownload = At(95, 12, 29, 9);
     s.dataFile = folder.path() + QStringLiteral("95/T_b0.rep");
     QStringList lines{"H", "12,29,x,"};
@@ -172,7 +167,7 @@ TEST_F(DownloadTest, AppendRepFileCreatesTheYearFolderOfTheLastDownload) {
 }
 
 TEST_F(DownloadTest, AppendRepFileThatCannotWriteThrowsAndLeavesNoFile) {
-    Sensor_Rec s;
+    SensorSlot s;
     s.lastDownload = At(96, 1, 5, 9);
     s.dataFile = folder.path() + QStringLiteral("missing/deeper/T_b0.rep");
     QStringList lines{"H", "1,5,x,"};
@@ -186,7 +181,7 @@ namespace {
 struct WalkCase {
     const char* what;
     QString ip;
-    DateTimeRec last, now;
+    SolarDateTime last, now;
     // Fails a day (by its day of the year) on its n-th request when the function says so.
     std::function<bool(int doy, int n)> failDay;
     int result;
@@ -291,15 +286,15 @@ TEST_F(DownloadTest, SensorWalkAsksTheDaysAndStoresAllOrNothing) {
                 static const QRegularExpression day(QStringLiteral("AExportDay\\(\\d+,\\d,(\\d+),(\\d+)\\)"));
                 auto m = day.match(cmd);
                 if (m.hasMatch() &&
-                    c.failDay(ShamsiDayOfYear(m.captured(1).toInt(), m.captured(2).toInt()), n))
+                    c.failDay(SolarDayOfYear(m.captured(1).toInt(), m.captured(2).toInt()), n))
                     return QStringLiteral("Time Out CRC");
                 return QString();
             };
         }
-        Device_Rec d = MakeDevice(QStringLiteral("b"), c.ip, {"", "", "Temp"});
+        LoggerDevice d = MakeDevice(QStringLiteral("b"), c.ip, {"", "", "Temp"});
         d.Sensor[2].lastDownload = c.last;
         d.Sensor[2].downloadUntil = c.now;
-        const QString name = QStringLiteral("%1/Temp_b2.rep").arg(c.last.wYear);
+        const QString name = QStringLiteral("%1/Temp_b2.rep").arg(c.last.year);
         d.Sensor[2].dataFile = folder.path() + name;
         QFile::remove(d.Sensor[2].dataFile);
 
@@ -325,7 +320,7 @@ TEST_F(DownloadTest, SensorWalkCommandsCountersAndLinkStatus) {
         FakeLink fake;
         Settings.sentCount = 0;
         Settings.receivedCount = 0;
-        Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"", "", "Temp"});
+        LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"", "", "Temp"});
         d.Connection = c.connection;
         d.Sensor[2].lastDownload = At(96, 1, 5, 9);
         d.Sensor[2].downloadUntil = At(96, 1, 5, 10);
@@ -363,7 +358,7 @@ TEST_F(DownloadTest, BadRepliesFailTheSensorAndStoreNothing) {
             if (dayFault) return day;
             return QString();
         };
-        Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
+        LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
         d.Sensor[0].lastDownload = At(96, 1, 3, 9);
         d.Sensor[0].downloadUntil = At(96, 1, 5, 10);
         d.Sensor[0].dataFile = folder.path() + QStringLiteral("96/Temp_b0.rep");
@@ -381,7 +376,7 @@ TEST_F(DownloadTest, StopDuringADayStoresNothing) {
         }
         return QString();
     };
-    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.0.0.5"), {"Temp"});
+    LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.0.0.5"), {"Temp"});
     d.Sensor[0].lastDownload = At(96, 1, 3, 9);
     d.Sensor[0].downloadUntil = At(96, 1, 5, 10);
     d.Sensor[0].dataFile = folder.path() + QStringLiteral("96/Temp_b0.rep");
@@ -399,10 +394,10 @@ TEST_F(DownloadTest, StopAfterAGoodDayBeforeTheLastStoresNothing) {
         }
         return QString();
     };
-    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
+    LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
     d.Sensor[0].lastDownload = At(96, 1, 3, 9);
     d.Sensor[0].downloadUntil = At(96, 1, 5, 10);
-    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
+    const LoggerDevice out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
     EXPECT_EQ(link.daysAsked(QStringLiteral("b")), QList<int>({3, 4}));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("96/Temp_b0.rep")));
     EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 3, 9)));
@@ -412,15 +407,15 @@ TEST_F(DownloadTest, StopAfterAGoodDayBeforeTheLastStoresNothing) {
 // --- one device ---
 
 TEST_F(DownloadTest, DevicePassStampsStoredSensorsAndStopsAtTheFirstFailure) {
-    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum", "", "Dew"});
-    for (Sensor_Rec& s : d.Sensor) {
+    LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum", "", "Dew"});
+    for (SensorSlot& s : d.Sensor) {
         s.lastDownload = At(96, 1, 4, 9);
         s.downloadUntil = At(96, 1, 5, 10);
     }
     link.fault = [](const QString&, const QString& cmd, int) {
         return cmd.startsWith(QLatin1String("ASenPara(0,1)")) ? QStringLiteral("Time Out CRC") : QString();
     };
-    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
+    const LoggerDevice out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
 
     EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 10, 30)));
     EXPECT_EQ(Ymdhm(out.Sensor[0].downloadUntil), Ymdhm(At(96, 1, 5, 10, 30)));
@@ -441,7 +436,7 @@ TEST_F(DownloadTest, DevicePassStampsStoredSensorsAndStopsAtTheFirstFailure) {
 }
 
 TEST_F(DownloadTest, DevicePassSkipsSensorsReadThisHour) {
-    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum"});
+    LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum"});
     d.Sensor[0].lastDownload = At(95, 1, 5, 10); // another year, same month, day and hour: skipped
     d.Sensor[0].downloadUntil = At(96, 1, 5, 10);
     d.Sensor[1].lastDownload = At(96, 1, 5, 9);
@@ -451,12 +446,12 @@ TEST_F(DownloadTest, DevicePassSkipsSensorsReadThisHour) {
 }
 
 TEST_F(DownloadTest, DevicePassRefusesSensorNamesThatLeaveTheFolder) {
-    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"../../evil", "Hum"});
-    for (Sensor_Rec& s : d.Sensor) {
+    LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"../../evil", "Hum"});
+    for (SensorSlot& s : d.Sensor) {
         s.lastDownload = At(96, 1, 5, 9);
         s.downloadUntil = At(96, 1, 5, 10);
     }
-    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
+    const LoggerDevice out = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
     EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,0)")));
     EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 9)));
     ASSERT_EQ(link.messages.size(), 1);
@@ -473,10 +468,10 @@ TEST_F(DownloadTest, DevicePassRefusesSensorNamesThatLeaveTheFolder) {
 
 TEST_F(DownloadTest, DevicePassAcrossTheNewYearStartsTheNextAtDayOne) {
     SetFixedClock(QDateTime(QDate(2017, 3, 22), QTime(14, 5))); // 96/1/2
-    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
+    LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp"});
     d.Sensor[0].lastDownload = At(95, 12, 29, 20);
-    d.Sensor[0].downloadUntil = ShamsiToday();
-    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("95/"));
+    d.Sensor[0].downloadUntil = SolarToday();
+    const LoggerDevice out = GetDeviceData(link, d, folder.path() + QStringLiteral("95/"));
     EXPECT_EQ(link.daysAsked("b"), QList<int>({365, 366}));
     EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 1, 1, 5)));
     EXPECT_EQ(YearChanged, 1);
@@ -485,12 +480,12 @@ TEST_F(DownloadTest, DevicePassAcrossTheNewYearStartsTheNextAtDayOne) {
 }
 
 TEST_F(DownloadTest, DevicePassThatCannotStoreShowsTheConnectBoxAndKeepsLastRef) {
-    Device_Rec d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.1.1.1"), {"Temp", "Hum"});
-    for (Sensor_Rec& s : d.Sensor) {
+    LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.1.1.1"), {"Temp", "Hum"});
+    for (SensorSlot& s : d.Sensor) {
         s.lastDownload = At(96, 1, 5, 9);
         s.downloadUntil = At(96, 1, 5, 10);
     }
-    const Device_Rec out = GetDeviceData(link, d, folder.path() + QStringLiteral("nofolder/x/"));
+    const LoggerDevice out = GetDeviceData(link, d, folder.path() + QStringLiteral("nofolder/x/"));
     EXPECT_EQ(boxes.texts(), QStringList{"Software can not connect to Dev b in :10.1.1.1"});
     EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 9)));
     EXPECT_FALSE(out.Sensor[0].downloaded);
@@ -501,13 +496,13 @@ TEST_F(DownloadTest, DevicePassThatCannotStoreShowsTheConnectBoxAndKeepsLastRef)
 // --- all devices ---
 
 TEST_F(DownloadTest, AllDevicesReadsTheDueDaysAndSavesLastRefresh) {
-    DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1", "", "H1"});
-    DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("192.168.0.9"), {"T2", "H2"});
-    DevLast = 1;
-    DevTable[0].Sensor[0].lastDownload = At(96, 1, 2, 8);
-    DevTable[0].Sensor[2].lastDownload = At(96, 1, 4, 23);
-    DevTable[1].Sensor[0].lastDownload = At(96, 1, 5, 1); // no line in Last_refresh.txt: today, hour 1
-    DevTable[1].Sensor[1].lastDownload = At(96, 1, 3, 12);
+    deviceTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1", "", "H1"});
+    deviceTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("192.168.0.9"), {"T2", "H2"});
+    lastDeviceIndex = 1;
+    deviceTable[0].Sensor[0].lastDownload = At(96, 1, 2, 8);
+    deviceTable[0].Sensor[2].lastDownload = At(96, 1, 4, 23);
+    deviceTable[1].Sensor[0].lastDownload = At(96, 1, 5, 1); // no line in Last_refresh.txt: today, hour 1
+    deviceTable[1].Sensor[1].lastDownload = At(96, 1, 3, 12);
     folder.writeLines(QStringLiteral("96/T1_a0.rep"), {"old header", "1,1,x,", "1,2,part,"});
 
     DownloadAllDevices(link);
@@ -541,11 +536,11 @@ TEST_F(DownloadTest, AllDevicesReadsTheDueDaysAndSavesLastRefresh) {
 }
 
 TEST_F(DownloadTest, AllDevicesStoppedKeepsLastRefreshAndSkipsLaterDevices) {
-    DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1", "H1"});
-    DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2"});
-    DevLast = 1;
-    for (int i = 0; i <= DevLast; ++i)
-        for (Sensor_Rec& s : DevTable[i].Sensor)
+    deviceTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1", "H1"});
+    deviceTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2"});
+    lastDeviceIndex = 1;
+    for (int i = 0; i <= lastDeviceIndex; ++i)
+        for (SensorSlot& s : deviceTable[i].Sensor)
             s.lastDownload = At(96, 1, 3, 9);
     folder.writeLines(QStringLiteral("Last_refresh.txt"),
                       {"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"});
@@ -557,9 +552,9 @@ TEST_F(DownloadTest, AllDevicesStoppedKeepsLastRefreshAndSkipsLaterDevices) {
         return QString();
     };
     DownloadAllDevices(link);
-    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[0].lastDownload),
+    EXPECT_EQ(Ymdhm(deviceTable[0].Sensor[0].lastDownload),
               Ymdhm(At(96, 1, 5, 10, 30))); // stored before the stop
-    EXPECT_EQ(Ymdhm(DevTable[0].Sensor[1].lastDownload), Ymdhm(At(96, 1, 3, 9)));
+    EXPECT_EQ(Ymdhm(deviceTable[0].Sensor[1].lastDownload), Ymdhm(At(96, 1, 3, 9)));
     EXPECT_TRUE(link.daysAsked("b").isEmpty());
     EXPECT_EQ(folder.readLines(QStringLiteral("Last_refresh.txt")),
               QStringList{"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"});
@@ -579,12 +574,12 @@ TEST_F(DownloadTest, AllDevicesWithoutDevicesWritesTheHeaderOnly) {
 
 TEST_F(DownloadTest, AllDevicesStoresEachSensorInTheYearItsDaysBelongTo) {
     SetFixedClock(QDateTime(QDate(2017, 3, 21), QTime(9, 0))); // 96/1/1
-    DevTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1"});
-    DevTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2", "H2"});
-    DevLast = 1;
-    DevTable[0].Sensor[0].lastDownload = At(95, 12, 30, 9);
-    DevTable[1].Sensor[0].lastDownload = At(95, 12, 29, 9);
-    DevTable[1].Sensor[1].lastDownload = At(96, 1, 1, 1); // read in the new year already
+    deviceTable[0] = MakeDevice(QStringLiteral("a"), QStringLiteral("COM3"), {"T1"});
+    deviceTable[1] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"T2", "H2"});
+    lastDeviceIndex = 1;
+    deviceTable[0].Sensor[0].lastDownload = At(95, 12, 30, 9);
+    deviceTable[1].Sensor[0].lastDownload = At(95, 12, 29, 9);
+    deviceTable[1].Sensor[1].lastDownload = At(96, 1, 1, 1); // read in the new year already
     DownloadAllDevices(link);
     EXPECT_EQ(YearChanged, 1);
     // Device a crossed into 96 first; b's old days still belong to 95.
@@ -595,8 +590,8 @@ TEST_F(DownloadTest, AllDevicesStoresEachSensorInTheYearItsDaysBelongTo) {
     EXPECT_EQ(folder.readLines(QStringLiteral("96/H2_b1.rep")),
               QStringList{HeaderReply("b", 1)} + Days("b", 1, {1}));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("96/T2_b0.rep")));
-    for (int i = 0; i <= DevLast; ++i)
-        EXPECT_EQ(Ymdhm(DevTable[i].Sensor[0].lastDownload), Ymdhm(At(96, 1, 1, 1))) << i;
+    for (int i = 0; i <= lastDeviceIndex; ++i)
+        EXPECT_EQ(Ymdhm(deviceTable[i].Sensor[0].lastDownload), Ymdhm(At(96, 1, 1, 1))) << i;
     EXPECT_TRUE(boxes.texts().filter(QStringLiteral("Software can not connect")).isEmpty());
     EXPECT_TRUE(link.messages.isEmpty());
 }

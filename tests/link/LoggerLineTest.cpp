@@ -18,7 +18,7 @@ class LoggerLineTest : public ::testing::TestWithParam<bool> {
         Settings.tcpPause = 0;
         Settings.badReplyPause = 0;
         Settings.resendPause = 0;
-        Settings.tryCnt = 2;
+        Settings.retryCount = 2;
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
@@ -42,7 +42,7 @@ class LoggerLineTest : public ::testing::TestWithParam<bool> {
     TempProgramFolder folder;
     QlxSimulator sim;
     std::unique_ptr<LoggerLine> line;
-    Device_Rec device;
+    LoggerDevice device;
 };
 
 TEST_P(LoggerLineTest, EachAttemptEndsWithItsStatusAndTheSendRoutineKeepsItsTexts) {
@@ -92,7 +92,7 @@ TEST_P(LoggerLineTest, StoppedOrRefusedExchangesSendNothing) {
         const LoggerLine::LineHold hold(line.get());
         EXPECT_EQ(line->Transfer("AOnline()", device).status, AttemptStatus::Refused);
     }
-    Settings.tryCnt = 0;
+    Settings.retryCount = 0;
     EXPECT_EQ(line->SendCommand("AOnline()", device), "Time Out 2");
     EXPECT_EQ(sim.receivedCount(), 0);
 }

@@ -16,22 +16,22 @@ class ProgressDialogTest : public TavrinTest {};
 TEST_F(ProgressDialogTest, ReportIsEmptiedByThe1001stLine) {
     ProgressDialog form;
     for (int i = 1; i <= 1000; ++i)
-        form.Memo_report->appendPlainText(QStringLiteral("line %1").arg(i));
-    EXPECT_EQ(form.Memo_report->document()->blockCount(), 1000);
-    EXPECT_TRUE(form.Memo_report->toPlainText().endsWith("line 1000"));
+        form.reportLog->appendPlainText(QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(form.reportLog->document()->blockCount(), 1000);
+    EXPECT_TRUE(form.reportLog->toPlainText().endsWith("line 1000"));
 
-    form.Memo_report->appendPlainText(QStringLiteral("line 1001"));
-    EXPECT_TRUE(form.Memo_report->toPlainText().isEmpty());
+    form.reportLog->appendPlainText(QStringLiteral("line 1001"));
+    EXPECT_TRUE(form.reportLog->toPlainText().isEmpty());
 
-    form.Memo_report->appendPlainText(QStringLiteral("next"));
-    EXPECT_EQ(form.Memo_report->toPlainText(), QStringLiteral("next"));
+    form.reportLog->appendPlainText(QStringLiteral("next"));
+    EXPECT_EQ(form.reportLog->toPlainText(), QStringLiteral("next"));
 }
 
 TEST_F(ProgressDialogTest, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
     ProgressDialog form;
     form.show();
     ASSERT_TRUE(form.isVisible());
-    QTest::mouseClick(form.BtnOk, Qt::LeftButton);
+    QTest::mouseClick(form.okButton, Qt::LeftButton);
     EXPECT_EQ(StopFlag, 1);
     EXPECT_FALSE(form.isVisible());
 }
@@ -45,7 +45,7 @@ TEST_F(ProgressDialogTest, ShowingItNamesTheHeaderSetting) {
     form.show();
     EXPECT_EQ(form.headerLabel->text(), QStringLiteral("Header:{"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Reading "));
-    EXPECT_EQ(form.BtnOk->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(form.okButton->text(), QStringLiteral("Cancel"));
 }
 
 TEST(MessageList, KeepsLinesWhileHiddenUntilEmptied) {

@@ -28,19 +28,19 @@ class ReadDialogTest : public TavrinTest {
         TavrinTest::SetUp();
         SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
         for (int i = 0; i < 2; ++i) {
-            Device_Rec& d = DevTable[i];
+            LoggerDevice& d = deviceTable[i];
             d.Name = QStringLiteral("Dev%1").arg(i);
             d.ID = i == 0 ? QStringLiteral("a") : QStringLiteral("b");
             d.address = i == 0 ? QStringLiteral("COM3") : QStringLiteral("192.168.0.9");
             d.Sensor[0].Name = QStringLiteral("Temp");
             d.Sensor[2].Name = QStringLiteral("Hum");
-            for (Sensor_Rec& s : d.Sensor) {
-                s.lastDownload = ShamsiToday();
-                s.lastDownload.wHour = 9;
-                s.downloadUntil = ShamsiToday();
+            for (SensorSlot& s : d.Sensor) {
+                s.lastDownload = SolarToday();
+                s.lastDownload.hour = 9;
+                s.downloadUntil = SolarToday();
             }
         }
-        DevLast = 1;
+        lastDeviceIndex = 1;
         form.Link = &link;
         form.RunSaveDialog = [this] {
             ++saveDialogRuns;
@@ -50,8 +50,8 @@ class ReadDialogTest : public TavrinTest {
     }
     void choose(int device, int from, int to) {
         form.deviceChooser->setCurrentIndex(device);
-        form.From_ComboBox->setCurrentIndex(from - 1);
-        form.To_ComboBox->setCurrentIndex(to - 1);
+        form.fromMonthChooser->setCurrentIndex(from - 1);
+        form.toMonthChooser->setCurrentIndex(to - 1);
     }
 };
 
@@ -61,7 +61,7 @@ TEST_F(ReadDialogTest, ModesMonthsAndDeviceList) {
     EXPECT_EQ(form.objectName(), QStringLiteral("Form_read"));
     const QStringList months{"1-فروردین", "2- اردیبهشت", "3- خرداد ", "4- تیر",  "5- مرداد ", "6- شهریور",
                              "7- مهر ",   "8- آبان ",    "9- آذر ",   "10- دی ", "11- بهمن ", "12- اسفند"};
-    for (QComboBox* combo : {form.From_ComboBox, form.To_ComboBox}) {
+    for (QComboBox* combo : {form.fromMonthChooser, form.toMonthChooser}) {
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items << combo->itemText(i);
@@ -112,7 +112,7 @@ TEST_F(ReadDialogTest, ReadRefusesWhatIsMissing) {
         chosenFile = c.file.isEmpty() ? QString() : folder.path() + c.file;
         choose(c.device, c.from, c.to);
         StopFlag = 1;
-        QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+        QTest::mouseClick(form.readButton, Qt::LeftButton);
         EXPECT_EQ(boxes.texts(), c.boxes);
         EXPECT_EQ(saveDialogRuns, c.dialogRuns);
         EXPECT_TRUE(link.sent.isEmpty());
@@ -123,13 +123,13 @@ TEST_F(ReadDialogTest, ReadRefusesWhatIsMissing) {
 }
 
 TEST_F(ReadDialogTest, ReadAcrossTheYearEndWritesPrefixedFilesAndLeavesTheTableAlone) {
-    const Device_Rec before = DevTable[1];
+    const LoggerDevice before = deviceTable[1];
     chosenFile = folder.path() + QStringLiteral("march");
     choose(1, 11, 2);
-    QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+    QTest::mouseClick(form.readButton, Qt::LeftButton);
 
     QList<int> expected;
-    for (int d = ShamsiDayOfYear(11, 1); d <= 366; ++d)
+    for (int d = SolarDayOfYear(11, 1); d <= 366; ++d)
         expected << d;
     EXPECT_EQ(link.daysAsked("b"), expected + expected);
     EXPECT_EQ(
@@ -140,8 +140,8 @@ TEST_F(ReadDialogTest, ReadAcrossTheYearEndWritesPrefixedFilesAndLeavesTheTableA
             return l;
         }());
     EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("marchHum_b2.rep")));
-    EXPECT_EQ(DevTable[1].Sensor[0].lastDownload, before.Sensor[0].lastDownload);
-    EXPECT_TRUE(DevTable[1].Sensor[0].dataFile.isEmpty());
+    EXPECT_EQ(deviceTable[1].Sensor[0].lastDownload, before.Sensor[0].lastDownload);
+    EXPECT_TRUE(deviceTable[1].Sensor[0].dataFile.isEmpty());
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("Last_refresh.txt")));
     EXPECT_EQ(link.events.first(), QStringLiteral("connect 192.168.0.9"));
     EXPECT_EQ(link.events.last(), QStringLiteral("disconnect"));
@@ -154,7 +154,7 @@ TEST_F(ReadDialogTest, ReadIntoAnExistingPrefixMergesLikeAnyDataFile) {
     folder.writeLines(QStringLiteral("marchTemp_a0.rep"), {"old header", "1,30,x,", "1,31,part,"});
     chosenFile = folder.path() + QStringLiteral("march");
     choose(0, 2, 2);
-    QTest::mouseClick(form.Btn_read, Qt::LeftButton);
+    QTest::mouseClick(form.readButton, Qt::LeftButton);
     // The file's own days before the read stay, its partial last day included.
     QStringList expected{"old header", "1,30,x,", "1,31,part,"};
     for (int d = 32; d <= 62; ++d)

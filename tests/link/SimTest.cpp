@@ -16,7 +16,7 @@ class SimTest : public TavrinTest {
     void SetUp() override {
         TavrinTest::SetUp();
         Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
-        Settings.tryCnt = 1;
+        Settings.retryCount = 1;
         SimLogger l;
         l.ID = "b";
         l.Name = "Store";
@@ -24,11 +24,11 @@ class SimTest : public TavrinTest {
         l.Sensor[1].Name = "Press";
         l.Sensor[1].Type = "P";
         l.ClockSet = true;
-        l.Clock.wYear = 3;
-        l.Clock.wMonth = 2;
-        l.Clock.wDay = 10;
-        l.Clock.wHour = 12;
-        l.Clock.wMinute = 7;
+        l.Clock.year = 3;
+        l.Clock.month = 2;
+        l.Clock.day = 10;
+        l.Clock.hour = 12;
+        l.Clock.minute = 7;
         sim.addLogger(l);
         QlxSimulator::Options o;
         o.tcpPort = 0;
@@ -46,7 +46,7 @@ class SimTest : public TavrinTest {
     }
 
     QlxSimulator sim;
-    Device_Rec device;
+    LoggerDevice device;
 };
 
 TEST_F(SimTest, RepliesCarryTheFieldsTheirReadersUse) {
@@ -132,7 +132,7 @@ TEST_F(SimTest, SettingsCommandsChangeTheLogger) {
 }
 
 TEST_F(SimTest, OtherLoggersAndUnknownCommandsGetNoAnswer) {
-    Device_Rec other = device;
+    LoggerDevice other = device;
     other.ID = "z";
     EXPECT_EQ(comm->line->SendCommand("AOnline()", other), "Time Out CRC");
     EXPECT_EQ(send("ANoSuch(1)"), "Time Out CRC");
@@ -146,7 +146,7 @@ TEST_F(SimTest, OtherLoggersAndUnknownCommandsGetNoAnswer) {
 class SimSerial : public TavrinTest {};
 
 TEST_F(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
-    Settings.tryCnt = 1;
+    Settings.retryCount = 1;
     QlxSimulator sim;
     sim.addLogger(SimLogger());
     sim.setWireTime(true);
@@ -155,7 +155,7 @@ TEST_F(SimSerial, AnswersOnAPseudoTerminalWithWireTime) {
     o.ptyLink = folder.path() + "ports/COM2";
     ASSERT_TRUE(sim.start(o));
     comm = openCommWindow();
-    Device_Rec d;
+    LoggerDevice d;
     d.ID = "a";
     d.address = "COM2";
     d.Connection = "wireless";

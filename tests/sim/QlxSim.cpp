@@ -418,7 +418,7 @@ void QlxSimulator::clearReceived() {
 
 QString QlxSimulator::StoredDayLine(int dayOfYear, const QString& codes) {
     int m = 0, d = 0;
-    DayOfYearToShamsi(dayOfYear, m, d);
+    DayOfYearToSolar(dayOfYear, m, d);
     return QStringLiteral("%1,%2,").arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0')) + codes +
            QLatin1Char(',');
 }
@@ -440,23 +440,23 @@ double QlxSimulator::Reading(int slot, int month, int day, int hour) {
     return std::round((level + swing) * 10.0) / 10.0;
 }
 
-DateTimeRec QlxSimulator::clockOf(const SimLogger& logger) const {
-    return logger.ClockSet ? logger.Clock : ShamsiToday();
+SolarDateTime QlxSimulator::clockOf(const SimLogger& logger) const {
+    return logger.ClockSet ? logger.Clock : SolarToday();
 }
 
 QString QlxSimulator::dayCodes(const SimLogger& logger, int slot, int month, int day) const {
     const auto given = logger.Days.constFind(dayKey(slot, month, day));
     if (given != logger.Days.constEnd()) return *given;
     if (slot < 0 || slot > 3 || month < 1 || month > 12 || day < 1 || day > (month <= 6 ? 31 : 30)) return {};
-    const DateTimeRec now = clockOf(logger);
-    const int doy = ShamsiDayOfYear(month, day);
-    const int today = ShamsiDayOfYear(now.wMonth, now.wDay);
+    const SolarDateTime now = clockOf(logger);
+    const int doy = SolarDayOfYear(month, day);
+    const int today = SolarDayOfYear(now.month, now.day);
     if (doy < logger.FirstDay || doy > today) return {};
     const bool pressure = logger.Sensor[slot].Type == QLatin1String("P");
     QString codes;
     for (int h = 0; h < 24; ++h)
-        codes += (doy == today && h > now.wHour) ? QString::fromLatin1(MissingHour)
-                                                 : HourCode(Reading(slot, month, day, h), pressure);
+        codes += (doy == today && h > now.hour) ? QString::fromLatin1(MissingHour)
+                                                : HourCode(Reading(slot, month, day, h), pressure);
     return codes;
 }
 
@@ -597,10 +597,10 @@ void QlxSimulator::installStandardCommands() {
 
     commands_.insert(QStringLiteral("AOnline"),
                      [this](SimLogger& l, const QStringList&) -> std::optional<QString> {
-                         const DateTimeRec now = clockOf(l);
+                         const SolarDateTime now = clockOf(l);
                          QStringList values;
                          for (int s = 0; s < 4; ++s)
-                             values << QString::number(Reading(s, now.wMonth, now.wDay, now.wHour), 'f', 1);
+                             values << QString::number(Reading(s, now.month, now.day, now.hour), 'f', 1);
                          return QStringLiteral("Online(%1,%2,0,%3,%4)")
                              .arg(values.join(QLatin1Char(',')))
                              .arg(l.AlarmBits)
@@ -608,25 +608,25 @@ void QlxSimulator::installStandardCommands() {
                      });
     commands_.insert(QStringLiteral("AGetDate"),
                      [this](SimLogger& l, const QStringList&) -> std::optional<QString> {
-                         const DateTimeRec c = clockOf(l);
+                         const SolarDateTime c = clockOf(l);
                          return QStringLiteral("MyDate(%1,%2,%3,%4,%5)")
-                             .arg(c.wYear)
-                             .arg(c.wMonth)
-                             .arg(c.wDay)
-                             .arg(c.wHour)
-                             .arg(c.wMinute);
+                             .arg(c.year)
+                             .arg(c.month)
+                             .arg(c.day)
+                             .arg(c.hour)
+                             .arg(c.minute);
                      });
     commands_.insert(QStringLiteral("ASetDate"), [number, message](SimLogger& l, const QStringList& a) {
         // year, month, day, weekday, hour, minute[, second]
         l.ClockSet = true;
-        l.Clock = DateTimeRec{};
-        l.Clock.wYear = uint16_t(number(a, 0));
-        l.Clock.wMonth = uint16_t(number(a, 1));
-        l.Clock.wDay = uint16_t(number(a, 2));
-        l.Clock.wDayOfWeek = uint16_t(number(a, 3));
-        l.Clock.wHour = uint16_t(number(a, 4));
-        l.Clock.wMinute = uint16_t(number(a, 5));
-        l.Clock.wSecond = uint16_t(number(a, 6));
+        l.Clock = SolarDateTime{};
+        l.Clock.year = uint16_t(number(a, 0));
+        l.Clock.month = uint16_t(number(a, 1));
+        l.Clock.day = uint16_t(number(a, 2));
+        l.Clock.dayOfWeek = uint16_t(number(a, 3));
+        l.Clock.hour = uint16_t(number(a, 4));
+        l.Clock.minute = uint16_t(number(a, 5));
+        l.Clock.second = uint16_t(number(a, 6));
         return message(QStringLiteral("Date set"));
     });
     commands_.insert(QStringLiteral("ASenPara"),
@@ -634,17 +634,17 @@ void QlxSimulator::installStandardCommands() {
                          const int s = number(a, 1);
                          if (s < 0 || s > 3) return QStringLiteral("SenPara(0,0)");
                          const SimSensor& x = l.Sensor[s];
-                         const DateTimeRec c = clockOf(l);
+                         const SolarDateTime c = clockOf(l);
                          return QStringLiteral("SenPara(0,1,%1,0,%2,%3,%4,%5,%6,%7,%8,%9)")
-                             .arg(l.DevType)
+                             .arg(l.deviceType)
                              .arg(s)
                              .arg(x.Type)
                              .arg(x.Low)
                              .arg(x.High)
                              .arg(x.PhoneLow)
                              .arg(x.PhoneHigh)
-                             .arg(c.wYear, 2, 10, QLatin1Char('0'))
-                             .arg(c.wMonth);
+                             .arg(c.year, 2, 10, QLatin1Char('0'))
+                             .arg(c.month);
                      });
     commands_.insert(QStringLiteral("AExportDay"),
                      [this, number](SimLogger& l, const QStringList& a) -> std::optional<QString> {
@@ -716,9 +716,9 @@ void QlxSimulator::installStandardCommands() {
         return message(QStringLiteral("Name saved"));
     });
     commands_.insert(QStringLiteral("AEraseall"), [this, message](SimLogger& l, const QStringList&) {
-        const DateTimeRec c = clockOf(l);
+        const SolarDateTime c = clockOf(l);
         l.Days.clear();
-        l.FirstDay = ShamsiDayOfYear(c.wMonth, c.wDay);
+        l.FirstDay = SolarDayOfYear(c.month, c.day);
         return message(QStringLiteral("Memory erased"));
     });
     commands_.insert(QStringLiteral("AClearal"), [message](SimLogger& l, const QStringList&) {

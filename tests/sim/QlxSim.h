@@ -31,7 +31,7 @@ struct SimSensor {
 struct SimLogger {
     QString ID = QStringLiteral("a");
     QString Name = QStringLiteral("QLX");
-    QString DevType = QStringLiteral("Q");
+    QString deviceType = QStringLiteral("Q");
     SimSensor Sensor[4];
     int AlarmBits = 0;
     QString Memory = QStringLiteral("0"); // "2".."9": memory full
@@ -39,7 +39,7 @@ struct SimLogger {
     QString SmsIds;
     // The logger's clock; when not set, the PC's Solar Hijri date and time.
     bool ClockSet = false;
-    DateTimeRec Clock;
+    SolarDateTime Clock;
     // Readings are held from this day of the year up to the clock's day.
     int FirstDay = 1;
     // Days given by a test: (slot, month, day) -> 48 characters of hour codes.
@@ -147,7 +147,7 @@ class QlxSimulator : public QObject {
     std::optional<Answer> handleModuleFrame(const QString& frame, bool copy, bool serial);
     std::optional<QString> answerCommand(SimLogger& logger, const QString& command);
     void installStandardCommands();
-    DateTimeRec clockOf(const SimLogger& logger) const;
+    SolarDateTime clockOf(const SimLogger& logger) const;
     QString dayCodes(const SimLogger& logger, int slot, int month, int day) const;
 
     mutable QMutex mutex_;

@@ -20,7 +20,7 @@ class CommandEntry : public TavrinTest, public ::testing::WithParamInterface<boo
         TavrinTest::SetUp();
         CreateTavrinWindows({});
         Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 0;
-        Settings.tryCnt = 3;
+        Settings.retryCount = 3;
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";
@@ -41,7 +41,7 @@ class CommandEntry : public TavrinTest, public ::testing::WithParamInterface<boo
     bool serial() const { return GetParam(); }
 
     QlxSimulator sim;
-    Device_Rec device;
+    LoggerDevice device;
 };
 } // namespace
 
@@ -61,7 +61,7 @@ TEST_P(CommandEntry, CancelDuringAnExchangeStopsItAndNothingMoreIsSent) {
     sim.setFault(Fault::Silent);
     progressDialog->show();
     // Cancel is clicked while the first attempt waits for its reply.
-    QTimer::singleShot(150, [] { QTest::mouseClick(progressDialog->BtnOk, Qt::LeftButton); });
+    QTimer::singleShot(150, [] { QTest::mouseClick(progressDialog->okButton, Qt::LeftButton); });
     EXPECT_EQ(mainWindow->SendToLogger("AOnline()", device), "Time Out");
     EXPECT_EQ(StopFlag, 1);
     EXPECT_FALSE(progressDialog->isVisible());

@@ -43,7 +43,7 @@ TEST(DialogKeys, ReadDialogEnterReadsOrErasesEscapeCloses) {
     ReadDialog form;
     int reads = 0, erases = 0;
     // The buttons' own work needs a device; counting the presses is enough here.
-    QObject::connect(form.Btn_read, &QPushButton::clicked, [&] { ++reads; });
+    QObject::connect(form.readButton, &QPushButton::clicked, [&] { ++reads; });
     QObject::connect(form.eraseButton, &QPushButton::clicked, [&] { ++erases; });
     BoxRecorder boxes;
     form.SetReadMode();

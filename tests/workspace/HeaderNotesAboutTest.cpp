@@ -104,7 +104,7 @@ TEST_F(Dressing, HeaderOfThreeLinesIsUsedAtOnceAndComesBackAfterARestart) {
     EXPECT_EQ(status(), saved);
     // A file opened afterwards is titled with them.
     folder.writeLines("96/Temp_a0.rep", workedExample());
-    mainWindow->OpenMyFile(folder.path() + "96/Temp_a0.rep");
+    mainWindow->OpenDataFile(folder.path() + "96/Temp_a0.rep");
     EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList(header) << "Sensor Name : Temp_a0 ");
 
     restart();
@@ -135,7 +135,7 @@ TEST_F(Dressing, EveryLineTheEditorAcceptsComesBackAfterARestart) {
     restart();
     EXPECT_EQ(Settings.Comment, header);
     EXPECT_EQ(mainWindow->deviceChooser->count(), 1); // the device line still loads, and only it
-    EXPECT_EQ(DevTable[0].Name, "Store");
+    EXPECT_EQ(deviceTable[0].Name, "Store");
     EXPECT_EQ(Settings.refresh, 5);
     // Shown again and confirmed unchanged, nothing is lost.
     const QStringList saved = status();
@@ -209,7 +209,7 @@ TEST_F(Dressing, HeaderWithoutStatusFileStillTitlesTheChart) {
 
 TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     folder.writeLines("96/Temp_b0.rep", workedExample());
-    mainWindow->OpenMyFile(folder.path() + "96/Temp_b0.rep");
+    mainWindow->OpenDataFile(folder.path() + "96/Temp_b0.rep");
     const QStringList foot = mainWindow->reportChart->footLines();
     inputs.answers = {"Door opened at 10", "Note:"};
     item("AddComment1")->trigger();
@@ -220,7 +220,7 @@ TEST_F(Dressing, NotesAreAddedUnderTheChartUntilTheNextRedraw) {
     EXPECT_EQ(inputs.calls[0].defaultText, "Note:");
     EXPECT_EQ(mainWindow->reportChart->footLines(), QStringList(foot) << "Door opened at 10"
                                                                       << "Note:");
-    mainWindow->Btn_Back->click(); // a month step redraws the foot
+    mainWindow->previousMonthButton->click(); // a month step redraws the foot
     EXPECT_EQ(mainWindow->reportChart->footLines(), foot);
 }
 
@@ -248,7 +248,7 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
 
     // The next start loads it again.
     restart();
-    EXPECT_EQ(Settings.picFileName, good);
+    EXPECT_EQ(Settings.pictureFileName, good);
     EXPECT_TRUE(mainWindow->reportChart->hasBackgroundPicture());
 
     // The picture dialog's no-picture button takes it away, also for the next start.
@@ -258,7 +258,7 @@ TEST_F(Dressing, BackgroundPictureChosenOrRefusedStaysForTheNextStart) {
     EXPECT_FALSE(mainWindow->reportChart->hasBackgroundPicture());
     EXPECT_FALSE(status().join('|').contains(good));
     restart();
-    EXPECT_TRUE(Settings.picFileName.isEmpty());
+    EXPECT_TRUE(Settings.pictureFileName.isEmpty());
     EXPECT_FALSE(mainWindow->reportChart->hasBackgroundPicture());
     EXPECT_TRUE(boxes.boxes.size() == 1u) << boxes.texts().join('|').toStdString();
 }
@@ -302,7 +302,7 @@ TEST_P(CancelDressing, CancelChangesNothing) {
     dialogs.answers = {picture};
     item("backimage1")->trigger();
     folder.writeLines("96/Temp_a0.rep", workedExample());
-    mainWindow->OpenMyFile(folder.path() + "96/Temp_a0.rep");
+    mainWindow->OpenDataFile(folder.path() + "96/Temp_a0.rep");
     const QStringList foot = mainWindow->reportChart->footLines();
     const QByteArray settings = folder.read(DeviceStatusFileName);
     const QByteArray data = folder.read("96/Temp_a0.rep");
@@ -316,7 +316,7 @@ TEST_P(CancelDressing, CancelChangesNothing) {
     EXPECT_EQ(folder.read("96/Temp_a0.rep"), data);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
     restart();
-    EXPECT_EQ(Settings.picFileName, picture);
+    EXPECT_EQ(Settings.pictureFileName, picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CancelDressing, ::testing::Values(false, true),
@@ -330,11 +330,11 @@ TEST_F(Dressing, AboutBoxLinksOpenTheSiteAndStartTheMailProgram) {
         return kind == ShellKind::Url || started;
     });
     EXPECT_EQ(aboutBox->windowTitle(), "Help");
-    EXPECT_FALSE(aboutBox->Label_site->text().isEmpty());
-    EXPECT_FALSE(aboutBox->Label_mail->text().isEmpty());
+    EXPECT_FALSE(aboutBox->siteLink->text().isEmpty());
+    EXPECT_FALSE(aboutBox->mailLink->text().isEmpty());
 
-    QTest::mouseClick(aboutBox->Label_site, Qt::LeftButton);
-    QTest::mouseClick(aboutBox->Label_mail, Qt::LeftButton);
+    QTest::mouseClick(aboutBox->siteLink, Qt::LeftButton);
+    QTest::mouseClick(aboutBox->mailLink, Qt::LeftButton);
     item("site1")->trigger();
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].first, ShellKind::Url);
@@ -344,12 +344,12 @@ TEST_F(Dressing, AboutBoxLinksOpenTheSiteAndStartTheMailProgram) {
     EXPECT_TRUE(boxes.boxes.empty());
 
     started = false; // no Quillet
-    QTest::mouseClick(aboutBox->Label_mail, Qt::LeftButton);
+    QTest::mouseClick(aboutBox->mailLink, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("برنامه ارسال ایمیل را پیدا نمی کنم")});
 }
 
 TEST_F(Dressing, AboutBoxLinksTurnRedUnderTheMouse) {
-    for (QLabel* label : {aboutBox->Label_site, aboutBox->Label_mail}) {
+    for (QLabel* label : {aboutBox->siteLink, aboutBox->mailLink}) {
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
         EXPECT_TRUE(label->font().bold() && label->font().underline());
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
@@ -362,7 +362,7 @@ TEST_F(Dressing, AboutBoxLinksTurnRedUnderTheMouse) {
 }
 
 TEST_F(Dressing, AboutBoxShownFromTheMenuClosesWithOK) {
-    QTimer::singleShot(0, [] { aboutBox->OKButton->click(); });
+    QTimer::singleShot(0, [] { aboutBox->okButton->click(); });
     item("About1")->trigger();
     EXPECT_FALSE(aboutBox->isVisible());
     EXPECT_EQ(aboutBox->result(), QDialog::Accepted);

@@ -57,11 +57,11 @@ TEST_F(MainWindowTest, StartsRightToLeftWithTheChartTabAndNoDevices) {
     EXPECT_EQ(mainWindow->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(mainWindow->pageTabs->count(), 3);
     EXPECT_EQ(mainWindow->pageTabs->tabText(0), QStringLiteral("تنظیمات"));
-    EXPECT_EQ(mainWindow->pageTabs->currentWidget(), mainWindow->TabChart);
+    EXPECT_EQ(mainWindow->pageTabs->currentWidget(), mainWindow->chartTab);
     EXPECT_EQ(mainWindow->deviceChooser->count(), 0);
-    EXPECT_EQ(DevLast, -1);
+    EXPECT_EQ(lastDeviceIndex, -1);
     EXPECT_EQ(Settings.RootDir, folder.path());
-    EXPECT_EQ(CurrentChart.Avr_Hour, 3);
+    EXPECT_EQ(CurrentChart.meanHours, 3);
     EXPECT_TRUE(item("Avrage3Hour1")->isChecked());
     EXPECT_FALSE(item("ShowMinMax1")->isChecked());
     EXPECT_TRUE(item("ShowMeanSD1")->isChecked());
@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, OneDroppedFileOpensTwoAreRefused) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(mainWindow, &drop);
     EXPECT_EQ(CurrentChart.FileName, path);
-    EXPECT_EQ(mainWindow->OpenDialogChart.FileName, path);
+    EXPECT_EQ(mainWindow->dataFileChoice.FileName, path);
 }
 
 // A file dragged from a file manager onto the chart: enter, move and drop arrive where the
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, CommandLineFileIsOfferedInTheOpenDialog) {
     start({path});
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].fileName, path);
-    EXPECT_EQ(dialogs.calls[0].filter, mainWindow->OpenDialogChart.Filter);
+    EXPECT_EQ(dialogs.calls[0].filter, mainWindow->dataFileChoice.Filter);
     EXPECT_TRUE(CurrentChart.FileName.isEmpty());
     DestroyTavrinWindows();
 
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, MenuWindowsOpenAndCloseWithTheMainWindow) {
 
     item("N2")->trigger();
     EXPECT_EQ(mainWindow->pageTabs->currentWidget(), mainWindow->settingsTab);
-    EXPECT_TRUE(mainWindow->GB_Ext->isVisibleTo(mainWindow->settingsTab));
+    EXPECT_TRUE(mainWindow->alarmGroup->isVisibleTo(mainWindow->settingsTab));
 
     // Printing is built: the item reaches the printer set-up, which is cancelled here.
     int printerSetups = 0;
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, FirstDevicesSerialPortOpensAtShow) {
     ASSERT_NE(commWindow, nullptr);
     EXPECT_TRUE(commWindow->line->serialPort->PortOpen());
     EXPECT_EQ(commWindow->line->serialPort->CommPort(), 5);
-    EXPECT_EQ(progressDialog->Label_port->text(), "com5"); // as written
+    EXPECT_EQ(progressDialog->portLabel->text(), "com5"); // as written
     EXPECT_EQ(mainWindow->reportChart->titleLines(), QStringList{"Lab"});
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, PortsThatCannotOpenOrAreNotPortsAtShow) {
         folder.writeLines(DeviceStatusFileName, {c.device, "Comment0 = Lab"});
         start();
         EXPECT_FALSE(commWindow->line->serialPort->PortOpen());
-        EXPECT_EQ(progressDialog->Label_port->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(progressDialog->portLabel->text(), QString::fromUtf8(c.label));
         ASSERT_EQ(boxes.boxes.size(), size_t(c.message || c.error));
         if (c.message) {
             EXPECT_TRUE(boxes.boxes[0].text.startsWith(
@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, DeviceListSavedInTheCommunicationWindowReloadsTheProgram)
 TEST_F(MainWindowTest, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {
     folder.writeLines(DeviceStatusFileName, {"device  =Store,10.0.0.7,Temp,,,,a,T,x,"});
     start();
-    mainWindow->pageTabs->setCurrentWidget(mainWindow->TabTable);
+    mainWindow->pageTabs->setCurrentWidget(mainWindow->tableTab);
     struct Case {
         const char* item;
         const char* caption;
@@ -365,6 +365,6 @@ TEST_F(MainWindowTest, ReadAndEraseItemsOpenTheReadDialogInTheirModes) {
         EXPECT_EQ(readDialog->monthsGroup->isVisibleTo(readDialog), c.months);
         EXPECT_EQ(readDialog->eraseButton->isVisibleTo(readDialog), c.eraseButton);
         EXPECT_EQ(devices, QStringList{"a,Temp,,,"});
-        EXPECT_EQ(mainWindow->pageTabs->currentWidget(), mainWindow->TabChart);
+        EXPECT_EQ(mainWindow->pageTabs->currentWidget(), mainWindow->chartTab);
     }
 }

@@ -107,8 +107,8 @@ class MonitorSimTest : public TavrinTest {
 
     // The live value the simulator reports for a slot now.
     static QString reading(int slot) {
-        const DateTimeRec now = ShamsiToday();
-        return QString::number(QlxSimulator::Reading(slot, now.wMonth, now.wDay, now.wHour), 'f', 1);
+        const SolarDateTime now = SolarToday();
+        return QString::number(QlxSimulator::Reading(slot, now.month, now.day, now.hour), 'f', 1);
     }
 
     void faultRun(bool lan, const std::vector<FaultCase>& cases);
@@ -172,7 +172,7 @@ TEST_F(MonitorSimTest, PeriodicPollsWithThreeDevices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refresh);
         Settings.refresh = c.refresh;
-        Settings.TimeCnt = 0;
+        Settings.ticksSinceRefresh = 0;
         sim.clearReceived();
         FirstScan = true;
         open();
@@ -206,19 +206,19 @@ TEST_F(MonitorSimTest, AlarmsDisconnectedProbesAndFullMemory) {
 TEST_F(MonitorSimTest, ClockMismatchFromNinetyMinutesOverBothLines) {
     loggers(false, {"timecheak = 1"});
     at(11, 30);
-    const DateTimeRec pc = ShamsiToday();
+    const SolarDateTime pc = SolarToday();
     // a is 89 minutes behind (agrees), b 90 (does not).
     sim.updateLogger("a", [pc](SimLogger& l) {
         l.ClockSet = true;
         l.Clock = pc;
-        l.Clock.wHour = 10;
-        l.Clock.wMinute = 1;
+        l.Clock.hour = 10;
+        l.Clock.minute = 1;
     });
     sim.updateLogger("b", [pc](SimLogger& l) {
         l.ClockSet = true;
         l.Clock = pc;
-        l.Clock.wHour = 10;
-        l.Clock.wMinute = 0;
+        l.Clock.hour = 10;
+        l.Clock.minute = 0;
     });
     open();
     tick();
@@ -285,10 +285,10 @@ TEST_F(MonitorSimTest, SilentLoggerShowsNoSignalUntilItAnswersAgain) {
     loggers(true);
     sim.addCommand("AOnline", [&](SimLogger& l, const QStringList&) -> std::optional<QString> {
         if (quiet && l.ID == QChar(quietId.load())) return std::nullopt;
-        const DateTimeRec now = ShamsiToday();
+        const SolarDateTime now = SolarToday();
         QStringList values;
         for (int s = 0; s < 4; ++s)
-            values << QString::number(QlxSimulator::Reading(s, now.wMonth, now.wDay, now.wHour), 'f', 1);
+            values << QString::number(QlxSimulator::Reading(s, now.month, now.day, now.hour), 'f', 1);
         return QStringLiteral("Online(%1,0,0,%2,0)").arg(values.join(QLatin1Char(',')), l.ID);
     });
     struct Sensor {

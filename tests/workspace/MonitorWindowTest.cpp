@@ -48,7 +48,7 @@ QString dayCodes(double value) {
 class MonitorWindow : public TavrinTest {
   protected:
     QStringList calls;
-    std::function<QString(const QString&, const Device_Rec&)> answer;
+    std::function<QString(const QString&, const LoggerDevice&)> answer;
     bool connected = false;
     std::unique_ptr<OnlineMonitorWindow> monitor;
     MonitorLink savedLink;
@@ -58,7 +58,7 @@ class MonitorWindow : public TavrinTest {
         at(10, 30, 0);
         savedLink = OnlineLink();
         MonitorLink& link = OnlineLink();
-        link.SendToLogger = [this](const QString& command, const Device_Rec& device) {
+        link.SendToLogger = [this](const QString& command, const LoggerDevice& device) {
             calls << command + QLatin1Char(' ') + device.ID;
             return answer ? answer(command, device) : QStringLiteral("Time Out");
         };
@@ -67,7 +67,7 @@ class MonitorWindow : public TavrinTest {
             connected = true;
             return true;
         };
-        link.BtnGetAllClick = [this] { calls << QStringLiteral("download"); };
+        link.getAllClick = [this] { calls << QStringLiteral("download"); };
         link.TcpConnected = [this] { return connected; };
         link.TcpDisconnect = [this] {
             calls << QStringLiteral("disconnect");
@@ -96,7 +96,7 @@ class MonitorWindow : public TavrinTest {
                              QStringLiteral("device  =Cold,COM3,Freezer,,,Probe,c,T,,")};
         folder.writeLines(QStringLiteral("DeviceStatus.txt"), lines + settings);
         LoadDevices();
-        ASSERT_EQ(Settings.TotalDev, 2);
+        ASSERT_EQ(Settings.lastPolledDevice, 2);
     }
 
     void open() {
@@ -137,7 +137,7 @@ TEST_F(MonitorWindow, FirstScanPollsEveryDeviceInOrderWithAndWithoutClockCheck) 
         EXPECT_EQ(calls, c.expected);
         EXPECT_FALSE(FirstScan);
         EXPECT_TRUE(monitor->pollTimer->isActive());
-        EXPECT_EQ(Settings.CurDev, 2);
+        EXPECT_EQ(Settings.polledDevice, 2);
         EXPECT_EQ(monitor->windowTitle(), OnlineMonitorWindow::Title());
         // Later ticks with "refresh" 0 send nothing.
         calls.clear();
@@ -166,7 +166,7 @@ TEST_F(MonitorWindow, PeriodicPollEveryRefreshTicksRoundTheDevices) {
         open();
         // The scan and the first count share the first tick; after the scan device 0 is next.
         tick();
-        EXPECT_EQ(Settings.CurDev, c.refresh == 1 ? 0 : 2);
+        EXPECT_EQ(Settings.polledDevice, c.refresh == 1 ? 0 : 2);
         calls.clear();
         for (int i = 0; i < 10; ++i)
             tick();
@@ -187,7 +187,7 @@ TEST_F(MonitorWindow, PeriodicPollEveryRefreshTicksRoundTheDevices) {
 
 TEST_F(MonitorWindow, LiveValuesInTheLegendUntilTheNextRedraw) {
     threeDevices();
-    answer = [](const QString& command, const Device_Rec& device) {
+    answer = [](const QString& command, const LoggerDevice& device) {
         if (device.ID == QLatin1String("a"))
             return packet(QStringLiteral("Online(23.5,134.1,9,9,1,x,a,0)"), "a");
         return QStringLiteral("Time Out CRC");
@@ -205,14 +205,14 @@ TEST_F(MonitorWindow, LiveValuesInTheLegendUntilTheNextRedraw) {
     EXPECT_EQ(LastOnlineMinute, 34);
 
     // A serial logger's reply comes through the receive event's hand-over.
-    monitor->UpdateTemp(packet(QStringLiteral("Online(5,6,7,134,8,x,c,0)"), "c"));
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(5,6,7,134,8,x,c,0)"), "c"));
     EXPECT_EQ(monitor->SeriesTitle(3), QStringLiteral("Freezer_c0 : 5"));
     EXPECT_EQ(monitor->SeriesTitle(4), QStringLiteral("Probe_c3 : 134(Alarm)"));
 
     // Unknown device and a reply that is no "Online" reply change nothing.
     at(10, 40, 0);
-    monitor->UpdateTemp(packet(QStringLiteral("Online(1,1,1,1,0,x,z,0)"), "z"));
-    monitor->UpdateTemp(packet(QStringLiteral("Onlin(1,1,1,1,0,x,c,0)"), "c"));
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,1,1,1,0,x,z,0)"), "z"));
+    monitor->ShowOnlineReply(packet(QStringLiteral("Onlin(1,1,1,1,0,x,c,0)"), "c"));
     EXPECT_EQ(monitor->SeriesTitle(3), QStringLiteral("Freezer_c0 : 5"));
     EXPECT_EQ(LastOnlineMinute, 34);
 
@@ -228,10 +228,10 @@ TEST_F(MonitorWindow, LiveValuesInTheLegendUntilTheNextRedraw) {
 TEST_F(MonitorWindow, FullMemoryIsReportedInTheMessageList) {
     threeDevices();
     open();
-    monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,1)"), "b"));
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,2,3,4,0,x,b,1)"), "b"));
     EXPECT_FALSE(messageList->HasLines());
     EXPECT_FALSE(messageList->isVisible());
-    monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
     EXPECT_TRUE(messageList->isVisible());
     EXPECT_EQ(messageList->linesMemo->toPlainText(),
               QStringLiteral(" حافظه دستگاه پر شده است و نیاز به پاک کردن دارد\nDevice ID =b"));
@@ -250,10 +250,10 @@ TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pcMinute);
         at(c.pcHour, c.pcMinute, 0);
-        const DateTimeRec pc = ShamsiToday();
-        answer = [pc](const QString& command, const Device_Rec&) {
+        const SolarDateTime pc = SolarToday();
+        answer = [pc](const QString& command, const LoggerDevice&) {
             if (command != QLatin1String("AGetDate()")) return QStringLiteral("Time Out CRC");
-            return packet(QStringLiteral("MyDate(%1,%2,%3,10,00)").arg(pc.wYear).arg(pc.wMonth).arg(pc.wDay),
+            return packet(QStringLiteral("MyDate(%1,%2,%3,10,00)").arg(pc.year).arg(pc.month).arg(pc.day),
                           "a");
         };
         messageList->clearClick();
@@ -266,9 +266,9 @@ TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
             EXPECT_EQ(messageList->linesMemo->toPlainText(),
                       QStringLiteral(" ساعت وتاریخ کامپیوتر و دستگاه با هم مغایرت دارد Device ID =a\n"
                                      "PC Date:%1/%2/%3 11:30  Device Date:%1/%2/%3 10:00          \n")
-                          .arg(pc.wYear)
-                          .arg(pc.wMonth)
-                          .arg(pc.wDay));
+                          .arg(pc.year)
+                          .arg(pc.month)
+                          .arg(pc.day));
             // The check does not bring the list up; the next first scan does.
             EXPECT_FALSE(messageList->isVisible());
             FirstScan = true;
@@ -279,7 +279,7 @@ TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
     }
     // A damaged or missing date reply adds nothing.
     messageList->clearClick();
-    answer = [](const QString&, const Device_Rec&) { return QStringLiteral("MyDate(1,1,1,1,1):999,a#"); };
+    answer = [](const QString&, const LoggerDevice&) { return QStringLiteral("MyDate(1,1,1,1,1):999,a#"); };
     FirstScan = true;
     open();
     tick();
@@ -322,7 +322,7 @@ TEST_F(MonitorWindow, HourlyDownloadOnceAnHourFromMinuteOne) {
 
 TEST_F(MonitorWindow, ClosingDuringAFirstScanStopsIt) {
     threeDevices({QStringLiteral("timecheak = 1")});
-    answer = [this](const QString& command, const Device_Rec& device) {
+    answer = [this](const QString& command, const LoggerDevice& device) {
         if (device.ID == QLatin1String("b")) monitor->closeClick();
         return QStringLiteral("Time Out");
     };
@@ -344,7 +344,7 @@ TEST_F(MonitorWindow, ClosingDuringAFirstScanStopsIt) {
 
 TEST_F(MonitorWindow, DamagedAlarmFieldShowsTheErrorAndMonitoringGoesOn) {
     threeDevices({QStringLiteral("refresh = 1")});
-    answer = [](const QString&, const Device_Rec& device) {
+    answer = [](const QString&, const LoggerDevice& device) {
         if (device.ID == QLatin1String("a")) return packet(QStringLiteral("Online(1,2,3,4,x,x,a,0)"), "a");
         return QStringLiteral("Time Out CRC");
     };
@@ -373,7 +373,7 @@ TEST_F(MonitorWindow, NoSignalMarkBlinksAfterTwoMinutesOfSilence) {
                            : OnlineMonitorWindow::Title())
             << c.m << ":" << c.s;
     }
-    monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,a,0)"), "a"));
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,2,3,4,0,x,a,0)"), "a"));
     at(10, 34, 0);
     tick();
     EXPECT_EQ(monitor->windowTitle(), OnlineMonitorWindow::Title());
@@ -386,7 +386,7 @@ TEST_F(MonitorWindow, NoSignalMarkFollowsTheClockWhateverAPollCosts) {
     open(); // the last live value counts from 10:30:00
     FirstScan = false;
     SetFixedClock(QDateTime(Today, QTime(10, 33, 0)), true);
-    answer = [](const QString&, const Device_Rec&) {
+    answer = [](const QString&, const LoggerDevice&) {
         Pump(1000);
         return QStringLiteral("Time Out");
     };
@@ -421,16 +421,16 @@ TEST_F(MonitorWindow, NoSignalMarkFollowsTheClockWhateverAPollCosts) {
 
 TEST_F(MonitorWindow, DrawsTheCurrentMonthOfEachSensorFile) {
     threeDevices();
-    const DateTimeRec today = ShamsiToday();
+    const SolarDateTime today = SolarToday();
     const QString header =
-        QStringLiteral("SenPara(0,a,T,x,0,T,10,30,x,x,%1,%2,0),").arg(today.wYear).arg(today.wMonth);
-    folder.writeLines(QStringLiteral("%1/Room1_a0.rep").arg(today.wYear),
-                      {header, QStringLiteral("%1,3,%2,").arg(today.wMonth).arg(dayCodes(20.0)),
-                       QStringLiteral("%1,4,%2,").arg(today.wMonth - 1).arg(dayCodes(30.0))});
+        QStringLiteral("SenPara(0,a,T,x,0,T,10,30,x,x,%1,%2,0),").arg(today.year).arg(today.month);
+    folder.writeLines(QStringLiteral("%1/Room1_a0.rep").arg(today.year),
+                      {header, QStringLiteral("%1,3,%2,").arg(today.month).arg(dayCodes(20.0)),
+                       QStringLiteral("%1,4,%2,").arg(today.month - 1).arg(dayCodes(30.0))});
     // A damaged file: its error is shown, the others are drawn and the monitor runs.
-    folder.writeLines(QStringLiteral("%1/Temp_b0.rep").arg(today.wYear), {header, QStringLiteral("x,3,,")});
+    folder.writeLines(QStringLiteral("%1/Temp_b0.rep").arg(today.year), {header, QStringLiteral("x,3,,")});
     open();
-    const int days = today.wMonth <= 6 ? 31 : 30;
+    const int days = today.month <= 6 ? 31 : 30;
     const QList<MonitorPoint>& points = monitor->SeriesPoints(0);
     ASSERT_EQ(points.size(), 1 + days * 8);
     int real = 0;
@@ -444,7 +444,7 @@ TEST_F(MonitorWindow, DrawsTheCurrentMonthOfEachSensorFile) {
     EXPECT_EQ(real, 8);
     EXPECT_TRUE(monitor->SeriesPoints(1).isEmpty()); // no file
     EXPECT_EQ(monitor->FootLines(),
-              QStringList(QStringLiteral("Date: %1 / %2").arg(today.wYear).arg(today.wMonth)));
+              QStringList(QStringLiteral("Date: %1 / %2").arg(today.year).arg(today.month)));
     EXPECT_LE(monitor->LeftAxis()->min(), 20.0);
     EXPECT_GE(monitor->LeftAxis()->max(), 20.0);
     EXPECT_EQ(monitor->BottomAxis()->min(), 1.0);
@@ -504,7 +504,7 @@ TEST_F(MonitorWindow, MessageListWorksOverTheModalMonitor) {
         click(messageList->okButton);
         okClosed = !messageList->isVisible();
         // Shown again and left open when the monitor closes.
-        monitor->UpdateTemp(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
+        monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
         monitor->closeClick();
     });
     ShowOnlineMonitor();
@@ -530,7 +530,7 @@ TEST_F(MonitorWindow, OpeningAgainWhileAClosedMonitorStillWaitsIsTurnedAway) {
     onlineMonitorWindow = monitor.get();
     monitor->pollTimer->setInterval(3600 * 1000);
     int opened = 0;
-    answer = [&](const QString& command, const Device_Rec&) {
+    answer = [&](const QString& command, const LoggerDevice&) {
         if (command == QLatin1String("AOnline()") && opened++ == 0) {
             monitor->closeButton->click();
             // Should a second monitor open, it is closed at once so that the test goes on.
@@ -553,13 +553,13 @@ TEST_F(MonitorWindow, OpeningAgainWhileAClosedMonitorStillWaitsIsTurnedAway) {
 // numbers, months and limit lines, whatever the monitor read.
 TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
     threeDevices();
-    const DateTimeRec today = ShamsiToday();
+    const SolarDateTime today = SolarToday();
     // The monitor's files: other months, other values, another band.
     for (const char* name : {"Room1_a0.rep", "Temp_b0.rep"})
-        folder.writeLines(QStringLiteral("%1/%2").arg(today.wYear).arg(QLatin1String(name)),
-                          {QStringLiteral("SenPara(0,a,T,x,0,T,0,50,x,x,%1,1,0),").arg(today.wYear),
+        folder.writeLines(QStringLiteral("%1/%2").arg(today.year).arg(QLatin1String(name)),
+                          {QStringLiteral("SenPara(0,a,T,x,0,T,0,50,x,x,%1,1,0),").arg(today.year),
                            QStringLiteral("2,5,%1,").arg(dayCodes(40.0)),
-                           QStringLiteral("%1,5,%2,").arg(today.wMonth).arg(dayCodes(30.0))});
+                           QStringLiteral("%1,5,%2,").arg(today.month).arg(dayCodes(30.0))});
     folder.writeLines(QStringLiteral("Opened_x0.rep"),
                       {QStringLiteral("SenPara(0,a,T,x,0,T,12,18,x,x,96,3,0),"),
                        QStringLiteral("3,1,%1,").arg(dayCodes(15.0)),
@@ -569,7 +569,7 @@ TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
         std::unique_ptr<MainWindow>& main;
         ~Gone() { main.reset(); }
     } gone{main};
-    main->OpenMyFile(folder.path() + QStringLiteral("Opened_x0.rep"));
+    main->OpenDataFile(folder.path() + QStringLiteral("Opened_x0.rep"));
     auto report = [&] {
         QStringList text = ReportText(*main);
         for (const QLineSeries* line : {main->lowerBandSeries, main->upperBandSeries})
@@ -578,17 +578,17 @@ TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
         return text.join(QLatin1Char('|'));
     };
     const QString opened = report();
-    main->Btn_BackClick();
+    main->showPreviousMonth();
     const QString previous = report();
     ASSERT_NE(previous, opened);
-    main->Btn_NextClick();
+    main->showNextMonth();
     ASSERT_EQ(report(), opened);
 
     open();
     ASSERT_FALSE(monitor->SeriesPoints(0).isEmpty());
     monitor->closeClick();
     EXPECT_EQ(report(), opened);
-    main->Btn_BackClick();
+    main->showPreviousMonth();
     EXPECT_EQ(report(), previous);
 }
 
@@ -596,14 +596,14 @@ TEST_F(MonitorWindow, MainReportKeepsTheFileItOpened) {
 // window taking the whole screen as it opens is part of that show, not a third read.
 TEST_F(MonitorWindow, ShowReadsEachFileTwice) {
     threeDevices();
-    const DateTimeRec today = ShamsiToday();
-    const QString year = QString::number(today.wYear);
+    const SolarDateTime today = SolarToday();
+    const QString year = QString::number(today.year);
     const QStringList names{QStringLiteral("Room1_a0.rep"), QStringLiteral("Room2_a1.rep"),
                             QStringLiteral("Temp_b0.rep"), QStringLiteral("Probe_c3.rep")};
     for (const QString& name : names)
         folder.writeLines(year + QLatin1Char('/') + name,
-                          {QStringLiteral("SenPara(0,a,T,x,0,T,10,30,x,x,%1,1,0),").arg(today.wYear),
-                           QStringLiteral("%1,3,%2,").arg(today.wMonth).arg(dayCodes(20.0))});
+                          {QStringLiteral("SenPara(0,a,T,x,0,T,10,30,x,x,%1,1,0),").arg(today.year),
+                           QStringLiteral("%1,3,%2,").arg(today.month).arg(dayCodes(20.0))});
     monitor = std::make_unique<OnlineMonitorWindow>();
     onlineMonitorWindow = monitor.get();
     monitor->pollTimer->setInterval(3600 * 1000);

@@ -89,10 +89,10 @@ TEST(OnlineReply, LegendTitle) {
 }
 
 TEST(ClockCheck, AgreementWithinNinetyMinutesOfTheSameDay) {
-    DateTimeRec pc;
-    pc.wYear = 5;
-    pc.wMonth = 9;
-    pc.wDay = 23;
+    SolarDateTime pc;
+    pc.year = 5;
+    pc.month = 9;
+    pc.day = 23;
     struct Case {
         int pcHour, pcMinute;
         const char* device;
@@ -108,8 +108,8 @@ TEST(ClockCheck, AgreementWithinNinetyMinutesOfTheSameDay) {
         {10, 0, "MyDate(05,09,23,10,00):1,a#", true},
     };
     for (const Case& c : cases) {
-        pc.wHour = uint16_t(c.pcHour);
-        pc.wMinute = uint16_t(c.pcMinute);
+        pc.hour = uint16_t(c.pcHour);
+        pc.minute = uint16_t(c.pcMinute);
         EXPECT_EQ(ClocksAgree(CutReplyFields(QString::fromUtf8(c.device)), pc), c.agree)
             << c.device << " at " << c.pcHour << ":" << c.pcMinute;
     }
@@ -118,12 +118,12 @@ TEST(ClockCheck, AgreementWithinNinetyMinutesOfTheSameDay) {
 }
 
 TEST(ClockCheck, MismatchLines) {
-    DateTimeRec pc;
-    pc.wYear = 5;
-    pc.wMonth = 9;
-    pc.wDay = 23;
-    pc.wHour = 11;
-    pc.wMinute = 7;
+    SolarDateTime pc;
+    pc.year = 5;
+    pc.month = 9;
+    pc.day = 23;
+    pc.hour = 11;
+    pc.minute = 7;
     const QStringList lines = ClockMismatchLines(QStringLiteral("b"), pc,
                                                  CutReplyFields(QStringLiteral("MyDate(05,9,23,09,0):1,b#")));
     ASSERT_EQ(lines.size(), 3);

@@ -223,16 +223,16 @@ class PrintWindow : public TavrinTest {
     void openWorkedExample() {
         Settings.Comment = QStringList{"Lab A"};
         folder.writeLines("96/Temp_b0.rep", workedExample());
-        form->OpenMyFile(folder.path() + "96/Temp_b0.rep");
+        form->OpenDataFile(folder.path() + "96/Temp_b0.rep");
         ASSERT_TRUE(boxes.boxes.empty());
     }
     QString pdfText() const { return runTool("pdftotext", {"-layout", pdf, "-"}); }
     QStringList gridRowTexts() const {
         QStringList lines;
-        for (int r = 0; r < form->SG_Table->rowCount(); ++r) {
+        for (int r = 0; r < form->reportTable->rowCount(); ++r) {
             QString line;
-            for (int c = 0; c < form->SG_Table->columnCount(); ++c)
-                line += form->SG_Table->item(r, c)->text() + ',';
+            for (int c = 0; c < form->reportTable->columnCount(); ++c)
+                line += form->reportTable->item(r, c)->text() + ',';
             lines << line;
         }
         return lines;
@@ -251,8 +251,8 @@ class PrintWindow : public TavrinTest {
 
 TEST_F(PrintWindow, TablePrintsInPortraitWithHeadingRowsAndFoot) {
     openWorkedExample();
-    form->SG_Table->item(2, 1)->setText("  77.7"); // an edited cell is printed as shown
-    form->pageTabs->setCurrentWidget(form->TabTable);
+    form->reportTable->item(2, 1)->setText("  77.7"); // an edited cell is printed as shown
+    form->pageTabs->setCurrentWidget(form->tableTab);
     form->MenuItems.value("Print1")->trigger();
     EXPECT_EQ(setupCalls, 1);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
@@ -275,7 +275,7 @@ TEST_F(PrintWindow, TablePrintsInPortraitWithHeadingRowsAndFoot) {
 // as the PDF places them do not overlap.
 TEST_F(PrintWindow, DayHourHeadingStaysClearOfTheFirstHour) {
     openWorkedExample();
-    form->pageTabs->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->tableTab);
     form->PrintReport();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     struct Word {
@@ -310,7 +310,7 @@ TEST_F(PrintWindow, ShortPaperSpreadsTheTableOverPagesWithTheHeadingRowOnce) {
     // Paper 101 mm high (100 mm after truncation): 12 rows per page, so the 32 grid rows of a
     // 31-day month take 3 pages.
     pageSize = QPageSize(QSizeF(150, 101), QPageSize::Millimeter, "short");
-    form->pageTabs->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->tableTab);
     form->PrintReport();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(pdfPages(pdf), 3);
@@ -327,7 +327,7 @@ TEST_F(PrintWindow, ShortPaperSpreadsTheTableOverPagesWithTheHeadingRowOnce) {
 TEST_F(PrintWindow, ChartPrintsOnALandscapePage) {
     openWorkedExample();
     form->show();
-    form->pageTabs->setCurrentWidget(form->TabChart);
+    form->pageTabs->setCurrentWidget(form->chartTab);
     form->PrintReport();
     EXPECT_EQ(orientationSeen, QPageLayout::Landscape);
     ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -348,8 +348,8 @@ TEST_F(PrintWindow, NothingIsPrintedWhenCancelledOrOnTheSettingsTab) {
         bool confirm;
         QWidget* page;
     } cases[] = {
-        {"cancelled on the table", false, form->TabTable},
-        {"cancelled on the chart", false, form->TabChart},
+        {"cancelled on the table", false, form->tableTab},
+        {"cancelled on the chart", false, form->chartTab},
         {"settings tab", true, form->settingsTab},
     };
     for (const Case& c : cases) {
@@ -365,7 +365,7 @@ TEST_F(PrintWindow, NothingIsPrintedWhenCancelledOrOnTheSettingsTab) {
 
 TEST_F(PrintWindow, TableWithoutTitleLinePrintsWithoutHeading) {
     form->reportChart->setTitleLines({});
-    form->pageTabs->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->tableTab);
     form->PrintReport();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -376,7 +376,7 @@ TEST_F(PrintWindow, TableWithoutTitleLinePrintsWithoutHeading) {
 
 TEST_F(PrintWindow, APrinterThatCannotStartReportsIt) {
     pdf = folder.path() + "missing/folder/out.pdf";
-    form->pageTabs->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->tableTab);
     form->PrintReport();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
@@ -396,9 +396,9 @@ TEST_F(PrintWindow, APdfThatDoesNotFitIsNotLeftCutAndTheUserIsTold) {
         QByteArray old; // an earlier PDF of the same name; empty for none
     };
     const Case cases[] = {
-        {"table, 8 KiB free", form->TabTable, 8192, false, {}},
-        {"chart, 12 KiB free", form->TabChart, 12288, false, {}},
-        {"table, nothing free, an earlier file", form->TabTable, 8192, true, "%PDF-1.4 earlier\n%%EOF\n"},
+        {"table, 8 KiB free", form->tableTab, 8192, false, {}},
+        {"chart, 12 KiB free", form->chartTab, 12288, false, {}},
+        {"table, nothing free, an earlier file", form->tableTab, 8192, true, "%PDF-1.4 earlier\n%%EOF\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -491,7 +491,7 @@ TEST_F(PrintWindow, TextExportCancelledOrUnwritable) {
 TEST_F(PrintWindow, ChartSavedAsMetafileWithWmfAdded) {
     openWorkedExample();
     form->show();
-    form->pageTabs->setCurrentWidget(form->TabChart);
+    form->pageTabs->setCurrentWidget(form->chartTab);
     dialogs.answers = {folder.path() + "chart.wmf"};
     form->MenuItems.value("SaveasBitmap1")->trigger();
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
@@ -521,7 +521,7 @@ TEST_F(PrintWindow, ChartSavedAsMetafileWithWmfAdded) {
 TEST_F(PrintWindow, HourlyTableRunsPastTheRightEdgeOfAPortraitPage) {
     openWorkedExample();
     form->hourMeanAction->trigger();
-    const GridSnapshot grid = SnapshotOf(form->SG_Table);
+    const GridSnapshot grid = SnapshotOf(form->reportTable);
     ASSERT_EQ(grid.colCount(), 27);
     EXPECT_EQ(grid.columnWidths, QList<int>(27, 64)); // 12.8 mm each on paper
     const GridPrintLayout layout = LayOutGridPrint(grid, {"T"}, "F", 2090, 2960, fixedWidth);
@@ -602,12 +602,12 @@ TEST_F(PrintWindow, DailyMinimumAndMaximumLabelsStayApart) {
     for (int day = 1; day <= 31; ++day)
         lines << dayLine(1, day, sameHours(24.3, 12) + sameHours(24.4, 12));
     folder.writeLines("96/Temp_b0.rep", lines);
-    form->OpenMyFile(folder.path() + "96/Temp_b0.rep");
+    form->OpenDataFile(folder.path() + "96/Temp_b0.rep");
     ASSERT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
     form->showMinMaxAction->trigger();
     ASSERT_EQ(form->dailyMinSeries->points().size(), 31);
     form->show();
-    form->pageTabs->setCurrentWidget(form->TabChart);
+    form->pageTabs->setCurrentWidget(form->chartTab);
 
     form->PrintReport();
     ASSERT_TRUE(QFileInfo::exists(pdf));

@@ -13,7 +13,7 @@ class ReportEngine : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        CurrentChart.Avr_Hour = 3;
+        CurrentChart.meanHours = 3;
     }
 
     // The averages line as text, "x:y" per point and "x:-" per gap, for compact expectations.
@@ -57,7 +57,7 @@ TEST_F(ReportEngine, DecoderLimitsForOrdinaryAndPSensors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sensorType) + " " + c.code.toStdString());
-        CurrentChart.Sensor_Type = QString::fromLatin1(c.sensorType);
+        CurrentChart.sensorType = QString::fromLatin1(c.sensorType);
         EXPECT_NEAR(DecodeHourValue(c.code), c.value, 1e-9);
         int raw = 0;
         ASSERT_TRUE(HourCodeRaw(c.code, raw));
@@ -81,22 +81,22 @@ TEST_F(ReportEngine, SplitByEditionRuleDropsTheTextAfterTheLastSeparator) {
 
 TEST_F(ReportEngine, HeaderIsAppliedOnlyWithThirteenFields) {
     ReadReportHeader(headerLine(QStringLiteral("H"), 2, QStringLiteral("P"), -5, 45));
-    EXPECT_EQ(CurrentChart.Dev_Type, "H");
-    EXPECT_EQ(CurrentChart.SenNumber, 2);
-    EXPECT_EQ(CurrentChart.Sensor_Type, "P");
+    EXPECT_EQ(CurrentChart.deviceType, "H");
+    EXPECT_EQ(CurrentChart.sensorNumber, 2);
+    EXPECT_EQ(CurrentChart.sensorType, "P");
     EXPECT_EQ(CurrentChart.bandLow, -5);
     EXPECT_EQ(CurrentChart.bandHigh, 45);
-    EXPECT_EQ(CurrentChart.LogTime.wYear, 96);
-    EXPECT_EQ(CurrentChart.LogTime.wMonth, 3);
+    EXPECT_EQ(CurrentChart.LogTime.year, 96);
+    EXPECT_EQ(CurrentChart.LogTime.month, 3);
     // Twelve fields: the previous file's values stay in force.
     ReadReportHeader(QStringLiteral("Para(0,1,X,0,9,X,1,2,0,0,97,"));
-    EXPECT_EQ(CurrentChart.Dev_Type, "H");
+    EXPECT_EQ(CurrentChart.deviceType, "H");
     EXPECT_EQ(CurrentChart.bandLow, -5);
     // A bad limit leaves the whole header as it was.
     EXPECT_EQ(errorOf([] { ReadReportHeader(QStringLiteral("Para(0,1,X,0,1,X,x,5,0,0,96,3,1):1,b#")); }),
               "'x' is not a valid integer value");
-    EXPECT_EQ(CurrentChart.Dev_Type, "H");
-    EXPECT_EQ(CurrentChart.Sensor_Type, "P");
+    EXPECT_EQ(CurrentChart.deviceType, "H");
+    EXPECT_EQ(CurrentChart.sensorType, "P");
 }
 
 // The worked example (ReportFixtures.h), month 1, by hand:
@@ -112,7 +112,7 @@ TEST_F(ReportEngine, HeaderIsAppliedOnlyWithThirteenFields) {
 //         SD = 3.8235 / sqrt 2 = 2.70, CV 0.12.
 TEST_F(ReportEngine, WorkedExampleForEveryPeriod) {
     LoadReportData(workedExample());
-    ASSERT_EQ(CurrentChart.Curr_Mon, 1);
+    ASSERT_EQ(CurrentChart.currentMonth, 1);
     const struct {
         int P;
         int n;
@@ -163,7 +163,7 @@ TEST_F(ReportEngine, WorkedExampleForEveryPeriod) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.P);
-        CurrentChart.Avr_Hour = c.P;
+        CurrentChart.meanHours = c.P;
         const MonthReport r = DrawMonthReport(1, true, true);
         const int periods = 24 / c.P;
         EXPECT_EQ(r.periodCount, c.n);
@@ -191,7 +191,7 @@ TEST_F(ReportEngine, WorkedExampleForEveryPeriod) {
 
 TEST_F(ReportEngine, GraphPointsStandAtTheEndOfTheirPeriodAndGapsSitAtTheLowerLimit) {
     LoadReportData(workedExample());
-    CurrentChart.Avr_Hour = 3;
+    CurrentChart.meanHours = 3;
     const MonthReport r = DrawMonthReport(1, false, true);
     EXPECT_EQ(graphText(r, 0, 10), QStringList({"1:-", "1.125:12", "1.25:12", "1.375:20", "1.5:20",
                                                 "1.625:30", "1.75:30", "1.875:-", "2:-", "2.125:24"}));
@@ -208,7 +208,7 @@ TEST_F(ReportEngine, GraphPointsStandAtTheEndOfTheirPeriodAndGapsSitAtTheLowerLi
     EXPECT_TRUE(r.dailyMin.isEmpty());
     EXPECT_EQ(r.table.cell(9, 1), "");
 
-    CurrentChart.Avr_Hour = 24;
+    CurrentChart.meanHours = 24;
     const MonthReport day = DrawMonthReport(1, true, false);
     EXPECT_EQ(graphText(day, 0, 4), QStringList({"1:-", "2:21.1765", "3:25", "4:-"}));
     EXPECT_EQ(day.dailyMin[0], QPointF(1.5, 21.2));
@@ -226,8 +226,8 @@ TEST_F(ReportEngine, LoadingKeepsTheLaterLineOfADayAndClearsTheOldFile) {
     LoadReportData({headerLine(), dayLine(2, 5, sameHours(1.0))});
     EXPECT_EQ(HourValid[0][0][2], 0);
     EXPECT_EQ(HourValid[1][4][23], 1);
-    EXPECT_EQ(CurrentChart.StMon, 2);
-    EXPECT_EQ(CurrentChart.EndMon, 2);
+    EXPECT_EQ(CurrentChart.startMonth, 2);
+    EXPECT_EQ(CurrentChart.endMonth, 2);
 }
 
 TEST_F(ReportEngine, ThreeHourPeriodAveragesOnlyTheHoursThatCount) {
@@ -245,7 +245,7 @@ TEST_F(ReportEngine, ThreeHourPeriodAveragesOnlyTheHoursThatCount) {
 }
 
 TEST_F(ReportEngine, ADayWhoseSmallestAverageIsMinus200HasNoExtremes) {
-    CurrentChart.Sensor_Type = QStringLiteral("P");
+    CurrentChart.sensorType = QStringLiteral("P");
     QString codes;
     for (int h = 0; h < 24; ++h)
         codes += h < 3 ? codeOfRaw(0) : codeOfRaw(300); // -200.0, then -170.0
@@ -260,7 +260,7 @@ TEST_F(ReportEngine, ADayWhoseSmallestAverageIsMinus200HasNoExtremes) {
 
 TEST_F(ReportEngine, ExtremeMarksRoundHalvesToTheEvenTenth) {
     LoadReportData({headerLine(), dayLine(1, 1, Hours{21.2, 21.3}), dayLine(1, 2, Hours{21.7, 21.8})});
-    CurrentChart.Avr_Hour = 24;
+    CurrentChart.meanHours = 24;
     const MonthReport r = DrawMonthReport(1, true, true);
     ASSERT_EQ(r.dailyMin.size(), 2);
     EXPECT_EQ(r.dailyMin[0].y(), 21.2); // 21.25
@@ -281,9 +281,9 @@ TEST_F(ReportEngine, DayLinesBeyondTheStoreAreSkipped) {
     LoadReportData({headerLine(), dayLine(2, 3, sameHours(1.0)), dayLine(13, 1, sameHours(1.0)),
                     dayLine(0, 1, sameHours(1.0)), dayLine(2, 32, sameHours(1.0)),
                     dayLine(-1, 0, sameHours(1.0))});
-    EXPECT_EQ(CurrentChart.Curr_Mon, 2);
-    EXPECT_EQ(CurrentChart.StMon, 2);
-    EXPECT_EQ(CurrentChart.EndMon, 2);
+    EXPECT_EQ(CurrentChart.currentMonth, 2);
+    EXPECT_EQ(CurrentChart.startMonth, 2);
+    EXPECT_EQ(CurrentChart.endMonth, 2);
 }
 
 TEST_F(ReportEngine, AShortHourTextCountsOnlyItsWholeCodes) {
@@ -321,7 +321,7 @@ TEST_F(ReportEngine, DamagedFilesStopWithThePlatformErrors) {
             EXPECT_FALSE(error.isEmpty());
     }
     // Lines before the bad one stay loaded, the header too.
-    CurrentChart.Curr_Mon = 0;
+    CurrentChart.currentMonth = 0;
     bool headerSeen = false;
     EXPECT_FALSE(errorOf([&] {
                      LoadReportData({headerLine(QStringLiteral("H"), 2, QStringLiteral("T"), 3, 9),
@@ -330,7 +330,7 @@ TEST_F(ReportEngine, DamagedFilesStopWithThePlatformErrors) {
                  }).isEmpty());
     EXPECT_TRUE(headerSeen);
     EXPECT_EQ(CurrentChart.bandHigh, 9);
-    EXPECT_EQ(CurrentChart.Curr_Mon, 4);
+    EXPECT_EQ(CurrentChart.currentMonth, 4);
     EXPECT_EQ(HourValid[3][1][5], 1);
 }
 
@@ -339,9 +339,9 @@ TEST_F(ReportEngine, AHundredThousandLinesLoad) {
     for (int i = 0; i < 100000; ++i)
         lines << dayLine(1 + i % 12, 1 + i % 31, sameHours(i % 50));
     LoadReportData(lines);
-    EXPECT_EQ(CurrentChart.StMon, 1);
-    EXPECT_EQ(CurrentChart.EndMon, 12);
-    EXPECT_EQ(CurrentChart.Curr_Mon, 1 + 99999 % 12);
+    EXPECT_EQ(CurrentChart.startMonth, 1);
+    EXPECT_EQ(CurrentChart.endMonth, 12);
+    EXPECT_EQ(CurrentChart.currentMonth, 1 + 99999 % 12);
 }
 
 TEST_F(ReportEngine, NoMonthToDrawGivesTheEmptyLayout) {
@@ -353,7 +353,7 @@ TEST_F(ReportEngine, NoMonthToDrawGivesTheEmptyLayout) {
         EXPECT_EQ(r.foot, InitialReportFoot());
     }
     // An averaging period that is not one of the menu's never divides by zero.
-    CurrentChart.Avr_Hour = 0;
+    CurrentChart.meanHours = 0;
     EXPECT_EQ(DrawMonthReport(1, true, true).table.colCount, 27);
 }
 

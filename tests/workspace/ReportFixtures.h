@@ -12,15 +12,15 @@
 // What the main window's report holds, as text: months, band and period, then the table.
 inline QStringList ReportText(const MainWindow& form) {
     QStringList text{QStringLiteral("months %1-%2 at %3, band %4-%5, period %6")
-                         .arg(CurrentChart.StMon)
-                         .arg(CurrentChart.EndMon)
-                         .arg(CurrentChart.Curr_Mon)
+                         .arg(CurrentChart.startMonth)
+                         .arg(CurrentChart.endMonth)
+                         .arg(CurrentChart.currentMonth)
                          .arg(CurrentChart.bandLow)
                          .arg(CurrentChart.bandHigh)
-                         .arg(CurrentChart.Avr_Hour)};
-    for (int r = 0; r < form.SG_Table->rowCount(); ++r)
-        for (int c = 0; c < form.SG_Table->columnCount(); ++c)
-            if (const QTableWidgetItem* item = form.SG_Table->item(r, c)) text << item->text();
+                         .arg(CurrentChart.meanHours)};
+    for (int r = 0; r < form.reportTable->rowCount(); ++r)
+        for (int c = 0; c < form.reportTable->columnCount(); ++c)
+            if (const QTableWidgetItem* item = form.reportTable->item(r, c)) text << item->text();
     return text;
 }
 
@@ -52,7 +52,7 @@ inline Hours sameHours(double v, int count = 24) {
     return Hours(count, v);
 }
 
-// A header line as the logger sends it: Dev_Type field 3, SenNumber 5, Sensor_Type 6, limits 7
+// A header line as the logger sends it: deviceType field 3, sensorNumber 5, sensorType 6, limits 7
 // and 8, year 11, month 12.
 inline QString headerLine(const QString& devType = QStringLiteral("T"), int senNumber = 1,
                           const QString& senType = QStringLiteral("T"), int low = 20, int high = 30) {

@@ -40,7 +40,7 @@ class ReportWindow : public TavrinTest {
         return folder.path() + name;
     }
     QString cell(int col, int row) const {
-        const QTableWidgetItem* item = form->SG_Table->item(row, col);
+        const QTableWidgetItem* item = form->reportTable->item(row, col);
         return item ? item->text() : QStringLiteral("<none>");
     }
     QString tabText(QWidget* page) const { return form->pageTabs->tabText(form->pageTabs->indexOf(page)); }
@@ -52,8 +52,8 @@ class ReportWindow : public TavrinTest {
     }
     // The table as the engine laid it out must be what the grid shows.
     void expectTableShows(const ReportTableLayout& t) const {
-        ASSERT_EQ(form->SG_Table->rowCount(), t.rowCount);
-        ASSERT_EQ(form->SG_Table->columnCount(), t.colCount);
+        ASSERT_EQ(form->reportTable->rowCount(), t.rowCount);
+        ASSERT_EQ(form->reportTable->columnCount(), t.colCount);
         for (int r = 0; r < t.rowCount; ++r)
             for (int c = 0; c < t.colCount; ++c)
                 EXPECT_EQ(cell(c, r), t.cell(c, r)) << c << "," << r;
@@ -65,7 +65,7 @@ class ReportWindow : public TavrinTest {
 
 TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
     EXPECT_EQ(mainWindow, form.get());
-    EXPECT_EQ(CurrentChart.Avr_Hour, 3);
+    EXPECT_EQ(CurrentChart.meanHours, 3);
     EXPECT_EQ(NavDevice, 0);
     EXPECT_EQ(NavSensor, -1);
     EXPECT_TRUE(form->threeHourMeanAction->isChecked());
@@ -87,12 +87,12 @@ TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
         EXPECT_EQ(series[i]->name(), QString::fromUtf8(titles[i]));
     }
     EXPECT_EQ(form->reportChart->objectName(), "Chart1");
-    EXPECT_EQ(form->SG_Table->objectName(), "SG_Table");
+    EXPECT_EQ(form->reportTable->objectName(), "SG_Table");
 
     // Month steps with nothing loaded: no month to draw, nothing read, the layout stays.
-    form->Btn_Back->click();
-    form->Btn_Next->click();
-    EXPECT_EQ(CurrentChart.Curr_Mon, 0);
+    form->previousMonthButton->click();
+    form->nextMonthButton->click();
+    EXPECT_EQ(CurrentChart.currentMonth, 0);
     expectTableShows(SetupReportTable(3, 30));
     EXPECT_TRUE(shownRuns().isEmpty());
 }
@@ -100,7 +100,7 @@ TEST_F(ReportWindow, FreshWindowShowsTheEmptyLayout) {
 TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
     Settings.Comment = QStringList{"Lab A"};
     const QString path = writeFile("96/Temp_b0.rep", workedExample());
-    form->OpenMyFile(path);
+    form->OpenDataFile(path);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(CurrentChart.FileName, path);
 
@@ -113,8 +113,8 @@ TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
     EXPECT_EQ(form->upperBandSeries->points(), QList<QPointF>({{0, 30}, {32, 30}}));
     EXPECT_TRUE(form->dailyMinSeries->points().isEmpty());
     EXPECT_EQ(form->reportChart->titleLines(), QStringList({"Lab A", "Sensor Name : Temp_b0 "}));
-    EXPECT_EQ(tabText(form->TabChart), QStringLiteral(" منحنی : Temp_b0"));
-    EXPECT_EQ(tabText(form->TabTable), QStringLiteral(" جدول : Temp_b0"));
+    EXPECT_EQ(tabText(form->chartTab), QStringLiteral(" منحنی : Temp_b0"));
+    EXPECT_EQ(tabText(form->tableTab), QStringLiteral(" جدول : Temp_b0"));
     EXPECT_EQ(form->LeftAxis->titleText(), QStringLiteral("دما برحسب سانتیگراد"));
     EXPECT_LE(form->LeftAxis->min(), 12.0);
     EXPECT_GE(form->LeftAxis->max(), 30.0);
@@ -135,13 +135,13 @@ TEST_F(ReportWindow, OpenedFileShowsWhatTheEngineComputed) {
     form->dayMeanAction->trigger();
     EXPECT_TRUE(form->dayMeanAction->isChecked());
     EXPECT_FALSE(form->threeHourMeanAction->isChecked());
-    EXPECT_EQ(CurrentChart.Avr_Hour, 24);
+    EXPECT_EQ(CurrentChart.meanHours, 24);
     EXPECT_EQ(shownRuns(), QList<QList<QPointF>>({{{2, 360.0 / 17}, {3, 25}}}));
-    EXPECT_EQ(form->SG_Table->columnCount(), 4);
+    EXPECT_EQ(form->reportTable->columnCount(), 4);
     EXPECT_EQ(cell(1, 0), "  24");
 
     // A user's edit of a cell stays until the next redraw.
-    form->SG_Table->item(5, 1)->setText("note");
+    form->reportTable->item(5, 1)->setText("note");
     EXPECT_EQ(cell(1, 5), "note");
     form->sixHourMeanAction->trigger();
     EXPECT_EQ(cell(1, 5), "");
@@ -170,7 +170,7 @@ TEST_F(ReportWindow, LeftAxisNamesHumidityForHumiditySensors) {
             QString::fromLatin1(c.file),
             {headerLine(QString::fromLatin1(c.devType), c.senNumber, QString::fromLatin1(c.senType)),
              dayLine(1, 1, sameHours(50))});
-        form->OpenMyFile(path);
+        form->OpenDataFile(path);
         EXPECT_EQ(form->LeftAxis->titleText(), c.humidity ? QStringLiteral("رطوبت بر حسب درصد غلظت")
                                                           : QStringLiteral("دما برحسب سانتیگراد"));
     }
@@ -180,14 +180,14 @@ TEST_F(ReportWindow, MonthStepsCrossAMonthWithoutData) {
     const QString path =
         writeFile("m.rep", {headerLine(), dayLine(3, 1, sameHours(21)), dayLine(5, 1, sameHours(22))});
     form->showMinMaxAction->trigger();
-    form->OpenMyFile(path);
-    EXPECT_EQ(CurrentChart.StMon, 3);
-    EXPECT_EQ(CurrentChart.EndMon, 5);
-    EXPECT_EQ(CurrentChart.Curr_Mon, 5);
+    form->OpenDataFile(path);
+    EXPECT_EQ(CurrentChart.startMonth, 3);
+    EXPECT_EQ(CurrentChart.endMonth, 5);
+    EXPECT_EQ(CurrentChart.currentMonth, 5);
     EXPECT_EQ(shownRuns().size(), 1);
 
-    form->Btn_Back->click();
-    EXPECT_EQ(CurrentChart.Curr_Mon, 4);
+    form->previousMonthButton->click();
+    EXPECT_EQ(CurrentChart.currentMonth, 4);
     EXPECT_TRUE(shownRuns().isEmpty());
     EXPECT_TRUE(form->dailyMinSeries->points().isEmpty());
     for (int r = 1; r <= 31; ++r)
@@ -197,47 +197,47 @@ TEST_F(ReportWindow, MonthStepsCrossAMonthWithoutData) {
     EXPECT_EQ(form->reportChart->footLines().size(), 1); // no statistics line
 
     form->lastMonthAction->trigger();
-    EXPECT_EQ(CurrentChart.Curr_Mon, 3);
+    EXPECT_EQ(CurrentChart.currentMonth, 3);
     EXPECT_EQ(cell(1, 1), "  21.0");
-    form->BtnBack_table->click();
-    EXPECT_EQ(CurrentChart.Curr_Mon, 3);
+    form->tablePreviousMonthButton->click();
+    EXPECT_EQ(CurrentChart.currentMonth, 3);
     EXPECT_EQ(cell(1, 1), "  21.0");
 
-    form->Btn_NextTable->click();
+    form->tableNextMonthButton->click();
     form->nextMonthAction->trigger();
-    form->Btn_Next->click();
-    EXPECT_EQ(CurrentChart.Curr_Mon, 5);
+    form->nextMonthButton->click();
+    EXPECT_EQ(CurrentChart.currentMonth, 5);
     EXPECT_EQ(cell(1, 1), "  22.0");
 }
 
 TEST_F(ReportWindow, HeaderOnlyFileAfterAnotherDrawsTheOldMonthEmpty) {
-    form->OpenMyFile(writeFile("a.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
-    form->OpenMyFile(writeFile("b.rep", {headerLine(QStringLiteral("T"), 1, QStringLiteral("T"), 5, 8)}));
-    EXPECT_EQ(CurrentChart.Curr_Mon, 2);
-    EXPECT_EQ(CurrentChart.StMon, 13);
-    EXPECT_EQ(CurrentChart.EndMon, 0);
+    form->OpenDataFile(writeFile("a.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
+    form->OpenDataFile(writeFile("b.rep", {headerLine(QStringLiteral("T"), 1, QStringLiteral("T"), 5, 8)}));
+    EXPECT_EQ(CurrentChart.currentMonth, 2);
+    EXPECT_EQ(CurrentChart.startMonth, 13);
+    EXPECT_EQ(CurrentChart.endMonth, 0);
     EXPECT_TRUE(shownRuns().isEmpty());
     EXPECT_EQ(cell(1, 1), "");
     EXPECT_EQ(form->lowerBandSeries->points().first().y(), 5);
-    form->Btn_Back->click();
-    form->Btn_Next->click();
-    EXPECT_EQ(CurrentChart.Curr_Mon, 2);
+    form->previousMonthButton->click();
+    form->nextMonthButton->click();
+    EXPECT_EQ(CurrentChart.currentMonth, 2);
 }
 
 TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
-    form->OpenMyFile(writeFile("good.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
+    form->OpenDataFile(writeFile("good.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
     const QString bad = writeFile("bad.rep", {headerLine(QStringLiteral("T"), 1, QStringLiteral("T"), 7, 9),
                                               QStringLiteral("2,x,<<,")});
-    Guard([&] { form->OpenMyFile(bad); });
+    Guard([&] { form->OpenDataFile(bad); });
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text, "'x' is not a valid integer value");
     EXPECT_EQ(CurrentChart.FileName, bad);
     EXPECT_EQ(form->lowerBandSeries->points().first().y(), 7); // the header was read
-    EXPECT_EQ(tabText(form->TabChart), QStringLiteral(" منحنی : good"));
+    EXPECT_EQ(tabText(form->chartTab), QStringLiteral(" منحنی : good"));
     EXPECT_EQ(cell(1, 1), "  21.0"); // not redrawn
 
-    Guard([&] { form->OpenMyFile(writeFile("empty.rep", {})); });
+    Guard([&] { form->OpenDataFile(writeFile("empty.rep", {})); });
     EXPECT_EQ(boxes.texts().last(), "List index out of bounds (0)");
 
     // Bytes that are no text at all: the Windows-1256 reading gives a line that is no number.
@@ -245,43 +245,43 @@ TEST_F(ReportWindow, DamagedOrMissingFileEndsInTheErrorBox) {
     for (int i = 0; i < 4096; ++i)
         garbage += char((i * 73 + 11) % 256);
     folder.write("garbage.rep", garbage);
-    Guard([&] { form->OpenMyFile(folder.path() + "garbage.rep"); });
+    Guard([&] { form->OpenDataFile(folder.path() + "garbage.rep"); });
     EXPECT_EQ(boxes.boxes.back().kind, BoxKind::Error);
 
     form->twelveHourMeanAction->setChecked(true);
-    Guard([&] { form->OpenMyFile(folder.path() + "missing.rep"); });
+    Guard([&] { form->OpenDataFile(folder.path() + "missing.rep"); });
     EXPECT_TRUE(boxes.texts().last().startsWith("Cannot open file"));
-    EXPECT_EQ(CurrentChart.Avr_Hour, 12);
+    EXPECT_EQ(CurrentChart.meanHours, 12);
     EXPECT_EQ(CurrentChart.FileName, folder.path() + "garbage.rep");
 }
 
 TEST_F(ReportWindow, StatisticsSwitchRedrawsOnlyWhenTheOpenDialogHoldsAFile) {
-    form->OpenMyFile(writeFile("a.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
+    form->OpenDataFile(writeFile("a.rep", {headerLine(), dayLine(2, 1, sameHours(21))}));
     ASSERT_EQ(form->reportChart->footLines().size(), 3);
     form->showMeanSdAction->trigger();
     EXPECT_FALSE(form->showMeanSdAction->isChecked());
     EXPECT_EQ(form->reportChart->footLines().size(), 3); // shows at the next redraw
-    form->Btn_Back->click();
+    form->previousMonthButton->click();
     EXPECT_EQ(form->reportChart->footLines().size(), 1);
 
-    form->OpenDialogChart.FileName = CurrentChart.FileName;
+    form->dataFileChoice.FileName = CurrentChart.FileName;
     form->showMeanSdAction->trigger();
     EXPECT_EQ(form->reportChart->footLines().size(), 3);
 }
 
 TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
-    const int yy = ShamsiToday().wYear;
+    const int yy = SolarToday().year;
     const QString year = QString::number(yy) + "/";
     // Device a: slot 0 with a file, slot 1 named without a file, slot 2 unnamed. Device b: slot 3
     // with a file. Device c lies past the table's end (left over from an earlier device list).
-    DevTable[0].ID = "a";
-    DevTable[0].Sensor[0].Name = "T1";
-    DevTable[0].Sensor[1].Name = "T2";
-    DevTable[1].ID = "b";
-    DevTable[1].Sensor[3].Name = "H";
-    DevTable[2].ID = "c";
-    DevTable[2].Sensor[0].Name = "Old";
-    DevLast = 1;
+    deviceTable[0].ID = "a";
+    deviceTable[0].Sensor[0].Name = "T1";
+    deviceTable[0].Sensor[1].Name = "T2";
+    deviceTable[1].ID = "b";
+    deviceTable[1].Sensor[3].Name = "H";
+    deviceTable[2].ID = "c";
+    deviceTable[2].Sensor[0].Name = "Old";
+    lastDeviceIndex = 1;
     writeFile(year + "T1_a0.rep", {headerLine(), dayLine(1, 1, sameHours(1))});
     writeFile(year + "H_b3.rep", {headerLine(), dayLine(1, 1, sameHours(2))});
     writeFile(year + "Old_c0.rep", {headerLine(), dayLine(1, 1, sameHours(3))});
@@ -293,11 +293,11 @@ TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
         const char* file; // nullptr: the message
         int device, slot;
     } steps[] = {
-        {form->NextSen, "T1_a0.rep", 0, 0}, {form->BackSen, nullptr, 0, -1},
-        {form->NextSen, "T1_a0.rep", 0, 0}, {form->NextSen, "H_b3.rep", 1, 3},
-        {form->NextSen, nullptr, 2, 0},     {form->NextSen, nullptr, 2, 1},
-        {form->BackSen, "H_b3.rep", 1, 3},  {form->BackSen, "T1_a0.rep", 0, 0},
-        {form->BackSen, nullptr, 0, -1},    {form->BackSen, nullptr, 0, -1},
+        {form->nextSensorAction, "T1_a0.rep", 0, 0},    {form->previousSensorAction, nullptr, 0, -1},
+        {form->nextSensorAction, "T1_a0.rep", 0, 0},    {form->nextSensorAction, "H_b3.rep", 1, 3},
+        {form->nextSensorAction, nullptr, 2, 0},        {form->nextSensorAction, nullptr, 2, 1},
+        {form->previousSensorAction, "H_b3.rep", 1, 3}, {form->previousSensorAction, "T1_a0.rep", 0, 0},
+        {form->previousSensorAction, nullptr, 0, -1},   {form->previousSensorAction, nullptr, 0, -1},
     };
     int step = 0;
     for (const auto& s : steps) {
@@ -310,7 +310,7 @@ TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
             EXPECT_EQ(CurrentChart.FileName, folder.path() + year + s.file);
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u);
-            EXPECT_EQ(boxes.boxes[0].text, s.item == form->NextSen ? lastMessage : firstMessage);
+            EXPECT_EQ(boxes.boxes[0].text, s.item == form->nextSensorAction ? lastMessage : firstMessage);
             EXPECT_TRUE(CurrentChart.FileName.isEmpty());
         }
         EXPECT_EQ(NavDevice, s.device);
@@ -322,9 +322,9 @@ TEST_F(ReportWindow, SensorStepsWalkTheYearFolder) {
 // at any averaging period: what the top and left edges show is always a heading.
 TEST_F(ReportWindow, HeadingRowAndDayColumnStayWhileTheTableScrolls) {
     form->resize(700, 450);
-    form->pageTabs->setCurrentWidget(form->TabTable);
+    form->pageTabs->setCurrentWidget(form->tableTab);
     form->show();
-    QTableWidget* grid = form->SG_Table;
+    QTableWidget* grid = form->reportTable;
     for (int period : {1, 3}) {
         SCOPED_TRACE(period);
         form->SetupReportTable(period, 31);

@@ -62,7 +62,7 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
     void TearDown() override {
         DestroyTavrinWindows();
         sim.stop();
-        SettingsDevice = Device_Rec();
+        SettingsDevice = LoggerDevice();
         TavrinTest::TearDown();
     }
     bool serial() const { return GetParam(); }
@@ -82,7 +82,9 @@ class SettingsTab : public TavrinTest, public ::testing::WithParamInterface<bool
         return commWindow->line->tcpClient && commWindow->line->tcpClient->Connected();
     }
     const MainWindow::SensorGroup& group(int slot) const { return mainWindow->SensorGroups[slot]; }
-    bool shown(int slot) const { return mainWindow->SensorGroups[slot].box->isVisibleTo(mainWindow->Gb_Dev); }
+    bool shown(int slot) const {
+        return mainWindow->SensorGroups[slot].box->isVisibleTo(mainWindow->deviceGroup);
+    }
 
     QlxSimulator sim;
 };
@@ -99,8 +101,8 @@ TEST_P(SettingsTab, ChoosingADeviceReadsItsNamedSensorsIntoTheirGroups) {
     EXPECT_EQ(g.box->title(), "Temp");
     EXPECT_EQ(g.setpoint->text(), "25");
     EXPECT_EQ(g.drift->text(), "1.4");
-    EXPECT_EQ(QStringList({g.hisDown->text(), g.hisUp->text(), g.hisDownP->text(), g.hisUpP->text(),
-                           g.period->text()}),
+    EXPECT_EQ(QStringList(
+                  {g.low->text(), g.high->text(), g.phoneLow->text(), g.phoneHigh->text(), g.period->text()}),
               QStringList({"10", "30", "5", "35", "60"}));
     EXPECT_TRUE(shown(2));
     EXPECT_EQ(group(2).box->title(), "Hum");
@@ -182,10 +184,10 @@ TEST_P(SettingsTab, SaveSendsTheGroupAndRewritesTheDataFileHeader) {
     sim.clearReceived();
     const MainWindow::SensorGroup& g = group(0);
     g.drift->setText("0.5");
-    g.hisDown->setText("12");
-    g.hisUp->setText("28");
-    g.hisDownP->setText("3");
-    g.hisUpP->setText("40");
+    g.low->setText("12");
+    g.high->setText("28");
+    g.phoneLow->setText("3");
+    g.phoneHigh->setText("40");
     g.save->click();
 
     EXPECT_EQ(commands(), QStringList{"ASetPara(0,25,2,12,28,3,40,60)"});
@@ -216,10 +218,10 @@ TEST_P(SettingsTab, SaveRefusesBandsOutOfOrderOrNotWholeNumbers) {
     const MainWindow::SensorGroup& g = group(0);
     for (const Case& c : cases) {
         boxes.boxes.clear();
-        g.hisDown->setText(c.low);
-        g.hisUp->setText(c.high);
-        g.hisDownP->setText(c.phoneLow);
-        g.hisUpP->setText(c.phoneHigh);
+        g.low->setText(c.low);
+        g.high->setText(c.high);
+        g.phoneLow->setText(c.phoneLow);
+        g.phoneHigh->setText(c.phoneHigh);
         g.drift->setText(c.drift);
         g.save->click();
         EXPECT_EQ(boxes.texts(), QStringList{c.box}) << c.low << " " << c.high;
@@ -248,7 +250,7 @@ TEST_P(SettingsTab, ASaveTheLoggerNeverTookLeavesTheDataFileAsItWas) {
         sim.clearReceived();
         sim.setFault(c.fault);
         StopFlag = c.stopped ? 1 : 0;
-        group(0).hisDown->setText("-4");
+        group(0).low->setText("-4");
         group(0).save->click();
         EXPECT_EQ(boxes.texts(), QStringList{NoConnection});
         EXPECT_EQ(folder.read(DataFile), before);
@@ -259,20 +261,20 @@ TEST_P(SettingsTab, ASaveTheLoggerNeverTookLeavesTheDataFileAsItWas) {
 
 TEST_P(SettingsTab, AlarmOptionsAreReadAndWrittenBack) {
     mainWindow->showAlarmSettingsClick();
-    EXPECT_TRUE(mainWindow->GB_Ext->isVisibleTo(mainWindow->settingsTab));
+    EXPECT_TRUE(mainWindow->alarmGroup->isVisibleTo(mainWindow->settingsTab));
     choose(0);
     sim.clearReceived();
-    mainWindow->Btn_Read_Ext->click();
-    EXPECT_EQ(mainWindow->cb_per->currentText(), "10 دقیقه");
-    EXPECT_EQ(mainWindow->SEdit_dur->value(), 5);
-    EXPECT_EQ(mainWindow->Cb_Act->currentText(), "فعال ");
+    mainWindow->readAlarmButton->click();
+    EXPECT_EQ(mainWindow->alarmWaitChooser->currentText(), "10 دقیقه");
+    EXPECT_EQ(mainWindow->callMinutesBox->value(), 5);
+    EXPECT_EQ(mainWindow->buzzerChooser->currentText(), "فعال ");
     EXPECT_FALSE(lanConnected());
 
-    mainWindow->BTN_Write_Ext->click();
-    mainWindow->cb_per->setCurrentIndex(10);
-    mainWindow->SEdit_dur->setValue(20);
-    mainWindow->Cb_Act->setCurrentIndex(0);
-    mainWindow->BTN_Write_Ext->click();
+    mainWindow->writeAlarmButton->click();
+    mainWindow->alarmWaitChooser->setCurrentIndex(10);
+    mainWindow->callMinutesBox->setValue(20);
+    mainWindow->buzzerChooser->setCurrentIndex(0);
+    mainWindow->writeAlarmButton->click();
     EXPECT_EQ(commands(), QStringList({"AGetExPa(9)", "ASetExtPa(3,5,1,0)", "ASetExtPa(10,20,0,0)"}));
     const SimLogger l = sim.logger("a");
     EXPECT_EQ(QList<int>({l.WaitIndex, l.CallMinutes, l.Buzzer}), QList<int>({10, 20, 0}));
@@ -284,27 +286,27 @@ TEST_P(SettingsTab, AlarmOptionsFromAnOddReplyOrASilentLogger) {
     sim.addCommand("AGetExPa", [](SimLogger&, const QStringList&) -> std::optional<QString> {
         return QStringLiteral("Ex_para(11,7,-1)");
     });
-    mainWindow->Btn_Read_Ext->click();
-    EXPECT_EQ(mainWindow->cb_per->currentIndex(), -1); // an index outside the list chooses nothing
-    EXPECT_EQ(mainWindow->SEdit_dur->value(), 7);
-    EXPECT_EQ(mainWindow->Cb_Act->currentIndex(), -1);
+    mainWindow->readAlarmButton->click();
+    EXPECT_EQ(mainWindow->alarmWaitChooser->currentIndex(), -1); // an index outside the list chooses nothing
+    EXPECT_EQ(mainWindow->callMinutesBox->value(), 7);
+    EXPECT_EQ(mainWindow->buzzerChooser->currentIndex(), -1);
 
     sim.clearReceived();
-    mainWindow->BTN_Write_Ext->click();
+    mainWindow->writeAlarmButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{InvalidValues});
     EXPECT_TRUE(commands().isEmpty());
 
     boxes.boxes.clear();
-    mainWindow->cb_per->setCurrentIndex(2);
+    mainWindow->alarmWaitChooser->setCurrentIndex(2);
     sim.setFault(Fault::Silent);
-    mainWindow->Btn_Read_Ext->click();
+    mainWindow->readAlarmButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{"نمی توانم  با دستگاه ارتباط برقرار کنم!!!"});
-    EXPECT_EQ(mainWindow->cb_per->currentIndex(), 2);
-    EXPECT_EQ(mainWindow->SEdit_dur->value(), 7);
+    EXPECT_EQ(mainWindow->alarmWaitChooser->currentIndex(), 2);
+    EXPECT_EQ(mainWindow->callMinutesBox->value(), 7);
 }
 
 TEST_P(SettingsTab, ClearingAnAlarm) {
-    mainWindow->Btn_ClearAlarm->click();
+    mainWindow->clearAlarmButton->click();
     EXPECT_EQ(boxes.texts(), QStringList{NoDeviceChosen});
     EXPECT_TRUE(commands().isEmpty());
 
@@ -312,7 +314,7 @@ TEST_P(SettingsTab, ClearingAnAlarm) {
     boxes.boxes.clear();
     sim.clearReceived();
     StopFlag = 1; // cleared by the button before it sends
-    mainWindow->Btn_ClearAlarm->click();
+    mainWindow->clearAlarmButton->click();
     EXPECT_EQ(commands(), QStringList{"AClearal(9)"});
     EXPECT_EQ(sim.logger("a").AlarmBits, 0);
     EXPECT_EQ(StopFlag, 0);
@@ -322,10 +324,10 @@ TEST_P(SettingsTab, ClearingAnAlarm) {
 }
 
 TEST_P(SettingsTab, WithoutAChosenDeviceTheAlarmButtonsSendNothing) {
-    mainWindow->cb_per->setCurrentIndex(1);
-    mainWindow->Cb_Act->setCurrentIndex(1);
-    mainWindow->Btn_Read_Ext->click();
-    mainWindow->BTN_Write_Ext->click();
+    mainWindow->alarmWaitChooser->setCurrentIndex(1);
+    mainWindow->buzzerChooser->setCurrentIndex(1);
+    mainWindow->readAlarmButton->click();
+    mainWindow->writeAlarmButton->click();
     EXPECT_EQ(boxes.texts(), QStringList({NoDeviceChosen, NoDeviceChosen}));
     EXPECT_TRUE(commands().isEmpty());
 }
@@ -352,19 +354,19 @@ TEST_P(SettingsTab, AlarmOptionsReadThroughFaultsOfTheLine) {
         {"silent", FaultSpec(Fault::Silent), 1, false, "نمی توانم  با دستگاه ارتباط برقرار کنم!!!"},
     };
     mainWindow->deviceChooser->setCurrentIndex(0);
-    SettingsDevice = DevTable[0];
+    SettingsDevice = deviceTable[0];
     if (!serial()) {
         ASSERT_TRUE(commWindow->line->ConnectLan("127.0.0.1"));
     }
     for (const Case& c : cases) {
         boxes.boxes.clear();
-        mainWindow->cb_per->setCurrentIndex(-1);
-        mainWindow->SEdit_dur->setValue(3);
-        Settings.tryCnt = c.tries;
+        mainWindow->alarmWaitChooser->setCurrentIndex(-1);
+        mainWindow->callMinutesBox->setValue(3);
+        Settings.retryCount = c.tries;
         sim.queueFaults({c.fault});
-        mainWindow->Btn_Read_Ext->click();
-        EXPECT_EQ(mainWindow->cb_per->currentIndex(), c.filled ? 3 : -1) << c.name;
-        EXPECT_EQ(mainWindow->SEdit_dur->value(), c.filled ? 5 : 3) << c.name;
+        mainWindow->readAlarmButton->click();
+        EXPECT_EQ(mainWindow->alarmWaitChooser->currentIndex(), c.filled ? 3 : -1) << c.name;
+        EXPECT_EQ(mainWindow->callMinutesBox->value(), c.filled ? 5 : 3) << c.name;
         if (c.box.isEmpty()) {
             EXPECT_TRUE(boxes.boxes.empty()) << c.name;
         } else {
@@ -387,7 +389,7 @@ TEST_P(SettingsTabTcp, AClickDuringAnExchangeLeavesItsLineAlone) {
     sim.addCommand("AGetPara", [&clicked](SimLogger& l, const QStringList& a) -> std::optional<QString> {
         if (!clicked) {
             clicked = true;
-            QMetaObject::invokeMethod(mainWindow->Btn_ClearAlarm, "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(mainWindow->clearAlarmButton, "click", Qt::QueuedConnection);
         }
         const SimSensor& x = l.Sensor[a.value(0).toInt()];
         return QStringLiteral("Para(%1,%2,%3,1,9,0,20,10)").arg(a.value(0), x.Setpoint).arg(x.Correction5);
@@ -469,8 +471,8 @@ TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
             Qt::QueuedConnection);
         return QStringLiteral("Message(Para saved)");
     });
-    group(0).hisDown->setText("12");
-    group(0).hisUp->setText("28");
+    group(0).low->setText("12");
+    group(0).high->setText("28");
     group(0).save->click();
     EXPECT_EQ(SettingsDevice.ID, "b");
     EXPECT_EQ(folder.readLines("3/Cold_b0.rep"), other);

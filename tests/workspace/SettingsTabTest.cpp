@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 TEST(SettingsTabRules, ParaReplyFillsTheFieldsAndIgnoresOtherKeywords) {
-    ParaValues v;
-    ASSERT_TRUE(ParseParaReply("Para(2,25,7,10,30,5,35,60):123,a#", v));
+    SensorSettings v;
+    ASSERT_TRUE(ParseSensorSettingsReply("Para(2,25,7,10,30,5,35,60):123,a#", v));
     EXPECT_EQ(v.slot, 2);
     EXPECT_EQ(v.setpoint, "25");
     EXPECT_EQ(v.correction, "1.4");
@@ -18,7 +18,7 @@ TEST(SettingsTabRules, ParaReplyFillsTheFieldsAndIgnoresOtherKeywords) {
               QStringList({"10", "30", "5", "35", "60"}));
 
     // Fewer fields: the missing ones are empty.
-    ASSERT_TRUE(ParseParaReply("Para(1,x,-3,4", v));
+    ASSERT_TRUE(ParseSensorSettingsReply("Para(1,x,-3,4", v));
     EXPECT_EQ(v.slot, 1);
     EXPECT_EQ(v.correction, "-0.6");
     EXPECT_EQ(v.low, "4");
@@ -26,13 +26,13 @@ TEST(SettingsTabRules, ParaReplyFillsTheFieldsAndIgnoresOtherKeywords) {
 
     for (const char* other :
          {"para(0,1,2,3,4,5,6,7):1,a#", "Message(Para saved):9,a#", "Time Out", "", "Paras(0,1,5)"})
-        EXPECT_FALSE(ParseParaReply(other, v)) << other;
+        EXPECT_FALSE(ParseSensorSettingsReply(other, v)) << other;
 }
 
 TEST(SettingsTabRules, ParaReplyWithABadSlotOrCorrectionIsAConversionError) {
-    ParaValues v;
+    SensorSettings v;
     for (const char* bad : {"Para(x,1,5,1,2,3,4,5)", "Para(0,1,1.5,1,2,3,4,5)", "Para(0,1", "Para()"})
-        EXPECT_THROW(ParseParaReply(bad, v), EConvertError) << bad;
+        EXPECT_THROW(ParseSensorSettingsReply(bad, v), EConvertError) << bad;
 }
 
 TEST(SettingsTabRules, CorrectionIsShownDividedByFiveAndSentTimesFiveHalvesToEven) {
@@ -65,33 +65,36 @@ TEST(SettingsTabRules, LimitOrder) {
 }
 
 TEST(SettingsTabRules, SaveCommandCarriesSetpointAndPeriodAndPlainDecimalLimits) {
-    EXPECT_EQ(SetParaCommand(0, "25", "1.4", "10", "30", "5", "35", "60"), "ASetPara(0,25,7,10,30,5,35,60)");
-    EXPECT_EQ(SetParaCommand(3, "", "-0.5", "-2", "4", "0", "9", ""), "ASetPara(3,,-2,-2,4,0,9,)");
+    EXPECT_EQ(SetSensorSettingsCommand(0, "25", "1.4", "10", "30", "5", "35", "60"),
+              "ASetPara(0,25,7,10,30,5,35,60)");
+    EXPECT_EQ(SetSensorSettingsCommand(3, "", "-0.5", "-2", "4", "0", "9", ""), "ASetPara(3,,-2,-2,4,0,9,)");
     // A limit typed with blanks, a sign or in hex goes out as its decimal value: the logger
     // never sees a "$" or a stray character inside its command.
-    EXPECT_EQ(SetParaCommand(1, "0", "0", " 10", "+30", "$5", "35", "10"), "ASetPara(1,0,0,10,30,5,35,10)");
-    EXPECT_THROW(SetParaCommand(1, "0", "0", "10,3", "30", "5", "35", "10"), EConvertError);
-    EXPECT_THROW(SetParaCommand(1, "0", "x", "10", "30", "5", "35", "10"), EConvertError);
+    EXPECT_EQ(SetSensorSettingsCommand(1, "0", "0", " 10", "+30", "$5", "35", "10"),
+              "ASetPara(1,0,0,10,30,5,35,10)");
+    EXPECT_THROW(SetSensorSettingsCommand(1, "0", "0", "10,3", "30", "5", "35", "10"), EConvertError);
+    EXPECT_THROW(SetSensorSettingsCommand(1, "0", "x", "10", "30", "5", "35", "10"), EConvertError);
 }
 
 TEST(SettingsTabRules, ExParaReply) {
-    ExtParaValues v;
-    ASSERT_TRUE(ParseExParaReply("Ex_para(3,5,1):200,a#", v));
+    AlarmOptions v;
+    ASSERT_TRUE(ParseAlarmOptionsReply("Ex_para(3,5,1):200,a#", v));
     EXPECT_EQ(v.waitIndex, 3);
     EXPECT_EQ(v.minutes, "5");
     EXPECT_EQ(v.buzzerIndex, 1);
-    EXPECT_EQ(SetExtParaCommand(v.waitIndex, 5, v.buzzerIndex), "ASetExtPa(3,5,1,0)");
+    EXPECT_EQ(SetAlarmOptionsCommand(v.waitIndex, 5, v.buzzerIndex), "ASetExtPa(3,5,1,0)");
 
-    EXPECT_FALSE(ParseExParaReply("Message(x):1,a#", v));
-    EXPECT_FALSE(ParseExParaReply("Para(0,1,2,3,4)", v));
-    EXPECT_THROW(ParseExParaReply("Ex_para(3,5", v), EListError); // text after the last separator is dropped
-    EXPECT_THROW(ParseExParaReply("Ex_para(x,5,1)", v), EConvertError);
+    EXPECT_FALSE(ParseAlarmOptionsReply("Message(x):1,a#", v));
+    EXPECT_FALSE(ParseAlarmOptionsReply("Para(0,1,2,3,4)", v));
+    EXPECT_THROW(ParseAlarmOptionsReply("Ex_para(3,5", v),
+                 EListError); // text after the last separator is dropped
+    EXPECT_THROW(ParseAlarmOptionsReply("Ex_para(x,5,1)", v), EConvertError);
 }
 
 // The file the settings tab rewrites is the one the downloads write, character for character.
-TEST(SettingsTabRules, ClearSimbolAndDataFilePath) {
-    EXPECT_EQ(ClearSimbol("/a(b)/c'd%e.rep"), "/ab/cde.rep");
-    Device_Rec d;
+TEST(SettingsTabRules, RemoveSymbolsAndDataFilePath) {
+    EXPECT_EQ(RemoveSymbols("/a(b)/c'd%e.rep"), "/ab/cde.rep");
+    LoggerDevice d;
     d.ID = "b";
     d.Sensor[2].Name = "Temp";
     d.Sensor[1].Name = "Lab (2)";
@@ -110,7 +113,7 @@ TEST(SettingsTabRules, HeaderBandRewriteKeepsSeventeenFieldsAndEveryOtherLine) {
     RewriteHeaderBand(lines, "-5", "40");
     EXPECT_EQ(lines, QStringList({"SenPara,1,T,Q,3,96,8,-5,40,8,a,b,c,d,e,f,g,", "8,1,<<<<,", "8,2,====,"}));
 
-    const SetParaBand band = BandOfSetParaCommand("ASetPara(2,25,7,10,30,5,35,60)");
+    const SensorBand band = BandOfSensorSettingsCommand("ASetPara(2,25,7,10,30,5,35,60)");
     EXPECT_EQ(band.slot, 2);
     EXPECT_EQ(band.low, "10");
     EXPECT_EQ(band.high, "30");
@@ -128,12 +131,12 @@ class HeaderFile : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        DevTable[0].Sensor[0].lastDownload.wYear = 3;
+        deviceTable[0].Sensor[0].lastDownload.year = 3;
         device.ID = "c";
         device.Sensor[1].Name = "Hum";
-        device.Sensor[1].lastDownload.wYear = 3;
+        device.Sensor[1].lastDownload.year = 3;
     }
-    Device_Rec device;
+    LoggerDevice device;
 };
 } // namespace
 
@@ -144,7 +147,8 @@ TEST_F(HeaderFile, RewrittenAtomicallyWithEveryReadingKept) {
     folder.writeLines("3/Hum_c1.rep", lines);
 
     QString error;
-    EXPECT_TRUE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << error.toStdString();
+    EXPECT_TRUE(RewriteBandInDataFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error))
+        << error.toStdString();
     const QStringList after = folder.readLines("3/Hum_c1.rep");
     ASSERT_EQ(after.size(), lines.size());
     EXPECT_EQ(after[0], "SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
@@ -157,7 +161,7 @@ TEST_F(HeaderFile, MissingFileTouchesNothingAndSymbolsInThePathAreKept) {
     // Another year folder: no file at the computed path.
     folder.writeLines("4/Hum_c1.rep", {"SenPara(1,H,Q,3,4,1,1,2,8,0,0,0,0,0,0,0,0):55,c#"});
     QString error;
-    EXPECT_FALSE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error));
+    EXPECT_FALSE(RewriteBandInDataFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "3/Hum_c1.rep"));
 
@@ -168,7 +172,8 @@ TEST_F(HeaderFile, MissingFileTouchesNothingAndSymbolsInThePathAreKept) {
     device.Sensor[1].Name = "RH%1";
     folder.writeLines("lab(1)/3/RH%1_c1.rep",
                       {"SenPara(1,H,Q,3,3,1,1,2,8,0,0,0,0,0,0,0,0):55,c#", "1,1,<<,"});
-    EXPECT_TRUE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error)) << error.toStdString();
+    EXPECT_TRUE(RewriteBandInDataFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error))
+        << error.toStdString();
     EXPECT_EQ(folder.readLines("lab(1)/3/RH%1_c1.rep"),
               (QStringList{"SenPara,1,H,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,", "1,1,<<,"}));
 }
@@ -187,7 +192,7 @@ TEST_F(HeaderFile, ANameThatLeadsOutOfTheFolderRewritesNothing) {
           QStringLiteral("vic\x01tim")}) {
         device.Sensor[1].Name = name;
         QString error;
-        EXPECT_FALSE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error))
+        EXPECT_FALSE(RewriteBandInDataFile("ASetPara(1,0,0,-3,33,0,40,10)", device, &error))
             << name.toStdString();
         EXPECT_EQ(folder.readLines("outside/victim_c1.rep"), victim);
         EXPECT_EQ(folder.readLines("prog/3/..victim_c1.rep"), victim);
@@ -208,20 +213,20 @@ TEST_F(HeaderFile, NewLimitsGoIntoTheYearOfTheSensorsOwnDownloads) {
         SCOPED_TRACE(c.what);
         ResetDeviceTable();
         Settings.RootDir = folder.path();
-        DevLast = 1;
-        DevTable[0].ID = "a";
-        DevTable[0].Sensor[0].Name = "Door";
-        DevTable[0].Sensor[0].lastDownload.wYear = 3;
-        DevTable[1].ID = "b";
-        DevTable[1].Sensor[1].Name = "Temp";
-        DevTable[1].Sensor[1].lastDownload.wYear = uint16_t(c.tableYear);
-        Device_Rec chosen = DevTable[1];
-        chosen.Sensor[1].lastDownload.wYear = uint16_t(c.copyYear);
+        lastDeviceIndex = 1;
+        deviceTable[0].ID = "a";
+        deviceTable[0].Sensor[0].Name = "Door";
+        deviceTable[0].Sensor[0].lastDownload.year = 3;
+        deviceTable[1].ID = "b";
+        deviceTable[1].Sensor[1].Name = "Temp";
+        deviceTable[1].Sensor[1].lastDownload.year = uint16_t(c.tableYear);
+        LoggerDevice chosen = deviceTable[1];
+        chosen.Sensor[1].lastDownload.year = uint16_t(c.copyYear);
         folder.writeLines("3/Temp_b1.rep", {header, "12,29,<<,"});
         folder.writeLines("4/Temp_b1.rep", {header, "1,1,<<,"});
 
         QString error;
-        EXPECT_TRUE(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", chosen, &error))
+        EXPECT_TRUE(RewriteBandInDataFile("ASetPara(1,0,0,-3,33,0,40,10)", chosen, &error))
             << error.toStdString();
         EXPECT_EQ(folder.readLines("4/Temp_b1.rep")[0], "SenPara,1,T,Q,3,3,1,-3,33,8,0,0,0,0,0,0,0,");
         EXPECT_EQ(folder.readLines("3/Temp_b1.rep")[0], header);
@@ -231,6 +236,6 @@ TEST_F(HeaderFile, NewLimitsGoIntoTheYearOfTheSensorsOwnDownloads) {
 TEST_F(HeaderFile, AShortHeaderLeavesTheFileAsItWas) {
     const QByteArray original = "SenPara(1,H,Q):55,c#\r\n1,1,<<<<,\r\n";
     folder.write("3/Hum_c1.rep", original);
-    EXPECT_THROW(EditDeviceLineInFile("ASetPara(1,0,0,-3,33,0,40,10)", device), EListError);
+    EXPECT_THROW(RewriteBandInDataFile("ASetPara(1,0,0,-3,33,0,40,10)", device), EListError);
     EXPECT_EQ(folder.read("3/Hum_c1.rep"), original);
 }

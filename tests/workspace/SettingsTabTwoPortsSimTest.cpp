@@ -47,7 +47,7 @@ TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
         emit mainWindow->deviceChooser->activated(device);
         EXPECT_EQ((device == 0 ? com3 : com4)->received().filter("AGetPara").size(), 1);
         EXPECT_EQ((device == 0 ? com4 : com3)->receivedCount(), 0);
-        EXPECT_EQ(mainWindow->SensorGroups[0].hisDown->text(), device == 0 ? "10" : "40");
+        EXPECT_EQ(mainWindow->SensorGroups[0].low->text(), device == 0 ? "10" : "40");
         EXPECT_EQ(commWindow->line->serialPort->CommPort(), device == 0 ? 3 : 4);
     }
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join("|").toStdString();
@@ -55,6 +55,6 @@ TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
     com3.reset();
     com4.reset();
     StopFlag = 0;
-    SettingsDevice = Device_Rec();
+    SettingsDevice = LoggerDevice();
     ResetDeviceTable();
 }
