@@ -32,7 +32,7 @@ QPushButton* monthButton(const QString& caption, const char* name, QWidget* pare
 // Redraws the shown month and stops the polls: the monitor now shows the past, not live values.
 void showOtherMonth(OnlineMonitorWindow* form) {
     // A damaged file ends the drawing with the error box; the month is shown all the same.
-    Guard([form] { form->FormResize(); });
+    Guard([form] { form->placeWidgets(); });
     form->monitorChart->setFootLines({MonitorFoot(ShownDate)});
     form->pollTimer->stop();
 }
@@ -70,7 +70,7 @@ void MonitorMonthPages::printClick() {
 
 void MonitorMonthPages::showChart() {
     ShownDate = SolarToday();
-    Guard([this] { form_->FormResize(); });
+    Guard([this] { form_->placeWidgets(); });
     if (mainWindow) {
         mainWindow->lowerBandSeries->clear();
         mainWindow->dailyMaxSeries->clear();

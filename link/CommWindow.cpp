@@ -48,7 +48,7 @@ CommWindow::CommWindow(LoggerLine& shownLine, QWidget* parent)
     connect(line, &LoggerLine::captionShown, this, &CommWindow::setWindowTitle);
     connect(line, &LoggerLine::tcpConnected, this, &CommWindow::tcpClientConnected);
     connect(line, &LoggerLine::tcpDisconnected, this, &CommWindow::tcpClientDisconnected);
-    FormCreate();
+    setUp();
     CurrentEdition().addWindowPieces(*this);
 }
 

@@ -84,9 +84,9 @@ class CommWindow : public QWidget {
     QPushButton* setNamesButton = nullptr;
     QPushButton* getAllButton = nullptr;
 
-    void FormCreate();
+    void setUp();
     // Fills the address box and the grid from the device table.
-    void FormShow();
+    void refreshOnShow();
     void deviceGridSelectCell(int column, int row);
     void addDeviceClick();
     void removeDeviceClick();

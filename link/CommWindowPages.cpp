@@ -214,14 +214,14 @@ void CommWindow::buildPages() {
     connect(sentLog, &QPlainTextEdit::textChanged, this, &CommWindow::sentLogChange);
 }
 
-void CommWindow::FormCreate() {
+void CommWindow::setUp() {
     selectedRow = 0;
 }
 
 void CommWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FitOnScreen(this);
-    if (!event->spontaneous()) Guard([this] { FormShow(); });
+    if (!event->spontaneous()) Guard([this] { refreshOnShow(); });
 }
 
 // ---------------------------------------------------------------- the device list
@@ -252,7 +252,7 @@ void CommWindow::SetGridRow(int r, const QStringList& cells) {
     }
 }
 
-void CommWindow::FormShow() {
+void CommWindow::refreshOnShow() {
     // Entries above lastDeviceIndex mean nothing.
     const int last = qMin(Settings.lastPolledDevice, lastDeviceIndex);
     if (last >= 0 && deviceTable[0].address.contains(QLatin1Char('.')))

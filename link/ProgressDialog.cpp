@@ -63,10 +63,10 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void ProgressDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    FormShow();
+    refreshOnShow();
 }
 
-void ProgressDialog::FormShow() {
+void ProgressDialog::refreshOnShow() {
     headerLabel->setText(QStringLiteral("Header:") + Settings.Header);
     CentreOnScreen(this);
 }

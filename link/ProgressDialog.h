@@ -30,7 +30,7 @@ class ProgressDialog : public QWidget {
     // The report holds up to 1000 lines; the 1001st empties it.
     static constexpr int ReportLineLimit = 1000;
 
-    void FormShow();
+    void refreshOnShow();
     void okClick();
     void reportLogChange();
 

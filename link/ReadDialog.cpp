@@ -104,10 +104,10 @@ void ReadDialog::SetEraseMode() {
 void ReadDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     CentreOn(this, parentWidget());
-    FormShow();
+    refreshOnShow();
 }
 
-void ReadDialog::FormShow() {
+void ReadDialog::refreshOnShow() {
     deviceChooser->clear();
     deviceChooser->addItems(DeviceItems ? DeviceItems() : QStringList());
     deviceChooser->setPlaceholderText(QStringLiteral("دستگاه مورد نظر را انتخاب کنید"));

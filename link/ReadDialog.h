@@ -38,7 +38,7 @@ class ReadDialog : public QWidget {
     void SetReadMode();
     void SetEraseMode();
 
-    void FormShow();
+    void refreshOnShow();
     void readClick();
     void eraseClick();
 

@@ -41,10 +41,10 @@ HeaderEditor::HeaderEditor(QWidget* parent) : QDialog(parent) {
 
 void HeaderEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) refreshOnShow();
 }
 
-void HeaderEditor::FormShow() {
+void HeaderEditor::refreshOnShow() {
     headerMemo->setPlainText(Settings.Comment.join(QLatin1Char('\n')));
 }
 

@@ -17,7 +17,7 @@ class HeaderEditor : public QDialog {
     QPushButton* OK;
 
   public slots:
-    void FormShow();
+    void refreshOnShow();
     void okClick();
 
   protected:

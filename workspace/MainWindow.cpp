@@ -101,10 +101,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     resize(1000, 700);
     // The device list save in the communication window runs the start-up steps again.
     RestartMainWindowHook = [this] {
-        FormCreate();
-        FormShow();
+        setUp();
+        refreshOnShow();
     };
-    FormCreate();
+    setUp();
 }
 
 MainWindow::~MainWindow() {
@@ -112,7 +112,7 @@ MainWindow::~MainWindow() {
     RestartMainWindowHook = nullptr;
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::setUp() {
     if (CurrentEdition().keepsCommentsInDataFile())
         for (QStringList& comments : ChartComment)
             comments.clear();
@@ -145,10 +145,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous() || shownOnce_) return;
     shownOnce_ = true;
     // After the window is on the screen: the show steps may open dialogs or the monitor.
-    QTimer::singleShot(0, this, [this] { Guard([this] { FormShow(); }); });
+    QTimer::singleShot(0, this, [this] { Guard([this] { refreshOnShow(); }); });
 }
 
-void MainWindow::FormShow() {
+void MainWindow::refreshOnShow() {
     dailyMinSeries->clear();
     dailyMaxSeries->clear();
     for (QLineSeries* run : graphRuns())
@@ -158,7 +158,7 @@ void MainWindow::FormShow() {
         dataFileChoice.FileName = StartArguments.first();
         openClick();
     }
-    FormResize();
+    placeWidgets();
     OpenFirstDevicePort();
     SetHeaderLines(Settings.Comment);
     if (Settings.Online == 1) showOnlineClick();
@@ -166,16 +166,16 @@ void MainWindow::FormShow() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    placeWidgets();
 }
 
-void MainWindow::FormResize() {
+void MainWindow::placeWidgets() {
     // The layouts size the pages; the settings picture follows its own label, which also
     // changes when the alarm group beside it is shown.
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    FormClose();
+    closeDown();
     QMainWindow::closeEvent(event);
     // Closing the main window ends the program: the other windows (message list, communication
     // window, ...) go with it, or a visible one would keep the program running.
@@ -183,7 +183,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         if (window != this && window->isVisible()) window->close();
 }
 
-void MainWindow::FormClose() {
+void MainWindow::closeDown() {
     StopFlag = 1;
 }
 

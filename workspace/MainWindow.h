@@ -47,10 +47,10 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     // Start steps: creation (files loaded, chooser filled) and show (port, title, online).
-    void FormCreate();
-    void FormShow();
-    void FormResize();
-    void FormClose();
+    void setUp();
+    void refreshOnShow();
+    void placeWidgets();
+    void closeDown();
     // One dropped file opens at once; two or more are refused.
     void AcceptFiles(const QStringList& files);
 

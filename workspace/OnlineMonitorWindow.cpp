@@ -118,7 +118,7 @@ OnlineMonitorWindow::OnlineMonitorWindow(QWidget* parent)
 
     resize(1000, 700);
     setWindowState(Qt::WindowMaximized);
-    FormCreate();
+    setUp();
 
     // A serial logger's "Online" reply arrives in the communication window's receive event.
     OnlineReplyHook = [](const QString& reply) {
@@ -136,7 +136,7 @@ QString OnlineMonitorWindow::Caption() const {
     return MonitorCaption(isVisible(), Now());
 }
 
-void OnlineMonitorWindow::FormCreate() {
+void OnlineMonitorWindow::setUp() {
     for (int i = 0; i < MonitorSeriesCount; ++i)
         SetActive(i, false);
     const QDateTime now = Now();
@@ -154,7 +154,7 @@ void OnlineMonitorWindow::showEvent(QShowEvent* event) {
     // the screen, and so modal, the list is shown again over it.
     relistPending_ = true;
     if (QWindow* window = windowHandle()) window->installEventFilter(this);
-    Guard([this] { FormShow(); });
+    Guard([this] { refreshOnShow(); });
 }
 
 bool OnlineMonitorWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -169,7 +169,7 @@ bool OnlineMonitorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OnlineMonitorWindow::closeEvent(QCloseEvent* event) {
-    FormClose();
+    closeDown();
     event->accept();
 }
 
@@ -178,7 +178,7 @@ void OnlineMonitorWindow::resizeEvent(QResizeEvent* event) {
     // A shown window redraws on every resize, as its show does; not the window manager's
     // placing of a window just shown, which belongs to the show that has drawn already.
     if (isVisible() && !(showing_ && event->spontaneous()))
-        Guard([this] { FormResize(); });
+        Guard([this] { placeWidgets(); });
     else
         PlaceChart();
     closeButton->raise();
@@ -189,7 +189,7 @@ void OnlineMonitorWindow::PlaceChart() {
     if (pieces) pieces->place();
 }
 
-void OnlineMonitorWindow::FormShow() {
+void OnlineMonitorWindow::refreshOnShow() {
     // The first download decides the hour from which the hourly ones count.
     if (!LastDownloadTime.isValid()) LastDownloadTime = Now();
     if (pieces) {
@@ -197,7 +197,7 @@ void OnlineMonitorWindow::FormShow() {
     } else {
         // A damaged data file ends its drawing with the error box; the monitor still starts.
         Guard([this] { DrawMonthChart(); });
-        Guard([this] { FormResize(); });
+        Guard([this] { placeWidgets(); });
         monitorChart->setFootLines({MonitorFoot(SolarToday())});
     }
     pollTimer->start();
@@ -206,7 +206,7 @@ void OnlineMonitorWindow::FormShow() {
     showing_ = true;
 }
 
-void OnlineMonitorWindow::FormResize() {
+void OnlineMonitorWindow::placeWidgets() {
     PlaceChart();
     DrawMonthChart();
 }
@@ -216,7 +216,7 @@ void OnlineMonitorWindow::StartBlink() {
     BlinkTimer->start(1000 - QTime::currentTime().msec() + 20);
 }
 
-void OnlineMonitorWindow::FormClose() {
+void OnlineMonitorWindow::closeDown() {
     StopFlag = 1;
     FirstScan = true;
     BlinkTimer->stop();

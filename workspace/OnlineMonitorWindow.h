@@ -42,10 +42,10 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
     // second or more.
     QTimer* BlinkTimer;
 
-    void FormCreate();
-    void FormShow();
-    void FormResize();
-    void FormClose();
+    void setUp();
+    void refreshOnShow();
+    void placeWidgets();
+    void closeDown();
     void closeClick();
     void pollTimerTimeout();
     void monitorChartClickSeries(int seriesIndex);
@@ -97,7 +97,7 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
     void StopPolls() override;
     void StartPolls() override;
     bool Shown() const override { return isVisible(); }
-    void ShowAgain() override { FormShow(); }
+    void ShowAgain() override { refreshOnShow(); }
     void SetActive(int i, bool active);
     void ShowPoints(int i);
     void RescaleLeftAxis();

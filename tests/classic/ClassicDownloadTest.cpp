@@ -132,7 +132,7 @@ TEST_F(ClassicDownload, ReadDialogOpensAFileOfASensorThatWasRead) {
         dialog.RunSaveDialog = [&] { return prefix; };
         QStringList opened;
         dialog.OpenReadFile = [&](const QString& f) { opened << f; };
-        dialog.FormShow();
+        dialog.refreshOnShow();
         dialog.deviceChooser->setCurrentIndex(0);
         dialog.fromMonthChooser->setCurrentIndex(0);
         dialog.toMonthChooser->setCurrentIndex(0);

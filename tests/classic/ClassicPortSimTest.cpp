@@ -64,7 +64,7 @@ TEST_F(ClassicFirstPort, EveryDigitCountsAndZeroTakesTheFirstPort) {
                           {QStringLiteral("device  =Store,%1,Temp,,,,b,T,,").arg(c.address),
                            "timeout = 300,300,300", "trycnt = 1"});
         main = std::make_unique<MainWindow>();
-        main->FormShow();
+        main->refreshOnShow();
         EXPECT_EQ(comm->line->serialPort->PortOpen(), c.opens);
         if (c.opens) {
             const int port = c.port ? c.port : AutomaticComPort();
@@ -107,7 +107,7 @@ TEST_F(ClassicFirstPort, AutomaticChoiceTakesTheUsbConverter) {
                           {QStringLiteral("device  =Cold room,%1,Cold,,,,c,T,,").arg(address),
                            "timeout = 300,300,300", "trycnt = 1"});
         main = std::make_unique<MainWindow>();
-        main->FormShow();
+        main->refreshOnShow();
         ASSERT_TRUE(comm->line->serialPort->PortOpen()) << boxes.texts().join('|').toStdString();
         EXPECT_EQ(comm->line->serialPort->CommPort(), 102);
         EXPECT_TRUE(main->SendToLogger("AOnline()", deviceTable[0]).contains("Online"));

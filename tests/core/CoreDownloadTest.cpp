@@ -1,7 +1,6 @@
 // A whole download with the core alone: the logger line, the download and the data files,
 // against the simulator over TCP and over a pseudo-terminal; no window and no box.
-#include "Clock.h"
-#include "Dialogs.h"
+#include "CoreTest.h"
 #include "Download.h"
 #include "LoggerLine.h"
 #include "QlxSim.h"
@@ -26,32 +25,15 @@ QString HeaderPayload(int slot) {
     return QStringLiteral("SenPara(0,1,Q,%1,T,96,1)").arg(slot);
 }
 
-class CoreDownloadTest : public ::testing::TestWithParam<bool> {
+class CoreDownloadTest : public CoreTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SetProgramFolder(path());
-        ResetDeviceTable();
-        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
-        Settings.RootDir = path();
-        boxes = SetBoxHook([this](const BoxCall& call) {
-            shown << call.text;
-            return int(mrOK);
-        });
+        CoreTest::SetUp();
         sim.addCommand(QStringLiteral("ASenPara"),
                        [](SimLogger&, const QStringList& a) -> std::optional<QString> {
                            return HeaderPayload(a.value(1).toInt());
                        });
     }
-    void TearDown() override {
-        sim.stop();
-        SetBoxHook(boxes);
-        SetClock({});
-        ResetDeviceTable();
-        SetProgramFolder(QString());
-    }
-    bool tcp() const { return GetParam(); }
-    QString path() const { return dir.path() + QLatin1Char('/'); }
     void write(const QString& name, const QStringList& lines) {
         QFile f(path() + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -68,16 +50,10 @@ class CoreDownloadTest : public ::testing::TestWithParam<bool> {
             lines << QlxSimulator::StoredDayLine(doy, Codes(id, slot, doy));
         return lines;
     }
-
-    QTemporaryDir dir;
-    QlxSimulator sim;
-    BoxHook boxes;
-    QStringList shown;
 };
 
 TEST_P(CoreDownloadTest, TwoSensorsOfALoggerAreStoredDayByDay) {
-    ASSERT_TRUE(sim.startForTest(tcp(), path(), tcp() ? QString() : QStringLiteral("COM3")))
-        << sim.errorString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
     SimLogger logger;
     logger.ID = "a";
     logger.Sensor[0].Name = "T1";

@@ -1,7 +1,6 @@
 // The monitor's polls with the core alone: the program's logger line and the poll rules against
 // the simulator over TCP and over a pseudo-terminal; no window, what they show recorded.
-#include "Clock.h"
-#include "Dialogs.h"
+#include "CoreTest.h"
 #include "Frame.h"
 #include "LoggerLine.h"
 #include "ProgramLine.h"
@@ -33,18 +32,10 @@ class RecordedView : public MonitorView {
     bool polling = false;
 };
 
-class CoreMonitorTest : public ::testing::TestWithParam<bool> {
+class CoreMonitorTest : public CoreTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SetProgramFolder(dir.path() + QLatin1Char('/'));
-        ResetDeviceTable();
-        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
-        Settings.RootDir = dir.path() + QLatin1Char('/');
-        boxes = SetBoxHook([this](const BoxCall& call) {
-            shown << call.text;
-            return int(mrOK);
-        });
+        CoreTest::SetUp();
         loggerLine = &line;
         // As the monitor's window does: a serial reply comes through the line's receive event.
         OnlineReplyHook = [this](const QString& reply) { polls.ShowOnlineReply(reply); };
@@ -54,19 +45,12 @@ class CoreMonitorTest : public ::testing::TestWithParam<bool> {
     void TearDown() override {
         OnlineReplyHook = nullptr;
         loggerLine = nullptr;
-        sim.stop();
-        SetBoxHook(boxes);
-        SetClock({});
-        ResetDeviceTable();
-        SetProgramFolder(QString());
+        CoreTest::TearDown();
     }
-    bool tcp() const { return GetParam(); }
 
     // Logger a with two sensors (series 0 and 1) on the transport of the test.
     void oneLogger() {
-        ASSERT_TRUE(sim.startForTest(tcp(), dir.path() + QLatin1Char('/'),
-                                     tcp() ? QString() : QStringLiteral("COM3")))
-            << sim.errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(startSimulator());
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Room1";
@@ -91,13 +75,9 @@ class CoreMonitorTest : public ::testing::TestWithParam<bool> {
         return QString::number(QlxSimulator::Reading(slot, now.month, now.day, now.hour), 'f', 1);
     }
 
-    QTemporaryDir dir;
-    QlxSimulator sim;
     LoggerLine line;
     RecordedView view;
     MonitorPolls polls{view};
-    BoxHook boxes;
-    QStringList shown;
 };
 
 TEST_P(CoreMonitorTest, OnePollShowsTheLiveValuesOfAnAnsweringLogger) {

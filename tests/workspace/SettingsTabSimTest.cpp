@@ -414,7 +414,7 @@ TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
     other.ID = "b";
     other.Sensor[0].Name = "Cold";
     sim.addLogger(other);
-    mainWindow->FormCreate();
+    mainWindow->setUp();
     ASSERT_EQ(mainWindow->deviceChooser->count(), 2);
     sim.setReplyDelay(300);
     std::atomic<bool> chosen = false;
@@ -456,7 +456,7 @@ TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
     b.ID = "b";
     b.Sensor[0].Name = "Cold";
     sim.addLogger(b);
-    mainWindow->FormCreate();
+    mainWindow->setUp();
     ASSERT_EQ(mainWindow->deviceChooser->count(), 2);
     choose(0);
     ASSERT_TRUE(shown(0));
