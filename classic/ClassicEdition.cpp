@@ -111,7 +111,9 @@ QString ClassicEdition::liveTitle(const QString& sensorName, const QString& id, 
     return id + QString::number(slot + 1) + QLatin1Char('_') + sensorName + QStringLiteral(" : ") + value;
 }
 int ClassicEdition::monitorSeriesLimit() const {
-    return ClassicDrawnSeries;
+    // The earlier build draws the month of series below this index only, and shows live values
+    // and titles of series up to that index only.
+    return 29;
 }
 
 void ClassicEdition::addWindowPieces(QWidget& window) const {

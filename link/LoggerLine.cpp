@@ -250,7 +250,7 @@ QString LoggerLine::serialAttempt(const QString& frame, const LineAddress& devic
             serialPort->setPortOpen(false);
         if (!serialPort->PortOpen()) {
             if (CurrentEdition().discoversPorts()) {
-                openClassicPort(own, device.address);
+                openDiscoveredPort(own, device.address);
             } else {
                 serialPort->OpenWithRts(ComPortNumber(device.address));
                 emit portShown(device.address);
@@ -275,7 +275,7 @@ QString LoggerLine::serialAttempt(const QString& frame, const LineAddress& devic
     return reply;
 }
 
-void LoggerLine::openClassicPort(int number, const QString& IP) {
+void LoggerLine::openDiscoveredPort(int number, const QString& IP) {
     // A text without digits opens nothing; the output below then fails the attempt.
     if (number <= 0) return;
     try {

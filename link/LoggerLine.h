@@ -128,7 +128,7 @@ class LoggerLine : public QObject {
     void serialReceived();
     // The port a serial address names, as the edition reads it; 0 or less when it names none.
     int OwnPortNumber(const QString& IP);
-    void openClassicPort(int number, const QString& IP);
+    void openDiscoveredPort(int number, const QString& IP);
     QString serialAttempt(const QString& frame, const LineAddress& device, int copies, bool& answered);
     // The reply as received; when accepted is set, the acceptable packet the wait ended on.
     QString tcpAttempt(const QString& frame, bool& accepted);

@@ -16,9 +16,6 @@
 
 // Series on the online chart; a sensor with a higher ChartIndex is neither drawn nor shown live.
 constexpr int MonitorSeriesCount = 31;
-// The earlier build draws the month of series below this index only, and shows live values and
-// titles of series up to that index only.
-constexpr int ClassicDrawnSeries = 29;
 // A reply is cut into at most this many fields; later ones are dropped.
 constexpr int MonitorReplyFields = 21;
 

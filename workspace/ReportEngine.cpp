@@ -167,7 +167,7 @@ void loadInto(const QStringList& lines, double (*hourData)[ReportDays][ReportHou
             takeCommentLine(line, comments);
             continue;
         }
-        if (skipsShort && line.size() < ClassicDayLineMin) continue;
+        if (skipsShort && line.size() < ShortestKeptDayLine) continue;
         QStringView f[3];
         const int n = dayLineFields(line, f);
         if (skipsShort && n < 3) continue;

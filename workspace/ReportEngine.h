@@ -45,8 +45,9 @@ bool HourCodeCounts(int raw);
 // for a code shorter than two characters.
 double DecodeHourValue(const QString& code);
 
-// The earlier build skips data lines shorter than this.
-constexpr int ClassicDayLineMin = 55;
+// Data lines shorter than this are skipped where the edition says so (a day line with a
+// two-digit month and day is this long).
+constexpr int ShortestKeptDayLine = 55;
 
 // Applies a data file's header line to CurrentChart (only when it has 13 fields or more). In the
 // earlier build a field that is not a number shows a message and ends the reading there.
