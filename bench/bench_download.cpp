@@ -22,6 +22,7 @@
 // lower bound. The fastest floor of all rounds is printed beside it.
 //   bench_download [days [tcp|serial [rounds]]]   (default: 366 days, both paths, 5 tcp / 1 serial)
 #include "BareTcp.h"
+#include "BenchApplication.h"
 #include "BenchTable.h"
 #include "Clock.h"
 #include "CommWindow.h"
@@ -253,11 +254,7 @@ void PrintTcpDecomposition(int rounds, int exchanges, const std::vector<double>&
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseQtEventLoop();
-    QApplication app(argc, argv);
-    InstallWindowHooks();
-    BoxRecorder::installDefault();
+    BenchApplication app(argc, argv);
     const int days = argc > 1 ? qBound(1, atoi(argv[1]), 366) : 366;
     // 2017-03-20 is 95/12/30, day 366, late in the evening: every day of the year is complete.
     SetFixedClock(QDateTime(QDate(2017, 3, 20), QTime(23, 30)));

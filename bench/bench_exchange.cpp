@@ -5,6 +5,7 @@
 // CPU time of the window thread per exchange, a table row per measure; then the CPU time spent waiting for a
 // silent logger.
 #include "BareTcp.h"
+#include "BenchApplication.h"
 #include "BenchTable.h"
 #include "CommWindow.h"
 #include "Frame.h"
@@ -98,10 +99,7 @@ double bareSerial(const QString& device, int rounds, double pauseMs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseQtEventLoop();
-    QApplication app(argc, argv);
-    InstallWindowHooks();
+    BenchApplication app(argc, argv);
     QTemporaryDir folder;
     SetProgramFolder(folder.path() + QLatin1Char('/'));
     ResetDeviceTable();

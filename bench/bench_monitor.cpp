@@ -8,6 +8,7 @@
 //   (the simulator over loopback TCP, through the communication window), against 5 ms.
 // Prints the median of many runs and a table row per measure.
 //   bench_monitor [runs]   (default 30)
+#include "BenchApplication.h"
 #include "BenchTable.h"
 #include "CommWindow.h"
 #include "DeviceTable.h"
@@ -63,13 +64,7 @@ void waitForPaint(PaintCounter& counter) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    UseQtEventLoop();
-    QApplication app(argc, argv);
-    InstallWindowHooks();
-    // Messages (a disconnect's) are answered as a user would.
-    BoxRecorder::installDefault();
+    BenchApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 30;
     QTemporaryDir dir;
     const QString root = dir.path() + QLatin1Char('/');

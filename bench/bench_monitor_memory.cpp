@@ -8,6 +8,7 @@
 // set the windows outlive the run, so that a heap profiler (heaptrack, diffing a short and a long
 // run) names what still holds memory.
 //   bench_monitor_memory [days] [polls per hour]   (default 30 and 2)
+#include "BenchApplication.h"
 #include "BenchTable.h"
 #include "DeviceTable.h"
 #include "MainWindow.h"
@@ -61,12 +62,7 @@ double residentKb() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    UseQtEventLoop();
-    QApplication app(argc, argv);
-    InstallWindowHooks();
-    BoxRecorder::installDefault();
+    BenchApplication app(argc, argv);
     const int days = argc > 1 ? std::max(2, atoi(argv[1])) : 30;
     const int polls = argc > 2 ? std::max(0, atoi(argv[2])) : 2;
 

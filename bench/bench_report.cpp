@@ -2,6 +2,7 @@
 // computing the month and filling the chart and the table, then one paint of the chart and of
 // the table into an image (the layout and paint work a shown window would do once per frame).
 // Prints the median of many runs for 1-hour and 3-hour periods.
+#include "BenchApplication.h"
 #include "BenchTable.h"
 #include "DeviceTable.h"
 #include "MainWindow.h"
@@ -99,10 +100,7 @@ void run(MainWindow& form, QAction* period, const QString& path, const char* lab
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseQtEventLoop();
-    QApplication app(argc, argv);
-    InstallWindowHooks();
+    BenchApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/96/Temp_b0.rep");
     QDir().mkpath(dir.path() + QStringLiteral("/96"));
