@@ -38,10 +38,7 @@ class ClassicLink : public ClassicTest {
   protected:
     void SetUp() override {
         ClassicTest::SetUp();
-        Settings.tcpPause = 0;
-        Settings.badReplyPause = 0;
-        Settings.resendPause = 0;
-        Settings.retryCount = 2;
+        AttemptsWithoutPauses(2);
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";

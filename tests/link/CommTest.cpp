@@ -29,10 +29,7 @@ class LinkTest : public TavrinTest {
   protected:
     void SetUp() override {
         TavrinTest::SetUp();
-        Settings.tcpPause = 0;
-        Settings.badReplyPause = 0;
-        Settings.resendPause = 0;
-        Settings.retryCount = 3;
+        AttemptsWithoutPauses(3);
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";

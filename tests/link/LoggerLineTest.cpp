@@ -15,10 +15,7 @@ class LoggerLineTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         ResetDeviceTable();
-        Settings.tcpPause = 0;
-        Settings.badReplyPause = 0;
-        Settings.resendPause = 0;
-        Settings.retryCount = 2;
+        AttemptsWithoutPauses(2);
         SimLogger logger;
         logger.ID = "a";
         logger.Sensor[0].Name = "Temp";

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "DeviceTable.h"
 #include "Ports.h"
 #include "ProgramFolder.h"
 #include "TextFile.h"
@@ -194,4 +195,11 @@ SmallDisk::~SmallDisk() {
 
 QString SmallDisk::path() const {
     return dir_.path() + QLatin1Char('/');
+}
+
+void AttemptsWithoutPauses(int tries) {
+    Settings.tcpPause = 0;
+    Settings.badReplyPause = 0;
+    Settings.resendPause = 0;
+    Settings.retryCount = tries;
 }

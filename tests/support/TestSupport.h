@@ -26,6 +26,10 @@ class BoxRecorder {
     BoxHook previous_;
 };
 
+// The send routine's attempts without their pauses (a resend, a bad reply, before a TCP send),
+// tries of them for a command.
+void AttemptsWithoutPauses(int tries);
+
 // Answers file dialogs: each queued answer confirms with that name; an empty queue cancels.
 class FileDialogRecorder {
   public:
