@@ -87,6 +87,14 @@ QString lastRefreshPath() {
 void reportWriteFailure(const QString& path, const QString& reason) {
     ShowMessage(QStringLiteral("Cannot write %1: %2\nThe file was left as it was.").arg(path, reason));
 }
+
+// Writes the lines whole; a failure is told and leaves the file as it was.
+bool writeOrTell(const QString& path, const QStringList& lines) {
+    QString error;
+    if (WriteLines(path, lines, &error)) return true;
+    reportWriteFailure(path, error);
+    return false;
+}
 } // namespace
 
 namespace {
@@ -298,12 +306,7 @@ bool rewriteDeviceStatus(const std::function<void(QStringList&)>& edit) {
         return false;
     }
     edit(lines);
-    QString error;
-    if (!WriteLines(path, lines, &error)) {
-        reportWriteFailure(path, error);
-        return false;
-    }
-    return true;
+    return writeOrTell(path, lines);
 }
 } // namespace
 
@@ -405,12 +408,7 @@ bool writeLastRefresh(const std::function<LastTime(const SensorSlot&)>& timeOf) 
     if (DeviceTableIncomplete && ReadLines(path, old))
         for (int i = 1; i < old.size(); ++i)
             if (!old[i].isEmpty() && FindDeviceById(old[i].left(1)) == -1) lines.append(old[i]);
-    QString error;
-    if (!WriteLines(path, lines, &error)) {
-        reportWriteFailure(path, error);
-        return false;
-    }
-    return true;
+    return writeOrTell(path, lines);
 }
 } // namespace
 
