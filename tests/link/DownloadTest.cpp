@@ -479,14 +479,19 @@ TEST_F(DownloadTest, DevicePassAcrossTheNewYearStartsTheNextAtDayOne) {
               QStringList{HeaderReply("b", 0)} + Days("b", 0, {365, 366}));
 }
 
-TEST_F(DownloadTest, DevicePassThatCannotStoreShowsTheConnectBoxAndKeepsLastRef) {
+// A file that cannot be written is told as what it is (the file and why), not as a link fault.
+TEST_F(DownloadTest, DevicePassThatCannotStoreNamesTheFileAndKeepsLastRef) {
     LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.1.1.1"), {"Temp", "Hum"});
     for (SensorSlot& s : d.Sensor) {
         s.lastDownload = At(96, 1, 5, 9);
         s.downloadUntil = At(96, 1, 5, 10);
     }
     const LoggerDevice out = GetDeviceData(link, d, folder.path() + QStringLiteral("nofolder/x/"));
-    EXPECT_EQ(boxes.texts(), QStringList{"Software can not connect to Dev b in :10.1.1.1"});
+    const QString cannot = "Cannot write " + folder.path() + "nofolder/x/Temp_b0.rep: ";
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(cannot)) << boxes.texts()[0].toStdString();
+    EXPECT_GT(boxes.texts()[0].size(), cannot.size()); // the reason
+    EXPECT_TRUE(out.Sensor[0].notStored);
     EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 9)));
     EXPECT_FALSE(out.Sensor[0].downloaded);
     EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,1)")));
