@@ -5,6 +5,7 @@
 #include "link/Frame.h"
 #include "link/ProgramLine.h"
 #include "link/SolarDate.h"
+#include "link/Unattended.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
@@ -330,7 +331,9 @@ void MonitorPolls::ShowOnlineReply(const QString& reply) {
     Guard([&] {
         QStringList fields = CutOnlineReply(reply);
         MarkDisconnected(fields);
-        if (MemoryFullFlag(fields)) view_.AddMessageLines({MemoryFullMessage(fields[7])}, true);
+        // Every poll of that logger says it again: the list tells it once in a clock hour.
+        if (MemoryFullFlag(fields) && ListLineDue(MemoryFullMessage(fields[7])))
+            view_.AddMessageLines({MemoryFullMessage(fields[7])}, true);
         MarkAlarms(fields);
         if (fields[0] == QLatin1String("Online"))
             for (int slot = 0; slot < 4; ++slot)

@@ -75,7 +75,8 @@ TEST(Dialogs, WorkNobodyStartedWaitsForNoClickButAClickMeanwhileGetsItsBox) {
             int answer;
         } cases[] = {{btnOK, mrOK}, {btnOK | btnCancel, mrCancel}, {btnYes | btnNo, mrNo}};
         for (const Case& c : cases)
-            EXPECT_EQ(MessageDlg(QStringLiteral("asked"), BoxKind::Warning, c.buttons), c.answer) << c.buttons;
+            EXPECT_EQ(MessageDlg(QStringLiteral("asked"), BoxKind::Warning, c.buttons), c.answer)
+                << c.buttons;
         ShowMessage(QStringLiteral("said"));
         Guard([] { StrToInt(QStringLiteral("x1")); });
         QString value = QStringLiteral("kept");

@@ -281,6 +281,12 @@ TEST_F(MonitorWindow, FullMemoryIsReportedInTheMessageList) {
     EXPECT_EQ(messageList->linesMemo->toPlainText(),
               QStringLiteral(" حافظه دستگاه پر شده است و نیاز به پاک کردن دارد\nDevice ID =b"));
     EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp_b0 : 1"));
+    // Each poll of the logger says it again: once in a clock hour is enough.
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
+    EXPECT_EQ(messageList->linesMemo->toPlainText().count(QStringLiteral("Device ID =b")), 1);
+    at(11, 0, 0);
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
+    EXPECT_EQ(messageList->linesMemo->toPlainText().count(QStringLiteral("Device ID =b")), 2);
 }
 
 TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
