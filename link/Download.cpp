@@ -174,6 +174,7 @@ std::optional<QString> AskedDayLine(const QString& reply, int month, int day, co
     line.append(m).append(u',').append(d).append(u',').append(codes).append(u',');
     return line;
 }
+
 // A logger's text message in place of a reply. Work nobody started puts its text in the
 // message list; a user's download never showed one.
 void TellDeviceMessage(DownloadLink& link, const QString& reply, const QString& id) {

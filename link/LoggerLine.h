@@ -131,7 +131,7 @@ class LoggerLine : public QObject {
 
   private:
     void serialReceived();
-    // Connects the client, keeping when a host's connect timed out.
+    // Connects the client, and keeps when a host's connect timed out.
     void connectClient(TcpClient* client);
     // True while work nobody started leaves the host alone after a timed-out connect.
     bool HostResting(const QString& host) const;

@@ -158,8 +158,8 @@ void MainWindow::deviceChooserChange() {
         deviceChooser->setCurrentIndex(reading);
         return;
     }
-    // Another exchange holds the line (a click handled inside its waits): the choice could not
-    // connect, and would ask over that exchange's connection.
+    // Another exchange holds the line (a click handled inside its waits): the choice can neither
+    // connect nor ask, and says so, as the other buttons do.
     if (loggerLine && loggerLine->ExchangeInProgress()) {
         ShowMessage(LineBusyMessage());
         deviceChooser->setCurrentIndex(taken < deviceChooser->count() ? taken : -1);

@@ -239,22 +239,23 @@ void OnlineMonitorWindow::PumpPending() {
     Pump(0);
 }
 
+namespace {
+// The message list is brought up over the monitor, which is modal.
+void listOverMonitor(const QString& line) {
+    if (!messageList) return;
+    messageList->AddLine(line);
+    ShowOverModal(messageList);
+}
+} // namespace
+
 UnattendedWork OnlineMonitorWindow::Unattended() {
-    return UnattendedWork(toldThisHour_, [](const QString& line) {
-        if (!messageList) return;
-        messageList->AddLine(line);
-        ShowOverModal(messageList);
-    });
+    return UnattendedWork(toldThisHour_, &listOverMonitor);
 }
 
 UnattendedWork WorkNobodyStarted() {
     if (onlineMonitorWindow) return onlineMonitorWindow->Unattended();
     static HourlyOnce told;
-    return UnattendedWork(told, [](const QString& line) {
-        if (!messageList) return;
-        messageList->AddLine(line);
-        ShowOverModal(messageList);
-    });
+    return UnattendedWork(told, &listOverMonitor);
 }
 
 void OnlineMonitorWindow::ShowOnlineReply(const QString& reply) {
