@@ -500,13 +500,14 @@ class LabLeftAlone {
         // Each cause once in each clock hour.
         const QString list = messageList->linesMemo->toPlainText();
         const QString cannot = CurrentEdition().cannotConnectText();
-        EXPECT_EQ(list.count(cannot + "127.0.0.2\n"), 3) << list.toStdString();
-        EXPECT_EQ(list.count(cannot + "127.0.0.3\n"), 3) << list.toStdString();
+        const QStringList lines = list.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.count(cannot + "127.0.0.2"), 3) << list.toStdString();
+        EXPECT_EQ(lines.count(cannot + "127.0.0.3"), 3) << list.toStdString();
         EXPECT_EQ(list.count("Cannot write " + folder.path() + temp + ": "), 2) << list.toStdString();
-        EXPECT_EQ(list.count("Battery low Device ID =c"), 3) << list.toStdString();
-        EXPECT_EQ(list.count(QString::fromUtf16(DeviceFailedLine) + "f"), 2) << list.toStdString();
-        EXPECT_EQ(list.count(QString::fromUtf16(DeviceFailedLine) + "a"), 0) << list.toStdString();
-        EXPECT_EQ(list.count(QString::fromUtf16(DeviceFailedLine) + "b"), 0) << list.toStdString();
+        EXPECT_EQ(lines.count("Battery low Device ID =c"), 3) << list.toStdString();
+        EXPECT_EQ(lines.count(QString::fromUtf16(DeviceFailedLine) + "f"), 2) << list.toStdString();
+        EXPECT_EQ(lines.count(QString::fromUtf16(DeviceFailedLine) + "a"), 0) << list.toStdString();
+        EXPECT_EQ(lines.count(QString::fromUtf16(DeviceFailedLine) + "b"), 0) << list.toStdString();
         // The unplugged converter at start, in device 0's port; the earlier build also tells of it
         // where its send routine cannot open the port, once in each hour it was missing.
         EXPECT_EQ(list.count(QStringLiteral("امکان باز شدن این پورت وجود ندارد COM4")), 1)
