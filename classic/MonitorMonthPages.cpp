@@ -1,13 +1,13 @@
 #include "MonitorMonthPages.h"
 
 #include "Convert.h"
+#include "EventWait.h"
 #include "MainWindow.h"
 #include "OnlineMonitor.h"
 #include "Printing.h"
 #include "ReportChartView.h"
 #include "ReportPrint.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QLineSeries>
 #include <QPrinter>
@@ -79,7 +79,7 @@ void MonitorMonthPages::showChart() {
         mainWindow->dailyMinSeries->clear();
         mainWindow->upperBandSeries->clear();
     }
-    QCoreApplication::processEvents();
+    Pump(0);
     form_->monitorChart->setFootLines({MonitorFoot(ShownDate)});
 }
 

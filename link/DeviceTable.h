@@ -22,6 +22,9 @@ struct SensorSlot {
     int sensorNumber = 0;
     bool hasLastDownload = false;
     int ChartIndex = 0; // series on the online chart; only for a named slot
+    // The last download read days it could not store in the data file (a full disk, a read-only
+    // folder): they stay due, and the monitor's legend marks the sensor until they are stored.
+    bool notStored = false;
 };
 
 struct LoggerDevice {

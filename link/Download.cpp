@@ -4,12 +4,14 @@
 #include "EventWait.h"
 #include "FieldSplit.h"
 #include "TextFile.h"
+#include "Unattended.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -94,7 +96,8 @@ QStringList MergeRepLines(const QStringList& stored, const QStringList& readDays
 void AppendRepFile(const SensorSlot& Sensor, QStringList& Lines) {
     const QString folder = YearFolder(Sensor.lastDownload.year);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-        throw RepFileError(QStringLiteral("Cannot create the folder ") + folder);
+        throw RepFileError(QStringLiteral("Cannot create the folder ") + folder + QStringLiteral(": ") +
+                           qt_error_string(errno));
 
     QStringList out;
     if (QFileInfo::exists(Sensor.dataFile) && !ReadLines(Sensor.dataFile, out))
@@ -171,6 +174,13 @@ std::optional<QString> AskedDayLine(const QString& reply, int month, int day, co
     line.append(m).append(u',').append(d).append(u',').append(codes).append(u',');
     return line;
 }
+
+// A logger's text message in place of a reply. Work nobody started puts its text in the
+// message list; a user's download never showed one.
+void TellDeviceMessage(DownloadLink& link, const QString& reply, const QString& id) {
+    if (StartedByNobody() && reply.contains(QLatin1String("Message")))
+        link.MessageLine(DeviceMessageLine(reply, id));
+}
 } // namespace
 
 int DownloadSensorDays(DownloadLink& link, LoggerDevice& dev, int slot) {
@@ -188,7 +198,10 @@ int DownloadSensorDays(DownloadLink& link, LoggerDevice& dev, int slot) {
                                                                       : QString());
     SplitFields(header);
     // The header is stored as it came: a line break in it would split the file's first line.
-    if (ReplyFields[2] != QLatin1String("1") || !OnOneLine(header)) return 0;
+    if (ReplyFields[2] != QLatin1String("1") || !OnOneLine(header)) {
+        TellDeviceMessage(link, header, dev.ID);
+        return 0;
+    }
 
     lines.append(header);
     link.SetDayRange(firstDay, lastDay);
@@ -223,6 +236,7 @@ int DownloadSensorDays(DownloadLink& link, LoggerDevice& dev, int slot) {
             link.ReceivedLine(reply);
             const std::optional<QString> dayLine = AskedDayLine(reply, month, dayOfMonth, dev.ID);
             if (ReplyFields[2] != QLatin1String("2") || !dayLine) {
+                TellDeviceMessage(link, reply, dev.ID);
                 ++failures;
                 result = 0;
                 link.ReportLine(QStringLiteral("Retrying%1").arg(day));
@@ -275,9 +289,26 @@ LoggerDevice ReadDevice(DownloadLink& link, LoggerDevice dev,
             }
             s.dataFile = path;
             link.ReportLine(CurrentEdition().readingLine(s.Name, D.ID, j));
-            if (DownloadSensorDays(link, D, j) == 1) {
+            int stored = 0;
+            try {
+                stored = DownloadSensorDays(link, D, j);
+            } catch (const RepFileError& e) {
+                // The days came but cannot be kept: the sensor stays due, and the message says
+                // which file and why, not that the logger could not be reached.
+                s.notStored = true;
+                link.StepAll(3);
+                link.MessageLine(e.message());
+                link.ReportLine(CurrentEdition().readFailedLine(D.ID));
+                MessageDlg(e.message(), BoxKind::Information, btnOK | btnCancel);
+                // Nobody waits on work nobody started: the other sensors go on. A user's read
+                // ends there, as it always did.
+                if (StartedByNobody()) continue;
+                break;
+            }
+            if (stored == 1) {
                 link.StepAll(1);
                 s.downloaded = true;
+                s.notStored = false;
                 link.ReportLine(QStringLiteral("OK"));
                 SolarDateTime t = SolarToday();
                 if (s.lastDownload.year != t.year) {
@@ -295,12 +326,6 @@ LoggerDevice ReadDevice(DownloadLink& link, LoggerDevice dev,
                 break;
             }
         }
-    } catch (const RepFileError& e) {
-        // The box below names the link; the message list says what really failed.
-        link.MessageLine(e.message());
-        MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") +
-                       D.address,
-                   BoxKind::Information, btnOK | btnCancel);
     } catch (const std::exception&) {
         MessageDlg(QStringLiteral("Software can not connect to ") + D.Name + QStringLiteral(" in :") +
                        D.address,

@@ -2,6 +2,7 @@
 
 #include "MessageList.h"
 #include "ProgressDialog.h"
+#include "Unattended.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -120,7 +121,7 @@ void FormsDownloadLink::ReportLine(const QString& line) {
 }
 
 void FormsDownloadLink::MessageLine(const QString& line) {
-    if (!messageList) return;
+    if (!messageList || !ListLineDue(line)) return;
     messageList->AddLine(line);
     // A sensor that stored nothing is news the user must see, not a line in a hidden window.
     messageList->show();

@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "Unattended.h"
 #include "platform/BusyCursor.h"
+#include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -118,6 +119,10 @@ const QString UncarriedMessage =
     QStringLiteral("The command was not sent: the line to the logger cannot carry these characters: ");
 } // namespace
 
+QString LineBusyMessage() {
+    return SendBusyMessage;
+}
+
 bool LoggerLine::RefusedWhileSending() {
     if (!busy_) return false;
     if (CurrentEdition().showsBusyMessage()) ShowMessage(SendBusyMessage);
@@ -177,6 +182,9 @@ Attempt LoggerLine::Transfer(QString command, const LineAddress& device) {
         return {AttemptStatus::Refused, {}};
     }
     if (busy_) return {AttemptStatus::Refused, {}};
+    // Each attempt would wait out a connect to a host that drops the packets.
+    if (device.address.contains(QLatin1Char('.')) && !tcpClient->Connected() && HostResting(tcpClient->Host))
+        return {AttemptStatus::SendFailed, {}};
     BusyScope busy(busy_);
     BusyCursor waiting;
     std::optional<SendBusyScope> sending;
@@ -193,6 +201,7 @@ Attempt LoggerLine::Transfer(QString command, const LineAddress& device) {
         if (last.status == AttemptStatus::Stopped) break;
         result = last;
         if (last.status == AttemptStatus::SendFailed) {
+            if (device.address.contains(QLatin1Char('.')) && HostResting(tcpClient->Host)) break;
             Pump(Settings.resendPause);
             continue;
         }
@@ -281,14 +290,14 @@ void LoggerLine::openDiscoveredPort(int number, const QString& IP) {
     try {
         serialPort->OpenWithRts(number);
     } catch (const SerialPortError&) {
-        ShowMessage(PortOpenFailed);
+        Notice(PortOpenFailed, PortOpenFailed + QLatin1Char('\n') + IP);
     }
     emit portShown(IP);
 }
 
 QString LoggerLine::tcpAttempt(const QString& frame, bool& accepted) {
     TcpClient* client = tcpClient;
-    if (!client->Connected()) client->Connect();
+    if (!client->Connected()) connectClient(client);
     if (Settings.tcpPause > 0) Pump(Settings.tcpPause);
     // What is on the line now answers an earlier command that was given up on; taken for this
     // one's reply it would put another command's data in its place.
@@ -369,12 +378,18 @@ bool LoggerLine::ConnectLan(const QString& IP) {
         client->ReadTimeout = 10;
         client->Host = IP;
         client->ConnectTimeout = 1000;
-        QCoreApplication::processEvents();
+        Pump(0);
     } catch (const std::exception&) {
         return false;
     }
+    if (HostResting(IP)) {
+        // Told of when its connect timed out; the sends that follow give up at once.
+        emit statusShown(QStringLiteral("Status:Disconnected"));
+        emit portShown(QStringLiteral("IP:") + IP);
+        return false;
+    }
     try {
-        WhileBusy([client] { client->Connect(); });
+        WhileBusy([this, client] { connectClient(client); });
     } catch (const std::exception&) {
         Notice(CurrentEdition().cannotConnectText() + IP);
         emit statusShown(QStringLiteral("Status:Disconnected"));
@@ -385,6 +400,23 @@ bool LoggerLine::ConnectLan(const QString& IP) {
     emit statusShown(QStringLiteral("Status:Connected"));
     emit portShown(QStringLiteral("IP:") + IP);
     return true;
+}
+
+bool LoggerLine::HostResting(const QString& host) const {
+    if (!StartedByNobody()) return false;
+    const auto silent = silentHosts_.constFind(host);
+    return silent != silentHosts_.constEnd() && Now() < silent->addSecs(SilentHostRestMinutes * 60);
+}
+
+void LoggerLine::connectClient(TcpClient* client) {
+    const QString host = client->Host;
+    try {
+        client->Connect();
+    } catch (const TcpConnectTimeout&) {
+        silentHosts_.insert(host, Now());
+        throw;
+    }
+    silentHosts_.remove(host);
 }
 
 void LoggerLine::DropTcpClient() {

@@ -5,6 +5,8 @@
 #include "DeviceTable.h"
 #include "Download.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -71,6 +73,9 @@ class LoggerLine : public QObject {
     Attempt Exchange(const QString& command, const LineAddress& device, bool brace, int copies);
 
     bool ConnectLan(const QString& IP);
+    // A host whose connect timed out (it drops the packets) is left alone by work nobody started
+    // for this long: each try costs the wait of a connect, and the other loggers their turns.
+    static constexpr int SilentHostRestMinutes = 15;
     // Disconnects and replaces the TCP client, then lets 200 ms pass.
     void DropTcpClient();
     QString ReadSerialReply(int timeoutMs);
@@ -126,6 +131,10 @@ class LoggerLine : public QObject {
 
   private:
     void serialReceived();
+    // Connects the client, and keeps when a host's connect timed out.
+    void connectClient(TcpClient* client);
+    // True while work nobody started leaves the host alone after a timed-out connect.
+    bool HostResting(const QString& host) const;
     // The port a serial address names, as the edition reads it; 0 or less when it names none.
     int OwnPortNumber(const QString& IP);
     void openDiscoveredPort(int number, const QString& IP);
@@ -133,12 +142,17 @@ class LoggerLine : public QObject {
     // The reply as received; when accepted is set, the acceptable packet the wait ended on.
     QString tcpAttempt(const QString& frame, bool& accepted);
 
+    // When each host's last connect timed out; a connect that succeeds clears it.
+    QHash<QString, QDateTime> silentHosts_;
     bool busy_ = false;
     int actions_ = 0;
     bool cancelled_ = false;
 
     friend class SendBusyScope;
 };
+
+// What a command turned away while another exchange holds the line tells the user.
+QString LineBusyMessage();
 
 // The online monitor's entry for a valid "Online" reply from the serial line; empty until the
 // monitor fills it.

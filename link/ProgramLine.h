@@ -9,8 +9,9 @@
 extern LoggerLine* loggerLine;
 
 // A reply that carries a text message of the logger is shown to the user, whole, before the
-// caller gets it back.
-QString ShowDeviceMessage(const QString& reply);
+// caller gets it back; for work nobody started, its text goes to the message list with the ID of
+// the logger that sent it.
+QString ShowDeviceMessage(const QString& reply, const QString& deviceId = {});
 
 // A command entry's exchange: through the program's line ("Time Out" without one), a text
 // message of the logger shown.

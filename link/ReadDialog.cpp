@@ -26,7 +26,7 @@ const QString EraseNotAnswered = QStringLiteral("دستگاه به فرمان پ
 } // namespace
 
 QString SendShowingDeviceMessage(DownloadLink& link, const QString& command, const LoggerDevice& device) {
-    return ShowDeviceMessage(link.SendCommand(command, device));
+    return ShowDeviceMessage(link.SendCommand(command, device), device.ID);
 }
 
 QString ReadFileToOpen(const LoggerDevice& read) {

@@ -167,6 +167,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget*
 }
 
 bool RunFileDialog(const FileDialogCall& call, QString* chosen) {
+    if (StartedByNobody()) return false;
     if (fileHookSlot()) return fileHookSlot()(call, chosen);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     CursorLifted lifted;
@@ -215,7 +216,9 @@ bool InputQuery(const QString& caption, const QString& prompt, QString* value) {
     const InputBoxCall call{caption, prompt, *value};
     QString text = *value;
     bool confirmed = false;
-    if (inputHookSlot()) {
+    if (StartedByNobody()) {
+        // Nobody is there to type.
+    } else if (inputHookSlot()) {
         confirmed = inputHookSlot()(call, &text);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         CursorLifted lifted;

@@ -30,6 +30,39 @@ using BoxHook = std::function<int(const BoxCall&)>;
 // Installs a hook (an empty one restores the real boxes) and returns the previous one.
 BoxHook SetBoxHook(BoxHook hook);
 
+// Who started the work decides how it speaks. Work a user started (a click, a key, a menu item)
+// answers with its boxes. Work nobody started (the start-up download, the online monitor's ticks)
+// runs with nobody at the PC, and a box there would hold every logger until someone clicks: while
+// a NobodyStarted lives, no box, question, input box or file dialog opens. A box's text goes to
+// its teller and the box is answered at once as nobody would answer it (OK when that is its only
+// button, else Cancel or No); an input box or a file dialog is cancelled.
+class NobodyStarted {
+  public:
+    explicit NobodyStarted(std::function<void(const QString& text)> teller);
+    ~NobodyStarted();
+    NobodyStarted(const NobodyStarted&) = delete;
+    NobodyStarted& operator=(const NobodyStarted&) = delete;
+
+  private:
+    std::function<void(const QString&)> previous_;
+};
+
+// True while the work that runs was started by nobody.
+bool StartedByNobody();
+
+// The event loop run by a wait delivers what others started (a click among it): while this
+// lives, the work that runs is no longer the one that waits. Every pump takes one.
+class EventsOfOthers {
+  public:
+    EventsOfOthers();
+    ~EventsOfOthers();
+    EventsOfOthers(const EventsOfOthers&) = delete;
+    EventsOfOthers& operator=(const EventsOfOthers&) = delete;
+
+  private:
+    std::function<void(const QString&)> held_;
+};
+
 // A plain box with OK.
 void ShowMessage(const QString& text);
 // A box of the given kind and buttons; returns the button chosen.

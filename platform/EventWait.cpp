@@ -1,5 +1,7 @@
 #include "EventWait.h"
 
+#include "Dialogs.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -40,6 +42,7 @@ void hookBeforeSleep() {
 bool waitLoop(const std::function<bool()>& done, int ms, QEventLoop::ProcessEventsFlags flags) {
     QDeadlineTimer deadline(ms < 0 ? 0 : ms);
     if (done && done()) return true;
+    const EventsOfOthers others;
     if (ms <= 0) {
         // A pump of no time still handles what is pending.
         if (QCoreApplication::instance()) QCoreApplication::processEvents(flags);

@@ -10,7 +10,9 @@
 // file dialogs are Qt's own. A QT_NO_GLIB already set is left as it is.
 void UseQtEventLoop();
 
-// Runs the event loop for ms milliseconds (a "pump").
+// Runs the event loop for ms milliseconds (a "pump"); Pump(0) handles what is pending. What the
+// loop delivers meanwhile (a click, a timer) is work of its own, not the waiting work's
+// (EventsOfOthers, Dialogs.h).
 void Pump(int ms);
 
 // Runs the event loop until done() is true or ms milliseconds have passed; true when done.

@@ -2,6 +2,8 @@
 // window's boxes a program installed, else OK.
 #include "Dialogs.h"
 
+#include <utility>
+
 namespace {
 BoxHook& boxHookSlot() {
     static BoxHook hook;
@@ -13,12 +15,45 @@ int (*&boxRunner())(const BoxCall&) {
     return runner;
 }
 
+std::function<void(const QString&)>& tellerSlot() {
+    static std::function<void(const QString&)> teller;
+    return teller;
+}
+
+// What nobody answers: the only button there is, else the one that changes nothing.
+int nobodysAnswer(int buttons) {
+    if (buttons & btnCancel) return mrCancel;
+    if (buttons & btnNo) return mrNo;
+    return mrOK;
+}
+
 int runBox(const BoxCall& call) {
+    if (tellerSlot()) {
+        tellerSlot()(call.text);
+        return nobodysAnswer(call.buttons);
+    }
     if (boxHookSlot()) return boxHookSlot()(call);
     if (!boxRunner()) return mrOK;
     return boxRunner()(call);
 }
 } // namespace
+
+NobodyStarted::NobodyStarted(std::function<void(const QString&)> teller)
+    : previous_(std::exchange(tellerSlot(), std::move(teller))) {}
+
+NobodyStarted::~NobodyStarted() {
+    tellerSlot() = std::move(previous_);
+}
+
+bool StartedByNobody() {
+    return bool(tellerSlot());
+}
+
+EventsOfOthers::EventsOfOthers() : held_(std::exchange(tellerSlot(), nullptr)) {}
+
+EventsOfOthers::~EventsOfOthers() {
+    tellerSlot() = std::move(held_);
+}
 
 void SetMessageBoxRunner(int (*runner)(const BoxCall&)) {
     boxRunner() = runner;

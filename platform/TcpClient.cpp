@@ -31,11 +31,12 @@ void TcpClient::Connect() {
         },
         limit);
     if (socket_->state() != QAbstractSocket::ConnectedState) {
-        const QString why = socket_->state() == QAbstractSocket::UnconnectedState
-                                ? socket_->errorString()
-                                : QStringLiteral("time-out");
+        const bool timedOut = socket_->state() != QAbstractSocket::UnconnectedState;
+        const QString why = timedOut ? QStringLiteral("time-out") : socket_->errorString();
         socket_->abort();
-        throw TcpError(QStringLiteral("%1:%2: %3").arg(Host).arg(Port).arg(why).toStdString());
+        const std::string what = QStringLiteral("%1:%2: %3").arg(Host).arg(Port).arg(why).toStdString();
+        if (timedOut) throw TcpConnectTimeout(what);
+        throw TcpError(what);
     }
 }
 

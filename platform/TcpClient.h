@@ -14,6 +14,13 @@ class TcpError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A connect that nothing answered within its time-out (a host that drops the packets), unlike
+// one the host refused at once.
+class TcpConnectTimeout : public TcpError {
+  public:
+    using TcpError::TcpError;
+};
+
 class TcpClient : public QObject {
     Q_OBJECT
   public:

@@ -159,7 +159,14 @@ void MainWindow::refreshOnShow() {
         openClick();
     }
     placeWidgets();
-    OpenFirstDevicePort();
+    if (Settings.Online == 1) {
+        // The program goes on into the monitor by itself: a port that cannot be opened is told
+        // in the message list, not in a box that holds the start.
+        const UnattendedWork unattended = WorkNobodyStarted();
+        OpenFirstDevicePort();
+    } else {
+        OpenFirstDevicePort();
+    }
     SetHeaderLines(Settings.Comment);
     if (Settings.Online == 1) showOnlineClick();
 }

@@ -152,14 +152,24 @@ void MainWindow::deviceChooserChange() {
     // A choice made while the last one is still reading would rename the groups under that
     // device's replies, and Save would send its values to the newly chosen logger.
     static int reading = -1;
+    // The choice the tab's groups and Save stand for.
+    static int taken = -1;
     if (reading >= 0) {
         deviceChooser->setCurrentIndex(reading);
+        return;
+    }
+    // Another exchange holds the line (a click handled inside its waits): the choice can neither
+    // connect nor ask, and says so, as the other buttons do.
+    if (loggerLine && loggerLine->ExchangeInProgress()) {
+        ShowMessage(LineBusyMessage());
+        deviceChooser->setCurrentIndex(taken < deviceChooser->count() ? taken : -1);
         return;
     }
     StopFlag = 0;
     const int chosen = deviceChooser->currentIndex();
     if (chosen < 0 || chosen > lastDeviceIndex) return;
     reading = chosen;
+    taken = chosen;
     struct Done {
         ~Done() { reading = -1; }
     } done;
@@ -231,7 +241,10 @@ void MainWindow::saveSensorClick(QObject* Sender) {
 
 void MainWindow::RewriteBandInDataFile(const QString& command, const LoggerDevice& device) {
     QString error;
-    if (!::RewriteBandInDataFile(command, device, &error) && !error.isEmpty()) ShowErrorBox(error);
+    // Only a band the logger took is written here: the user must know the two now differ.
+    if (!::RewriteBandInDataFile(command, device, &error) && !error.isEmpty())
+        ShowErrorBox(error + QStringLiteral("\nThe logger already has the new values; the data file's "
+                                            "header still holds the old band."));
 }
 
 void MainWindow::clearAlarmClick() {

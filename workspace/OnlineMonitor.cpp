@@ -5,12 +5,13 @@
 #include "link/Frame.h"
 #include "link/ProgramLine.h"
 #include "link/SolarDate.h"
+#include "link/Unattended.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
+#include "platform/EventWait.h"
 #include "platform/TcpClient.h"
 
-#include <QCoreApplication>
 #include <QPointF>
 
 QString SeriesNames[MonitorSeriesCount];
@@ -115,6 +116,14 @@ QString MonitorNoSignalText() {
     return QStringLiteral(" No Signal Please cheak cable");
 }
 
+QString MonitorMessageMark() {
+    return QStringLiteral("Message");
+}
+
+QString MonitorNotStoredMark() {
+    return QStringLiteral(" (Not saved)");
+}
+
 QString MonitorCaption(bool shown, const QDateTime& now) {
     const bool noSignal =
         shown && StopFlag == 0 && NoSignal(LastOnlineTime, now) && now.time().second() % 2 == 0;
@@ -187,7 +196,7 @@ bool isTcp(const LoggerDevice& device) {
 }
 
 void pumpPending() {
-    QCoreApplication::processEvents();
+    Pump(0);
 }
 } // namespace
 
@@ -202,18 +211,50 @@ void MonitorPolls::PollOnline(const LoggerDevice& device) {
     // no alarm field and would raise a conversion error at every poll.
     if (isTcp(device) && answered && packet.contains(QLatin1String("Online"))) ShowOnlineReply(packet);
     // A poll given up because the monitor closed says nothing about the logger.
-    if (!answered && StopFlag == 0) ShowSilent(device);
+    if (StopFlag != 0) return;
+    // A text message in place of the values: the values shown are no longer the logger's last.
+    if (packet.contains(QLatin1String("Message")))
+        ShowMarked(device, MonitorMessageMark());
+    else if (!answered)
+        ShowMarked(device, MonitorNoSignalText().trimmed());
 }
 
-void MonitorPolls::ShowSilent(const LoggerDevice& device) {
+void MonitorPolls::ShowMarked(const LoggerDevice& device, const QString& mark) {
     for (int slot = 0; slot < 4; ++slot) {
         const SensorSlot& sensor = device.Sensor[slot];
         const int i = sensor.ChartIndex;
         if (sensor.Name.isEmpty() || i < 0 || i >= MonitorSeriesCount ||
             i > CurrentEdition().monitorSeriesLimit())
             continue;
-        view_.ShowSeriesTitle(i, LiveTitle(SeriesNames[i], device.ID, slot, MonitorNoSignalText().trimmed()));
+        ShowValue(i, device, slot, mark);
     }
+}
+
+void MonitorPolls::ShowValue(int i, const LoggerDevice& device, int slot, const QString& value) {
+    shown_[i] = {SeriesNames[i], device.ID, slot, value};
+    const bool notStored = device.Sensor[slot].notStored;
+    view_.ShowSeriesTitle(
+        i, LiveTitle(SeriesNames[i], device.ID, slot, notStored ? value + MonitorNotStoredMark() : value));
+}
+
+QString MonitorPolls::LegendTitle(int i) const {
+    if (i < 0 || i >= MonitorSeriesCount) return {};
+    const ShownValue& s = shown_[i];
+    if (!s.value.isEmpty() && s.name == SeriesNames[i] && s.slot >= 0 && s.slot < 4) {
+        // Still the same sensor: the device list may have changed since.
+        for (int d = 0; d <= std::min(lastDeviceIndex, MaxDevices - 1); ++d) {
+            const SensorSlot& sensor = deviceTable[d].Sensor[s.slot];
+            if (deviceTable[d].ID != s.id || sensor.ChartIndex != i || sensor.Name != s.name) continue;
+            return LiveTitle(s.name, s.id, s.slot,
+                             sensor.notStored ? s.value + MonitorNotStoredMark() : s.value);
+        }
+    }
+    return SeriesNames[i];
+}
+
+void MonitorPolls::ForgetShownValues() {
+    for (ShownValue& s : shown_)
+        s = {};
 }
 
 void MonitorPolls::FirstScanStep(bool& stopped) {
@@ -290,7 +331,9 @@ void MonitorPolls::ShowOnlineReply(const QString& reply) {
     Guard([&] {
         QStringList fields = CutOnlineReply(reply);
         MarkDisconnected(fields);
-        if (MemoryFullFlag(fields)) view_.AddMessageLines({MemoryFullMessage(fields[7])}, true);
+        // Every poll of that logger says it again: the list tells it once in a clock hour.
+        if (MemoryFullFlag(fields) && ListLineDue(MemoryFullMessage(fields[7])))
+            view_.AddMessageLines({MemoryFullMessage(fields[7])}, true);
         MarkAlarms(fields);
         if (fields[0] == QLatin1String("Online"))
             for (int slot = 0; slot < 4; ++slot)
@@ -307,7 +350,7 @@ void MonitorPolls::ShowLiveValue(const QString& value, const QString& id, int sl
         if (sensor.Name.isEmpty()) return;
         const int i = sensor.ChartIndex;
         if (i < 0 || i >= MonitorSeriesCount || i > CurrentEdition().monitorSeriesLimit()) return;
-        view_.ShowSeriesTitle(i, LiveTitle(SeriesNames[i], device.ID, slot, value));
+        ShowValue(i, device, slot, value);
         const QDateTime now = Now();
         LastOnlineMinute = now.time().minute();
         LastOnlineTime = now;

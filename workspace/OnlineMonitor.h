@@ -62,6 +62,11 @@ bool HourlyDownloadDue(const QDateTime& lastDownload, const QDateTime& now);
 // show it trimmed in place of a value).
 QString MonitorTitle();
 QString MonitorNoSignalText();
+// What a logger's sensors show in place of a value when it answered its poll with a text message
+// (the text is in the message list).
+QString MonitorMessageMark();
+// Appended to the value of a sensor whose downloaded days could not be stored.
+QString MonitorNotStoredMark();
 // The caption for the moment now: the no-signal text on even seconds of the clock while the
 // last live value is too old, the monitor shows and the stop flag is clear.
 QString MonitorCaption(bool shown, const QDateTime& now);
@@ -141,13 +146,31 @@ class MonitorPolls {
     // The clock check of one device; a damaged field ends it with the error box.
     void CheckClock(const QString& reply, const QString& id);
 
+    // What series i's legend shows when the chart is drawn again: the last value (or mark) shown
+    // for its sensor, so that the legend keeps it through an hourly download; the sensor's name
+    // when none was shown.
+    QString LegendTitle(int i) const;
+    // The values shown are forgotten (the monitor closed): it opens with the names alone.
+    void ForgetShownValues();
+
   private:
     void FirstScanStep(bool& stopped);
     void PollOnline(const LoggerDevice& device);
-    // A logger that missed its poll: its sensors show the no-signal text in place of a value.
-    void ShowSilent(const LoggerDevice& device);
+    // A logger that missed its poll (or answered with a text message): its sensors show mark in
+    // place of a value.
+    void ShowMarked(const LoggerDevice& device, const QString& mark);
+    // The legend of series i: the sensor in slot of device, with value and the sensor's marks.
+    void ShowValue(int i, const LoggerDevice& device, int slot, const QString& value);
 
     MonitorView& view_;
+    // The sensor and the value (or mark) each series' legend shows.
+    struct ShownValue {
+        QString name;
+        QString id;
+        int slot = -1;
+        QString value;
+    };
+    ShownValue shown_[MonitorSeriesCount];
 };
 
 // What the monitor needs of the logger link. The polls call only these, so tests can script

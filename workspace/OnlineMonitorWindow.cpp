@@ -8,11 +8,11 @@
 #include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
+#include "platform/EventWait.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLegend>
@@ -154,6 +154,7 @@ void OnlineMonitorWindow::showEvent(QShowEvent* event) {
     // the screen, and so modal, the list is shown again over it.
     relistPending_ = true;
     if (QWindow* window = windowHandle()) window->installEventFilter(this);
+    const UnattendedWork unattended = Unattended();
     Guard([this] { refreshOnShow(); });
 }
 
@@ -220,6 +221,7 @@ void OnlineMonitorWindow::closeDown() {
     StopFlag = 1;
     FirstScan = true;
     BlinkTimer->stop();
+    polls.ForgetShownValues();
 }
 
 void OnlineMonitorWindow::closeClick() {
@@ -234,7 +236,31 @@ void OnlineMonitorWindow::monitorChartClickSeries(int seriesIndex) {
 // ---------------------------------------------------------------- the tick
 
 void OnlineMonitorWindow::PumpPending() {
-    QCoreApplication::processEvents();
+    Pump(0);
+}
+
+namespace {
+// The message list is brought up over the monitor, which is modal.
+void listOverMonitor(const QString& line) {
+    if (!messageList) return;
+    messageList->AddLine(line);
+    ShowOverModal(messageList);
+}
+} // namespace
+
+UnattendedWork OnlineMonitorWindow::Unattended() {
+    return UnattendedWork(toldThisHour_, &listOverMonitor);
+}
+
+UnattendedWork WorkNobodyStarted() {
+    if (onlineMonitorWindow) return onlineMonitorWindow->Unattended();
+    static HourlyOnce told;
+    return UnattendedWork(told, &listOverMonitor);
+}
+
+void OnlineMonitorWindow::ShowOnlineReply(const QString& reply) {
+    const UnattendedWork unattended = Unattended();
+    polls.ShowOnlineReply(reply);
 }
 
 void OnlineMonitorWindow::ShowSeriesTitle(int series, const QString& title) {
@@ -262,11 +288,7 @@ void OnlineMonitorWindow::StartPolls() {
 
 void OnlineMonitorWindow::pollTimerTimeout() {
     // Nobody waits at the monitor: a box here would stop every logger's polls and downloads.
-    UnattendedNotices unattended(toldThisHour_, [](const QString& line) {
-        if (!messageList) return;
-        messageList->AddLine(line);
-        ShowOverModal(messageList);
-    });
+    const UnattendedWork unattended = Unattended();
     showing_ = false;
     Guard([this] {
         if (!polls.Tick()) return;
@@ -309,7 +331,7 @@ void OnlineMonitorWindow::DrawMonthChart(const SolarDateTime& date) {
     const std::array<bool, MonitorSeriesCount> named = NameMonitorSeries();
     for (int i = 0; i < MonitorSeriesCount; ++i) {
         if (named[i]) {
-            series_[i].line->setName(SeriesNames[i]);
+            series_[i].line->setName(polls.LegendTitle(i));
             SetActive(i, true);
         } else if (series_[i].active) {
             // A sensor that left the device list takes its series with it.
@@ -434,7 +456,10 @@ void ShowOnlineMonitor() {
     } done;
     StopFlag = 0;
     LastDownloadTime = Now();
-    if (OnlineLink().getAllClick) OnlineLink().getAllClick();
+    if (OnlineLink().getAllClick) {
+        const UnattendedWork unattended = WorkNobodyStarted();
+        OnlineLink().getAllClick();
+    }
     if (!onlineMonitorWindow) return;
     // Without a window manager "maximised" means nothing; take the whole screen ourselves,
     // frame included: a window whose inside alone is that big is shrunk again as it opens, and

@@ -52,8 +52,9 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
 
     // The ticks' rules; the window shows what they decide.
     MonitorPolls polls{*this};
-    // A serial logger's "Online" reply, handed on by the line's receive event.
-    void ShowOnlineReply(const QString& reply) { polls.ShowOnlineReply(reply); }
+    // A serial logger's "Online" reply, handed on by the line's receive event: part of the polls
+    // nobody started, whenever it comes.
+    void ShowOnlineReply(const QString& reply);
     // Draws the month of today, or the month the edition's pieces show.
     void DrawMonthChart();
     void DrawMonthChart(const SolarDateTime& date);
@@ -69,6 +70,10 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
     QStringList FootLines() const;
     QValueAxis* BottomAxis() const { return axisX_; }
     QValueAxis* LeftAxis() const { return axisY_; }
+
+    // The scope of work nobody started here: its messages go to the message list, brought up
+    // over the monitor, each once in a clock hour.
+    UnattendedWork Unattended();
 
     // The fixed part of the caption and the no-signal text appended to it.
     static QString Title() { return MonitorTitle(); }
@@ -125,5 +130,9 @@ class OnlineMonitorWindow : public QWidget, private MonitorView {
 extern OnlineMonitorWindow* onlineMonitorWindow;
 
 // What the main window's "online" button runs: clears the stop flag, downloads all new data and
-// shows the monitor modally until it is closed.
+// shows the monitor modally until it is closed. The download and the monitor's work are work
+// nobody started: the monitor runs alone for weeks.
 void ShowOnlineMonitor();
+
+// The scope of work nobody started, the monitor's when there is one.
+UnattendedWork WorkNobodyStarted();

@@ -154,5 +154,8 @@ bool RewriteBandInDataFile(const QString& command, const LoggerDevice& device, Q
         return false;
     }
     RewriteHeaderBand(lines, band.low, band.high);
-    return WriteLines(path, lines, error);
+    QString reason;
+    if (WriteLines(path, lines, &reason)) return true;
+    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+    return false;
 }

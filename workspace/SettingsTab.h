@@ -76,5 +76,5 @@ SensorBand BandOfSensorSettingsCommand(const QString& command);
 
 // Rewrites the band in the header of the device's data file for the command's slot. A
 // missing file is left alone (false, no error). A write that fails leaves the old file whole
-// and reports the reason in *error.
+// and says which file and why in *error.
 bool RewriteBandInDataFile(const QString& command, const LoggerDevice& device, QString* error = nullptr);

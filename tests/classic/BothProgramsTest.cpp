@@ -1,5 +1,5 @@
-// The sensor line of an open file, the online monitor's show and a message list opened before it,
-// in both programs, offscreen.
+// The sensor line of an open file, the online monitor's show, a message list opened before it and
+// a lab left alone with every fault, in both programs, offscreen.
 #include "DesktopScenarios.h"
 
 namespace {
@@ -19,6 +19,10 @@ TEST_P(BothPrograms, MonitorShowReadsEachFileTwiceFillsItsWindowAndBlinksOnceASe
 
 TEST_P(BothPrograms, MessageListOpenedBeforeTheMonitorStillCloses) {
     scenario::MonitorOverMain(GetParam()).messageListCloses(scenario::MonitorOverMain::clickOk);
+}
+
+TEST_P(BothPrograms, LabLeftAloneWithEveryFaultIsNeverHeldByABox) {
+    scenario::LabLeftAlone(GetParam()).run();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BothPrograms,

@@ -13,6 +13,7 @@
 #include "OnlineMonitorWindow.h"
 #include "OpenCounter.h"
 #include "Printing.h"
+#include "ProgressDialog.h"
 #include "QlxSim.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
@@ -397,6 +398,210 @@ class MonitorOverMain {
   private:
     Build kind_;
     MonitorLink savedLink_;
+};
+
+// The lab's PC restarts after a power cut and is left alone, with the monitor set to open by
+// itself ("online" = 1) and every fault at once: a converter unplugged (device 0's port, which
+// comes back later), a LAN logger whose cable is out, one whose host drops packets, a full disk
+// under one sensor's data file (room again later) and a logger that answers its polls with a
+// text message. Over three clock hours no window waits for a click; the healthy loggers are
+// downloaded every hour and polled between; the message list tells each cause once an hour; the
+// legend marks every logger whose values are not live.
+class LabLeftAlone {
+  public:
+    explicit LabLeftAlone(Build kind) : kind_(kind) {
+        InstallEdition(kind == Build::Classic ? ClassicEditionInstance() : TavrinEdition());
+        ResetDeviceTable();
+        ResetReportStore();
+        ResetCommWindow();
+        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30))); // 96/1/5
+        qApp->installEventFilter(&windows_);
+    }
+    ~LabLeftAlone() {
+        qApp->removeEventFilter(&windows_);
+        DestroyTavrinWindows();
+        usb.stop();
+        sim.stop();
+        SetClock({});
+        StopFlag = 0;
+        InstallEdition(TavrinEdition());
+        ResetDeviceTable();
+    }
+
+    void run() {
+        ASSERT_TRUE(sim.startForTest(true, folder.path(), "COM3")) << sim.errorString().toStdString();
+        const DroppingHost dead(QStringLiteral("127.0.0.3"), sim.tcpPort());
+        ASSERT_TRUE(dead.listening());
+        for (const auto& [id, name] : {std::pair{"a", "Room1"}, {"b", "Temp"}, {"c", "Cold"}}) {
+            SimLogger l;
+            l.ID = QLatin1String(id);
+            l.Sensor[0].Name = QLatin1String(name);
+            if (l.ID == QLatin1String("b")) l.Sensor[1].Name = QStringLiteral("Hum");
+            sim.addLogger(l);
+        }
+        sim.addCommand("AOnline", [](SimLogger& l, const QStringList&) -> std::optional<QString> {
+            if (l.ID == QLatin1String("c")) return QStringLiteral("Message(Battery low)");
+            return QStringLiteral("Online(%1,0,0,%2,0)").arg(values().join(QLatin1Char(',')), l.ID);
+        });
+        folder.writeLines(
+            DeviceStatusFileName,
+            {"device  =Usb,COM4,Usb,,,,f,T,wired,", "device  =Lab,127.0.0.1,Room1,,,,a,T,lan,",
+             "device  =Far,127.0.0.2,Far,,,,d,T,lan,", "device  =Dead,127.0.0.3,Dead,,,,e,T,lan,",
+             "device  =Store,COM3,Temp,Hum,,,b,T,wired,", "device  =Cold,COM3,Cold,,,,c,T,wired,",
+             "online = 1", "refresh = 1", "timeout = 0,0,0", "trycnt = 1"});
+        QStringList lastRefresh{"Device,Type,BeginSen,EndSen,year,Month,Day,Hour,Minute"};
+        for (const char* id : {"f", "a", "d", "e", "b", "c"})
+            lastRefresh << QStringLiteral("%1,T,0,0,96,1,5,9,0,").arg(QLatin1String(id));
+        lastRefresh << "b,T,1,1,96,1,5,9,0,";
+        folder.writeLines("Last_refresh.txt", lastRefresh);
+        // Temp's file has grown past what the full disk leaves room for; the others are new.
+        temp = "96/" + RepFileName("Temp", "b", 0);
+        QStringList grown{"SenPara(0,1,T,96,1,20,30):77,b#"};
+        for (int day = 1; day <= 30; ++day)
+            grown
+                << QStringLiteral("12,%1,%2,").arg(day, 2, 10, QLatin1Char('0')).arg(QString(48, QChar('P')));
+        folder.writeLines(temp, grown);
+        auto full = std::make_unique<FileSizeLimit>(1000);
+        ASSERT_TRUE(full->active());
+
+        CreateWindows(kind_, {});
+        onlineMonitorWindow->pollTimer->setInterval(3600 * 1000); // ticks come only from here
+        bool ran = false;
+        OnExposed watch(onlineMonitorWindow, [&] {
+            ran = true;
+            // Hour 10: the start-up download is done; the first scan and the polls.
+            hour(10, 30);
+            expectLegend(false, false);
+            hour(11, 1);
+            expectLegend(false, false);
+            // The converter is back and the disk has room again.
+            full.reset();
+            QlxSimulator::Options o;
+            o.tcpPort = 0;
+            o.ptyLink = folder.path() + "ports/COM4";
+            ASSERT_TRUE(usb.start(o)) << usb.errorString().toStdString();
+            SimLogger f;
+            f.ID = "f";
+            f.Sensor[0].Name = "Usb";
+            usb.addLogger(f);
+            hour(12, 1);
+            expectLegend(true, true);
+            EXPECT_EQ(asked(usb, "AExportDay", 'f'), 1);
+            EXPECT_GE(asked(usb, "AOnline", 'f'), 1);
+            onlineMonitorWindow->closeClick();
+        });
+        ShowAndWait(mainWindow);
+        ASSERT_TRUE(ran) << "the monitor did not open by itself";
+
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(files.calls.empty());
+        EXPECT_TRUE(inputs.calls.empty());
+        EXPECT_TRUE(windows_.unexpected.isEmpty()) << windows_.unexpected.join(" ").toStdString();
+        // Each cause once in each clock hour.
+        const QString list = messageList->linesMemo->toPlainText();
+        const QString cannot = CurrentEdition().cannotConnectText();
+        const QStringList lines = list.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.count(cannot + "127.0.0.2"), 3) << list.toStdString();
+        EXPECT_EQ(lines.count(cannot + "127.0.0.3"), 3) << list.toStdString();
+        EXPECT_EQ(list.count("Cannot write " + folder.path() + temp + ": "), 2) << list.toStdString();
+        EXPECT_EQ(lines.count("Battery low Device ID =c"), 3) << list.toStdString();
+        EXPECT_EQ(lines.count(QString::fromUtf16(DeviceFailedLine) + "f"), 2) << list.toStdString();
+        EXPECT_EQ(lines.count(QString::fromUtf16(DeviceFailedLine) + "a"), 0) << list.toStdString();
+        EXPECT_EQ(lines.count(QString::fromUtf16(DeviceFailedLine) + "b"), 0) << list.toStdString();
+        // The unplugged converter at start, in device 0's port; the earlier build also tells of it
+        // where its send routine cannot open the port, once in each hour it was missing.
+        EXPECT_EQ(list.count(QStringLiteral("امکان باز شدن این پورت وجود ندارد COM4")), 1)
+            << list.toStdString();
+        EXPECT_EQ(list.count(QStringLiteral("نمی توانم پورت را باز کنم")), kind_ == Build::Classic ? 2 : 0)
+            << list.toStdString();
+        const QStringList stored = folder.readLines(temp);
+        EXPECT_EQ(stored.mid(0, grown.size()), grown);
+        EXPECT_TRUE(stored.last().startsWith("01,05,")) << stored.last().toStdString();
+    }
+
+  private:
+    // A clock hour left alone from minute m: eight ticks a second apart (the hourly download at
+    // minute 1, the first scan, a poll of the next logger at each tick).
+    void hour(int h, int m) {
+        SCOPED_TRACE(h);
+        sim.clearReceived();
+        for (int s = 0; s < 8; ++s) {
+            SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(h, m, s)));
+            onlineMonitorWindow->pollTimerTimeout();
+        }
+        if (h > 10) { // hour 10's download ran as the program started
+            EXPECT_EQ(asked(sim, "AExportDay", 'a'), 1);
+            EXPECT_EQ(asked(sim, "AExportDay", 'b'), 2);
+        }
+        EXPECT_GE(asked(sim, "AOnline", 'a'), 2);
+        EXPECT_GE(asked(sim, "AOnline", 'b'), 2);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(onlineMonitorWindow->pollTimer->isActive());
+    }
+
+    static int asked(const QlxSimulator& on, const char* command, char id) {
+        int n = 0;
+        for (const QString& frame : on.received())
+            if (frame.startsWith(QLatin1String(command)) &&
+                frame.endsWith(QLatin1Char(id) + QStringLiteral(";")))
+                ++n;
+        return n;
+    }
+
+    // Every sensor's legend: the live value, or the mark of what keeps it from being live.
+    void expectLegend(bool usbBack, bool saved) {
+        const QString silent = OnlineMonitorWindow::NoSignalText().trimmed();
+        const QString v = values()[0];
+        struct Entry {
+            const char* name;
+            const char* id;
+            int slot;
+            QString shown;
+        } entries[] = {
+            {"Usb", "f", 0, usbBack ? v : silent},
+            {"Room1", "a", 0, v},
+            {"Far", "d", 0, silent},
+            {"Dead", "e", 0, silent},
+            {"Temp", "b", 0, saved ? v : v + MonitorNotStoredMark()},
+            {"Hum", "b", 1, values()[1]},
+            {"Cold", "c", 0, MonitorMessageMark()},
+        };
+        for (const Entry& e : entries) {
+            const int d = FindDeviceById(QLatin1String(e.id));
+            ASSERT_GE(d, 0) << e.id;
+            const int series = deviceTable[d].Sensor[e.slot].ChartIndex;
+            EXPECT_EQ(onlineMonitorWindow->SeriesTitle(series), LiveTitle(e.name, e.id, e.slot, e.shown))
+                << e.name;
+        }
+    }
+
+    static QStringList values() { return SilentLogger::values(); }
+
+    // Windows the lab did not ask for: anything but the program's own four that show by themselves.
+    class ShownWindows : public QObject {
+      public:
+        QStringList unexpected;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (event->type() != QEvent::Show || !w || !w->isWindow()) return false;
+            if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
+            if (qobject_cast<MainWindow*>(w) || qobject_cast<OnlineMonitorWindow*>(w) ||
+                qobject_cast<MessageList*>(w) || qobject_cast<ProgressDialog*>(w))
+                return false;
+            unexpected << QLatin1String(w->metaObject()->className());
+            return false;
+        }
+    };
+
+    Build kind_;
+    ShownWindows windows_;
+    QString temp;
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    FileDialogRecorder files;
+    InputBoxRecorder inputs;
+    QlxSimulator sim;
+    QlxSimulator usb;
 };
 
 } // namespace scenario

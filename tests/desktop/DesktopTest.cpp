@@ -1,5 +1,6 @@
 // What the lab sees on a real X server with a window manager, in both programs: the sensor line,
-// a silent logger, the monitor's show and a message list opened before the monitor.
+// a silent logger, the monitor's show, a message list opened before the monitor and a lab left
+// alone with every fault.
 #include "DesktopSession.h"
 #include "tests/classic/DesktopScenarios.h"
 
@@ -32,6 +33,10 @@ TEST_P(OnTheDesktop, MonitorShowReadsEachFileOncePerPassFillsItsWindowAndBlinksO
 TEST_P(OnTheDesktop, MessageListOpenedBeforeTheMonitorClosesByOkAndByItsCloseBox) {
     scenario::MonitorOverMain(GetParam()).messageListCloses(scenario::MonitorOverMain::clickOk);
     scenario::MonitorOverMain(GetParam()).messageListCloses(PressCloseBox);
+}
+
+TEST_P(OnTheDesktop, LabLeftAloneWithEveryFaultIsNeverHeldByABox) {
+    scenario::LabLeftAlone(GetParam()).run();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OnTheDesktop,

@@ -465,10 +465,12 @@ TEST_F(DownloadSimTest, AFullDiskLosesNothing) {
         EXPECT_TRUE(messages->isVisible());
         EXPECT_TRUE(messages->linesMemo->toPlainText().contains("Cannot write"))
             << messages->linesMemo->toPlainText().toStdString();
-        EXPECT_EQ(boxes.texts().filter("Software can not connect").size(), 1);
+        EXPECT_EQ(boxes.texts().filter("Cannot write " + folder.path() + "96/Temp_a0.rep: ").size(), 1);
+        EXPECT_TRUE(deviceTable[0].Sensor[0].notStored);
 
         comm->getAllClick();
         EXPECT_EQ(read("96/Temp_a0.rep"), file("a", 0, Range(1, 5)));
+        EXPECT_FALSE(deviceTable[0].Sensor[0].notStored);
         EXPECT_EQ(read("Last_refresh.txt"), QStringList({LastRefreshHeader, "a,T,0,0,96,1,5,10,30,"}));
     }
 }

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DownloadFake.h"
 #include "TavrinTest.h"
+#include "Unattended.h"
 
 #include <QDir>
 #include <QFile>
@@ -479,18 +480,77 @@ TEST_F(DownloadTest, DevicePassAcrossTheNewYearStartsTheNextAtDayOne) {
               QStringList{HeaderReply("b", 0)} + Days("b", 0, {365, 366}));
 }
 
-TEST_F(DownloadTest, DevicePassThatCannotStoreShowsTheConnectBoxAndKeepsLastRef) {
+// A file that cannot be written is told as what it is (the file and why), not as a link fault.
+TEST_F(DownloadTest, DevicePassThatCannotStoreNamesTheFileAndKeepsLastRef) {
     LoggerDevice d = MakeDevice(QStringLiteral("b"), QStringLiteral("10.1.1.1"), {"Temp", "Hum"});
     for (SensorSlot& s : d.Sensor) {
         s.lastDownload = At(96, 1, 5, 9);
         s.downloadUntil = At(96, 1, 5, 10);
     }
     const LoggerDevice out = GetDeviceData(link, d, folder.path() + QStringLiteral("nofolder/x/"));
-    EXPECT_EQ(boxes.texts(), QStringList{"Software can not connect to Dev b in :10.1.1.1"});
+    const QString cannot = "Cannot write " + folder.path() + "nofolder/x/Temp_b0.rep: ";
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(cannot)) << boxes.texts()[0].toStdString();
+    EXPECT_GT(boxes.texts()[0].size(), cannot.size()); // the reason
+    EXPECT_TRUE(out.Sensor[0].notStored);
     EXPECT_EQ(Ymdhm(out.Sensor[0].lastDownload), Ymdhm(At(96, 1, 5, 9)));
     EXPECT_FALSE(out.Sensor[0].downloaded);
     EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,1)")));
     EXPECT_EQ(link.events.value(0), QStringLiteral("connect 10.1.1.1"));
+}
+
+// Nobody waits on the hourly download: a data file that cannot be written (a full disk) is a
+// message list line naming it and why, the sensor's days stay due, and the device's other sensors
+// and the other devices are read. A logger's text message in place of a reply is told by its text.
+TEST_F(DownloadTest, UnattendedFileThatCannotBeWrittenLeavesItsSensorDueAndTheOthersGoOn) {
+    deviceTable[0] = MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {"Temp", "Hum"});
+    deviceTable[1] = MakeDevice(QStringLiteral("c"), QStringLiteral("COM3"), {"Cold"});
+    deviceTable[2] = MakeDevice(QStringLiteral("d"), QStringLiteral("COM3"), {"Door"});
+    lastDeviceIndex = 2;
+    for (int i = 0; i <= lastDeviceIndex; ++i)
+        for (SensorSlot& s : deviceTable[i].Sensor)
+            s.lastDownload = At(96, 1, 4, 9);
+    link.fault = [](const QString& id, const QString& command, int) {
+        return id == QLatin1String("c") && command.startsWith(QLatin1String("ASenPara"))
+                   ? QStringLiteral("Message(Battery low):51,c#")
+                   : QString();
+    };
+    const QStringList stored = QStringList{HeaderReply("b", 0)} + Days("b", 0, {1, 2, 3});
+    folder.writeLines(QStringLiteral("96/Temp_b0.rep"), stored);
+    const QByteArray before = folder.read(QStringLiteral("96/Temp_b0.rep"));
+    HourlyOnce told;
+    QStringList listed;
+    {
+        const UnattendedWork unattended(told, [&](const QString& line) { listed << line; });
+        // Room for the new files of one or two days, not for the grown one.
+        const FileSizeLimit full(before.size() + 2 * 57 - 1);
+        ASSERT_TRUE(full.active());
+        DownloadAllDevices(link);
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+    const QString cannot = "Cannot write " + folder.path() + "96/Temp_b0.rep: ";
+    ASSERT_EQ(listed.size(), 1) << listed.join(" | ").toStdString();
+    EXPECT_TRUE(listed[0].startsWith(cannot)) << listed[0].toStdString();
+    EXPECT_EQ(link.messages, (QStringList{listed[0], "Battery low Device ID =c",
+                                          QString::fromUtf16(DeviceFailedLine) + "c"}));
+    EXPECT_EQ(folder.read(QStringLiteral("96/Temp_b0.rep")), before);
+    EXPECT_TRUE(deviceTable[0].Sensor[0].notStored);
+    EXPECT_EQ(Ymdhm(deviceTable[0].Sensor[0].lastDownload), Ymdhm(At(96, 1, 4, 9)));
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/Hum_b1.rep")),
+              QStringList{HeaderReply("b", 1)} + Days("b", 1, {4, 5}));
+    EXPECT_EQ(Ymdhm(deviceTable[0].Sensor[1].lastDownload), Ymdhm(At(96, 1, 5, 10, 30)));
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/Door_d0.rep")),
+              QStringList{HeaderReply("d", 0)} + Days("d", 0, {4, 5}));
+    EXPECT_TRUE(folder.readLines(QStringLiteral("Last_refresh.txt")).contains("b,T,0,0,96,1,4,9,0,"));
+
+    // With room on the disk again the next download stores the sensor's days.
+    SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(11, 1)));
+    {
+        const UnattendedWork unattended(told, [&](const QString& line) { listed << line; });
+        DownloadAllDevices(link);
+    }
+    EXPECT_EQ(folder.readLines(QStringLiteral("96/Temp_b0.rep")), stored + Days("b", 0, {4, 5}));
+    EXPECT_FALSE(deviceTable[0].Sensor[0].notStored);
 }
 
 // --- all devices ---

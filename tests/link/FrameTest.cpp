@@ -1,4 +1,5 @@
 #include "Frame.h"
+#include "Unattended.h"
 #include "platform/Convert.h"
 #include "platform/LineText.h"
 
@@ -138,4 +139,20 @@ TEST(Frame, CrcReportIsTheLoggersOwnNotAnAnswersData) {
     EXPECT_FALSE(IsCrcReport(day, "A{ExportDay(5,0,12,5)"));
     EXPECT_TRUE(IsCrcReport(day, "A")); // no name given: the old rule
     EXPECT_TRUE(IsCrcReport(day, "ASenPara(0,2)"));
+}
+
+// What the message list says of a logger's text message: its text, not the frame around it.
+TEST(Frame, TextOfALoggersMessage) {
+    struct Case {
+        const char* reply;
+        const char* text;
+    } cases[] = {
+        {"Message(Battery low):76,b#", "Battery low"},
+        {"Message(Low battery)#", "Low battery"}, // a message passes whatever its checksum
+        {"Message(Door open at 10:30):12,b#", "Door open at 10:30"},
+        {"Message(Probe (2) fault):1,b#", "Probe (2) fault"},
+        {"Online(1,2,3,4,0,0,b,0):5,b#", "Online(1,2,3,4,0,0,b,0):5,b#"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceMessageText(QLatin1String(c.reply)), QLatin1String(c.text)) << c.reply;
 }

@@ -2,10 +2,13 @@
 #include "Frame.h"
 #include "QlxSim.h"
 #include "TestSupport.h"
+#include "Unattended.h"
+#include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/TcpClient.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +112,63 @@ TEST(ReplyText, IsWhatTheSendRoutineAlwaysReturned) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplyText({c.status, "Online(1)#"}), c.text) << int(c.status);
+}
+
+// A LAN logger whose host drops the packets of a connect: work nobody started waits its connect
+// out once and then leaves it alone for a while, with no connect and no frame, so the other
+// loggers keep their turns; after the rest it is tried again. A user's click always tries it.
+TEST(LoggerLineDroppingHost, WorkNobodyStartedWaitsItOutOnceAWhile) {
+    ResetDeviceTable();
+    AttemptsWithoutPauses(3);
+    QlxSimulator sim;
+    SimLogger logger;
+    logger.ID = "a";
+    sim.addLogger(logger);
+    ASSERT_TRUE(sim.startForTest(true)) << sim.errorString().toStdString();
+    const DroppingHost dead(QStringLiteral("127.0.0.3"), sim.tcpPort());
+    ASSERT_TRUE(dead.listening());
+    SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30)));
+    BoxRecorder boxes;
+    LoggerLine line;
+    int frames = 0;
+    QObject::connect(&line, &LoggerLine::frameSent, [&frames](const QString&) { ++frames; });
+    LoggerDevice silent, healthy;
+    silent.ID = "e";
+    silent.address = "127.0.0.3";
+    healthy.ID = "a";
+    healthy.address = "127.0.0.1";
+    // Below the connect's time-out (1000 ms): nothing was waited out.
+    constexpr int NoWait = 500;
+    HourlyOnce told;
+    QStringList listed;
+    QElapsedTimer t;
+    {
+        const UnattendedWork unattended(told, [&listed](const QString& l) { listed << l; });
+        t.start();
+        EXPECT_FALSE(line.ConnectLan(silent.address));
+        EXPECT_GE(t.elapsed(), 900);
+        for (int poll = 0; poll < 3; ++poll) {
+            t.restart();
+            EXPECT_FALSE(line.ConnectLan(silent.address));
+            EXPECT_EQ(line.SendCommand("AOnline()", silent), "Time Out");
+            EXPECT_LT(t.elapsed(), NoWait) << poll;
+            EXPECT_TRUE(line.ConnectLan(healthy.address));
+            EXPECT_TRUE(line.SendCommand("AOnline()", healthy).startsWith("Online("));
+        }
+        EXPECT_EQ(frames, 3); // the healthy logger's
+        SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(10, 30 + LoggerLine::SilentHostRestMinutes)));
+        t.restart();
+        EXPECT_FALSE(line.ConnectLan(silent.address));
+        EXPECT_GE(t.elapsed(), 900);
+    }
+    EXPECT_EQ(listed, QStringList{"Cannot connect to this  IP: 127.0.0.3"});
+    EXPECT_TRUE(boxes.boxes.empty());
+    t.restart();
+    EXPECT_FALSE(line.ConnectLan(silent.address));
+    EXPECT_GE(t.elapsed(), 900);
+    EXPECT_EQ(boxes.texts(), QStringList{"Cannot connect to this  IP: 127.0.0.3"});
+    SetClock({});
+    sim.stop();
 }
 
 } // namespace

@@ -57,6 +57,46 @@ TEST(Convert, GuardShowsTheErrorBoxAndEndsTheHandler) {
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("'x1' is not a valid integer value"));
 }
 
+// Work nobody started asks no one: every box, question, input box and file dialog goes to its
+// teller and is answered at once as nobody would; a click delivered while it waits is a user's
+// and answers with its box.
+TEST(Dialogs, WorkNobodyStartedWaitsForNoClickButAClickMeanwhileGetsItsBox) {
+    BoxRecorder boxes;
+    InputBoxRecorder inputs;
+    inputs.answers.push_back(QStringLiteral("typed"));
+    FileDialogRecorder files;
+    files.answers.push_back(QStringLiteral("/tmp/chosen"));
+    QStringList told;
+    {
+        const NobodyStarted nobody([&](const QString& text) { told << text; });
+        EXPECT_TRUE(StartedByNobody());
+        struct Case {
+            int buttons;
+            int answer;
+        } cases[] = {{btnOK, mrOK}, {btnOK | btnCancel, mrCancel}, {btnYes | btnNo, mrNo}};
+        for (const Case& c : cases)
+            EXPECT_EQ(MessageDlg(QStringLiteral("asked"), BoxKind::Warning, c.buttons), c.answer)
+                << c.buttons;
+        ShowMessage(QStringLiteral("said"));
+        Guard([] { StrToInt(QStringLiteral("x1")); });
+        QString value = QStringLiteral("kept");
+        EXPECT_FALSE(InputQuery(QStringLiteral("Caption"), QString(), &value));
+        EXPECT_EQ(value, QStringLiteral("kept"));
+        QString chosen;
+        EXPECT_FALSE(RunFileDialog({FileDialogKind::Save, QString(), QString()}, &chosen));
+
+        // A click handled while the work waits.
+        QTimer::singleShot(0, [] { ShowMessage(QStringLiteral("clicked")); });
+        Pump(20);
+        EXPECT_TRUE(StartedByNobody());
+    }
+    EXPECT_FALSE(StartedByNobody());
+    EXPECT_EQ(told, (QStringList{"asked", "asked", "asked", "said", "'x1' is not a valid integer value"}));
+    EXPECT_EQ(boxes.texts(), QStringList{"clicked"});
+    EXPECT_TRUE(inputs.calls.empty());
+    EXPECT_TRUE(files.calls.empty());
+}
+
 TEST(TextFile, ReadsUtf8AndWindowsPersianAndBothLineEnds) {
     TempProgramFolder folder;
     folder.write("u.txt", QStringLiteral("comment = سلام\r\nb\nlast").toUtf8());

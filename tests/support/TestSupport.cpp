@@ -9,11 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <netinet/in.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 int defaultAnswer(const BoxCall& call) {
@@ -202,4 +206,30 @@ void AttemptsWithoutPauses(int tries) {
     Settings.badReplyPause = 0;
     Settings.resendPause = 0;
     Settings.retryCount = tries;
+}
+
+DroppingHost::DroppingHost(const QString& address, int port) {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(uint16_t(port));
+    if (inet_pton(AF_INET, address.toLatin1().constData(), &at.sin_addr) != 1) return;
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) return;
+    const int on = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // A queue of one, taken by the filler: the kernel drops the packets of every later connect.
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener_, 0) != 0)
+        return;
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (filler < 0) return;
+    if (::connect(filler, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        ::close(filler);
+        return;
+    }
+    filler_ = filler;
+}
+
+DroppingHost::~DroppingHost() {
+    if (filler_ >= 0) ::close(filler_);
+    if (listener_ >= 0) ::close(listener_);
 }

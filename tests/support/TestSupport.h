@@ -110,6 +110,20 @@ class TempProgramFolder {
     QTemporaryDir dir_;
 };
 
+// A host whose packets are lost, as far as a connect can tell: a listener at address:port whose
+// queue is full and that never accepts, so the kernel drops every further connect's packets and
+// a connect waits out its time-out.
+class DroppingHost {
+  public:
+    DroppingHost(const QString& address, int port);
+    ~DroppingHost();
+    bool listening() const { return filler_ >= 0; }
+
+  private:
+    int listener_ = -1;
+    int filler_ = -1;
+};
+
 // The checksum as a logger works it out on the bytes it receives: 36 for the "$" (sent or
 // not), then each byte before the ":", 255 taken off whenever the sum reaches 256.
 QByteArray LineChecksum(const QByteArray& text);

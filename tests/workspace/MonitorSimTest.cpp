@@ -443,19 +443,45 @@ TEST_F(MonitorSimTest, SilentSerialLoggerIsPassedOver) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// A logger's text message in answer to a poll is shown to the user once, as it came.
-TEST_F(MonitorSimTest, TextMessageOfALoggerIsShown) {
-    loggers(false);
-    sim.addCommand("AOnline", [](SimLogger& l, const QStringList&) -> std::optional<QString> {
-        if (l.ID == QLatin1String("a")) return QStringLiteral("Message(Probe 1 fault)");
+// A logger's text message in answer to a poll, over TCP and on the serial line: nobody waits at
+// the monitor, so its text goes to the message list once in the hour, and the logger's sensors
+// show the message mark in place of values the logger no longer vouches for.
+TEST_F(MonitorSimTest, TextMessageOfALoggerIsAListLineAndMarksTheLogger) {
+    loggers(true, {"refresh = 1"});
+    std::atomic<bool> saying{true};
+    sim.addCommand("AOnline", [&saying](SimLogger& l, const QStringList&) -> std::optional<QString> {
+        if (saying && l.ID != QLatin1String("c")) return QStringLiteral("Message(Probe 1 fault)");
         return QStringLiteral("Online(1,2,3,4,0,0,%1,0)").arg(l.ID);
     });
     open();
-    tick();
-    EXPECT_EQ(boxes.texts(), QStringList(QlxSimulator::ReplyPacket("Message(Probe 1 fault)", "a").mid(1)));
-    EXPECT_EQ(monitor->SeriesTitle(0), "Room1");
-    EXPECT_EQ(monitor->SeriesTitle(2), "Temp_b0 : 1");
+    for (int s = 0; s < 5; ++s) {
+        at(10, 30, s);
+        tick();
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages->linesMemo->toPlainText().split('\n'),
+              (QStringList{"Probe 1 fault Device ID =a", "Probe 1 fault Device ID =b"}));
+    EXPECT_TRUE(messages->isVisible());
+    EXPECT_EQ(monitor->SeriesTitle(0), LiveTitle("Room1", "a", 0, MonitorMessageMark()));
+    EXPECT_EQ(monitor->SeriesTitle(1), LiveTitle("Room2", "a", 1, MonitorMessageMark()));
+    EXPECT_EQ(monitor->SeriesTitle(2), LiveTitle("Temp", "b", 0, MonitorMessageMark()));
+    EXPECT_EQ(monitor->SeriesTitle(3), "Cold_c0 : 1");
     EXPECT_TRUE(monitor->pollTimer->isActive());
+    // The next hour tells it again (polls of c, then a); a logger that answers with values
+    // loses its mark.
+    for (int s = 0; s < 2; ++s) {
+        at(11, 0, s);
+        tick();
+    }
+    saying = false;
+    for (int s = 2; s < 5; ++s) {
+        at(11, 0, s);
+        tick();
+    }
+    EXPECT_EQ(messages->linesMemo->toPlainText().split('\n').size(), 3);
+    EXPECT_EQ(monitor->SeriesTitle(0), "Room1_a0 : 1");
+    EXPECT_EQ(monitor->SeriesTitle(2), "Temp_b0 : 1");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
 }
 
 namespace {

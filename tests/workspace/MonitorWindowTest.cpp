@@ -216,12 +216,57 @@ TEST_F(MonitorWindow, LiveValuesInTheLegendUntilTheNextRedraw) {
     EXPECT_EQ(monitor->SeriesTitle(3), QStringLiteral("Freezer_c0 : 5"));
     EXPECT_EQ(LastOnlineMinute, 34);
 
-    // A resize redraws: plain names until the next polls.
+    // A resize redraws; the legend keeps what the loggers last said.
+    QStringList shown;
+    for (int i = 0; i < 5; ++i)
+        shown << monitor->SeriesTitle(i);
     monitor->resize(monitor->width() - 40, monitor->height() - 40);
     QCoreApplication::processEvents();
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(monitor->SeriesTitle(i), SeriesNames[i]);
+        EXPECT_EQ(monitor->SeriesTitle(i), shown[i]);
     EXPECT_EQ(SeriesNames[4], QStringLiteral("Probe"));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // Closed, the monitor opens again with the names alone until its first scan.
+    monitor->close();
+    StopFlag = 0;
+    monitor->show();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(monitor->SeriesTitle(i), SeriesNames[i]);
+}
+
+// The hourly download redraws the month: until the next polls the legend shows each sensor's
+// last value or mark, with the mark of a sensor whose days the download could not save.
+TEST_F(MonitorWindow, LegendKeepsTheLastAnswersThroughTheHourlyDownload) {
+    threeDevices();
+    answer = [](const QString&, const LoggerDevice& device) {
+        if (device.ID == QLatin1String("a"))
+            return packet(QStringLiteral("Online(23.5,24,9,9,0,x,a,0)"), "a");
+        return QStringLiteral("Time Out CRC");
+    };
+    OnlineLink().getAllClick = [this] {
+        calls << QStringLiteral("download");
+        deviceTable[0].Sensor[1].notStored = true;
+    };
+    open();
+    at(10, 34, 0);
+    tick();
+    at(11, 1, 0);
+    calls.clear();
+    tick();
+    ASSERT_EQ(calls.value(0), QStringLiteral("download"));
+    EXPECT_EQ(calls.filter("AOnline").size(), 0); // the polls come with the next tick
+    EXPECT_EQ(monitor->SeriesTitle(0), QStringLiteral("Room1_a0 : 23.5"));
+    EXPECT_EQ(monitor->SeriesTitle(1), QStringLiteral("Room2_a1 : 24") + MonitorNotStoredMark());
+    EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp_b0 : No Signal Please cheak cable"));
+    EXPECT_EQ(monitor->SeriesTitle(3), QStringLiteral("Freezer_c0 : No Signal Please cheak cable"));
+    at(11, 1, 1);
+    tick();
+    EXPECT_EQ(monitor->SeriesTitle(1), QStringLiteral("Room2_a1 : 24") + MonitorNotStoredMark());
+    // Saved by a later download: the next value comes without the mark.
+    deviceTable[0].Sensor[1].notStored = false;
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(23.5,25,9,9,0,x,a,0)"), "a"));
+    EXPECT_EQ(monitor->SeriesTitle(1), QStringLiteral("Room2_a1 : 25"));
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -236,6 +281,12 @@ TEST_F(MonitorWindow, FullMemoryIsReportedInTheMessageList) {
     EXPECT_EQ(messageList->linesMemo->toPlainText(),
               QStringLiteral(" حافظه دستگاه پر شده است و نیاز به پاک کردن دارد\nDevice ID =b"));
     EXPECT_EQ(monitor->SeriesTitle(2), QStringLiteral("Temp_b0 : 1"));
+    // Each poll of the logger says it again: once in a clock hour is enough.
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
+    EXPECT_EQ(messageList->linesMemo->toPlainText().count(QStringLiteral("Device ID =b")), 1);
+    at(11, 0, 0);
+    monitor->ShowOnlineReply(packet(QStringLiteral("Online(1,2,3,4,0,x,b,3)"), "b"));
+    EXPECT_EQ(messageList->linesMemo->toPlainText().count(QStringLiteral("Device ID =b")), 2);
 }
 
 TEST_F(MonitorWindow, ClockMismatchFromNinetyMinutesOn) {
@@ -350,9 +401,10 @@ TEST_F(MonitorWindow, DamagedAlarmFieldShowsTheErrorAndMonitoringGoesOn) {
     };
     open();
     tick();
-    ASSERT_EQ(boxes.texts().size(), 2); // the scan's poll and the periodic poll of a
-    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Error);
-    EXPECT_EQ(boxes.texts()[0], QStringLiteral("'x' is not a valid integer value"));
+    // Nobody waits at the monitor: the error of the scan's poll and of the periodic poll of a
+    // is one message list line in the hour.
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(messageList->linesMemo->toPlainText(), QStringLiteral("'x' is not a valid integer value"));
     EXPECT_EQ(polls(), (QStringList{"AOnline() a", "AOnline() b", "AOnline() c", "AOnline() a"}));
     EXPECT_TRUE(monitor->pollTimer->isActive());
     EXPECT_EQ(monitor->SeriesTitle(0), QStringLiteral("Room1"));
@@ -449,12 +501,13 @@ TEST_F(MonitorWindow, DrawsTheCurrentMonthOfEachSensorFile) {
     EXPECT_GE(monitor->LeftAxis()->max(), 20.0);
     EXPECT_EQ(monitor->BottomAxis()->min(), 1.0);
     EXPECT_EQ(monitor->BottomAxis()->max(), 32.0);
-    EXPECT_FALSE(boxes.boxes.empty());
-    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("'x'")));
+    // The monitor opens by itself, with nobody to click a box away: the error is in the list.
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(messageList->linesMemo->toPlainText().contains(QStringLiteral("'x'")));
     EXPECT_TRUE(monitor->pollTimer->isActive());
     EXPECT_TRUE(FirstScan);
 
-    boxes.boxes.clear();
+    // A click on a sensor is a user's: it answers with its box.
     monitor->monitorChartClickSeries(0);
     EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("نام سنسور:\nRoom1")));
 }

@@ -202,6 +202,28 @@ TEST_P(SettingsTab, SaveSendsTheGroupAndRewritesTheDataFileHeader) {
               QStringList({"SenPara,0,T,Q,3,3,1,12,28,8,0,0,0,0,0,0,0,", "1,1,<<<<,", "1,2,====,"}));
 }
 
+// The logger takes the band and the disk is full: the box names the file and the reason, and
+// says that the logger already holds the new values while the file still shows the old band.
+TEST_P(SettingsTab, SaveOnAFullDiskSaysWhichFileAndThatTheLoggerHasTheValues) {
+    choose(0);
+    const QByteArray before = folder.read(DataFile);
+    const MainWindow::SensorGroup& g = group(0);
+    g.low->setText("12");
+    g.high->setText("28");
+    {
+        const FileSizeLimit full(10);
+        ASSERT_TRUE(full.active());
+        g.save->click();
+    }
+    EXPECT_EQ(sim.logger("a").Sensor[0].Low, 12);
+    EXPECT_EQ(folder.read(DataFile), before);
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("Message(Para saved)"));
+    const QString& told = boxes.boxes[1].text;
+    EXPECT_TRUE(told.startsWith("Cannot write " + folder.path() + DataFile + ": ")) << told.toStdString();
+    EXPECT_TRUE(told.contains("The logger already has the new values")) << told.toStdString();
+}
+
 TEST_P(SettingsTab, SaveRefusesBandsOutOfOrderOrNotWholeNumbers) {
     choose(0);
     sim.clearReceived();
@@ -443,8 +465,9 @@ TEST_P(SettingsTab, AnotherDeviceChosenDuringAReadingIsTurnedAway) {
     EXPECT_EQ(group(0).drift->text(), "1.4");
 }
 
-// Another device chosen while Save waits for the logger: the header rewritten is still the one
-// of the device the band was sent to; the other device's data file is left alone.
+// Another device chosen while Save waits for the logger: the choice is told that the line is
+// busy and the chooser shows the device the tab stands for; the header rewritten is the one of
+// the device the band was sent to, and the other device's data file is left alone.
 TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
     const QString ip = serial() ? QStringLiteral("COM3") : QStringLiteral("127.0.0.1");
     folder.writeLines("DeviceStatus.txt",
@@ -473,8 +496,14 @@ TEST_P(SettingsTab, SaveRewritesTheHeaderOfTheDeviceItWasSentTo) {
     });
     group(0).low->setText("12");
     group(0).high->setText("28");
+    sim.clearReceived();
+    boxes.boxes.clear();
     group(0).save->click();
-    EXPECT_EQ(SettingsDevice.ID, "b");
+    EXPECT_EQ(boxes.texts().value(0), LineBusyMessage());
+    EXPECT_TRUE(boxes.texts().value(1).startsWith("Message(Para saved)"));
+    EXPECT_EQ(SettingsDevice.ID, "a");
+    EXPECT_EQ(mainWindow->deviceChooser->currentIndex(), 0);
+    EXPECT_TRUE(sim.received().filter("AGetPara").isEmpty());
     EXPECT_EQ(folder.readLines("3/Cold_b0.rep"), other);
     EXPECT_EQ(folder.readLines(DataFile).value(0), "SenPara,0,T,Q,3,3,1,12,28,8,0,0,0,0,0,0,0,");
 }
