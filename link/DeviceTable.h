@@ -22,6 +22,9 @@ struct SensorSlot {
     int sensorNumber = 0;
     bool hasLastDownload = false;
     int ChartIndex = 0; // series on the online chart; only for a named slot
+    // The device whose sensor names the same data file earlier in the table; -1 when none. Such
+    // a sensor is not downloaded: the two would write over each other's days.
+    int dataFileOwner = -1;
 };
 
 struct LoggerDevice {
@@ -117,6 +120,9 @@ bool ReadDeviceLine(const QString& line, int& runningIndex, LoggerDevice& device
 void ReadSettingLine(const QString& line);
 void ReadLastRefreshLine(const QString& line, SensorSlot& scratch);
 int FindDeviceById(const QString& id);
+// Whether two connection cells name one serial port (by the edition's port-number rule, "COM03"
+// and "com3" alike) or one host.
+bool SameConnection(const QString& a, const QString& b);
 // The device choosers' items: "ID,sensor0,sensor1,sensor2,sensor3" for devices 0..lastDeviceIndex.
 QStringList DeviceChooserItems();
 // Replaces every line of the key, in any case, by one line; false when the file could not be

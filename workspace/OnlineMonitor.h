@@ -148,6 +148,8 @@ class MonitorPolls {
     void ShowSilent(const LoggerDevice& device);
 
     MonitorView& view_;
+    // The device a poll under way asked; its reply is that device's.
+    const LoggerDevice* asked_ = nullptr;
 };
 
 // What the monitor needs of the logger link. The polls call only these, so tests can script
