@@ -43,8 +43,9 @@ ClassicCommPieces::ClassicCommPieces(CommWindow* comm) : QObject(comm), comm_(co
 
 void ClassicCommPieces::openChosenPort() {
     LoggerLine* line = comm_->line;
-    // Closing the port would take it from the exchange that waits on it.
-    if (line->RefusedWhileSending()) return;
+    // Closing the port would take it from the exchange that waits on it, or from an action
+    // between its exchanges.
+    if (line->RefusedWhileBusy()) return;
     if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
     int number = PortNumberOfText(portBox->currentText());
     if (number == 0) number = AutomaticComPort();
@@ -61,13 +62,14 @@ void ClassicCommPieces::deviceChooserDropDown() {
 
 void ClassicCommPieces::OpenPortOfText(const QString& text) {
     LoggerLine* line = comm_->line;
-    if (line->RefusedWhileSending()) return;
+    if (line->RefusedWhileBusy()) return;
     if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
     const int n = PortNumberOfText(text);
     if (n >= 0) comm_->OpenPortByHand(n);
 }
 
 void ClassicCommPieces::ClosePort() {
+    if (comm_->line->RefusedWhileBusy()) return;
     comm_->line->serialPort->setPortOpen(false);
 }
 

@@ -21,7 +21,7 @@ class ClassicCommPieces : public QObject, public PortChooser {
     QStatusBar* sendStatusBar; // "Sending..." while a command is at work, then "Ready"
 
     // "Open port": the number of every digit in the box, 0 the automatic choice; a text
-    // without digits opens nothing. Refused while an exchange waits.
+    // without digits opens nothing. Refused while an exchange waits or an action runs.
     void openChosenPort() override;
     // Fills the port box afresh from the PC's ports; the text in the box stays.
     void portBoxDropDown();
@@ -30,7 +30,7 @@ class ClassicCommPieces : public QObject, public PortChooser {
     // The network page's port buttons: any open port is closed, then the port whose number the
     // text holds is opened (0 too, no automatic choice) and currentDevice's address emptied, so that the
     // page's commands take the serial line; a text without digits leaves the port closed.
-    // Refused while an exchange waits.
+    // Refused while an exchange waits or an action runs.
     void OpenPortOfText(const QString& text);
     void ClosePort();
 

@@ -42,9 +42,13 @@ bool ClassicEdition::discoversPorts() const {
     return true;
 }
 int ClassicEdition::serialPortNumber(const QString& address) const {
-    // Every digit of the text; 0 asks for the automatic choice.
-    const int number = PortNumberOfText(address.toUpper());
+    // 0 asks for the automatic choice.
+    const int number = namedPortNumber(address);
     return number == 0 ? AutomaticComPort() : number;
+}
+int ClassicEdition::namedPortNumber(const QString& address) const {
+    // Every digit of the text.
+    return PortNumberOfText(address.toUpper());
 }
 QString ClassicEdition::serialPortListMessage(const QStringList& labels) const {
     return ClassicSerialPortListMessage(labels);

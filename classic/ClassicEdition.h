@@ -16,6 +16,7 @@ class ClassicEdition : public Edition {
     bool hasSendStatusBar() const override;
     bool discoversPorts() const override;
     int serialPortNumber(const QString& address) const override;
+    int namedPortNumber(const QString& address) const override;
     QString serialPortListMessage(const QStringList& labels) const override;
     bool keepsLanLine() const override;
     QString cannotConnectText() const override;

@@ -269,7 +269,8 @@ QString NetworkPage::CheckAndSend(QString command) {
     return reply;
 }
 
-void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button) {
+void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button,
+                              int numbers) {
     const LoggerLine::UserAction action(line);
     if (action.Refused()) return;
     const std::optional<QString> address = LanAddress(box->text());
@@ -277,23 +278,32 @@ void NetworkPage::sendAddress(const QString& command, const QLineEdit* box, cons
         ShowMessage(QStringLiteral("در کادر %1 فقط رقم و نقطه مجاز است").arg(button->text()));
         return;
     }
+    if (!WholeAddress(*address, numbers)) {
+        const QString example = numbers == 6      ? QStringLiteral("0.22.33.44.55.66")
+                                : box == maskEdit ? QStringLiteral("255.255.255.0")
+                                                  : QStringLiteral("192.168.1.10");
+        ShowMessage(
+            QStringLiteral("در کادر %1 باید %2 عدد از 0 تا 255 باشد که با نقطه از هم جدا شده اند، مانند %3")
+                .arg(button->text(), numbers == 6 ? QStringLiteral("شش") : QStringLiteral("چهار"), example));
+        return;
+    }
     CheckAndSend(command + *address + QLatin1Char(')'));
 }
 
 void NetworkPage::setIpClick() {
-    sendAddress(QStringLiteral("ALan_myip("), ipEdit, setIpButton);
+    sendAddress(QStringLiteral("ALan_myip("), ipEdit, setIpButton, 4);
 }
 
 void NetworkPage::setMaskClick() {
-    sendAddress(QStringLiteral("ALan_myMask("), maskEdit, setMaskButton);
+    sendAddress(QStringLiteral("ALan_myMask("), maskEdit, setMaskButton, 4);
 }
 
 void NetworkPage::setGatewayClick() {
-    sendAddress(QStringLiteral("ALan_myGateWay("), gatewayEdit, setGatewayButton);
+    sendAddress(QStringLiteral("ALan_myGateWay("), gatewayEdit, setGatewayButton, 4);
 }
 
 void NetworkPage::setMacClick() {
-    sendAddress(QStringLiteral("ALan_mymac("), macEdit, setMacButton);
+    sendAddress(QStringLiteral("ALan_mymac("), macEdit, setMacButton, 6);
 }
 
 void NetworkPage::sendModuleCommandClick() {
@@ -326,6 +336,8 @@ void NetworkPage::portChooserDropDown() {
 }
 
 void NetworkPage::openPortClick() {
+    // Switching the port under a reading would take its later replies from another logger.
+    if (line->RefusedWhileBusy()) return;
     if (line->serialPort->PortOpen()) line->serialPort->setPortOpen(false);
     const int n = PortNumberOfText(portChooser->currentText());
     if (n < 0) return;
@@ -341,6 +353,7 @@ void NetworkPage::openPortClick() {
 }
 
 void NetworkPage::closePortClick() {
+    if (line->RefusedWhileBusy()) return;
     line->serialPort->setPortOpen(false);
 }
 

@@ -87,8 +87,8 @@ class NetworkPage : public QWidget {
 
   private:
     // An address command with the text of box, refused with a message naming button when the
-    // box holds anything but digits and ".".
-    void sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button);
+    // box holds anything but digits and ".", or other than numbers whole numbers from 0 to 255.
+    void sendAddress(const QString& command, const QLineEdit* box, const QPushButton* button, int numbers);
     void buildClient();
     void buildServers();
     bool eventLogRunning_ = false;

@@ -18,6 +18,16 @@ std::optional<QString> LanAddress(const QString& text) {
     return address;
 }
 
+bool WholeAddress(const QString& address, int count) {
+    const QStringList numbers = address.split(QLatin1Char('.'));
+    if (numbers.size() != count) return false;
+    for (const QString& number : numbers) {
+        bool ok = false;
+        if (number.isEmpty() || number.toInt(&ok) > 255 || !ok) return false;
+    }
+    return true;
+}
+
 void ForEachServerGroup(const QString& reply, const std::function<void(const ServerGroup&)>& found) {
     const QStringList tokens = SplitKeepingTheRest(reply, QStringLiteral("(),"));
     const auto token = [&](qsizetype i) -> const QString& {

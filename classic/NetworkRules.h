@@ -13,6 +13,10 @@ QString LanCommand(const QString& command);
 // digits as ASCII ones; nothing when it holds anything but digits and ".". The text stands
 // inside a framed command, where a ")" ":" or ";" would let it carry a command of its own.
 std::optional<QString> LanAddress(const QString& text);
+// Whether an address (LanAddress) is count numbers from 0 to 255 separated by ".": four for an
+// IP address, mask or gateway, six for a MAC address. The module reads any other as that many
+// numbers all the same and can be left unreachable.
+bool WholeAddress(const QString& address, int count);
 
 // One group of a server list reply: slot index, server IP and the IDs under it.
 struct ServerGroup {

@@ -53,6 +53,18 @@ QGroupBox* makeGroup(const char* name, const QString& caption, QWidget* parent) 
     return g;
 }
 
+const QString UnsafeNameText =
+    QStringLiteral("نویسه های / \\ و .. و نویسه های نامرئی جهت نوشتار در نام سنسورها و آی دی مجاز نیستند");
+const QString LongNameText = QStringLiteral("نام سنسور برای نام فایل داده بیش از اندازه بلند است");
+
+// Two rows whose sensors would be read into one data file.
+QString SharedFileText(const QString& fileName, int firstRow, int secondRow) {
+    return QStringLiteral("دو سنسور نمی توانند یک فایل داده داشته باشند: %1\nسطر %2 و سطر %3")
+        .arg(fileName)
+        .arg(firstRow)
+        .arg(secondRow);
+}
+
 // The line carries Windows-1256 only: a character it lacks would reach the logger as "?" and
 // become part of a sensor's name there.
 bool refusedOffTheLine(const QString& text) {
@@ -311,10 +323,17 @@ void CommWindow::saveDevicesClick() {
                         .arg(DeviceGridHeadings().at(saved.column)));
         return;
     case DeviceListSave::UnsafeName:
-        ShowMessage(QStringLiteral("نویسه های / \\ و .. در نام سنسورها و آی دی مجاز نیستند\n"
-                                   "سطر %1، ستون %2")
-                        .arg(saved.row)
-                        .arg(DeviceGridHeadings().at(saved.column)));
+        ShowMessage(
+            UnsafeNameText +
+            QStringLiteral("\nسطر %1، ستون %2").arg(saved.row).arg(DeviceGridHeadings().at(saved.column)));
+        return;
+    case DeviceListSave::LongName:
+        ShowMessage(
+            LongNameText +
+            QStringLiteral("\nسطر %1، ستون %2").arg(saved.row).arg(DeviceGridHeadings().at(saved.column)));
+        return;
+    case DeviceListSave::SharedDataFile:
+        ShowMessage(SharedFileText(saved.fileName, saved.otherRow, saved.row));
         return;
     case DeviceListSave::ReadFailed:
     case DeviceListSave::WriteFailed:
@@ -380,11 +399,27 @@ void CommWindow::readSensorNamesClick() {
             cells[GridIdColumn] = names->id;
             for (int s = 0; s < 4; ++s)
                 cells[GridFirstSensorColumn + s] = names->sensor[s];
-            // The names become data file names: a logger must not name one out of the folder.
+            // The names become data file names: a logger must not name one out of the folder,
+            // nor one that no write can make or that another sensor's days are stored in.
+            const QString refused = QStringLiteral("نام های دریافتی از دستگاه پذیرفته نشد: ");
+            QString why;
             if (BreaksFileName(cells)) {
-                ShowMessage(QStringLiteral("نام های دریافتی از دستگاه پذیرفته نشد: نویسه های / \\ و .. "
-                                           "در نام سنسورها و آی دی مجاز نیستند\nسطر %1")
-                                .arg(row));
+                why = UnsafeNameText + QStringLiteral("\nسطر %1").arg(row);
+            } else if (const int c = LongNameColumn(cells)) {
+                why = LongNameText +
+                      QStringLiteral("\nسطر %1، ستون %2").arg(row).arg(DeviceGridHeadings().at(c));
+            } else {
+                QList<QStringList> rows;
+                for (int r = 1; r < deviceGrid->rowCount(); ++r)
+                    rows << (r == row ? cells : GridRow(r));
+                for (const SharedDataFile& shared : FindSharedDataFiles(rows))
+                    if (shared.firstRow == row || shared.secondRow == row) {
+                        why = SharedFileText(shared.fileName, shared.firstRow, shared.secondRow);
+                        break;
+                    }
+            }
+            if (!why.isEmpty()) {
+                ShowMessage(refused + why);
                 disconnectLan();
                 return;
             }

@@ -6,6 +6,7 @@
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <functional>
@@ -82,7 +83,7 @@ int FindDupIdRow(const QStringList& ids) {
 }
 
 int FindDupIdRow(const QStringList& ids, const QStringList& ports) {
-    return findDupIdRow(ids, [&](int i, int j) { return ports.value(i) == ports.value(j); });
+    return findDupIdRow(ids, [&](int i, int j) { return SameConnection(ports.value(i), ports.value(j)); });
 }
 
 QString DeviceLine(const QStringList& cells) {
@@ -120,6 +121,38 @@ bool BreaksFileName(const QStringList& cells) {
     for (int c = GridFirstSensorColumn; c <= GridIdColumn; ++c)
         if (!FitsFileName(cell(cells, c))) return true;
     return false;
+}
+
+int LongNameColumn(const QStringList& cells) {
+    const QString id = cell(cells, GridIdColumn);
+    for (int slot = 0; slot < 4; ++slot) {
+        const QString name = cell(cells, GridFirstSensorColumn + slot);
+        if (!name.isEmpty() && FitsFileName(name) && FitsFileName(id) &&
+            RepFileName(name, id, slot).isEmpty())
+            return GridFirstSensorColumn + slot;
+    }
+    return 0;
+}
+
+QList<SharedDataFile> FindSharedDataFiles(const QList<QStringList>& rows) {
+    QList<SharedDataFile> shared;
+    QHash<QString, int> firstRowOf;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString id = cell(rows[r], GridIdColumn);
+        if (id.isEmpty()) continue;
+        for (int slot = 0; slot < 4; ++slot) {
+            const QString name = cell(rows[r], GridFirstSensorColumn + slot);
+            if (name.isEmpty()) continue;
+            // Named by the edition's own rule: one data file is one name in the year folder.
+            const QString file = RepFileName(name, id, slot);
+            if (file.isEmpty()) continue;
+            if (const auto first = firstRowOf.constFind(file); first != firstRowOf.cend())
+                shared.append({*first, r + 1, slot, file});
+            else
+                firstRowOf.insert(file, r + 1);
+        }
+    }
+    return shared;
 }
 
 bool BreaksCommand(const QString& text) {
@@ -183,6 +216,20 @@ DeviceListSaveResult SaveDeviceRows(const QString& path, const QList<QStringList
             result.column = c;
             return result;
         }
+        if (const int c = LongNameColumn(rows[r])) {
+            result.outcome = DeviceListSave::LongName;
+            result.row = r + 1;
+            result.column = c;
+            return result;
+        }
+    }
+    if (const QList<SharedDataFile> shared = FindSharedDataFiles(rows); !shared.isEmpty()) {
+        result.outcome = DeviceListSave::SharedDataFile;
+        result.row = shared.first().secondRow;
+        result.otherRow = shared.first().firstRow;
+        result.column = GridFirstSensorColumn + shared.first().slot;
+        result.fileName = shared.first().fileName;
+        return result;
     }
     if (!WriteLines(path, lines, &result.error)) result.outcome = DeviceListSave::WriteFailed;
     return result;

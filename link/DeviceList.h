@@ -31,8 +31,8 @@ QString NextDeviceId(const QString& id, const QStringList& usedIds = {});
 // non-empty IDs that the loader reads alike (their first characters); 0 when there is none.
 int FindDupIdRow(const QStringList& ids);
 
-// The earlier build: equal IDs are a pair only when their port or address cells (ports[r]) are
-// equal too.
+// The earlier build: equal IDs are a pair only when their port or address cells (ports[r]) name
+// the same port or host (SameConnection).
 int FindDupIdRow(const QStringList& ids, const QStringList& ports);
 
 // The device line of one row: "device  =" and each cell followed by ",".
@@ -48,13 +48,40 @@ QStringList WithDeviceLines(const QStringList& fileLines, const QList<QStringLis
 
 // True when one of the names or the ID could not name a data file (FitsFileName).
 bool BreaksFileName(const QStringList& cells);
+// The column of the first sensor name of the row whose data file name would be too long
+// (RepFileName), 0 when there is none. Names and ID that do not FitsFileName are not counted.
+int LongNameColumn(const QStringList& cells);
 
-enum class DeviceListSave { Saved, LongId, DuplicateId, UnsafeCell, UnsafeName, ReadFailed, WriteFailed };
+// A sensor whose data file a sensor of an earlier row names already: both would be read into
+// one file, each download over the other's days.
+struct SharedDataFile {
+    int firstRow = 0;  // the row whose sensor names the file first
+    int secondRow = 0; // the row of the sensor that would share it
+    int slot = 0;      // that sensor's slot
+    QString fileName;
+};
+// rows[i] is grid row i + 1; rows without an ID are left out, as the save leaves them out, and
+// so are names that cannot name a file. Every sharing sensor, in row and slot order.
+QList<SharedDataFile> FindSharedDataFiles(const QList<QStringList>& rows);
+
+enum class DeviceListSave {
+    Saved,
+    LongId,
+    DuplicateId,
+    UnsafeCell,
+    UnsafeName,
+    LongName,
+    SharedDataFile,
+    ReadFailed,
+    WriteFailed
+};
 struct DeviceListSaveResult {
     DeviceListSave outcome = DeviceListSave::Saved;
-    int row = 0;    // grid row of a long or repeated ID or an unsafe cell or name
-    int column = 0; // column of an unsafe cell or name
-    QString error;  // why the file could not be read or written
+    int row = 0;      // grid row of a long or repeated ID, an unsafe cell or name, a shared file
+    int column = 0;   // column of an unsafe cell or name, or of the name that shares a file
+    int otherRow = 0; // the earlier row that names a shared data file
+    QString fileName; // the shared data file
+    QString error;    // why the file could not be read or written
 };
 // Writes the rows into the device status file at path; nothing is written unless every row to
 // be written is sound and the old file could be read whole.

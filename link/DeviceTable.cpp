@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Convert.h"
+#include "DeviceList.h"
 #include "Dialogs.h"
 #include "FieldSplit.h"
 #include "TextFile.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -225,6 +227,52 @@ int FindDeviceById(const QString& id) {
     return -1;
 }
 
+bool SameConnection(const QString& a, const QString& b) {
+    const QString x = a.trimmed();
+    const QString y = b.trimmed();
+    if (x.compare(y, Qt::CaseInsensitive) == 0) return true;
+    const bool hostX = x.contains(QLatin1Char('.'));
+    const bool hostY = y.contains(QLatin1Char('.'));
+    if (hostX || hostY) {
+        const QHostAddress hx(x);
+        return hostX && hostY && !hx.isNull() && hx.isEqual(QHostAddress(y));
+    }
+    // The port the send routine opens for the text; a text without "COM" opens none.
+    const auto port = [](const QString& text) {
+        if (!text.contains(QLatin1String("COM"), Qt::CaseInsensitive)) return -1;
+        try {
+            return CurrentEdition().namedPortNumber(text);
+        } catch (const std::exception&) {
+            return -1;
+        }
+    };
+    const int px = port(x);
+    return px >= 0 && px == port(y);
+}
+
+namespace {
+// A sensor whose data file a sensor of an earlier device names already would be downloaded
+// over that one's days: it is left out of the downloads, and the user is told which rows.
+void holdOutSharedDataFiles() {
+    QList<QStringList> rows;
+    for (int d = 0; d <= lastDeviceIndex; ++d)
+        rows << DeviceGridCells(deviceTable[d]);
+    const QList<SharedDataFile> shared = FindSharedDataFiles(rows);
+    if (shared.isEmpty()) return;
+    QString text = QStringLiteral("دو سنسور نمی توانند یک فایل داده داشته باشند: سنسور دوم خوانده نمی شود "
+                                  "تا نام آن در جدول دستگاهها عوض شود");
+    const auto rowText = [](int row) {
+        const LoggerDevice& d = deviceTable[row - 1];
+        return QStringLiteral("سطر %1 (%2، %3)").arg(row).arg(d.Name, d.address);
+    };
+    for (const SharedDataFile& s : shared) {
+        deviceTable[s.secondRow - 1].Sensor[s.slot].dataFileOwner = s.firstRow - 1;
+        text += QStringLiteral("\n%1: %2 و %3").arg(s.fileName, rowText(s.firstRow), rowText(s.secondRow));
+    }
+    ShowMessage(text);
+}
+} // namespace
+
 void LoadDevices() {
     Settings.Comment = QStringList();
     Settings.tcpPause = Settings.badReplyPause = Settings.resendPause = 500;
@@ -286,6 +334,7 @@ void LoadDevices() {
         ShowErrorBox(e.message());
     }
 
+    holdOutSharedDataFiles();
     if (DevicesLeftOut > 0)
         ShowMessage(
             QStringLiteral("DeviceStatus.txt lists more than %1 devices: %2 device lines after the first %1 "

@@ -25,6 +25,9 @@ struct SensorSlot {
     // The last download read days it could not store in the data file (a full disk, a read-only
     // folder): they stay due, and the monitor's legend marks the sensor until they are stored.
     bool notStored = false;
+    // The device whose sensor names the same data file earlier in the table; -1 when none. Such
+    // a sensor is not downloaded: the two would write over each other's days.
+    int dataFileOwner = -1;
 };
 
 struct LoggerDevice {
@@ -120,6 +123,9 @@ bool ReadDeviceLine(const QString& line, int& runningIndex, LoggerDevice& device
 void ReadSettingLine(const QString& line);
 void ReadLastRefreshLine(const QString& line, SensorSlot& scratch);
 int FindDeviceById(const QString& id);
+// Whether two connection cells name one serial port (by the edition's port-number rule, "COM03"
+// and "com3" alike) or one host.
+bool SameConnection(const QString& a, const QString& b);
 // The device choosers' items: "ID,sensor0,sensor1,sensor2,sensor3" for devices 0..lastDeviceIndex.
 QStringList DeviceChooserItems();
 // Replaces every line of the key, in any case, by one line; false when the file could not be

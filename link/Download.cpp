@@ -24,21 +24,35 @@ bool FitsFileName(const QString& text) {
     if (text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) ||
         text.contains(QLatin1String("..")))
         return false;
-    for (const QChar c : text)
+    for (const QChar c : text) {
         if (c.category() == QChar::Other_Control) return false; // NUL among them
+        const char16_t u = c.unicode();
+        // "\u202Egnp.exe_b0.rep" shows as "per_0b_exe.png".
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)) return false;
+    }
     return true;
 }
 
+namespace {
+bool FitsNameLength(const QString& fileName) {
+    return fileName.toUtf8().size() <= MaxDataFileNameBytes;
+}
+} // namespace
+
 QString RepFileName(const QString& sensorName, const QString& deviceId, int slot) {
     // Sensor names reach us from the loggers and from DeviceStatus.txt; a name must never steer
-    // a file out of its folder.
+    // a file out of its folder, nor be one that no write can make.
     if (!FitsFileName(sensorName) || !FitsFileName(deviceId)) return QString();
-    return CurrentEdition().dataFileName(sensorName, deviceId, slot);
+    const QString name = CurrentEdition().dataFileName(sensorName, deviceId, slot);
+    return FitsNameLength(name) ? name : QString();
 }
 
 QString RepFilePath(const QString& folder, const QString& sensorName, const QString& deviceId, int slot) {
     const QString name = RepFileName(sensorName, deviceId, slot);
-    return name.isEmpty() ? QString() : folder + name;
+    if (name.isEmpty()) return QString();
+    // A prefix chosen in the read dialog is part of the name.
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    return FitsNameLength(folder.mid(slash + 1) + name) ? folder + name : QString();
 }
 
 QString YearFolder(int year) {
@@ -279,6 +293,16 @@ LoggerDevice ReadDevice(DownloadLink& link, LoggerDevice dev,
             if (s.lastDownload.month == s.downloadUntil.month && s.lastDownload.day == s.downloadUntil.day &&
                 s.lastDownload.hour == s.downloadUntil.hour)
                 continue;
+            if (s.dataFileOwner >= 0) {
+                // Read into the file of another device's sensor, its days would replace that one's.
+                link.StepAll(3);
+                link.MessageLine(
+                    QStringLiteral("Sensor \"%1\" shares its data file with device %2; it is not read. "
+                                   "Device ID =%3")
+                        .arg(s.Name, deviceTable[s.dataFileOwner].Name, D.ID));
+                link.ReportLine(QStringLiteral("Error in read"));
+                continue;
+            }
             const QString path = RepFilePath(locOf(s), s.Name, D.ID, j);
             if (path.isEmpty()) {
                 link.StepAll(3);

@@ -61,16 +61,23 @@ constexpr int LanRetryPauseMs = 2000;
 constexpr int LanRetryRuns = 5;
 
 // Whether a sensor name or device ID can stand in a data file's name: it holds no "/", "\",
-// "..", NUL or other control character, so it cannot lead out of the folder.
+// "..", NUL or other control character, so it cannot lead out of the folder, and no invisible
+// direction control (U+202A to U+202E, U+2066 to U+2069), which would show the file's name
+// other than it is. The zero-width non-joiner, which Persian names need, stays.
 bool FitsFileName(const QString& text);
+
+// The longest data file name, in bytes of UTF-8: the file system's 255 less the 7 of the
+// temporary name (the name and ".XXXXXX") under which an existing file is rewritten whole.
+constexpr int MaxDataFileNameBytes = 248;
 
 // The sensor name, "_", the device ID and the slot, then ".rep" (the earlier build: the ID, the
 // slot + 1, "_", the name), taken as they are. Empty when the name or the ID does not
-// FitsFileName: such names come from the loggers and from DeviceStatus.txt.
+// FitsFileName, or the whole name is longer than MaxDataFileNameBytes: such names come from
+// the loggers and from DeviceStatus.txt.
 QString RepFileName(const QString& sensorName, const QString& deviceId, int slot);
 
 // Every data file of a sensor: folder (a year folder, or the read dialog's chosen prefix)
-// followed by RepFileName; empty when that is.
+// followed by RepFileName; empty when that is, or when the prefix makes the name too long.
 QString RepFilePath(const QString& folder, const QString& sensorName, const QString& deviceId, int slot);
 
 // The year folder of the download of all devices: RootDir, the two-digit year and "/".

@@ -38,6 +38,9 @@ bool Edition::discoversPorts() const {
     return false;
 }
 int Edition::serialPortNumber(const QString& address) const {
+    return namedPortNumber(address);
+}
+int Edition::namedPortNumber(const QString& address) const {
     try {
         return ComPortNumber(address);
     } catch (const std::exception&) {

@@ -37,6 +37,9 @@ class Edition {
     virtual bool discoversPorts() const;
     // The serial port an address names ("COM3"); 0 or less when it names none.
     virtual int serialPortNumber(const QString& address) const;
+    // The port number the address's text gives, before serialPortNumber makes any choice of
+    // its own: less than 0 when it gives none.
+    virtual int namedPortNumber(const QString& address) const;
     // The box that lists the PC's serial ports (labels as PortLabels gives them).
     virtual QString serialPortListMessage(const QStringList& labels) const;
     // Whether a LAN line stays open for the next exchange with the same host.

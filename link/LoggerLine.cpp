@@ -129,6 +129,12 @@ bool LoggerLine::RefusedWhileSending() {
     return true;
 }
 
+bool LoggerLine::RefusedWhileBusy() {
+    if (!busy_ && actions_ == 0 && sendBusy == 0) return false;
+    if (CurrentEdition().showsBusyMessage()) ShowMessage(SendBusyMessage);
+    return true;
+}
+
 LoggerLine::UserAction::UserAction(LoggerLine* line) {
     if (!line) return;
     if (line->busy_ || line->actions_ > 0 || line->sendBusy != 0) {

@@ -84,6 +84,9 @@ class LoggerLine : public QObject {
     bool ExchangeInProgress() const { return busy_; }
     // ExchangeInProgress for a command button: the earlier build also tells the user.
     bool RefusedWhileSending();
+    // The same for a button that changes the line itself (opens or closes the serial port): also
+    // while a command button's action runs, between its exchanges.
+    bool RefusedWhileBusy();
 
     // What a command button starts: turned away (the earlier build tells the user) while an
     // exchange or another such action runs; otherwise it begins with the stop flag cleared.

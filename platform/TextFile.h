@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// Reads the file's lines (CR LF or LF). Each line is UTF-8, or Windows-1256 (the code page of
-// Persian Windows installations) when it is not valid UTF-8. False when it cannot be read.
+// Reads the file's lines (CR LF or LF), in UTF-8 or in Windows-1256 (the code page of Persian
+// Windows installations), decided for the whole file; only a file whose lines truly mix the two
+// is read line by line, a line as UTF-8 only where that is the likely reading. False when it
+// cannot be read.
 bool ReadLines(const QString& path, QStringList& lines);
 
 // Writes the lines, each ended by CR LF, in UTF-8, through a temporary file that replaces
@@ -15,5 +17,5 @@ bool WriteLines(const QString& path, const QStringList& lines, QString* error = 
 // Writes the bytes in the same way: the old file stays unless every byte reached the disk.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// Decodes bytes as above, line by line (UTF-8, else Windows-1256).
+// Decodes bytes as above.
 QString DecodeText(const QByteArray& bytes);

@@ -202,6 +202,11 @@ void pumpPending() {
 
 void MonitorPolls::PollOnline(const LoggerDevice& device) {
     const MonitorLink& link = OnlineLink();
+    asked_ = &device;
+    struct PollEnd {
+        const LoggerDevice*& asked;
+        ~PollEnd() { asked = nullptr; }
+    } pollEnd{asked_};
     const QString reply = link.SendToLogger ? link.SendToLogger(QStringLiteral("AOnline()"), device)
                                             : QStringLiteral("Time Out");
     const QString packet = CleanPacket(reply);
@@ -342,10 +347,13 @@ void MonitorPolls::ShowOnlineReply(const QString& reply) {
 }
 
 void MonitorPolls::ShowLiveValue(const QString& value, const QString& id, int slot) {
+    // A poll's reply is the asked logger's, or one of its ID on the same port or host: the
+    // first device of the ID may be another logger elsewhere.
+    const LoggerDevice* asked = asked_ && asked_->ID == id ? asked_ : nullptr;
     // Entries past lastDeviceIndex are left over from an earlier device list.
     for (int d = 0; d <= std::min(lastDeviceIndex, MaxDevices - 1); ++d) {
-        const LoggerDevice& device = deviceTable[d];
-        if (device.ID != id) continue;
+        const LoggerDevice& device = asked ? *asked : deviceTable[d];
+        if (device.ID != id || (asked_ && !SameConnection(device.address, asked_->address))) continue;
         const SensorSlot& sensor = device.Sensor[slot];
         if (sensor.Name.isEmpty()) return;
         const int i = sensor.ChartIndex;

@@ -171,6 +171,8 @@ class MonitorPolls {
         QString value;
     };
     ShownValue shown_[MonitorSeriesCount];
+    // The device a poll under way asked; its reply is that device's.
+    const LoggerDevice* asked_ = nullptr;
 };
 
 // What the monitor needs of the logger link. The polls call only these, so tests can script

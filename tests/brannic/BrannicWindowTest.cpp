@@ -426,6 +426,30 @@ TEST_F(BrannicWindow, OnlyWholeAddressesAreSent) {
         EXPECT_EQ(module.tcpReceived(), lan);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
     }
+
+    // The module's port (its buttons are hidden, their handlers run all the same): a port
+    // number, none of 0, an empty box or more than 16 bits.
+    const QByteArray serialBefore = module.ptyReceived(), lanBefore = module.tcpReceived();
+    for (const char* typed : {"", "0", "65536", "99999"}) {
+        SCOPED_TRACE(typed);
+        boxes.boxes.clear();
+        form->serialModulePortEdit->setText(QLatin1String(typed));
+        form->lanModulePortEdit->setText(QLatin1String(typed));
+        form->setSerialModulePort();
+        form->setLanModulePort();
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        for (const QString& text : boxes.texts())
+            EXPECT_TRUE(text.contains("The port takes one number from 1 to 65535")) << text.toStdString();
+    }
+    form->serialModulePortEdit->setText("65535");
+    form->lanModulePortEdit->setText("65535");
+    form->setSerialModulePort();
+    form->setLanModulePort();
+    const QByteArray serial = serialBefore + "!myport(65535.);", lan = lanBefore + "@!myport(65535.);\r\n";
+    EXPECT_TRUE(WaitUntil([&] { return module.ptyReceived().size() >= serial.size(); }, Patience));
+    EXPECT_TRUE(WaitUntil([&] { return module.tcpReceived().size() >= lan.size(); }, Patience));
+    EXPECT_EQ(module.ptyReceived(), serial);
+    EXPECT_EQ(module.tcpReceived(), lan);
 }
 
 // A module writes an answer whole with its line end, or the line may cut it: into pieces, or

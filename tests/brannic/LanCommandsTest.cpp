@@ -56,6 +56,16 @@ TEST(LanCommands, AddressesAreTakenOnlyWhole) {
         {MacKeyword, "00:1A:2B:3C:4D:5E",
          "The MAC address takes six numbers from 0 to 255 separated by \".\""},
         {MacKeyword, "", "The MAC address takes six numbers"},
+        // a port is one number that a TCP port can be
+        {PortKeyword, "54321", nullptr},
+        {PortKeyword, "1", nullptr},
+        {PortKeyword, "65535", nullptr},
+        {PortKeyword, "", "The port takes one number from 1 to 65535"},
+        {PortKeyword, "0", "The port takes one number from 1 to 65535"},
+        {PortKeyword, "65536", "The port takes one number from 1 to 65535"},
+        {PortKeyword, "99999", "The port takes one number from 1 to 65535"},
+        {PortKeyword, "99999999999", "The port takes one number from 1 to 65535"},
+        {PortKeyword, "54.321", "The port may hold only digits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keyword) + " " + c.value);

@@ -310,6 +310,23 @@ TEST(CarvexSerialLines, AnAnswerIsReadHoweverTheLineCutsIt) {
          {}},
         {"# after the quotes ends the answer", {chunk("$GSM(\"a#b\")#\r\n")}, {"$GSM(\"a#b\")"}, {}},
         {"an unmatched quote ends with its line", {chunk("a\"b#c\r\nd#")}, {"a\"b#c", "d"}, {}},
+        // a stray quote in an answer ended by "#": the next answer stays its own
+        {"a stray quote, the next answer in the same chunk",
+         {chunk("$GSM(+CUSD: 0,\"Credit 1000)#$MyUID(A,1)#")},
+         {"$GSM(+CUSD: 0,\"Credit 1000)", "$MyUID(A,1)"},
+         {}},
+        {"a stray quote, the next answer in the next chunk",
+         {chunk("$GSM(\"x)#"), chunk("$MyUID(A,1)\r\n")},
+         {"$GSM(\"x)", "$MyUID(A,1)"},
+         {}},
+        {"a stray quote, its line end apart",
+         {chunk("$GSM(\"x)#"), chunk("\r\n$MyUID(A,1)#")},
+         {"$GSM(\"x)", "$MyUID(A,1)"},
+         {}},
+        {"a stray quote, shown by the tick, closes there",
+         {chunk("$GSM(\"x)#"), tick, tick, chunk("$MyUID(A,1)#")},
+         {"$MyUID(A,1)"},
+         {"$GSM(\"x)#"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +359,8 @@ TEST(CarvexSerialLines, AWholeAnswerIsReadLineByLine) {
         {"\r\n$MyUID(C,999)", {"", "$MyUID(C,999)"}},
         {"$Site_para(3,10,1,0):245,b#\r\n", {"$Site_para(3,10,1,0):245,b"}},
         {"$GSM(+CUSD: 0,\"Dial *140# now\",15)\r\n", {"$GSM(+CUSD: 0,\"Dial *140# now\",15)"}},
+        {"$GSM(+CUSD: 0,\"Credit 1000)#$MyUID(C,999)#", {"$GSM(+CUSD: 0,\"Credit 1000)", "$MyUID(C,999)"}},
+        {"$GSM(\"x)#", {"$GSM(\"x)"}},
         {"", {}},
     };
     for (const Case& c : cases)

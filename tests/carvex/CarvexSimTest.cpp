@@ -358,6 +358,28 @@ TEST_F(CarvexBothLines, AHashInsideQuotesIsPartOfTheAnswer) {
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
 }
 
+// A late answer whose quote was left open and that ends with "#" comes just before the next
+// answer: the next answer is read all the same, on either line.
+TEST_F(CarvexBothLines, AStrayQuoteDoesNotSwallowTheNextAnswer) {
+    const QString stray = "$GSM(+CUSD: 0,\"Credit 1000. Dial *140#,15)";
+    int row = 0;
+    for (const char* box : Boxes) {
+        SCOPED_TRACE(box);
+        form->portChooser->setEditText(box);
+        form->logMemo->clear();
+        form->uniqueIdEdit->clear();
+        const QString uniqueId = QString::number(860200000000000LL + ++row);
+        module.update("b", [&](SimModuleState& m) { m.UID = uniqueId; });
+        sim.queueModuleLines(stray.toLatin1() + "#");
+        form->showSerialNumberClick();
+        EXPECT_TRUE(WaitUntil([&] { return form->uniqueIdEdit->text() == uniqueId; }, 5000))
+            << form->logMemo->toPlainText().toStdString();
+        EXPECT_EQ(form->internetIdEdit->text(), "b");
+        EXPECT_TRUE(form->logMemo->toPlainText().contains(stray));
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+}
+
 // Telephone numbers as people write them: in groups with blanks or hyphens, a blank pasted at
 // the end. The module gets the digits; a "number" without digits is not sent.
 TEST_F(CarvexBothLines, PhoneNumbersAsPeopleWriteThem) {

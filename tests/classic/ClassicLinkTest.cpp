@@ -251,6 +251,11 @@ TEST_F(ClassicLink, SameIdIsADuplicateOnlyOnTheSamePort) {
         {{"", "b", "b"}, {"", "COM1", "COM1"}, 2},
         {{"", "", ""}, {"", "COM1", "COM1"}, 0},
         {{"", "b", "c", "b"}, {"", "10.0.0.2", "COM1", "10.0.0.2"}, 3},
+        // the port a text names, not the text
+        {{"", "b", "b"}, {"", "COM3", "COM03"}, 2},
+        {{"", "b", "b"}, {"", "COM3", "com3"}, 2},
+        {{"", "b", "b"}, {"", "COM3", "COM 3"}, 2},
+        {{"", "b", "b"}, {"", "COM3", "COM33"}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindDupIdRow(c.ids, c.ports), c.dup) << c.ids.join(',').toStdString();
@@ -262,6 +267,13 @@ TEST_F(ClassicLink, SameIdIsADuplicateOnlyOnTheSamePort) {
     row1[GridIdColumn] = row2[GridIdColumn] = "b";
     EXPECT_EQ(SaveDeviceRows(folder.path() + "DeviceStatus.txt", {row1, row2}).outcome,
               DeviceListSave::Saved);
+    for (const char* port : {"COM01", "com1"}) {
+        row2[1] = port;
+        EXPECT_EQ(SaveDeviceRows(folder.path() + "DeviceStatus.txt", {row1, row2}).outcome,
+                  DeviceListSave::DuplicateId)
+            << port;
+    }
+    row2[1] = "COM2";
     ScopedEdition tavrin(TavrinEdition());
     EXPECT_EQ(SaveDeviceRows(folder.path() + "DeviceStatus.txt", {row1, row2}).outcome,
               DeviceListSave::DuplicateId);

@@ -200,6 +200,66 @@ TEST_F(NetPage, AddressBoxesTakeOnlyDigitsAndDots) {
     }
 }
 
+// An address the module reads as another number of numbers, or with a number over 255, would
+// leave it unreachable: such boxes send nothing and say what they take; a whole one goes out.
+TEST_F(NetPage, AddressesAreTakenOnlyWhole) {
+    serial();
+    choose("b");
+    const struct {
+        QLineEdit* box;
+        QPushButton* button;
+        QStringList refused;
+        QString form; // what the refusal says the box takes
+        const char* taken;
+        const char* command;
+    } boxes_[] = {
+        {page->ipEdit,
+         page->setIpButton,
+         {"300.1.2", "", "1.2.3.256", "1..2.3", "1.2.3.4.", "1.2.3.4.5"},
+         QStringLiteral("باید چهار عدد از 0 تا 255"),
+         "10.0.0.255",
+         "ALan_myip(10,0,0,255)"},
+        {page->maskEdit,
+         page->setMaskButton,
+         {"255.255", "", "255.255.256.0"},
+         QStringLiteral("باید چهار عدد از 0 تا 255"),
+         "255.255.0.0",
+         "ALan_myMask(255,255,0,0)"},
+        {page->gatewayEdit,
+         page->setGatewayButton,
+         {"10.0.0", "", "10.0.0.1000"},
+         QStringLiteral("باید چهار عدد از 0 تا 255"),
+         "10.0.0.1",
+         "ALan_myGateWay(10,0,0,1)"},
+        {page->macEdit,
+         page->setMacButton,
+         {"1.2.3", "", "0.22.33.44.55.666", "1.2.3.4.5.6.7"},
+         QStringLiteral("باید شش عدد از 0 تا 255"),
+         "0.22.33.44.55.67",
+         "ALan_mymac(0,22,33,44,55,67)"},
+    };
+    for (const auto& b : boxes_) {
+        SCOPED_TRACE(b.button->text().toStdString());
+        for (const QString& typed : b.refused) {
+            SCOPED_TRACE(typed.toStdString());
+            sim.clearReceived();
+            boxes.boxes.clear();
+            b.box->setText(typed);
+            b.button->click();
+            EXPECT_EQ(sim.receivedCount(), 0);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_TRUE(boxes.boxes[0].text.contains(b.form)) << boxes.boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes.boxes[0].text.contains(b.button->text()));
+        }
+        sim.clearReceived();
+        boxes.boxes.clear();
+        b.box->setText(QLatin1String(b.taken));
+        b.button->click();
+        EXPECT_EQ(sim.received(), QStringList{frame(b.command)});
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+    }
+}
+
 TEST_F(NetPage, ChecksRefuseBeforeAnythingIsSent) {
     // port closed: every button says so; "Send" adds an empty line
     for (QPushButton* b : {page->setIpButton, page->setMaskButton, page->setGatewayButton, page->setMacButton,
@@ -613,6 +673,43 @@ TEST_F(NetPage, ABusyRefusalIsAnsweredByTheBusyBoxAlone) {
                 << page->serialLog->toPlainText().toStdString();
             EXPECT_TRUE(files.calls.empty());
         }
+    }
+}
+
+// The page's port buttons clicked while the event log is read from the logger on COM3: they are
+// turned away like every other button, so every entry of the saved log is that logger's.
+TEST_F(NetPage, PortButtonsKeepToTheBusyRuleDuringTheEventLog) {
+    serial();
+    QlxSimulator com4;
+    SimLan com4Module{com4};
+    SimLogger other;
+    other.ID = "b";
+    com4.addLogger(other);
+    ASSERT_TRUE(com4.startForTest(false, folder.path(), "COM4")) << com4.errorString().toStdString();
+    module.update("b", [](SimLanState& s) { s.Events = {"0,com3 a", "1,com3 b", "2,com3 c", "3,com3 d"}; });
+    com4Module.update("b", [](SimLanState& s) {
+        s.Events = {"0,com4 a", "1,com4 b", "2,com4 c", "3,com4 d"};
+    });
+    page->deviceChooser->setEditText("b");
+    sim.setReplyDelay(200);
+    for (QPushButton* button : {page->openPortButton, page->closePortButton}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        boxes.boxes.clear();
+        sim.clearReceived();
+        page->portChooser->setEditText("COM4");
+        const QString log = button->objectName();
+        files.answers = {folder.path() + log};
+        bool clicked = false;
+        const auto c = clickOnFrame(sim, page, "AEvent_Rep(0,1)", button, clicked);
+        page->eventLogButton->click();
+        QObject::disconnect(c);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(boxes.texts(), QStringList{Busy});
+        EXPECT_EQ(folder.readLines(log + ".txt"),
+                  QStringList({"0,com3 a", "1,com3 b", "2,com3 c", "3,com3 d"}));
+        EXPECT_EQ(com4.receivedCount(), 0);
+        EXPECT_TRUE(comm->line->serialPort->PortOpen());
+        EXPECT_EQ(comm->line->serialPort->CommPort(), 3);
     }
 }
 

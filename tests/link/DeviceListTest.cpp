@@ -1,9 +1,12 @@
 // The device list's rules without a window: new rows, the repeated-ID check, the device lines
 // of DeviceStatus.txt, the save, and the sensor-name and clock commands.
 #include "DeviceList.h"
+#include "ClassicEdition.h"
 #include "DeviceTable.h"
+#include "Download.h"
 #include "FieldSplit.h"
 #include "ProgramTest.h"
+#include "ScopedEdition.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -170,6 +173,33 @@ TEST_F(DeviceListSaveTest, RefusedSavesLeaveTheFileAsItWas) {
         {"a backslash in a name", {row("A|COM3|t|||a\\b|b|T|")}, DeviceListSave::UnsafeName, 1, 5},
         {"two dots in a name", {row("A|COM3|..||||b|T|")}, DeviceListSave::UnsafeName, 1, 2},
         {"a slash for an ID", {row("A|COM3|t||||/|T|")}, DeviceListSave::UnsafeName, 1, 6},
+        // nor show as another name than it is
+        {"a right-to-left override in a name",
+         {row(QStringLiteral("A|COM3|t|\u202Egnp.exe|||b|T|"))},
+         DeviceListSave::UnsafeName,
+         1,
+         3},
+        {"an isolate in a name",
+         {row(QStringLiteral("A|COM3|\u2067t\u2069||||b|T|"))},
+         DeviceListSave::UnsafeName,
+         1,
+         2},
+        {"an embedding in an ID",
+         {row(QStringLiteral("A|COM3|t||||\u202A|T|"))},
+         DeviceListSave::UnsafeName,
+         1,
+         6},
+        // nor be longer than a file name may be
+        {"a name longer than a data file's name may be",
+         {row("A|COM3|t|" + QString(MaxDataFileNameBytes - 6, 'n') + "|||b|T|")},
+         DeviceListSave::LongName,
+         1,
+         3},
+        {"a Persian name longer than a data file's name may be",
+         {row("A|COM3|t||" + QStringLiteral("د").repeated((MaxDataFileNameBytes - 6) / 2) + "||b|T|")},
+         DeviceListSave::LongName,
+         1,
+         4},
     };
     for (const Case& c : cases) {
         folder.writeLines(DeviceStatusFileName, before);
@@ -194,6 +224,55 @@ TEST_F(DeviceListSaveTest, RefusedSavesLeaveTheFileAsItWas) {
     EXPECT_EQ(SaveDeviceRows(unreadable, {row("A|COM3|t||||b|T|")}).outcome, DeviceListSave::ReadFailed);
     EXPECT_EQ(SaveDeviceRows(folder.path() + "missing/DeviceStatus.txt", {row("A|COM3|t||||b|T|")}).outcome,
               DeviceListSave::WriteFailed);
+}
+
+// The names that do name a file: the Persian joiner, and a name as long as a data file's name
+// may be.
+TEST_F(DeviceListSaveTest, NamesThatFitAFileAreSaved) {
+    const QString longest = QString(MaxDataFileNameBytes - 7, 'n');
+    const QString joined = QStringLiteral("تک‌فاز");
+    for (const Edition* edition : {&TavrinEdition(), &ClassicEditionInstance()}) {
+        ScopedEdition scoped(*edition);
+        const QList<QStringList> rows = {row("A|COM3|" + joined + "|" + longest + "|||b|T|")};
+        EXPECT_EQ(SaveDeviceRows(path(), rows).outcome, DeviceListSave::Saved);
+        EXPECT_EQ(RepFileName(longest, "b", 1).toUtf8().size(), MaxDataFileNameBytes);
+    }
+}
+
+// One data file for two sensors: a sensor of one ID in one slot under one name, whatever else
+// tells the rows apart. The earlier build lets one ID stand on two ports; the save names both
+// rows and the file.
+TEST_F(DeviceListSaveTest, SensorsThatWouldShareADataFileAreRefused) {
+    ScopedEdition classic(ClassicEditionInstance());
+    const QStringList before = {"refresh = 5"};
+    folder.writeLines(DeviceStatusFileName, before);
+    const QList<QStringList> shared = {row("Store|COM3|Temp|Hum|||b|T|"), row("Hall|COM5|Temp||||c|T|"),
+                                       row("Lab|COM4|Door|Hum|||b|T|")};
+    const DeviceListSaveResult r = SaveDeviceRows(path(), shared);
+    EXPECT_EQ(r.outcome, DeviceListSave::SharedDataFile);
+    EXPECT_EQ(r.otherRow, 1);
+    EXPECT_EQ(r.row, 3);
+    EXPECT_EQ(r.column, 3);
+    EXPECT_EQ(r.fileName, "b2_Hum.rep");
+    EXPECT_EQ(folder.readLines(DeviceStatusFileName), before);
+
+    // another name, another slot, another ID: files of their own
+    for (const QString& lab : {QString("Lab|COM4|Door|Humidity|||b|T|"), QString("Lab|COM4|Hum||||b|T|"),
+                               QString("Lab|COM4|Door|Hum|||d|T|")}) {
+        EXPECT_EQ(SaveDeviceRows(path(), {shared[0], shared[1], row(lab)}).outcome, DeviceListSave::Saved)
+            << lab.toStdString();
+    }
+
+    // Tavrin's rule gives the same pair for a list that holds one ID twice
+    const QList<SharedDataFile> tavrin = [&] {
+        ScopedEdition scoped(TavrinEdition());
+        return FindSharedDataFiles(shared);
+    }();
+    ASSERT_EQ(tavrin.size(), 1);
+    EXPECT_EQ(tavrin[0].firstRow, 1);
+    EXPECT_EQ(tavrin[0].secondRow, 3);
+    EXPECT_EQ(tavrin[0].slot, 1);
+    EXPECT_EQ(tavrin[0].fileName, "Hum_b1.rep");
 }
 
 TEST(DeviceList, SplitDroppingTheRestDropsTheTextAfterTheLastSeparator) {

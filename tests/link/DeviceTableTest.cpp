@@ -444,3 +444,68 @@ TEST_F(DeviceTable, LastDownloadsOfDevicesLeftUnloadedByADamagedLineAreKept) {
     ASSERT_TRUE(SaveLastRefresh());
     EXPECT_EQ(folder.readLines(LastRefreshFileName), (QStringList{kHeader, "a,T,0,0,96,8,27,14,5,"}));
 }
+
+// Two sensors that the data file rule names alike (one ID on two ports, or a hand-edited list)
+// would be read into one file, each download over the other's days: the load names both rows
+// and the file, and leaves the later one out of the downloads. In both programs.
+TEST_F(DeviceTable, SensorsThatWouldShareADataFileAreToldAndTheLaterIsHeldOut) {
+    const struct {
+        const Edition& edition;
+        const char* file;
+    } programs[] = {{TavrinEdition(), "Temp_b0.rep"}, {ClassicEditionInstance(), "b1_Temp.rep"}};
+    for (const auto& p : programs) {
+        ScopedEdition edition(p.edition);
+        SCOPED_TRACE(p.file);
+        boxes.boxes.clear();
+        load({"device  =Store,COM3,Temp,Hum,,,b,T,wired,", "device  =Lab,COM4,Temp,Door,,,b,T,wired,",
+              "device  =Hall,COM5,Temp,,,,c,T,wired,"});
+        ASSERT_EQ(lastDeviceIndex, 2);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const QString text = boxes.boxes[0].text;
+        EXPECT_TRUE(text.contains(QLatin1String(p.file))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("سطر 1 (Store، COM3)"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("سطر 2 (Lab، COM4)"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Hall"))) << text.toStdString();
+        EXPECT_EQ(deviceTable[1].Sensor[0].dataFileOwner, 0);
+        for (const auto& [d, s] : {std::pair{0, 0}, {0, 1}, {1, 1}, {2, 0}})
+            EXPECT_EQ(deviceTable[d].Sensor[s].dataFileOwner, -1) << d << " " << s;
+        // names of their own: nothing to tell
+        boxes.boxes.clear();
+        load({"device  =Store,COM3,Temp,,,,b,T,wired,", "device  =Lab,COM4,Hum,,,,b,T,wired,"});
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(deviceTable[1].Sensor[0].dataFileOwner, -1);
+    }
+}
+
+// A connection cell names a port by the program's port-number rule, and a host as an address.
+TEST(SameConnection, ComparesThePortsAndHostsTheTextsName) {
+    const struct {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"COM3", "COM3", true},
+        {"COM3", "com3", true},
+        {"COM3", "COM03", true},
+        {"COM3", " COM3 ", true},
+        {"COM3", "COM4", false},
+        {"COM3", "COM33", false},
+        {"COM3", "", false},
+        {"192.168.1.10", "192.168.1.10", true},
+        {"192.168.1.10", "192.168.1.11", false},
+        {"logger.lab", "LOGGER.lab", true},
+        {"COM3", "10.0.0.3", false},
+        {"", "", true},
+    };
+    for (const Edition* edition : {&TavrinEdition(), &ClassicEditionInstance()}) {
+        ScopedEdition scoped(*edition);
+        for (const auto& c : cases) {
+            EXPECT_EQ(SameConnection(c.a, c.b), c.same) << c.a << " | " << c.b;
+            EXPECT_EQ(SameConnection(c.b, c.a), c.same) << c.b << " | " << c.a;
+        }
+    }
+    // Each program's own rule: Tavrin's number after "COM", the earlier build's every digit.
+    EXPECT_TRUE(SameConnection("USB-COM12", "COM12"));
+    EXPECT_FALSE(SameConnection("COM1 port 2", "COM12"));
+    ScopedEdition classic(ClassicEditionInstance());
+    EXPECT_TRUE(SameConnection("COM1 port 2", "COM12"));
+}

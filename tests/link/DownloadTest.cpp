@@ -1,8 +1,10 @@
 // The download's day walk, device pass, download of all devices and data file merge, against a
 // scripted logger behind the link seam.
 #include "Download.h"
+#include "ClassicEdition.h"
 #include "Clock.h"
 #include "DownloadFake.h"
+#include "ScopedEdition.h"
 #include "TavrinTest.h"
 #include "Unattended.h"
 
@@ -83,12 +85,33 @@ TEST(RepFileNameTest, NamesThatLeaveTheFolderAreRefused) {
         // a "%" is the name's own, not a place for something else
         {"RH%1", "b", 0, "RH%1_b0.rep"},
         {"%2%1", "c", 3, "%2%1_c3.rep"},
+        // invisible direction controls would show the name as another ("per_0b_exe.png")
+        {QStringLiteral("\u202Egnp.exe"), "b", 0, ""},
+        {QStringLiteral("a\u202Ab"), "b", 0, ""},
+        {QStringLiteral("a\u202Bb"), "b", 0, ""},
+        {QStringLiteral("a\u202Cb"), "b", 0, ""},
+        {QStringLiteral("a\u202Db"), "b", 0, ""},
+        {QStringLiteral("a\u2066b"), "b", 0, ""},
+        {QStringLiteral("a\u2067b"), "b", 0, ""},
+        {QStringLiteral("a\u2068b"), "b", 0, ""},
+        {QStringLiteral("a\u2069"), "b", 0, ""},
+        {"Temp", QStringLiteral("\u202E"), 0, ""},
+        // the joiner Persian names need stays
+        {QStringLiteral("تک‌فاز"), "b", 0, QStringLiteral("تک‌فاز_b0.rep")},
+        // as long as a file name may be, in bytes of UTF-8, and no longer
+        {QString(241, 'n'), "b", 0, QString(241, 'n') + "_b0.rep"},
+        {QString(242, 'n'), "b", 0, ""},
+        {QStringLiteral("د").repeated(120) + "n", "b", 0, QStringLiteral("د").repeated(120) + "n_b0.rep"},
+        {QStringLiteral("د").repeated(121), "b", 0, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RepFileName(c.name, c.id, c.slot), c.expected) << c.name.toStdString();
         EXPECT_EQ(RepFilePath("/p/96/", c.name, c.id, c.slot),
                   c.expected.isEmpty() ? "" : "/p/96/" + c.expected);
     }
+    // A prefix chosen in the read dialog is part of the file's name.
+    EXPECT_EQ(RepFilePath("/p/read_", QString(236, 'n'), "b", 0), "/p/read_" + QString(236, 'n') + "_b0.rep");
+    EXPECT_EQ(RepFilePath("/p/read_", QString(237, 'n'), "b", 0), "");
 }
 
 // --- the merge ---
@@ -465,6 +488,52 @@ TEST_F(DownloadTest, DevicePassRefusesSensorNamesThatLeaveTheFolder) {
     QDir up(folder.path());
     up.cdUp();
     EXPECT_FALSE(QFile::exists(up.filePath(QStringLiteral("evil_b0.rep"))));
+}
+
+// A name longer than a file name may be can never be stored (its file is not made, or not
+// rewritten): it is refused like any unusable name, for that sensor only, and the others of
+// the device are read every time. A name of the longest length is stored and stored again.
+TEST_F(DownloadTest, ANameTooLongForAFileLeavesOutThatSensorOnly) {
+    const QString tooLong = QString(MaxDataFileNameBytes - 6, 'x');
+    const QString far = QString(300, 'y');
+    const QString longest = QString(MaxDataFileNameBytes - 7, 'z');
+    for (const Edition* edition : {&TavrinEdition(), &ClassicEditionInstance()}) {
+        ScopedEdition scoped(*edition);
+        SCOPED_TRACE(edition == &TavrinEdition() ? "Tavrin" : "TavrinClassic");
+        QDir(folder.path() + "96").removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder.path() + "96"));
+        // the file of the name too long, made when it was made whole at its first download
+        QFile made(folder.path() + "96/" + CurrentEdition().dataFileName(tooLong, "b", 0));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write(HeaderReply("b", 0).toUtf8() + "\r\n");
+        made.close();
+        LoggerDevice d =
+            MakeDevice(QStringLiteral("b"), QStringLiteral("COM3"), {tooLong, "Hum", far, longest});
+        for (int hour : {10, 11}) {
+            SCOPED_TRACE(hour);
+            SetFixedClock(QDateTime(QDate(2017, 3, 25), QTime(hour, 30)));
+            link.sent.clear();
+            link.messages.clear();
+            boxes.boxes.clear();
+            for (SensorSlot& s : d.Sensor) {
+                s.lastDownload = At(96, 1, 5, hour - 1);
+                s.downloadUntil = At(96, 1, 5, hour);
+            }
+            d = GetDeviceData(link, d, folder.path() + QStringLiteral("96/"));
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('|').toStdString();
+            EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,0)")));
+            EXPECT_FALSE(link.sent.contains(QStringLiteral("b ASenPara(0,2)")));
+            EXPECT_TRUE(d.Sensor[1].downloaded);
+            EXPECT_TRUE(d.Sensor[3].downloaded);
+            EXPECT_FALSE(d.Sensor[0].downloaded);
+            ASSERT_EQ(link.messages.size(), 2);
+            EXPECT_TRUE(link.messages[0].contains(tooLong));
+            EXPECT_TRUE(link.messages[1].contains(far));
+            EXPECT_EQ(folder.readLines("96/" + RepFileName(longest, "b", 3)),
+                      QStringList{HeaderReply("b", 3)} + Days("b", 3, {5}));
+            d.Sensor[0].downloaded = d.Sensor[1].downloaded = d.Sensor[3].downloaded = false;
+        }
+    }
 }
 
 TEST_F(DownloadTest, DevicePassAcrossTheNewYearStartsTheNextAtDayOne) {

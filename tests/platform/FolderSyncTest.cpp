@@ -61,3 +61,20 @@ TEST(TextFile, AReplacedFileHasItsFolderSyncedAfterTheRename) {
         EXPECT_GE(w.syncsAfterReplace, 1);
     }
 }
+
+// A data file that is a symbolic link is written where it really lives: the folder that holds
+// that rename is the one synced.
+TEST(TextFile, ALinkedFileHasTheFolderItReallyLivesInSynced) {
+    TempProgramFolder folder;
+    TempProgramFolder elsewhere;
+    elsewhere.writeLines("real.rep", {"H", "1,1,old,"});
+    ASSERT_TRUE(QFile::link(elsewhere.path() + "real.rep", folder.path() + "data.rep"));
+    FolderSyncWatch w{elsewhere.path(), elsewhere.path() + "real.rep", "H\r\n1,1,new,\r\n"};
+    watch = &w;
+    const bool written = WriteLines(folder.path() + "data.rep", {"H", "1,1,new,"});
+    watch = nullptr;
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(QFileInfo(folder.path() + "data.rep").isSymLink());
+    EXPECT_EQ(elsewhere.read("real.rep"), w.bytes);
+    EXPECT_GE(w.syncsAfterReplace, 1);
+}

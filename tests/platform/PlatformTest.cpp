@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QStringDecoder>
 #include <QTextDocument>
 #include <QTimer>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 
 TEST(Convert, StrToIntAcceptsWhatTheOriginalDid) {
@@ -144,6 +146,113 @@ TEST(TextFile, AWindowsLineInAUtf8FileGarblesNoOtherLine) {
         ASSERT_TRUE(ReadLines(folder.path() + "mixed.txt", lines));
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+namespace {
+// text as the earlier Windows programs stored it, by the C library's own Windows-1256 table;
+// the Persian yeh, which the code page lacks, as the Arabic one Windows wrote in its place.
+QByteArray Windows1256(QString text) {
+    text.replace(QChar(0x06CC), QChar(0x064A));
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size(), '\0');
+    iconv_t cd = iconv_open("CP1256", "UTF-8");
+    EXPECT_NE(cd, iconv_t(-1));
+    char* src = in.data();
+    size_t inLeft = size_t(in.size());
+    char* dst = out.data();
+    size_t outLeft = size_t(out.size());
+    EXPECT_NE(iconv(cd, &src, &inLeft, &dst, &outLeft), size_t(-1)) << text.toStdString();
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+QString AsWindowsWroteIt(QString text) {
+    return text.replace(QChar(0x06CC), QChar(0x064A));
+}
+
+bool ValidUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+} // namespace
+
+// Names of sensors and rooms as laboratories give them, in a Windows file and in a UTF-8 one.
+// Some Windows words are valid UTF-8 as bytes ("تک" is CA 98, "ʘ" in UTF-8): a file is read in
+// one encoding, and only a file that truly mixes the two is read line by line.
+TEST(TextFile, PersianWordsReadAsWrittenInEitherEncoding) {
+    const QStringList words{
+        QStringLiteral("تک"),
+        QStringLiteral("شک"),
+        QStringLiteral("رگ"),
+        QStringLiteral("سگ"),
+        QStringLiteral("دما"),
+        QStringLiteral("رطوبت"),
+        QStringLiteral("سردخانه"),
+        QStringLiteral("انبار"),
+        QStringLiteral("آزمایشگاه"),
+        QStringLiteral("یخچال"),
+        QStringLiteral("اتاق تک"),
+        QStringLiteral("نمونه"),
+        QStringLiteral("گچ"),
+        QStringLiteral("ژله"),
+        QStringLiteral("پژوهش"),
+        QStringLiteral("می‌شود"),
+        QStringLiteral("تک‌فاز"),
+        QStringLiteral("داروخانه"),
+        QStringLiteral("دمای اتاق"),
+        QStringLiteral("کپک"),
+        QStringLiteral("واکسن"),
+    };
+    const QByteArray otherWindowsLine = "comment = " + Windows1256(QStringLiteral("سلام")) + "\r\n";
+    const QString otherLine = QStringLiteral("comment = سلام");
+    const QByteArray otherUtf8Line = QStringLiteral("comment = رطوبت\r\n").toUtf8();
+    int validAsUtf8 = 0;
+    TempProgramFolder folder;
+    for (const QString& word : words) {
+        SCOPED_TRACE(word.toStdString());
+        const QByteArray windows = Windows1256(word);
+        if (ValidUtf8(windows)) ++validAsUtf8;
+        const QString line = QStringLiteral("device  =Store,COM3,%1,,,,b,T,wired,");
+        const QByteArray windowsLine = "device  =Store,COM3," + windows + ",,,,b,T,wired,";
+        const QString asWindows = line.arg(AsWindowsWroteIt(word));
+        const QString asUtf8 = line.arg(word);
+        const struct {
+            const char* what;
+            QByteArray bytes;
+            QStringList lines;
+        } files[] = {
+            {"a Windows file",
+             windowsLine + "\r\ntimeout = 500,500,500\r\n",
+             {asWindows, "timeout = 500,500,500"}},
+            {"a Windows file with another Persian line",
+             windowsLine + "\r\n" + otherWindowsLine,
+             {asWindows, otherLine}},
+            {"a Windows data file's header",
+             "SenPara(0,1,T," + windows + ",2,8,)\r\n01,05,ABABAB,\r\n",
+             {QStringLiteral("SenPara(0,1,T,%1,2,8,)").arg(AsWindowsWroteIt(word)), "01,05,ABABAB,"}},
+            {"a UTF-8 file",
+             asUtf8.toUtf8() + "\r\ntimeout = 500,500,500\r\n",
+             {asUtf8, "timeout = 500,500,500"}},
+            {"a UTF-8 file with a Windows line",
+             asUtf8.toUtf8() + "\r\n" + otherWindowsLine,
+             {asUtf8, otherLine}},
+            {"a Windows line in a UTF-8 file",
+             otherUtf8Line + windowsLine + "\r\n",
+             {QStringLiteral("comment = رطوبت"), asWindows}},
+        };
+        for (const auto& f : files) {
+            SCOPED_TRACE(f.what);
+            folder.write("words.txt", f.bytes);
+            QStringList lines;
+            ASSERT_TRUE(ReadLines(folder.path() + "words.txt", lines));
+            EXPECT_EQ(lines, f.lines);
+        }
+    }
+    // The table holds words of both kinds.
+    EXPECT_GE(validAsUtf8, 4);
+    EXPECT_LT(validAsUtf8, words.size());
 }
 
 TEST(TextFile, AFailedWriteLeavesTheOldFile) {

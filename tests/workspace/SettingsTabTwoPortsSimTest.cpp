@@ -32,8 +32,9 @@ TEST(SettingsTabTwoPorts, EachDeviceIsReadFromItsOwnLogger) {
     ResetDeviceTable();
     TempProgramFolder folder;
     BoxRecorder boxes;
+    // Named apart: one name in one slot of one ID would be one data file for both.
     folder.writeLines("DeviceStatus.txt",
-                      {"device  =Store,COM3,Temp,,,,a,T,,", "device  =Lab,COM4,Temp,,,,a,T,,",
+                      {"device  =Store,COM3,Temp,,,,a,T,,", "device  =Lab,COM4,Hum,,,,a,T,,",
                        "timeout = 0,0,0", "trycnt = 1"});
     auto com3 = Logger(folder.path(), "COM3", 10);
     auto com4 = Logger(folder.path(), "COM4", 40);

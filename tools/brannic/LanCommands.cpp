@@ -27,6 +27,13 @@ bool DottedNumbers(const QString& value, int count) {
     }
     return true;
 }
+
+// A TCP port: 0 is none, and the module keeps 16 bits.
+bool PortNumber(const QString& value) {
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    return ok && n >= 1 && n <= 65535;
+}
 } // namespace
 
 std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
@@ -40,7 +47,7 @@ std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
     // The form the box takes: the module reads the value as that many numbers, and one that
     // reads otherwise leaves it unreachable.
     const QString form =
-        port  ? QString()
+        port  ? QStringLiteral("The port takes one number from 1 to 65535, such as 54321.\n")
         : mac ? QStringLiteral("The MAC address takes six numbers from 0 to 255 separated by \".\", "
                                "such as 0.22.33.44.55.66.\n")
               : QStringLiteral("The %1 takes four numbers from 0 to 255 separated by \".\", such as %2.\n")
@@ -57,7 +64,7 @@ std::optional<QString> RefusedValue(const char* keyword, const QString& value) {
             .arg(QLatin1String(box), port ? QString() : QStringLiteral(" and \".\""),
                  shown.join(QLatin1Char(' ')), form);
     }
-    if (!port && !DottedNumbers(value, mac ? 6 : 4)) {
+    if (port ? !PortNumber(value) : !DottedNumbers(value, mac ? 6 : 4)) {
         const QString what = value.isEmpty()
                                  ? QStringLiteral("The %1 box is empty.").arg(QLatin1String(box))
                                  : QStringLiteral("\"%1\" is not a valid %2.").arg(value, QLatin1String(box));

@@ -21,7 +21,8 @@ QString LanCommand(const char* keyword, const QString& value);
 
 // A value typed for a set command may hold only what the value is made of (an address or MAC:
 // digits and "."; a port: digits), so that it can never end the command or add another; an
-// IP address, mask or gateway is four numbers from 0 to 255, a MAC address six.
+// IP address, mask or gateway is four numbers from 0 to 255, a MAC address six, a port one
+// number from 1 to 65535.
 // The message naming what was refused and the form the box takes, or nothing when the value
 // is taken.
 std::optional<QString> RefusedValue(const char* keyword, const QString& value);

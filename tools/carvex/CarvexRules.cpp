@@ -201,9 +201,19 @@ QStringList SerialLines::Receive(const QString& chunk) {
     if (chunk.isEmpty()) return lines;
     arrivedSinceTick = true;
     for (const QChar c : chunk) {
+        // A quoted "#" followed by the "$" of the next answer or by a line end was the answer's
+        // own end after all: a stray quote must not take the next answer into this one.
+        if (end_ == AfterQuotedHash &&
+            (c == QLatin1Char('$') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
+            pendingLine.chop(1);
+            lines << pendingLine;
+            pendingLine.clear();
+            quoted_ = false;
+            end_ = AfterHash;
+        }
         // A "#" inside double quotes is the module's text ("Dial *140# for packs"), not an end.
         if (c == QLatin1Char('#') && quoted_) {
-            end_ = InLine;
+            end_ = AfterQuotedHash;
             pendingLine += c;
             continue;
         }
@@ -233,6 +243,8 @@ QStringList SerialLines::Receive(const QString& chunk) {
 QStringList AnswerLines(const QString& answer) {
     SerialLines reader;
     QStringList lines = reader.Receive(answer);
+    // The end of what was read is the end of its last answer.
+    if (reader.EndsWithQuotedHash()) reader.pendingLine.chop(1);
     if (!reader.pendingLine.isEmpty()) lines << reader.pendingLine;
     return lines;
 }
@@ -244,6 +256,9 @@ std::optional<QString> SerialLines::Tick() {
         return std::nullopt;
     }
     if (pendingLine.isEmpty()) return std::nullopt;
+    // What the tick shows is ended: a quote left open in it holds nothing after it.
+    quoted_ = false;
+    end_ = InLine;
     QString line;
     line.swap(pendingLine);
     return line;

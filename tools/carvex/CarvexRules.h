@@ -70,8 +70,9 @@ AnswerFill ReadAnswer(const QString& answer);
 
 // The serial answer lines: an answer ends at CR, LF or "#" wherever the line cuts it into
 // chunks (CR LF, and a "#" followed by a line end, end it once); a "#" inside double quotes
-// is part of the answer. Text without an end is shown by the once-a-second tick when a whole
-// tick has passed without more of it.
+// is part of the answer, unless a line end or the "$" of the next answer follows it: then it
+// ends the answer whose quote was left open. Text without an end is shown by the
+// once-a-second tick when a whole tick has passed without more of it.
 class SerialLines {
   public:
     // The lines that this chunk ends, in order.
@@ -83,9 +84,11 @@ class SerialLines {
     QString pendingLine;
     // Something arrived since the last tick.
     bool arrivedSinceTick = false;
+    // The answer so far ends with a "#" inside an open quote: its own end, if nothing follows.
+    bool EndsWithQuotedHash() const { return end_ == AfterQuotedHash; }
 
   private:
-    enum { InLine, AfterHash, AfterCr } end_ = InLine;
+    enum { InLine, AfterHash, AfterCr, AfterQuotedHash } end_ = InLine;
     bool quoted_ = false;
 };
 
