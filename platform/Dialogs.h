@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes of the programs. Every box goes through here so that tests can answer it
 // (SetBoxHook) instead of blocking on a modal window.
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -62,6 +63,24 @@ class EventsOfOthers {
   private:
     std::function<void(const QString&)> held_;
 };
+
+// The program's start reads its files before it knows whether anybody is at the PC (the
+// "online" setting is among them). While a HeldBoxes lives, a box is not shown but kept, answered
+// as nobody would answer it; ShowHeldBoxes shows them later, by the rule of who started the work.
+class HeldBoxes {
+  public:
+    HeldBoxes();
+    ~HeldBoxes();
+    HeldBoxes(const HeldBoxes&) = delete;
+    HeldBoxes& operator=(const HeldBoxes&) = delete;
+    // The boxes held so far, oldest first.
+    QList<BoxCall> calls() const;
+
+  private:
+    QList<BoxCall>* previous_;
+    QList<BoxCall> calls_;
+};
+void ShowHeldBoxes(const QList<BoxCall>& calls);
 
 // A plain box with OK.
 void ShowMessage(const QString& text);

@@ -27,9 +27,18 @@ int nobodysAnswer(int buttons) {
     return mrOK;
 }
 
+QList<BoxCall>*& heldSlot() {
+    static QList<BoxCall>* held = nullptr;
+    return held;
+}
+
 int runBox(const BoxCall& call) {
     if (tellerSlot()) {
         tellerSlot()(call.text);
+        return nobodysAnswer(call.buttons);
+    }
+    if (heldSlot()) {
+        heldSlot()->append(call);
         return nobodysAnswer(call.buttons);
     }
     if (boxHookSlot()) return boxHookSlot()(call);
@@ -53,6 +62,21 @@ EventsOfOthers::EventsOfOthers() : held_(std::exchange(tellerSlot(), nullptr)) {
 
 EventsOfOthers::~EventsOfOthers() {
     tellerSlot() = std::move(held_);
+}
+
+HeldBoxes::HeldBoxes() : previous_(std::exchange(heldSlot(), &calls_)) {}
+
+HeldBoxes::~HeldBoxes() {
+    heldSlot() = previous_;
+}
+
+QList<BoxCall> HeldBoxes::calls() const {
+    return calls_;
+}
+
+void ShowHeldBoxes(const QList<BoxCall>& calls) {
+    for (const BoxCall& call : calls)
+        runBox(call);
 }
 
 void SetMessageBoxRunner(int (*runner)(const BoxCall&)) {

@@ -104,7 +104,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         setUp();
         refreshOnShow();
     };
+    // What the files' reading has to tell waits for the show step, which knows whether the
+    // program goes on into the monitor by itself.
+    const HeldBoxes held;
     setUp();
+    startBoxes_ = held.calls();
 }
 
 MainWindow::~MainWindow() {
@@ -163,8 +167,10 @@ void MainWindow::refreshOnShow() {
         // The program goes on into the monitor by itself: a port that cannot be opened is told
         // in the message list, not in a box that holds the start.
         const UnattendedWork unattended = WorkNobodyStarted();
+        ShowHeldBoxes(std::exchange(startBoxes_, {}));
         OpenFirstDevicePort();
     } else {
+        ShowHeldBoxes(std::exchange(startBoxes_, {}));
         OpenFirstDevicePort();
     }
     SetHeaderLines(Settings.Comment);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "DeviceTable.h"
+#include "Dialogs.h"
 
 class QAction;
 class QActionGroup;
@@ -249,6 +250,8 @@ class MainWindow : public QMainWindow {
 
     QPixmap settingsPicture_;
     bool shownOnce_ = false;
+    // The boxes of the start's file reading, shown by the show step.
+    QList<BoxCall> startBoxes_;
     // "Sensor Name : ..." of the open file; empty while no file is open.
     QString sensorLine_;
     // The restart after a device list save: nothing may go on describing the month it clears.
