@@ -38,8 +38,8 @@ TEST_P(BothPrograms, WhatTheStartReadsInItsFilesWaitsForNoClickWhenTheMonitorOpe
         TempProgramFolder folder;
         BoxRecorder boxes;
         const MonitorLink savedLink = std::exchange(OnlineLink(), MonitorLink()); // polls time out at once
-        QStringList table{"device  =Store,127.0.0.9,Temp,,,,b,T,lan,", "device  =Lab,127.0.0.8,Temp,,,,b,T,lan,",
-                          "timeout = 0,0,0", "trycnt = 1"};
+        QStringList table{"device  =Store,127.0.0.9,Temp,,,,b,T,lan,",
+                          "device  =Lab,127.0.0.8,Temp,,,,b,T,lan,", "timeout = 0,0,0", "trycnt = 1"};
         if (online) table << "online = 1";
         folder.writeLines(DeviceStatusFileName, table);
         scenario::CreateWindows(GetParam(), {});
