@@ -251,8 +251,12 @@ class MainWindow : public QMainWindow {
     bool shownOnce_ = false;
     // "Sensor Name : ..." of the open file; empty while no file is open.
     QString sensorLine_;
-    // The restart after a device list save: nothing may go on describing the month it clears.
+    // The restart after a device list save: nothing may go on describing the month it clears,
+    // and the table is laid out as at start.
     void clearShownMonth();
+    // The chart of the open file's month drawn again, as the earlier build's monitor empties it
+    // as it opens; with no file open there is nothing to draw.
+    void drawChartAgain();
     QList<QLineSeries*> extraRuns_; // pool of lines for the runs after the first
     int runsInUse_ = 0;
 };
