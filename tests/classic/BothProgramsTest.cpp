@@ -21,6 +21,14 @@ TEST_P(BothPrograms, MessageListOpenedBeforeTheMonitorStillCloses) {
     scenario::MonitorOverMain(GetParam()).messageListCloses(scenario::MonitorOverMain::clickOk);
 }
 
+TEST_P(BothPrograms, EnterInTheEraseDialogNeverErases) {
+    scenario::EraseByEnter(GetParam()).run();
+}
+
+TEST_P(BothPrograms, MonthTableKeepsItsHeadingsWhateverCellIsChosen) {
+    scenario::MonthTable(GetParam()).run();
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, BothPrograms,
                          ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),
                          [](const auto& info) { return scenario::ProgramName(info.param); });
