@@ -312,8 +312,6 @@ class MonthTable {
         QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, grid->viewport()->mapTo(top, middle));
         expectHeadings("click after Ctrl+End");
         EXPECT_EQ(grid->currentIndex(), grid->indexAt(middle));
-        if (!qEnvironmentVariableIsEmpty("TAVRIN_TABLE_PICTURE"))
-            mainWindow->grab().save(qEnvironmentVariable("TAVRIN_TABLE_PICTURE"));
         EXPECT_EQ(printedTable(), printed);
     }
 
