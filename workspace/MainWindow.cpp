@@ -730,7 +730,8 @@ void MainWindow::clearShownMonth() {
 }
 
 void MainWindow::drawChartAgain() {
-    if (CurrentChart.FileName.isEmpty()) return;
+    // Limit lines still drawn: nothing emptied the chart.
+    if (CurrentChart.FileName.isEmpty() || !lowerBandSeries->points().isEmpty()) return;
     // The lines only: the table keeps what the user may have typed into it, the foot its notes.
     const MonthReport report = ::DrawMonthReport(CurrentChart.currentMonth, showMinMaxAction->isChecked(),
                                                  showMeanSdAction->isChecked(), ChartComment);
