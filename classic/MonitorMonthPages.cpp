@@ -18,6 +18,10 @@
 SolarDateTime ShownDate;
 
 namespace {
+// The buttons' distance from the chart's edges, which are the screen's when the monitor fills
+// it: a button on the very edge looks cut off and is hard to hit.
+constexpr int EdgeGap = 8;
+
 QPushButton* monthButton(const QString& caption, const char* name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -44,7 +48,7 @@ MonitorMonthPages::MonitorMonthPages(OnlineMonitorWindow* form) : QObject(form),
     printButton = monthButton(QStringLiteral("چاپ "), "Btn_print", form->monitorChart);
     // The buttons lie on the chart's bottom edge; the foot, the only sign of the month shown,
     // stays above them.
-    form->monitorChart->setFootClearance(printButton->height() + 2);
+    form->monitorChart->setFootClearance(printButton->height() + EdgeGap + 2);
     connect(previousMonthButton, &QPushButton::clicked, this,
             [this] { Guard([this] { showPreviousMonth(); }); });
     connect(nextMonthButton, &QPushButton::clicked, this, [this] { Guard([this] { showNextMonth(); }); });
@@ -88,9 +92,10 @@ void MonitorMonthPages::place() {
     const int W = chart->width();
     const int H = chart->height();
     const int L = chart->x();
-    nextMonthButton->move(L + W - nextMonthButton->width(), H - nextMonthButton->height());
-    previousMonthButton->move(L, H - previousMonthButton->height());
-    printButton->move((L + W - printButton->width()) / 2, H - printButton->height());
+    const int top = H - printButton->height() - EdgeGap;
+    nextMonthButton->move(L + W - nextMonthButton->width() - EdgeGap, top);
+    previousMonthButton->move(L + EdgeGap, top);
+    printButton->move((L + W - printButton->width()) / 2, top);
 }
 
 MonitorMonthPages* MonitorMonthPagesOf(const OnlineMonitorWindow* form) {

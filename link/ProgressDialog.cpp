@@ -68,11 +68,15 @@ void ProgressDialog::showEvent(QShowEvent* event) {
 
 void ProgressDialog::refreshOnShow() {
     headerLabel->setText(QStringLiteral("Header:") + Settings.Header);
+    // Shown modally it is the report of a transfer that is over: its button only closes it.
+    okButton->setText(isModal() ? QStringLiteral("Close") : QStringLiteral("Cancel"));
     CentreOnScreen(this);
 }
 
 void ProgressDialog::okClick() {
-    StopFlag = 1;
+    // Closing the report stops nothing: the stop flag would have every later command that does
+    // not clear it end in "Time Out" without being sent.
+    if (!isModal()) StopFlag = 1;
     close();
 }
 

@@ -80,9 +80,12 @@ ReadDialog::ReadDialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
     connect(readButton, &QPushButton::clicked, this, [this] { Guard([this] { readClick(); }); });
     connect(eraseButton, &QPushButton::clicked, this, [this] { Guard([this] { eraseClick(); }); });
-    // Enter reads or erases, whichever the dialog is open for.
-    AnswerDialogKeys(
-        this, [this]() -> QAbstractButton* { return eraseButton->isVisible() ? eraseButton : readButton; });
+    // Enter presses the button that has the focus; elsewhere it reads, never erases.
+    AnswerDialogKeys(this, [this]() -> QAbstractButton* {
+        for (QPushButton* b : {readButton, eraseButton})
+            if (b->hasFocus()) return b;
+        return readButton;
+    });
     SetReadMode();
     KeepTitleShown(this);
 }
@@ -194,7 +197,7 @@ void ReadDialog::eraseClick() {
         ShowMessage(NoDeviceChosen);
         deviceChooser->setFocus();
     } else if (MessageDlg(QStringLiteral(" آیا مطمئن هستید که می خواهید همه اطلاعات قبلی را پاک کنید"),
-                          BoxKind::Warning, btnOK | btnCancel) == mrOK) {
+                          BoxKind::Warning, btnOK | btnCancel, btnCancel) == mrOK) {
         StopFlag = 0;
         const LoggerDevice copy = deviceTable[device];
         if (DownloadLink* l = link(); l && copy.address.contains(QLatin1Char('.')))

@@ -71,6 +71,12 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const BoxCall& call, QWidget* parent
     if (call.buttons & btnNo) buttons |= QMessageBox::No;
     if (!buttons) buttons = QMessageBox::Ok;
     box->setStandardButtons(buttons);
+    const std::pair<int, QMessageBox::StandardButton> defaults[] = {{btnOK, QMessageBox::Ok},
+                                                                    {btnCancel, QMessageBox::Cancel},
+                                                                    {btnYes, QMessageBox::Yes},
+                                                                    {btnNo, QMessageBox::No}};
+    for (const auto& [ours, standard] : defaults)
+        if (call.defaultButton == ours && (buttons & standard)) box->setDefaultButton(standard);
     KeepTitleShown(box.get());
     return box;
 }
@@ -80,11 +86,13 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const BoxCall& call, QWidget* parent
 #include <QCompleter>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOptionMenuItem>
+#include <QTreeView>
 #include <memory>
 
 namespace {
@@ -145,6 +153,14 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogCall& call, QWidget*
         // Gone after the box that uses it: the dialog deletes its children in the order they came.
         style->setParent(dialog.get());
         lookIn->setStyle(style);
+    }
+    // Qt sizes the columns for a short English date; the name takes what the size, type and
+    // date, each shown whole, leave.
+    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     // The file name's completions are a window of their own, which takes the program's direction.
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))

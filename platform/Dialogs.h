@@ -23,6 +23,8 @@ struct BoxCall {
     BoxKind kind;
     QString text;
     int buttons;
+    // The button Enter presses (one of buttons); 0: the box's usual one, OK or else Yes.
+    int defaultButton = 0;
 };
 
 // A hook answers a box in place of the user; it returns a BoxResult.
@@ -84,8 +86,9 @@ void ShowHeldBoxes(const QList<BoxCall>& calls);
 
 // A plain box with OK.
 void ShowMessage(const QString& text);
-// A box of the given kind and buttons; returns the button chosen.
-int MessageDlg(const QString& text, BoxKind kind, int buttons);
+// A box of the given kind and buttons; returns the button chosen. Enter presses defaultButton,
+// when given, else OK or else Yes; a hook sees which in the call.
+int MessageDlg(const QString& text, BoxKind kind, int buttons, int defaultButton = 0);
 // The application's error box, shown for errors that end a handler.
 void ShowErrorBox(const QString& text);
 

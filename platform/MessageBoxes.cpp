@@ -32,7 +32,14 @@ QList<BoxCall>*& heldSlot() {
     return held;
 }
 
-int runBox(const BoxCall& call) {
+int usualDefault(int buttons) {
+    for (const int b : {btnOK, btnYes, btnCancel, btnNo})
+        if (buttons & b) return b;
+    return btnOK;
+}
+
+int runBox(BoxCall call) {
+    if (!(call.buttons & call.defaultButton)) call.defaultButton = usualDefault(call.buttons);
     if (tellerSlot()) {
         tellerSlot()(call.text);
         return nobodysAnswer(call.buttons);
@@ -93,8 +100,8 @@ void ShowMessage(const QString& text) {
     runBox({BoxKind::Message, text, btnOK});
 }
 
-int MessageDlg(const QString& text, BoxKind kind, int buttons) {
-    return runBox({kind, text, buttons});
+int MessageDlg(const QString& text, BoxKind kind, int buttons, int defaultButton) {
+    return runBox({kind, text, buttons, defaultButton});
 }
 
 void ShowErrorBox(const QString& text) {

@@ -1,7 +1,10 @@
 #include "FixedHeadings.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -33,12 +36,36 @@ class FixedHeadings : public QObject {
                             &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
             connect(model, signal, this, [this] { place(); });
         grid->viewport()->installEventFilter(this);
+        // The grid moves to its current cell; a cell that ends up under the headings is brought
+        // out from under them.
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& current) {
+                    QMetaObject::invokeMethod(
+                        this, [this, current = QPersistentModelIndex(current)] { uncover(current); },
+                        Qt::QueuedConnection);
+                });
         place();
     }
 
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize) place();
-        return false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == grid_->viewport()) {
+            if (event->type() == QEvent::Resize) place();
+            return false;
+        }
+        switch (event->type()) {
+        // Heading cells are not cells to choose, as in a grid's fixed row and column.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return true;
+        // The wheel over the headings scrolls the grid, which they follow.
+        case QEvent::Wheel:
+            QCoreApplication::sendEvent(grid_->viewport(), event);
+            return true;
+        default:
+            return false;
+        }
     }
 
   private:
@@ -60,8 +87,40 @@ class FixedHeadings : public QObject {
         v->setVerticalScrollMode(grid_->verticalScrollMode());
         v->setShowGrid(grid_->showGrid());
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->viewport()->installEventFilter(this);
         v->show();
         return v;
+    }
+
+    // Only the headings exist in a heading view: the current cell, which the views share, can
+    // then never scroll one of them to a day's values.
+    void keepHeadingsOnly() {
+        const int rows = grid_->model()->rowCount();
+        const int columns = grid_->model()->columnCount();
+        for (int r = 0; r < rows; ++r) {
+            row_->setRowHidden(r, r > 0);
+            corner_->setRowHidden(r, r > 0);
+            column_->setRowHidden(r, false);
+        }
+        for (int c = 0; c < columns; ++c) {
+            column_->setColumnHidden(c, c > 0);
+            corner_->setColumnHidden(c, c > 0);
+            row_->setColumnHidden(c, false);
+        }
+    }
+
+    void uncover(const QModelIndex& current) {
+        if (!current.isValid()) return;
+        const int top = row_->isVisible() ? row_->height() : 0;
+        const int left = column_->isVisible() ? column_->width() : 0;
+        QScrollBar* down = grid_->verticalScrollBar();
+        QScrollBar* across = grid_->horizontalScrollBar();
+        if (current.row() > 0)
+            while (grid_->visualRect(current).top() < top && down->value() > down->minimum())
+                down->setValue(down->value() - 1);
+        if (current.column() > 0)
+            while (grid_->visualRect(current).left() < left && across->value() > across->minimum())
+                across->setValue(across->value() - 1);
     }
 
     // Over the grid's viewport: the row along its top, the column down its left, the corner.
@@ -76,6 +135,7 @@ class FixedHeadings : public QObject {
         for (int r = 0; r < grid_->model()->rowCount(); ++r)
             for (QTableView* v : {row_, column_, corner_})
                 v->setRowHeight(r, grid_->rowHeight(r));
+        keepHeadingsOnly();
         row_->setGeometry(area.x(), area.y(), area.width(), std::min(h, area.height()));
         column_->setGeometry(area.x(), area.y(), std::min(w, area.width()), area.height());
         corner_->setGeometry(area.x(), area.y(), std::min(w, area.width()), std::min(h, area.height()));

@@ -324,6 +324,7 @@ void MainWindow::mailToClick() {
 
 void MainWindow::showOnlineClick() {
     ShowOnlineMonitor();
+    drawChartAgain();
 }
 
 QString MainWindow::SendToLogger(QString command, LoggerDevice device) {
@@ -731,11 +732,26 @@ void MainWindow::clearShownMonth() {
     CurrentChart.currentMonth = 0;
     CurrentChart.startMonth = 13;
     CurrentChart.endMonth = 0;
+    lowerBandSeries->clear();
+    upperBandSeries->clear();
+    InitReportDefaults();
     pageTabs->setTabText(pageTabs->indexOf(chartTab), QStringLiteral("منحنی"));
     pageTabs->setTabText(pageTabs->indexOf(tableTab), QStringLiteral("جدول"));
     LeftAxis->setTitleText(QStringLiteral("دما(سانتیگراد) و رطوبت (درصد) و..."));
     reportChart->setFootLines(InitialReportFoot());
     rescaleLeftAxis();
+}
+
+void MainWindow::drawChartAgain() {
+    // Limit lines still drawn: nothing emptied the chart.
+    if (CurrentChart.FileName.isEmpty() || !lowerBandSeries->points().isEmpty()) return;
+    // The lines only: the table keeps what the user may have typed into it, the foot its notes.
+    const MonthReport report = ::DrawMonthReport(CurrentChart.currentMonth, showMinMaxAction->isChecked(),
+                                                 showMeanSdAction->isChecked(), ChartComment);
+    fillGraph(report);
+    dailyMaxSeries->replace(report.dailyMax);
+    dailyMinSeries->replace(report.dailyMin);
+    drawLimitLines();
 }
 
 // ---------------------------------------------------------------- navigation and switches
@@ -786,5 +802,7 @@ void MainWindow::showMinMaxClick() {
 }
 
 void MainWindow::showMeanSdClick() {
-    if (!dataFileChoice.FileName.isEmpty()) DrawMonthReport(CurrentChart.currentMonth);
+    // With no file open (none chosen yet, or the restart closed it) there is no month to draw.
+    if (!dataFileChoice.FileName.isEmpty() && !CurrentChart.FileName.isEmpty())
+        DrawMonthReport(CurrentChart.currentMonth);
 }

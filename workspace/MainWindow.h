@@ -254,8 +254,12 @@ class MainWindow : public QMainWindow {
     QList<BoxCall> startBoxes_;
     // "Sensor Name : ..." of the open file; empty while no file is open.
     QString sensorLine_;
-    // The restart after a device list save: nothing may go on describing the month it clears.
+    // The restart after a device list save: nothing may go on describing the month it clears,
+    // and the table is laid out as at start.
     void clearShownMonth();
+    // The chart of the open file's month drawn again once the earlier build's monitor, which
+    // empties it as it opens, has closed; with no file open there is nothing to draw.
+    void drawChartAgain();
     QList<QLineSeries*> extraRuns_; // pool of lines for the runs after the first
     int runsInUse_ = 0;
 };

@@ -73,8 +73,7 @@ OnlineMonitorWindow::OnlineMonitorWindow(QWidget* parent)
     monitorChart->setRenderHint(QPainter::Antialiasing, false);
     QChart* chart = monitorChart->chart();
     monitorChart->setTitleLines({QStringLiteral("سیستم یکپارچه مانیتورینگ  ")});
-    chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignRight);
+    monitorChart->setLegendInRows();
     axisX_ = new QValueAxis(chart);
     axisX_->setObjectName(QStringLiteral("BottomAxis"));
     axisX_->setRange(1, 32);

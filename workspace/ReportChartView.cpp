@@ -3,16 +3,24 @@
 #include <QAbstractAxis>
 #include <QChart>
 #include <QGraphicsLayout>
+#include <QGraphicsObject>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QHash>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextDocument>
+#include <QTimer>
 #include <QValueAxis>
 #include <QXYSeries>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QString asHtml(const QStringList& lines) {
@@ -82,6 +90,143 @@ class PointLabels : public QGraphicsItem {
 };
 } // namespace
 
+// The chart's legend markers drawn in rows: each shown marker's symbol and whole label, laid out
+// again when a marker changes (once for many changes: a redraw changes them all) and when the
+// chart's width changes.
+class LegendRows : public QGraphicsObject {
+  public:
+    explicit LegendRows(ReportChartView* view) : QGraphicsObject(view->chart()), view_(view) {
+        setZValue(10);
+    }
+    ~LegendRows() override = default;
+
+    QRectF boundingRect() const override { return QRectF(0, 0, width_, height_); }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    // Lays the entries out across width, row under row; the height they take.
+    qreal arrange(qreal width) {
+        const QList<QLegendMarker*> markers = view_->chart()->legend()->markers();
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (markers.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            delete it->symbol;
+            delete it->text;
+            it = entries_.erase(it);
+        }
+        struct Placed {
+            Entry* entry;
+            QSizeF size;
+        };
+        QList<Placed> shown;
+        for (QLegendMarker* marker : markers) {
+            watch(marker);
+            Entry& e = entry(marker);
+            const bool visible = marker->isVisible();
+            e.symbol->setVisible(visible);
+            e.text->setVisible(visible);
+            if (!visible) continue;
+            const QFont font = marker->font();
+            const qreal side = std::floor(QFontMetricsF(font).height() / 2);
+            e.symbol->setRect(0, 0, side, side);
+            e.symbol->setBrush(marker->brush());
+            e.symbol->setPen(marker->pen());
+            e.text->setFont(font);
+            e.text->setDefaultTextColor(marker->labelBrush().color());
+            // As the chart's own legend takes it: rich text.
+            if (e.label != marker->label() || e.text->toPlainText().isEmpty()) {
+                e.label = marker->label();
+                e.text->setHtml(e.label);
+            }
+            e.text->setTextWidth(-1);
+            const qreal room = width - side - Gap;
+            // Only an entry wider than the whole chart is broken into lines.
+            if (e.text->boundingRect().width() > room) e.text->setTextWidth(std::max<qreal>(room, 1));
+            const QRectF text = e.text->boundingRect();
+            shown.append({&e, QSizeF(side + Gap + text.width(), std::max(side, text.height()))});
+        }
+        // Rows as wide as the chart takes, each centred.
+        qreal top = 0;
+        for (qsizetype first = 0; first < shown.size();) {
+            qreal rowWidth = shown[first].size.width();
+            qreal rowHeight = shown[first].size.height();
+            qsizetype end = first + 1;
+            for (; end < shown.size() && rowWidth + Spacing + shown[end].size.width() <= width; ++end) {
+                rowWidth += Spacing + shown[end].size.width();
+                rowHeight = std::max(rowHeight, shown[end].size.height());
+            }
+            qreal x = std::max<qreal>(0, (width - rowWidth) / 2);
+            for (qsizetype k = first; k < end; ++k) {
+                Entry& e = *shown[k].entry;
+                const qreal side = e.symbol->rect().width();
+                const qreal textHeight = e.text->boundingRect().height();
+                e.symbol->setPos(std::round(x), std::round(top + (rowHeight - side) / 2));
+                e.text->setPos(std::round(x + side + Gap), std::round(top + (rowHeight - textHeight) / 2));
+                x += shown[k].size.width() + Spacing;
+            }
+            top += rowHeight;
+            first = end;
+        }
+        prepareGeometryChange();
+        width_ = width;
+        height_ = std::ceil(top);
+        return height_;
+    }
+
+  private:
+    static constexpr qreal Gap = 4;      // between a symbol and its label
+    static constexpr qreal Spacing = 14; // between two entries of a row
+
+    struct Entry {
+        QGraphicsRectItem* symbol = nullptr;
+        QGraphicsTextItem* text = nullptr;
+        QString label;
+    };
+
+    Entry& entry(QLegendMarker* marker) {
+        Entry& e = entries_[marker];
+        if (!e.symbol) {
+            e.symbol = new QGraphicsRectItem(this);
+            e.text = new QGraphicsTextItem(this);
+            e.text->document()->setDocumentMargin(1);
+        }
+        return e;
+    }
+
+    void watch(QLegendMarker* marker) {
+        if (watched_.contains(marker)) return;
+        watched_.insert(marker);
+        const auto changed = [this] { later(); };
+        connect(marker, &QLegendMarker::labelChanged, this, changed);
+        connect(marker, &QLegendMarker::visibleChanged, this, changed);
+        connect(marker, &QLegendMarker::fontChanged, this, changed);
+        connect(marker, &QLegendMarker::labelBrushChanged, this, changed);
+        connect(marker, &QLegendMarker::penChanged, this, changed);
+        connect(marker, &QLegendMarker::brushChanged, this, changed);
+        connect(marker, &QObject::destroyed, this, [this, marker] {
+            watched_.remove(marker);
+            later();
+        });
+    }
+
+    void later() {
+        if (pending_) return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            view_->placeFoot();
+        });
+    }
+
+    ReportChartView* view_;
+    QHash<QLegendMarker*, Entry> entries_;
+    QSet<QLegendMarker*> watched_;
+    bool pending_ = false;
+    qreal width_ = 0;
+    qreal height_ = 0;
+};
+
 ReportChartView::ReportChartView(QWidget* parent) : QChartView(new QChart(), parent) {
     foot_ = new QGraphicsTextItem(chart());
     foot_->setZValue(10);
@@ -117,7 +262,8 @@ bool ReportChartView::dayLabelCut() const {
     // The chart cuts a label that is wider than its share of the axis down to "...".
     static const QRegularExpression cut(QStringLiteral("^\\d*(\\.\\.\\.|\u2026)$"));
     for (QGraphicsItem* item : scene()->items())
-        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text != foot_)
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            text && text != foot_ && !(legendRows_ && legendRows_->isAncestorOf(text)))
             if (cut.match(text->toPlainText()).hasMatch()) return true;
     return false;
 }
@@ -144,6 +290,19 @@ void ReportChartView::fitDayLabels() {
 void ReportChartView::labelPoints(QXYSeries* series, LabelSide side) {
     series->setPointLabelsVisible(false);
     new PointLabels(chart(), series, side);
+}
+
+void ReportChartView::setLegendInRows() {
+    if (legendRows_) return;
+    // The chart's own legend stays, unseen and out of the layout: its markers say which
+    // entries show (a hidden legend would hide them all) and what they read.
+    QLegend* legend = chart()->legend();
+    legend->detachFromChart();
+    legend->setGeometry(QRectF());
+    legend->setOpacity(0);
+    legend->setEnabled(false);
+    legendRows_ = new LegendRows(this);
+    placeFoot();
 }
 
 void ReportChartView::setBackgroundPicture(const QPixmap& picture) {
@@ -180,8 +339,13 @@ void ReportChartView::placeFoot() {
     }
     foot_->setTextWidth(area.width());
     const qreal height = foot_->document()->size().height();
+    // The legend's rows lie between the day axis and the foot.
+    const qreal legendHeight = legendRows_ ? legendRows_->arrange(area.width()) : 0;
+    const int legendRoom = legendHeight > 0 ? int(legendHeight) + 6 : 0;
     QMargins margins = chart()->margins();
-    margins.setBottom(int(height) + 4 + footClearance_);
+    margins.setBottom(int(height) + 4 + footClearance_ + legendRoom);
     chart()->setMargins(margins);
     foot_->setPos(area.left(), area.bottom() - height - 2 - footClearance_);
+    if (legendRows_)
+        legendRows_->setPos(area.left(), area.bottom() - height - 2 - footClearance_ - legendRoom + 4);
 }

@@ -10,6 +10,7 @@
 class QGraphicsPixmapItem;
 class QGraphicsTextItem;
 class QXYSeries;
+class LegendRows;
 
 class ReportChartView : public QChartView {
     Q_OBJECT
@@ -30,11 +31,15 @@ class ReportChartView : public QChartView {
     // point, so two series with close values had their labels on top of each other.
     enum class LabelSide { Above, Below };
     void labelPoints(QXYSeries* series, LabelSide side);
+    // The legend's entries in rows under the day axis, as many to a row as the chart's width
+    // takes, each entry whole. Beside the plot, long entries took the width the days need.
+    void setLegendInRows();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    friend class LegendRows;
     void placeFoot();
     void fitDayLabels();
     bool dayLabelCut() const;
@@ -42,6 +47,7 @@ class ReportChartView : public QChartView {
     QStringList titleLines_;
     QStringList footLines_;
     QGraphicsTextItem* foot_ = nullptr;
+    LegendRows* legendRows_ = nullptr;
     int footClearance_ = 0;
     std::optional<QFont> dayLabelFont_;
     bool fittingLabels_ = false;

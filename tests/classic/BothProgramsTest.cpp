@@ -69,6 +69,14 @@ TEST_P(BothPrograms, WhatTheStartReadsInItsFilesWaitsForNoClickWhenTheMonitorOpe
     }
 }
 
+TEST_P(BothPrograms, EnterInTheEraseDialogNeverErases) {
+    scenario::EraseByEnter(GetParam()).run();
+}
+
+TEST_P(BothPrograms, MonthTableKeepsItsHeadingsWhateverCellIsChosen) {
+    scenario::MonthTable(GetParam()).run();
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, BothPrograms,
                          ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),
                          [](const auto& info) { return scenario::ProgramName(info.param); });

@@ -10,6 +10,7 @@
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "TestSupport.h"
+#include "platform/EventWait.h"
 #include "tests/workspace/ReportFixtures.h"
 
 #include <QFileInfo>
@@ -106,10 +107,12 @@ TEST_F(ClassicMonitor, ButtonsSitOnTheChartsBottomEdge) {
         EXPECT_EQ(c.button->size(), QSize(75, 25));
         EXPECT_TRUE(c.button->font().bold());
     }
+    // Along the bottom edge, a little inside it and inside the sides.
     const QRect chart = monitor->monitorChart->geometry();
-    EXPECT_EQ(pages->previousMonthButton->pos(), QPoint(chart.x(), chart.height() - 25));
-    EXPECT_EQ(pages->nextMonthButton->pos(), QPoint(chart.x() + chart.width() - 75, chart.height() - 25));
-    EXPECT_EQ(pages->printButton->pos(), QPoint((chart.x() + chart.width() - 75) / 2, chart.height() - 25));
+    const int top = chart.height() - 25 - 8;
+    EXPECT_EQ(pages->previousMonthButton->pos(), QPoint(chart.x() + 8, top));
+    EXPECT_EQ(pages->nextMonthButton->pos(), QPoint(chart.x() + chart.width() - 75 - 8, top));
+    EXPECT_EQ(pages->printButton->pos(), QPoint((chart.x() + chart.width() - 75) / 2, top));
 }
 
 TEST_F(ClassicMonitor, MonthButtonsMoveTheShownMonthWithinTheYearAndStopThePolls) {
@@ -234,6 +237,51 @@ TEST_F(ClassicMonitor, OpeningEmptiesTheMainChart) {
          std::initializer_list<QXYSeries*>{main->lowerBandSeries, main->dailyMaxSeries, main->meanSeries,
                                            main->dailyMinSeries, main->upperBandSeries})
         EXPECT_TRUE(s->points().isEmpty()) << s->objectName().toStdString();
+}
+
+// Opened from the main window's button, the monitor empties the main chart; once it is closed
+// the main window shows its month again, lines, limits and daily extremes as before, under the
+// statistics line that describes them. With no file open, it shows nothing.
+TEST_F(ClassicMonitor, ClosingItShowsTheMainWindowsMonthAgain) {
+    twoDevices();
+    main = std::make_unique<MainWindow>();
+    main->showMinMaxAction->setChecked(true);
+    auto lines = [&] {
+        QList<QList<QPointF>> points;
+        for (QXYSeries* s : std::initializer_list<QXYSeries*>{main->lowerBandSeries, main->dailyMaxSeries,
+                                                              main->dailyMinSeries, main->upperBandSeries})
+            points << s->points();
+        for (QLineSeries* run : main->graphRuns())
+            points << run->points();
+        return points;
+    };
+    const QList<QList<QPointF>> none = lines();
+    monitor = std::make_unique<OnlineMonitorWindow>();
+    onlineMonitorWindow = monitor.get();
+    monitor->pollTimer->setInterval(3600 * 1000);
+    auto showAndClose = [&] {
+        bool emptied = false;
+        QTimer::singleShot(0, [&] {
+            WaitUntil([&] { return monitor->isVisible(); }, 3000);
+            emptied = lines() == none;
+            monitor->closeClick();
+        });
+        main->showOnlineClick();
+        EXPECT_TRUE(emptied);
+    };
+    showAndClose();
+    EXPECT_EQ(lines(), none);
+
+    main->OpenDataFile(folder.path() + "96/a1_Room1.rep");
+    main->showPreviousMonth();
+    const QList<QList<QPointF>> shown = lines();
+    const QStringList foot = main->reportChart->footLines();
+    ASSERT_NE(shown, none);
+    ASSERT_TRUE(foot.join('|').contains("Mean =")) << foot.join('|').toStdString();
+    showAndClose();
+    EXPECT_EQ(lines(), shown);
+    EXPECT_EQ(main->reportChart->footLines(), foot);
+    EXPECT_EQ(CurrentChart.currentMonth, 6);
 }
 
 // The monitor draws from a store of its own: the file opened in the main window keeps its

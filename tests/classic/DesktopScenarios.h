@@ -2,6 +2,7 @@
 // What a technician does with the sensor line, the online monitor and the message list, in
 // either program. Run offscreen by the classic tests and under a real X server with a window
 // manager by the desktop tests.
+#include "ChartTexts.h"
 #include "ClassicApp.h"
 #include "ClassicFixtures.h"
 #include "CommWindow.h"
@@ -15,8 +16,10 @@
 #include "Printing.h"
 #include "ProgressDialog.h"
 #include "QlxSim.h"
+#include "ReadDialog.h"
 #include "ReportChartView.h"
 #include "ReportEngine.h"
+#include "TableHeadings.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
 #include "link/Download.h"
@@ -26,18 +29,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLineSeries>
 #include <QMap>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <QWindow>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -124,6 +135,18 @@ class SensorLine {
         const QString cleared = printedTable();
         EXPECT_FALSE(cleared.contains("Mean =")) << cleared.toStdString();
         EXPECT_FALSE(cleared.contains("Sensor Name")) << cleared.toStdString();
+        // Nor do the limit lines, the scale or the table: the table is laid out as at start.
+        expectAsAtStart();
+        EXPECT_FALSE(cleared.contains("8/1")) << cleared.toStdString();
+        // With no file open the statistics switch has no month to draw.
+        const QStringList table = tableText();
+        for (int k = 0; k < 2; ++k) {
+            mainWindow->MenuItems.value("ShowMeanSD1")->trigger();
+            EXPECT_EQ(tableText(), table);
+            EXPECT_EQ(graphPoints(), 0);
+            EXPECT_EQ(mainWindow->reportChart->footLines(), QStringList{"Date"});
+            EXPECT_EQ(printedTable(), cleared);
+        }
         // The month steps find no month to bring back.
         mainWindow->showPreviousMonth();
         EXPECT_EQ(graphPoints(), 0);
@@ -157,6 +180,32 @@ class SensorLine {
     }
 
   private:
+    // No month is described: no line on the chart, the scale of an empty chart, the table's
+    // start layout (30 days of month 0, three-hour periods) with nothing in it.
+    void expectAsAtStart() {
+        EXPECT_TRUE(mainWindow->lowerBandSeries->points().isEmpty());
+        EXPECT_TRUE(mainWindow->upperBandSeries->points().isEmpty());
+        EXPECT_TRUE(mainWindow->dailyMinSeries->points().isEmpty());
+        EXPECT_TRUE(mainWindow->dailyMaxSeries->points().isEmpty());
+        EXPECT_GE(mainWindow->LeftAxis->min(), -1.0);
+        EXPECT_LE(mainWindow->LeftAxis->max(), 2.0);
+        const QTableWidget* grid = mainWindow->reportTable;
+        ASSERT_EQ(grid->rowCount(), 31);
+        ASSERT_EQ(grid->columnCount(), 11);
+        for (int r = 1; r < grid->rowCount(); ++r) {
+            EXPECT_EQ(grid->item(r, 0)->text(), QStringLiteral("  0/%1").arg(r));
+            for (int c = 1; c < grid->columnCount(); ++c)
+                EXPECT_EQ(grid->item(r, c)->text(), QString()) << r << "," << c;
+        }
+    }
+    QStringList tableText() const {
+        QStringList text;
+        const QTableWidget* grid = mainWindow->reportTable;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                text << grid->item(r, c)->text();
+        return text;
+    }
     // The device list saved unchanged in the communication window: the program's start-up
     // steps run again.
     void saveDeviceList() {
@@ -179,6 +228,109 @@ class SensorLine {
         for (const QLineSeries* run : mainWindow->graphRuns())
             n += int(run->count());
         return n;
+    }
+
+    Build kind_;
+    PrinterSetupHook previousSetup_;
+};
+
+// A month's table opened from the command line: a click on a cell, Ctrl+End, End, Home and the
+// arrows leave the hour headings along the top and the day labels down the left, and the
+// printout as it was.
+class MonthTable {
+  public:
+    explicit MonthTable(Build kind) : kind_(kind) {
+        ResetDeviceTable();
+        ResetReportStore();
+        folder.writeLines(DeviceStatusFileName, {"device  =Store,127.0.0.9,Temp,,,,b,T,x,"});
+        QStringList lines{header()};
+        for (int d = 1; d <= 30; ++d) {
+            QString codes;
+            for (int h = 0; h < 24; ++h)
+                codes +=
+                    valueCode(std::round((20.0 + 2.0 * std::sin((h - 9) * M_PI / 12.0) + 0.1 * d) * 10) / 10);
+            lines << QString::asprintf("%02d,%02d,", 7, d) + codes + QLatin1Char(',');
+        }
+        folder.writeLines("96/Temp_b0.rep", lines);
+        previousSetup_ = SetPrinterSetupHook([this](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+    }
+    ~MonthTable() {
+        SetPrinterSetupHook(previousSetup_);
+        DestroyTavrinWindows();
+        InstallEdition(TavrinEdition());
+        ResetDeviceTable();
+    }
+
+    void run() {
+        dialogs.answers.push_back(path);
+        CreateWindows(kind_, {path});
+        ShowAndWait(mainWindow);
+        WaitUntil([] { return !CurrentChart.FileName.isEmpty(); }, 5000);
+        ASSERT_EQ(CurrentChart.FileName, path);
+        mainWindow->hourMeanAction->trigger(); // the widest table: 24 hours, minimum and maximum
+        const QString printed = printedTable();
+        ASSERT_TRUE(printed.contains("Day\\Hour")) << printed.toStdString();
+        QTableWidget* grid = mainWindow->reportTable;
+        Pump(200);
+        auto expectHeadings = [&](const QString& after) {
+            Pump(10);
+            EXPECT_EQ(HeadingFaults(grid), QStringList()) << after.toStdString();
+        };
+        QWidget* top = grid->window();
+        const QRect cell = grid->visualRect(grid->model()->index(6, 3));
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                          grid->viewport()->mapTo(top, cell.center()));
+        expectHeadings("click");
+        ASSERT_TRUE(grid->hasFocus());
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_End, Qt::ControlModifier},
+                                                                  {Qt::Key_Up, {}},
+                                                                  {Qt::Key_Up, {}},
+                                                                  {Qt::Key_Left, {}},
+                                                                  {Qt::Key_Home, {}},
+                                                                  {Qt::Key_End, {}},
+                                                                  {Qt::Key_Down, {}},
+                                                                  {Qt::Key_Right, {}},
+                                                                  {Qt::Key_Home, Qt::ControlModifier},
+                                                                  {Qt::Key_Down, {}},
+                                                                  {Qt::Key_Right, {}}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(top->windowHandle(), key, modifiers);
+            expectHeadings(QKeySequence(key | modifiers).toString());
+        }
+        QTest::keyClick(top->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+        for (int k = 0; k < 31; ++k) {
+            QTest::keyClick(top->windowHandle(), Qt::Key_Up);
+            expectHeadings("Up " + QString::number(k));
+        }
+        // Scrolled to the month's end, a click on a cell in the middle of what shows.
+        QTest::keyClick(top->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+        Pump(10);
+        const QPoint middle = grid->viewport()->rect().center();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, grid->viewport()->mapTo(top, middle));
+        expectHeadings("click after Ctrl+End");
+        EXPECT_EQ(grid->currentIndex(), grid->indexAt(middle));
+        EXPECT_EQ(printedTable(), printed);
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    FileDialogRecorder dialogs;
+    const QString path = folder.path() + "96/Temp_b0.rep";
+    const QString pdf = folder.path() + "table.pdf";
+
+  private:
+    QString printedTable() {
+        QFile::remove(pdf);
+        mainWindow->pageTabs->setCurrentWidget(mainWindow->tableTab);
+        mainWindow->PrintReport();
+        QProcess tool;
+        tool.start("pdftotext", {"-layout", pdf, "-"});
+        tool.waitForFinished();
+        return QString::fromUtf8(tool.readAllStandardOutput());
     }
 
     Build kind_;
@@ -281,6 +433,30 @@ class SilentLogger : protected LinkWindows {
     std::unique_ptr<OnlineMonitorWindow> monitor;
 };
 
+// The erase dialog opened from the menu: Enter presses the focused button, else the read; the
+// warning, the window's own box, takes Enter as its Cancel. Nothing is erased.
+class EraseByEnter {
+  public:
+    explicit EraseByEnter(Build kind) {
+        ResetDeviceTable();
+        folder.writeLines(DeviceStatusFileName, {"device  =Store,127.0.0.9,Temp,,,,b,T,x,"});
+        CreateWindows(kind, {});
+        ShowAndWait(mainWindow);
+        Pump(100);
+    }
+    ~EraseByEnter() {
+        DestroyTavrinWindows();
+        InstallEdition(TavrinEdition());
+        ResetDeviceTable();
+    }
+
+    void run();
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    FileDialogRecorder dialogs;
+};
+
 // Runs a call from the event loop once a window is on the screen.
 class OnExposed : public QObject {
   public:
@@ -298,6 +474,59 @@ class OnExposed : public QObject {
     QWidget* window_;
     std::function<void()> call_;
 };
+
+inline void EraseByEnter::run() {
+    QStringList sent;
+    readDialog->SendToLogger = [&](const QString& command, const LoggerDevice&) {
+        sent << command;
+        return QStringLiteral("Message(Memory erased):12,b#");
+    };
+    auto enter = [](QWidget* focus) {
+        readDialog->activateWindow();
+        focus->setFocus();
+        QTest::keyClick(readDialog->windowHandle(), Qt::Key_Return);
+        Pump(50);
+    };
+    bool ran = false;
+    OnExposed watch(readDialog, [&] {
+        Pump(200);
+        EXPECT_EQ(readDialog->windowTitle(), QStringLiteral("پاک کردن حافظه دستگاه"));
+        readDialog->deviceChooser->setCurrentIndex(0);
+        for (QWidget* focus : {static_cast<QWidget*>(readDialog->deviceChooser),
+                               static_cast<QWidget*>(readDialog->readButton)}) {
+            enter(focus);
+            enter(focus);
+        }
+        EXPECT_EQ(dialogs.calls.size(), 4u); // the read's save dialog, cancelled
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join(" | ").toStdString();
+        // The warning as the window shows it; Enter goes to the widget that has the focus there.
+        const BoxHook recorder = SetBoxHook({});
+        int warnings = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QMessageBox*>(w) && w->isVisible() && w->windowHandle()->isExposed() &&
+                    w->focusWidget()) {
+                    poll.stop();
+                    ++warnings;
+                    Pump(100);
+                    // Whatever follows is answered by the recorder again.
+                    SetBoxHook(recorder);
+                    QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+                    return;
+                }
+        });
+        poll.start(20);
+        enter(readDialog->eraseButton);
+        SetBoxHook(recorder);
+        EXPECT_EQ(warnings, 1);
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(" | ").toStdString();
+        ran = true;
+        readDialog->close();
+    });
+    mainWindow->MenuItems.value("Erasealldata1")->trigger();
+    EXPECT_TRUE(ran);
+}
 
 // The monitor opened from the main window with no logger to reach: a show, its data files, its
 // layout and its blink; and a message list opened before it.
@@ -390,6 +619,29 @@ class MonitorOverMain {
     }
 
     static void clickOk(QWidget*) { ClickAsUser(messageList->okButton); }
+
+    // No logger answers its first poll: every sensor shows the no-signal text, whole, and every
+    // day of the month keeps its whole number under the chart.
+    void silentLoggersKeepTheDaysLabelled() {
+        withMonitor([&] {
+            onlineMonitorWindow->pollTimerTimeout();
+            Pump(200);
+            ReportChartView* chart = onlineMonitorWindow->monitorChart;
+            const QString silent = OnlineMonitorWindow::NoSignalText().trimmed();
+            const QStringList drawn = ShownTexts(chart);
+            int titles = 0;
+            for (int i = 0; i < MonitorSeriesCount; ++i) {
+                if (!onlineMonitorWindow->SeriesActive(i)) continue;
+                const QString title = onlineMonitorWindow->SeriesTitle(i);
+                EXPECT_TRUE(title.contains(silent)) << title.toStdString();
+                EXPECT_TRUE(drawn.contains(title.simplified()))
+                    << title.toStdString() << " in " << drawn.join(" | ").toStdString();
+                ++titles;
+            }
+            EXPECT_EQ(titles, 3);
+            EXPECT_EQ(CutLabels(chart), QStringList());
+        });
+    }
 
     TempProgramFolder folder;
     BoxRecorder boxes;

@@ -79,7 +79,10 @@ struct Session {
         // Xvfb picks a free display itself and writes its number once it accepts clients.
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) return fail("no pipe");
-        xvfb = spawn({"Xvfb", "-displayfd", "9", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {},
+        // The lab's screen; a run at a larger scale asks for a larger one (tests/CMakeLists.txt).
+        QByteArray screen = qgetenv("TAVRIN_DESKTOP_SCREEN");
+        if (screen.isEmpty()) screen = "1024x768";
+        xvfb = spawn({"Xvfb", "-displayfd", "9", "-nolisten", "tcp", "-screen", "0", screen + "x24"}, {},
                      pipeFds[1]);
         ::close(pipeFds[1]);
         const QByteArray number = readLine(pipeFds[0], 15000);

@@ -39,6 +39,18 @@ TEST_P(OnTheDesktop, LabLeftAloneWithEveryFaultIsNeverHeldByABox) {
     scenario::LabLeftAlone(GetParam()).run();
 }
 
+TEST_P(OnTheDesktop, SilentLoggersKeepEveryDayOfTheMonthLabelled) {
+    scenario::MonitorOverMain(GetParam()).silentLoggersKeepTheDaysLabelled();
+}
+
+TEST_P(OnTheDesktop, EnterInTheEraseDialogNeverErases) {
+    scenario::EraseByEnter(GetParam()).run();
+}
+
+TEST_P(OnTheDesktop, MonthTableKeepsItsHeadingsWhateverCellIsChosen) {
+    scenario::MonthTable(GetParam()).run();
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, OnTheDesktop,
                          ::testing::Values(scenario::Build::Tavrin, scenario::Build::Classic),
                          [](const auto& info) { return scenario::ProgramName(info.param); });

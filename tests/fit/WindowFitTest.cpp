@@ -2,6 +2,7 @@
 // screen and once on a 1400x900 screen at 1.5 times scale (see tests/CMakeLists.txt).
 #include "AboutBox.h"
 #include "AllSettingsPage.h"
+#include "ChartTexts.h"
 #include "ClassicApp.h"
 #include "CommWindow.h"
 #include "DeviceTable.h"
@@ -10,12 +11,14 @@
 #include "MainWindow.h"
 #include "MessageList.h"
 #include "MonitorMonthPages.h"
+#include "OnlineMonitor.h"
 #include "OnlineMonitorWindow.h"
 #include "ProgressDialog.h"
 #include "ReadDialog.h"
 #include "ReportChartView.h"
 #include "TavrinApp.h"
 #include "TavrinTest.h"
+#include "platform/EventWait.h"
 #include "tools/brannic/BrannicWindow.h"
 #include "tools/carvex/CarvexWindow.h"
 
@@ -26,17 +29,18 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -72,16 +76,6 @@ void ExpectFitsWithEachTab(QWidget* window, QTabWidget* tabs) {
         ExpectFits(window);
         window->hide();
     }
-}
-
-// Axis numbers of a chart cut short to dots (Qt Charts shortens a label that finds no room so).
-QStringList CutLabels(ReportChartView* view) {
-    static const QRegularExpression cut(QStringLiteral("^\\d*(\\.\\.\\.|\u2026)$"));
-    QStringList found;
-    for (QGraphicsItem* item : view->scene()->items())
-        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
-            if (cut.match(text->toPlainText()).hasMatch()) found << text->toPlainText();
-    return found;
 }
 
 // One program's windows over a device list whose sensors have names, so that the monitor's
@@ -191,6 +185,37 @@ TEST_P(ProgramWindows, OnlineMonitorFitsAndLabelsEveryDay) {
     onlineMonitorWindow->hide();
 }
 
+// A silent logger's sensors show the no-signal text in the legend: the text is shown whole,
+// and every day of the month is still labelled in full.
+TEST_P(ProgramWindows, OnlineMonitorLabelsEveryDayWhileLoggersAreSilent) {
+    showMain();
+    const MonitorLink saved = OnlineLink();
+    OnlineLink() = MonitorLink(); // every poll times out
+    onlineMonitorWindow->setGeometry(screenArea());
+    ExpectFits(onlineMonitorWindow);
+    onlineMonitorWindow->pollTimer->stop();
+    StopFlag = 0;
+    FirstScan = true;
+    onlineMonitorWindow->pollTimerTimeout();
+    onlineMonitorWindow->pollTimer->stop();
+    QApplication::processEvents();
+    OnlineLink() = saved;
+    const QString silent = OnlineMonitorWindow::NoSignalText().trimmed();
+    int titles = 0;
+    const QStringList drawn = ShownTexts(onlineMonitorWindow->monitorChart);
+    for (int i = 0; i < MonitorSeriesCount; ++i) {
+        if (!onlineMonitorWindow->SeriesActive(i)) continue;
+        const QString title = onlineMonitorWindow->SeriesTitle(i);
+        ASSERT_TRUE(title.contains(silent)) << title.toStdString();
+        ++titles;
+        EXPECT_TRUE(drawn.contains(title.simplified()))
+            << title.toStdString() << " in " << drawn.join(" | ").toStdString();
+    }
+    EXPECT_EQ(titles, 10);
+    EXPECT_EQ(CutLabels(onlineMonitorWindow->monitorChart), QStringList());
+    onlineMonitorWindow->hide();
+}
+
 // The foot of a chart: the text item holding its lines, in the view's coordinates.
 QRect FootOnView(ReportChartView* view, const QString& line) {
     for (QGraphicsItem* item : view->scene()->items())
@@ -276,7 +301,7 @@ TEST_F(ToolWindows, BrannicFits) {
 }
 
 // The earlier build's monitor shows which month it is: the foot "Date: y / m" is not covered by
-// the month and print buttons.
+// the month and print buttons, which keep clear of the screen's edges.
 TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
     showMain();
     onlineMonitorWindow->setGeometry(screenArea());
@@ -297,6 +322,10 @@ TEST_F(ClassicWindows, MonthInTheFootStaysReadable) {
         EXPECT_FALSE(button.intersects(footInWindow))
             << b->objectName().toStdString() << " " << describe(button) << " over " << describe(footInWindow);
         EXPECT_TRUE(onlineMonitorWindow->rect().contains(button)) << b->objectName().toStdString();
+        // Clear of the screen's edges, on which the monitor lies.
+        const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_TRUE(screenArea().adjusted(4, 4, -4, -4).contains(onScreen))
+            << b->objectName().toStdString() << " " << describe(onScreen) << " on " << describe(screenArea());
     }
     onlineMonitorWindow->hide();
 }
@@ -381,6 +410,40 @@ TEST(PlatformDialogs, FileDialogFits) {
         const std::unique_ptr<QFileDialog> dialog =
             MakeFileDialog({kind, QString(), QStringLiteral("PDF (*.pdf)")}, nullptr);
         ExpectFits(dialog.get());
+        dialog->hide();
+    }
+}
+
+// Every column of the file list shows whole, the date of a file included, in a folder with a
+// file in it.
+TEST(PlatformDialogs, FileDialogShowsEveryColumnWhole) {
+    TempProgramFolder folder;
+    folder.writeLines(QStringLiteral("Temp_b0.rep"), {QStringLiteral("x")});
+    for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        SCOPED_TRACE(int(kind));
+        const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(
+            {kind, folder.path() + QStringLiteral("x.rep"), QStringLiteral("QLX report file (*.rep)")},
+            nullptr);
+        dialog->setViewMode(QFileDialog::Detail);
+        ExpectFits(dialog.get());
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(WaitUntil([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 3000));
+        QApplication::processEvents();
+        const QHeaderView* header = view->header();
+        const QModelIndex file = view->model()->index(0, 0, view->rootIndex());
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            const QString heading = view->model()->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(heading.toStdString());
+            const int left = header->sectionViewportPosition(c);
+            const int width = header->sectionSize(c);
+            EXPECT_GE(left, 0);
+            EXPECT_LE(left + width, view->viewport()->width());
+            const QString text = file.siblingAtColumn(c).data().toString();
+            EXPECT_GE(width, view->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+            EXPECT_GE(width, header->fontMetrics().horizontalAdvance(heading));
+        }
         dialog->hide();
     }
 }

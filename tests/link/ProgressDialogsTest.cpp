@@ -2,11 +2,14 @@
 #include "MessageList.h"
 #include "ProgressDialog.h"
 #include "TavrinTest.h"
+#include "platform/EventWait.h"
+#include "platform/Forms.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +37,28 @@ TEST_F(ProgressDialogTest, CancelSetsTheStopFlagAndClosesEvenWithNoTransfer) {
     QTest::mouseClick(form.okButton, Qt::LeftButton);
     EXPECT_EQ(StopFlag, 1);
     EXPECT_FALSE(form.isVisible());
+}
+
+// Shown from the menu after a transfer (modally), the dialog is the transfer's report: its
+// button says and does close, and stops nothing; during a transfer it cancels.
+TEST_F(ProgressDialogTest, AsTheReportOfATransferItsButtonCloses) {
+    ProgressDialog form;
+    bool closing = false;
+    QTimer::singleShot(0, [&] {
+        WaitUntil([&] { return form.isVisible(); }, 3000);
+        EXPECT_EQ(form.okButton->text(), QStringLiteral("Close"));
+        closing = true;
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
+    });
+    ShowModal(&form); // as the main window's menu item shows it
+    EXPECT_TRUE(closing);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(StopFlag, 0);
+
+    form.show(); // as a download shows it
+    EXPECT_EQ(form.okButton->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(form.okButton, Qt::LeftButton);
+    EXPECT_EQ(StopFlag, 1);
 }
 
 TEST_F(ProgressDialogTest, ShowingItNamesTheHeaderSetting) {

@@ -3,12 +3,14 @@
 #include "Clock.h"
 #include "DownloadFake.h"
 #include "TavrinTest.h"
+#include "platform/EventWait.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,4 +210,45 @@ TEST_F(ReadDialogTest, EraseAsksFirstAndSendsOnlyOnOk) {
         EXPECT_TRUE(form.isVisible());
     }
     form.Link = &link;
+}
+
+// Two presses of Enter in the erase dialog never erase: Enter presses the button that has the
+// focus, with the focus elsewhere the read, and the warning's Enter is its Cancel. Only the
+// erase button's own press and the warning's OK send "AEraseall".
+TEST_F(ReadDialogTest, EnterNeverErasesUnlessTheEraseButtonIsPressedAndConfirmed) {
+    form.SetEraseMode();
+    form.deviceChooser->setCurrentIndex(0);
+    ASSERT_TRUE(WaitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }, 3000));
+    auto enter = [&](QWidget* focus) {
+        form.activateWindow();
+        focus->setFocus();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    };
+    struct Case {
+        QWidget* focus;
+        int reads;    // save dialogs run by the read
+        int warnings; // erase warnings
+    } cases[] = {
+        {form.deviceChooser, 2, 0},
+        {form.readButton, 2, 0},
+        {form.eraseButton, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus->objectName().toStdString());
+        saveDialogRuns = 0;
+        boxes.boxes.clear();
+        boxes.answers = {BoxRecorder::PressEnter, BoxRecorder::PressEnter};
+        enter(c.focus);
+        enter(c.focus);
+        EXPECT_EQ(saveDialogRuns, c.reads);
+        ASSERT_EQ(boxes.boxes.size(), size_t(c.warnings));
+        for (const BoxCall& box : boxes.boxes) {
+            EXPECT_EQ(box.text, EraseWarning);
+            EXPECT_EQ(box.defaultButton, btnCancel);
+        }
+        EXPECT_TRUE(link.sent.isEmpty()) << link.sent.join(" | ").toStdString();
+    }
+    boxes.answers = {mrOK};
+    QTest::mouseClick(form.eraseButton, Qt::LeftButton);
+    EXPECT_EQ(link.sent, QStringList{"a AEraseall(9)"});
 }

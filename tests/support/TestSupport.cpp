@@ -33,7 +33,17 @@ BoxRecorder::BoxRecorder() {
         if (!answers.empty()) {
             const int answer = answers.front();
             answers.pop_front();
-            return answer;
+            if (answer != PressEnter) return answer;
+            switch (call.defaultButton) {
+            case btnCancel:
+                return int(mrCancel);
+            case btnYes:
+                return int(mrYes);
+            case btnNo:
+                return int(mrNo);
+            default:
+                return int(mrOK);
+            }
         }
         return defaultAnswer(call);
     });

@@ -14,6 +14,8 @@
 // (or the first button the box offers).
 class BoxRecorder {
   public:
+    // A queued answer that presses Enter: the box's default button.
+    static constexpr int PressEnter = -1;
     BoxRecorder();
     ~BoxRecorder();
     std::vector<BoxCall> boxes;

@@ -5,11 +5,13 @@
 #include "ReportChartView.h"
 #include "ReportEngine.h"
 #include "ReportFixtures.h"
+#include "TableHeadings.h"
 #include "TavrinTest.h"
 
 #include <QAction>
 #include <QChart>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QValueAxis>
 #include <gtest/gtest.h>
 #include <memory>
@@ -333,30 +336,48 @@ TEST_F(ReportWindow, HeadingRowAndDayColumnStayWhileTheTableScrolls) {
         grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
         QCoreApplication::processEvents();
         ASSERT_GT(grid->verticalScrollBar()->value(), 0);
-        // The text shown at a point of the grid's viewport, from whatever view lies on top there.
-        auto shownAt = [&](QPoint p) -> QString {
-            QWidget* top = grid->childAt(grid->viewport()->mapTo(grid, p));
-            for (QWidget* w = top; w && w != grid; w = w->parentWidget())
-                if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-                    const QModelIndex index =
-                        view->indexAt(view->viewport()->mapFrom(grid, grid->viewport()->mapTo(grid, p)));
-                    return index.data().toString();
-                }
-            return QString();
+        EXPECT_EQ(HeadingFaults(grid), QStringList());
+    }
+}
+
+// One click on a cell, Ctrl+End, End, Home and the arrows: the top edge still shows the hour
+// headings and the left edge the day labels, at any averaging period, and the chosen cell is
+// not hidden under them. The cells keep their texts.
+TEST_F(ReportWindow, HeadingsStayWhateverCellIsChosen) {
+    QStringList lines{headerLine()};
+    for (int d = 1; d <= 31; ++d)
+        lines << dayLine(2, d, sameHours(20.0 + d / 10.0));
+    const QString path = writeFile("96/Temp_b0.rep", lines);
+    form->resize(700, 450);
+    form->pageTabs->setCurrentWidget(form->tableTab);
+    form->show();
+    QTableWidget* grid = form->reportTable;
+    for (QAction* period : {form->hourMeanAction, form->threeHourMeanAction, form->dayMeanAction}) {
+        SCOPED_TRACE(period->text().toStdString());
+        period->trigger();
+        form->OpenDataFile(path);
+        QCoreApplication::processEvents();
+        const QStringList cells = ReportText(*form);
+        auto expectHeadings = [&](const QString& after) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(HeadingFaults(grid), QStringList()) << after.toStdString();
         };
-        const QRect area = grid->viewport()->rect();
-        EXPECT_EQ(shownAt({3, 3}), "Day\\Hour");
-        // Along the top: the hour headings of the columns shown below them.
-        for (int x = grid->columnWidth(0) + 5; x < area.width() - 5; x += grid->columnWidth(1)) {
-            const int column = grid->columnAt(x);
-            if (column < 0) break;
-            EXPECT_EQ(shownAt({x, 3}), grid->item(0, column)->text()) << x;
+        const QModelIndex cell = grid->model()->index(std::min(5, grid->rowCount() - 1), 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        expectHeadings("click");
+        // Each key, then the arrows one cell at a time across the whole table and back.
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_End, Qt::ControlModifier},  {Qt::Key_Home, {}},     {Qt::Key_End, {}},
+            {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_PageDown, {}}, {Qt::Key_End, Qt::ControlModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(grid, key, modifiers);
+            expectHeadings(QKeySequence(key | modifiers).toString());
         }
-        // Down the left: the day labels of the rows shown beside them.
-        for (int y = grid->rowHeight(0) + 5; y < area.height() - 5; y += grid->rowHeight(1)) {
-            const int row = grid->rowAt(y);
-            if (row < 0) break;
-            EXPECT_EQ(shownAt({3, y}), grid->item(row, 0)->text()) << y;
-        }
+        for (Qt::Key arrow : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right})
+            for (int k = 0; k < 32; ++k) {
+                QTest::keyClick(grid, arrow);
+                expectHeadings(QKeySequence(arrow).toString() + QString::number(k));
+            }
+        EXPECT_EQ(ReportText(*form), cells);
     }
 }
