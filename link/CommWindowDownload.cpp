@@ -13,9 +13,12 @@
 namespace {
 class CommDownloadLink : public FormsDownloadLink {
   public:
-    explicit CommDownloadLink(CommWindow& comm) : comm_(comm), line_(*comm.line) {}
-    // The last replies are in the memo at the latest when the download ends.
-    ~CommDownloadLink() override { comm_.receivedLines->flush(); }
+    explicit CommDownloadLink(CommWindow& comm) : comm_(&comm), line_(*comm.line) {}
+    // The last replies are in the memo at the latest when the download ends. A dialog that keeps
+    // its link may outlive the communication window as the program closes.
+    ~CommDownloadLink() override {
+        if (comm_) comm_->receivedLines->flush();
+    }
 
     QString SendCommand(const QString& command, const LoggerDevice& device) override {
         return line_.SendCommand(command, device);
@@ -24,11 +27,11 @@ class CommDownloadLink : public FormsDownloadLink {
     bool LanConnected() override { return line_.LanConnected(); }
     void DisconnectLan() override { line_.DisconnectLan(); }
     bool ExchangeUnderWay() override { return line_.ExchangeUnderWay(); }
-    void ReceivedLine(const QString& line) override { comm_.receivedLines->append(line); }
-    void SetCaption(const QString& text) override { comm_.setWindowTitle(text); }
+    void ReceivedLine(const QString& line) override { comm_->receivedLines->append(line); }
+    void SetCaption(const QString& text) override { comm_->setWindowTitle(text); }
 
   private:
-    CommWindow& comm_;
+    QPointer<CommWindow> comm_;
     // The exchange itself is the line's.
     LineDownloadLink line_;
 };
