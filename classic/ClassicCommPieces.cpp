@@ -4,6 +4,7 @@
 #include "PortDiscovery.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/Forms.h"
+#include "platform/PortDevicesBox.h"
 #include "platform/Ports.h"
 #include "platform/SerialPort.h"
 

@@ -3,7 +3,7 @@
 # with the project's .clang-format. `clang-format -i <file>` mends one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(find apps bench classic link platform tests tools workspace \( -name '*.cpp' -o -name '*.h' \) | sort)
+mapfile -t files < <(find apps bench classic core desktop tests tools \( -name '*.cpp' -o -name '*.h' \) | sort)
 differ=()
 for f in "${files[@]}"; do
   clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || differ+=("$f")

@@ -4,9 +4,9 @@ that hold it. Reads the windows' sources; run from the repository root."""
 import re
 import subprocess
 
-DIRS = ['link', 'workspace', 'classic', 'tools']
+DIRS = ['core', 'desktop/link', 'desktop/workspace', 'classic', 'tools']
 # Files whose widgets are built by free functions for another class's window.
-OWNER_OF_FILE = {'workspace/MainMenu.cpp': 'MainWindow'}
+OWNER_OF_FILE = {'desktop/workspace/MainMenu.cpp': 'MainWindow'}
 NAME = r'"([A-Za-z_][A-Za-z0-9_]*)"'
 
 
@@ -55,7 +55,7 @@ def rows():
                     kept = re.search(r'([\w>.-]+) = ' + re.escape(member) + ';', text)
                     member = kept.group(1) if kept else member
                 out.add((name, owner_at(text, pos) or OWNER_OF_FILE.get(path, '?'), member, path))
-        if path == 'workspace/MainMenu.cpp':
+        if path == 'desktop/workspace/MainMenu.cpp':
             for m in re.finditer(r'\{' + NAME + r', "', text):
                 out.add((m.group(1), 'MainWindow', f'MenuItems.value("{m.group(1)}")', path))
     return sorted(out, key=lambda r: (r[1], r[0].lower(), r[0], r[2], r[3]))

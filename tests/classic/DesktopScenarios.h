@@ -22,7 +22,7 @@
 #include "TableHeadings.h"
 #include "TavrinApp.h"
 #include "TestSupport.h"
-#include "link/Download.h"
+#include "download/Download.h"
 #include "platform/Clock.h"
 #include "platform/EventWait.h"
 #include "platform/Forms.h"

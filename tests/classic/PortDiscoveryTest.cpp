@@ -5,6 +5,7 @@
 #include "DeviceList.h"
 #include "platform/Convert.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTableWidget>

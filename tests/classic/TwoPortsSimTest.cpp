@@ -3,6 +3,7 @@
 #include "ClassicEdition.h"
 #include "Clock.h"
 #include "CommWindow.h"
+#include "DeviceList.h"
 #include "LinkWindows.h"
 #include "MessageList.h"
 #include "OnlineMonitor.h"
@@ -16,7 +17,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>

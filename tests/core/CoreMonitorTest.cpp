@@ -6,9 +6,9 @@
 #include "ProgramLine.h"
 #include "QlxSim.h"
 #include "SolarDate.h"
+#include "monitor/OnlineMonitor.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TcpClient.h"
-#include "workspace/OnlineMonitor.h"
 
 #include <QFile>
 #include <QMap>

@@ -4,7 +4,7 @@
 // answered OK; everything put back afterwards.
 #include "Clock.h"
 #include "DeviceTable.h"
-#include "Dialogs.h"
+#include "MessageBoxes.h"
 #include "QlxSim.h"
 #include "platform/ProgramFolder.h"
 

@@ -1,4 +1,5 @@
 #include "Ports.h"
+#include "PortDevicesBox.h"
 #include "ProgramTest.h"
 
 #include <QComboBox>

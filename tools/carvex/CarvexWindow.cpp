@@ -8,6 +8,7 @@
 #include "platform/EventWait.h"
 #include "platform/Forms.h"
 #include "platform/MemoAppender.h"
+#include "platform/PortDevicesBox.h"
 #include "platform/Ports.h"
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"

@@ -2,9 +2,9 @@
 
 #include "Convert.h"
 #include "DeviceTable.h"
-#include "Dialogs.h"
 #include "Download.h"
 #include "FieldSplit.h"
+#include "MessageBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "Clock.h"
 #include "Convert.h"
 #include "DeviceList.h"
-#include "Dialogs.h"
 #include "FieldSplit.h"
+#include "MessageBoxes.h"
 #include "TextFile.h"
 #include "Unattended.h"
 

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
-
 // COM numbers of the machine's own serial devices, so that a user never has to make a link:
 // ttySk is COM(k+1); a USB serial converter ttyUSBk is COM(100+k) and a USB modem-class converter
 // ttyACMk COM(200+k); the other kinds of serial device count from 300 in blocks of a hundred.
@@ -43,10 +41,6 @@ QString DeviceLabel(const QString& location);
 // A port as a person looks for it: the COM name with its device beside it ("COM100  ttyUSB0").
 QString PortLabel(const SerialPortEntry& entry);
 QStringList PortLabels(const QList<SerialPortEntry>& map);
-
-// The drop-down list of box shows each port item's device beside its COM name; the item's text
-// stays the COM name, which is what the box's callers read.
-void ShowPortDevices(QComboBox* box);
 
 // Test hook: the folder that stands for /dev; its entries are the serial devices the machine
 // lists. Empty gives the machine's own devices back.

@@ -1,6 +1,6 @@
 // The message boxes as the windowless parts ask for them: a test's hook answers, else the
 // window's boxes a program installed, else OK.
-#include "Dialogs.h"
+#include "MessageBoxes.h"
 
 #include <utility>
 

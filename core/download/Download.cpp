@@ -1,8 +1,8 @@
 #include "Download.h"
 
-#include "Dialogs.h"
 #include "EventWait.h"
 #include "FieldSplit.h"
+#include "MessageBoxes.h"
 #include "TextFile.h"
 #include "Unattended.h"
 

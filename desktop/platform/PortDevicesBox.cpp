@@ -1,4 +1,6 @@
 // The port drop-downs' device names: the window side of the port list.
+#include "PortDevicesBox.h"
+
 #include "Ports.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // The online monitor: the current month of every sensor on one chart, the loggers' live values
 // in its legend, polled on a one-second timer, with an hourly download and a clock check.
 #include "OnlineMonitor.h"
-#include "link/Unattended.h"
+#include "Unattended.h"
 
 #include <QDateTime>
 #include <QList>

@@ -6,7 +6,7 @@
 // the polls and downloads of every logger until someone clicks. While an UnattendedWork lives,
 // no box opens (NobodyStarted): each message goes to the message list instead, the same line at
 // most once in a clock hour, and the monitor's legend marks the logger it concerns.
-#include "platform/Dialogs.h"
+#include "platform/MessageBoxes.h"
 
 #include <QDateTime>
 #include <QSet>

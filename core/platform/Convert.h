@@ -1,7 +1,7 @@
 #pragma once
 // Number conversions that fail the way the original platform did: with an error whose text
 // names the bad value, caught by Guard at the edge of a window handler.
-#include "Dialogs.h"
+#include "MessageBoxes.h"
 
 #include <QString>
 #include <exception>

@@ -2,9 +2,9 @@
 
 #include "ReportChartView.h"
 #include "ReportEngine.h"
+#include "Unattended.h"
 #include "link/CommWindow.h"
 #include "link/MessageList.h"
-#include "link/Unattended.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"

@@ -4,7 +4,7 @@
 // mark, the hourly download's timing and the points of a sensor's month. The window
 // (OnlineMonitorWindow) shows what they decide; tests call them with a fixed clock, with or
 // without the window.
-#include "link/DeviceTable.h"
+#include "devices/DeviceTable.h"
 
 #include <QDateTime>
 #include <QList>

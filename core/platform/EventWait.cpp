@@ -1,6 +1,6 @@
 #include "EventWait.h"
 
-#include "Dialogs.h"
+#include "MessageBoxes.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
